@@ -1,0 +1,44 @@
+# One library per folder of the layout: sources under src/, GoogleTest cases
+# under tests/ (one executable, registered with CTest) and Google Benchmark
+# cases under benchmarks/ (built, never run by CTest).
+
+function(halvex_set_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(HALVEX_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+function(halvex_library name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp"
+        "${CMAKE_CURRENT_SOURCE_DIR}/src/*.h"
+        "${CMAKE_CURRENT_SOURCE_DIR}/src/*.qrc")
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+    halvex_set_warnings(${name})
+
+    if(HALVEX_BUILD_TESTS AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+        file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS
+            "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp"
+            "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
+        add_executable(${name}_tests ${test_sources})
+        target_include_directories(${name}_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+        target_link_libraries(${name}_tests PRIVATE ${name} test_support)
+        halvex_set_warnings(${name}_tests)
+        add_test(NAME ${name} COMMAND ${name}_tests)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    endif()
+
+    if(HALVEX_BUILD_BENCHMARKS AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/benchmarks")
+        file(GLOB_RECURSE benchmark_sources CONFIGURE_DEPENDS
+            "${CMAKE_CURRENT_SOURCE_DIR}/benchmarks/*.cpp")
+    endif()
+    if(benchmark_sources)
+        add_executable(${name}_benchmarks ${benchmark_sources})
+        target_link_libraries(${name}_benchmarks PRIVATE ${name} benchmark::benchmark_main)
+        halvex_set_warnings(${name}_benchmarks)
+    endif()
+endfunction()

@@ -1,0 +1,100 @@
+#include "test_support/LogCapture.h"
+
+#include <QMutexLocker>
+
+#include <atomic>
+
+namespace test_support {
+
+namespace {
+std::atomic<LogCapture *> activeCapture{nullptr};
+}
+
+LogCapture::LogCapture()
+{
+    activeCapture.store(this);
+    m_previousHandler = qInstallMessageHandler(&LogCapture::handleMessage);
+}
+
+LogCapture::~LogCapture()
+{
+    qInstallMessageHandler(m_previousHandler);
+    activeCapture.store(nullptr);
+}
+
+QList<CapturedLogLine> LogCapture::lines() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_lines;
+}
+
+QList<CapturedLogLine> LogCapture::linesOfType(QtMsgType type) const
+{
+    QList<CapturedLogLine> result;
+    for (const CapturedLogLine &line : lines()) {
+        if (line.type == type)
+            result.append(line);
+    }
+    return result;
+}
+
+int LogCapture::countStartingWith(QtMsgType type, const QString &prefix) const
+{
+    int count = 0;
+    for (const CapturedLogLine &line : lines()) {
+        if (line.type == type && line.text.startsWith(prefix))
+            ++count;
+    }
+    return count;
+}
+
+void LogCapture::clear()
+{
+    QMutexLocker locker(&m_mutex);
+    m_lines.clear();
+}
+
+QString LogCapture::dump() const
+{
+    QString text;
+    for (const CapturedLogLine &line : lines()) {
+        text += msgTypeName(line.type) + QLatin1Char(' ') + line.category + QLatin1String(": ")
+                + line.text + QLatin1Char('\n');
+    }
+    return text;
+}
+
+void LogCapture::handleMessage(QtMsgType type, const QMessageLogContext &context,
+                               const QString &message)
+{
+    LogCapture *capture = activeCapture.load();
+    if (!capture)
+        return;
+    capture->append({type, QString::fromUtf8(context.category ? context.category : "default"),
+                     message, QString::fromUtf8(context.function ? context.function : "")});
+}
+
+void LogCapture::append(CapturedLogLine line)
+{
+    QMutexLocker locker(&m_mutex);
+    m_lines.append(std::move(line));
+}
+
+QString msgTypeName(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return QStringLiteral("DEBUG");
+    case QtInfoMsg:
+        return QStringLiteral("INFO");
+    case QtWarningMsg:
+        return QStringLiteral("WARNING");
+    case QtCriticalMsg:
+        return QStringLiteral("CRITICAL");
+    case QtFatalMsg:
+        return QStringLiteral("FATAL");
+    }
+    return QString::number(type);
+}
+
+} // namespace test_support

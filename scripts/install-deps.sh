@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs, from Debian packages, whatever the build and the tests need and the
+# machine lacks. A second run on a ready machine only asks dpkg and returns.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ ccache pkg-config
+    qt6-base-dev qt6-websockets-dev qt6-5compat-dev libqt6sql6-sqlite
+    libssl-dev libsqlite3-dev zlib1g-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    sqlite3 openssl
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+if ((EUID == 0)); then
+    as_root=()
+elif command -v sudo >/dev/null; then
+    as_root=(sudo)
+else
+    echo "install-deps: missing ${missing[*]}; run as root or install sudo" >&2
+    exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
