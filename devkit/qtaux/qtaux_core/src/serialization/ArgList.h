@@ -1,0 +1,92 @@
+#pragma once
+
+#include "serialization/ArgType.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// The binary value container of every message body and stored blob: typed
+// entries back to back, each a one-byte type code and a little-endian payload,
+// with no header. The entry index gives the getters direct access; it is never
+// written out.
+class ArgList
+{
+public:
+    // Nested lists deeper than this never parse: a peer must not be able to
+    // make the parser recurse without end.
+    static constexpr int maxNestingDepth = 64;
+
+    ArgList() = default;
+
+    qint64 count() const { return m_entryOffsets.size(); }
+    QByteArray toByteArray() const { return m_data; }
+    const QByteArray &data() const { return m_data; }
+
+    // On success replaces *out; on failure leaves it as it was.
+    static bool fromByteArray(const QByteArray &bytes, ArgList *out);
+
+    QString toString() const;
+
+    bool removeAt(qint64 index);
+    bool removeLast();
+
+    void appendBool(bool value);
+    void appendInt8(qint8 value);
+    void appendInt16(qint16 value);
+    void appendUInt16(quint16 value);
+    void appendInt32(qint32 value);
+    void appendUInt32(quint32 value);
+    void appendInt64(qint64 value);
+    void appendDouble(double value);
+    void appendInt16Vector(const QList<qint16> &value);
+    void appendInt64Vector(const QList<qint64> &value);
+    void appendArgList(const ArgList &value);
+    void appendByteArray(const QByteArray &value);
+    void appendString(const QString &value);
+    void appendStringList(const QStringList &value);
+    void appendSize(const QSize &value);
+
+    // Each getter succeeds only for an index in range whose entry has exactly
+    // the getter's type code; on failure the output is left unchanged.
+    bool getBool(qint64 index, bool *out) const;
+    bool getInt8(qint64 index, qint8 *out) const;
+    bool getInt16(qint64 index, qint16 *out) const;
+    bool getUInt16(qint64 index, quint16 *out) const;
+    bool getInt32(qint64 index, qint32 *out) const;
+    bool getUInt32(qint64 index, quint32 *out) const;
+    bool getInt64(qint64 index, qint64 *out) const;
+    bool getDouble(qint64 index, double *out) const;
+    bool getInt16Vector(qint64 index, QList<qint16> *out) const;
+    bool getInt32Vector(qint64 index, QList<qint32> *out) const;
+    bool getUInt32Vector(qint64 index, QList<quint32> *out) const;
+    bool getInt64Vector(qint64 index, QList<qint64> *out) const;
+    bool getUInt64Vector(qint64 index, QList<quint64> *out) const;
+    bool getFloatVector(qint64 index, QList<float> *out) const;
+    bool getDoubleVector(qint64 index, QList<double> *out) const;
+    bool getArgList(qint64 index, ArgList *out) const;
+    bool getByteArray(qint64 index, QByteArray *out) const;
+    bool getString(qint64 index, QString *out) const;
+    bool getStringList(qint64 index, QStringList *out) const;
+    bool getSize(qint64 index, QSize *out) const;
+
+private:
+    void beginEntry(ArgType::Value type);
+    template<typename T>
+    void appendScalar(ArgType::Value type, T value);
+    template<typename T>
+    void appendVector(ArgType::Value type, const QList<T> &values);
+    void appendSizedBytes(ArgType::Value type, const QByteArray &bytes);
+
+    const char *payloadOf(qint64 index, ArgType::Value type) const;
+    template<typename T>
+    bool getScalar(qint64 index, ArgType::Value type, T *out) const;
+    template<typename T>
+    bool getVector(qint64 index, ArgType::Value type, QList<T> *out) const;
+    bool getByteArrayOfType(qint64 index, ArgType::Value type, QByteArray *out) const;
+
+    QList<qint64> m_entryOffsets;
+    QByteArray m_data;
+};
