@@ -40,9 +40,15 @@ const QByteArray &DataFrame::signature()
 qint32 DataFrame::checksum(const QByteArray &payload)
 {
     // h = h * 31 + b over the bytes as signed values, wrapping in 32 bits.
+    // Four steps at once shorten the chain of dependent multiplications.
+    const auto b = [&payload](qsizetype i) { return quint32(qint32(qint8(payload[i]))); };
+    constexpr quint32 p1 = 31u, p2 = p1 * p1, p3 = p2 * p1, p4 = p3 * p1;
     quint32 h = 0;
-    for (const char byte : payload)
-        h = h * 31u + quint32(qint32(qint8(byte)));
+    qsizetype i = 0;
+    for (; i + 4 <= payload.size(); i += 4)
+        h = h * p4 + b(i) * p3 + b(i + 1) * p2 + b(i + 2) * p1 + b(i + 3);
+    for (; i < payload.size(); ++i)
+        h = h * p1 + b(i);
     return qint32(h);
 }
 
