@@ -15,11 +15,11 @@ Version::Version(int major, int minor, int patch, int build)
 Version Version::fromString(const QString &text)
 {
     constexpr int kPartCount = 4;
-    const QStringList pieces = text.split(QLatin1Char('.'));
+    const QStringList parts = text.split(QLatin1Char('.'));
     int numbers[kPartCount] = {};
-    bool ok = !pieces.isEmpty() && pieces.size() <= kPartCount;
-    for (int i = 0; ok && i < pieces.size(); ++i)
-        numbers[i] = pieces[i].toInt(&ok, 10);
+    bool ok = !parts.isEmpty() && parts.size() <= kPartCount;
+    for (int i = 0; ok && i < parts.size(); ++i)
+        numbers[i] = parts[i].toInt(&ok, 10);
     if (!ok) {
         qCritical() << "Invalid version format:" << text;
         return {};
