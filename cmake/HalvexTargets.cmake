@@ -9,6 +9,21 @@ function(halvex_set_warnings target)
     endif()
 endfunction()
 
+# With Ninja, moc reruns only when a header it already knows changes; a header
+# that appears after the first build would be missed. When the set of sources
+# differs from the last configure, dropping moc's timestamp makes it run again.
+function(halvex_rerun_moc_on_new_files target sources)
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+    set(previous "")
+    if(EXISTS "${list_file}")
+        file(READ "${list_file}" previous)
+    endif()
+    if(NOT previous STREQUAL "${sources}")
+        file(WRITE "${list_file}" "${sources}")
+        file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    endif()
+endfunction()
+
 function(halvex_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -16,6 +31,7 @@ function(halvex_library name)
         "${CMAKE_CURRENT_SOURCE_DIR}/src/*.h"
         "${CMAKE_CURRENT_SOURCE_DIR}/src/*.qrc")
     add_library(${name} STATIC ${sources})
+    halvex_rerun_moc_on_new_files(${name} "${sources}")
     target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
     halvex_set_warnings(${name})
@@ -25,6 +41,7 @@ function(halvex_library name)
             "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp"
             "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
         add_executable(${name}_tests ${test_sources})
+        halvex_rerun_moc_on_new_files(${name}_tests "${test_sources}")
         target_include_directories(${name}_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
         target_link_libraries(${name}_tests PRIVATE ${name} test_support)
         halvex_set_warnings(${name}_tests)
