@@ -61,8 +61,9 @@ T ArgMap::valueOr(qint16 key, const T &defaultValue, Getter<T> getter) const
 }
 
 // The eight kinds of value share one shape: insert, get, value with default.
-#define ARG_MAP_KIND(Kind, Lower, Type)                                                    \
-    void ArgMap::insert##Kind(qint16 key, const Type &value)                               \
+// Param is how the value is passed: by value for scalars, else by reference.
+#define ARG_MAP_KIND(Kind, Lower, Type, Param)                                             \
+    void ArgMap::insert##Kind(qint16 key, Param value)                                     \
     {                                                                                      \
         insert(key, value, &ArgList::append##Kind);                                        \
     }                                                                                      \
@@ -70,30 +71,18 @@ T ArgMap::valueOr(qint16 key, const T &defaultValue, Getter<T> getter) const
     {                                                                                      \
         return get(key, out, &ArgList::get##Kind);                                         \
     }                                                                                      \
-    Type ArgMap::Lower##Value(qint16 key, const Type &defaultValue) const                  \
+    Type ArgMap::Lower##Value(qint16 key, Param defaultValue) const                        \
     {                                                                                      \
         return valueOr(key, defaultValue, &ArgList::get##Kind);                            \
     }
 
-#define ARG_MAP_SCALAR_KIND(Kind, Lower, Type)                                             \
-    void ArgMap::insert##Kind(qint16 key, Type value)                                      \
-    {                                                                                      \
-        insert(key, value, &ArgList::append##Kind);                                        \
-    }                                                                                      \
-    bool ArgMap::get##Kind(qint16 key, Type *out) const                                    \
-    {                                                                                      \
-        return get(key, out, &ArgList::get##Kind);                                         \
-    }                                                                                      \
-    Type ArgMap::Lower##Value(qint16 key, Type defaultValue) const                         \
-    {                                                                                      \
-        return valueOr(key, defaultValue, &ArgList::get##Kind);                            \
-    }
+ARG_MAP_KIND(Bool, bool, bool, bool)
+ARG_MAP_KIND(Int8, int8, qint8, qint8)
+ARG_MAP_KIND(Int32, int32, qint32, qint32)
+ARG_MAP_KIND(Int64, int64, qint64, qint64)
+ARG_MAP_KIND(Int64Vector, int64Vector, QList<qint64>, const QList<qint64> &)
+ARG_MAP_KIND(ByteArray, byteArray, QByteArray, const QByteArray &)
+ARG_MAP_KIND(String, string, QString, const QString &)
+ARG_MAP_KIND(StringList, stringList, QStringList, const QStringList &)
 
-ARG_MAP_SCALAR_KIND(Bool, bool, bool)
-ARG_MAP_SCALAR_KIND(Int8, int8, qint8)
-ARG_MAP_SCALAR_KIND(Int32, int32, qint32)
-ARG_MAP_SCALAR_KIND(Int64, int64, qint64)
-ARG_MAP_KIND(Int64Vector, int64Vector, QList<qint64>)
-ARG_MAP_KIND(ByteArray, byteArray, QByteArray)
-ARG_MAP_KIND(String, string, QString)
-ARG_MAP_KIND(StringList, stringList, QStringList)
+#undef ARG_MAP_KIND
