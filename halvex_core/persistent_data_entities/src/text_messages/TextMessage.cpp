@@ -1,7 +1,7 @@
 #include "text_messages/TextMessage.h"
 
 #include "prime/ToStringBuilder.h"
-#include "record_conventions/CurrentUtcMillis.h"
+#include "prime/Clock.h"
 
 namespace persistent_data_entities {
 
@@ -32,7 +32,7 @@ bool TextMessage::hasSameKeys(const TextMessage &other) const
 
 void TextMessage::setReadTimestampNow(qint64 userId)
 {
-    const qint64 now = currentUtcMillis();
+    const qint64 now = Clock::current().utcMillis();
     m_lastModifiedUtcMillis = now;
     TextMessageReadTimestamps timestamps = m_properties.textMessageReadTimestamps();
     timestamps.insert(userId, now);

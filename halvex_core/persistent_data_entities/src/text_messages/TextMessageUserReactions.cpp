@@ -1,6 +1,6 @@
 #include "text_messages/TextMessageUserReactions.h"
 
-#include "record_conventions/CurrentUtcMillis.h"
+#include "prime/Clock.h"
 #include "serialization/ArgReader.h"
 
 #include <QDebug>
@@ -18,7 +18,7 @@ void TextMessageUserReactions::setUserReaction(qint64 userId, const QString &rea
         return;
     // The same text again withdraws the reaction, as an empty text does.
     if (!reactionText.isEmpty() && previous.reactionUnicodeText() != reactionText)
-        insert(TextMessageUserReaction(reactionText, userId, currentUtcMillis()));
+        insert(TextMessageUserReaction(reactionText, userId, Clock::current().utcMillis()));
     normalize();
 }
 
