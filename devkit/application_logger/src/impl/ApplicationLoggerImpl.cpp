@@ -47,9 +47,8 @@ const QRegularExpression &crashReportNames()
 QFileInfoList ownFilesOldestFirst(const QDir &dir, const QRegularExpression &ownNames)
 {
     QFileInfoList files = dir.entryInfoList({QLatin1Char('*') + kFileSuffix}, QDir::Files);
-    files.removeIf([&ownNames](const QFileInfo &file) {
-        return !ownNames.match(file.fileName()).hasMatch();
-    });
+    files.removeIf(
+        [&ownNames](const QFileInfo &file) { return !ownNames.match(file.fileName()).hasMatch(); });
     // Names break ties: files of one second differ in modification time only
     // below the file system's resolution.
     std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
