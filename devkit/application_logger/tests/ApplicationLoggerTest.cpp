@@ -186,8 +186,14 @@ TEST_F(ApplicationLoggerTest, CriticalCrashMessagesBecomeReportFiles)
         << content.toStdString();
     EXPECT_TRUE(content.endsWith(QStringLiteral("\r\n\r\nThread: Main Thread\n\nCall stack:")));
 
+    QFile foreign(logger()->crashReportsDir().filePath(QStringLiteral("other-program.log")));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.close();
+    EXPECT_EQ(logger()->crashReportFiles().size(), 1);
     logger()->deleteCrashReports();
     EXPECT_TRUE(logger()->crashReportFiles().isEmpty());
+    EXPECT_TRUE(foreign.exists()) << "only our own reports are deleted";
+    foreign.remove();
 }
 
 TEST_F(ApplicationLoggerTest, SettingsClampAndAnnounceOnlyChanges)

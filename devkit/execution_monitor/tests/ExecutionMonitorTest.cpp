@@ -1,6 +1,7 @@
 #include "ExecutionMonitor.h"
 #include "MonitoredThread.h"
 #include "impl/FaultDescription.h"
+#include "impl/FaultHook.h"
 #include "impl/StackFrame.h"
 
 #include "test_support/LogCapturingTest.h"
@@ -14,6 +15,8 @@
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
+
+#include <unistd.h>
 
 // Outside any anonymous namespace so that the crash report can name them.
 __attribute__((noinline)) int crashTestDivide(int dividend, int divisor)
@@ -115,6 +118,21 @@ TEST(ExecutionMonitorDeathTest, AbortIsReported)
             ExecutionMonitor::execute([] { std::abort(); });
         },
         testing::ExitedWithCode(kCrashExitStatus), "\"The program aborted itself.\"");
+}
+
+TEST(ExecutionMonitorDeathTest, AHangingReportStillEndsTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            execution_monitor_impl::setReportTimeLimitSeconds(1);
+            // As if the fault had struck inside the allocator: the report never finishes.
+            ExecutionMonitor::setCrashReportCallback([](const QString &) {
+                for (;;)
+                    pause();
+            });
+            ExecutionMonitor::execute([] { ExecutionMonitor::simulateCrashInCurrentThread(); });
+        },
+        testing::KilledBySignal(SIGALRM), "");
 }
 
 TEST(ExecutionMonitorDeathTest, FaultOutsideAGuardedCallIsLeftToTheSystem)

@@ -27,18 +27,28 @@ QDateTime utcNow()
     return QDateTime::fromMSecsSinceEpoch(Clock::current().utcMillis(), QTimeZone::utc());
 }
 
-// Rotation may only delete what the logger wrote itself, never crash reports
-// or other programs' files in a shared folder.
-bool isOwnLogFileName(const QString &name)
+// Only what the logger wrote itself is listed, rotated away or deleted: the
+// logs folder may be shared, and the crash reports folder may fall back to the
+// current directory, with other programs' ".log" files in both.
+const QRegularExpression &logFileNames()
 {
     static const QRegularExpression pattern(
         QStringLiteral("^\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}\\.log$"));
-    return pattern.match(name).hasMatch();
+    return pattern;
 }
 
-QFileInfoList filesOldestFirst(const QDir &dir)
+const QRegularExpression &crashReportNames()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^crash-\\d{2}-\\d{2}-\\d{4}-\\d{2}-\\d{2}-\\d{2}\\.log$"));
+    return pattern;
+}
+
+QFileInfoList ownFilesOldestFirst(const QDir &dir, const QRegularExpression &ownNames)
 {
     QFileInfoList files = dir.entryInfoList({QLatin1Char('*') + kFileSuffix}, QDir::Files);
+    files.removeIf(
+        [&ownNames](const QFileInfo &file) { return !ownNames.match(file.fileName()).hasMatch(); });
     // Names break ties: files of one second differ in modification time only
     // below the file system's resolution.
     std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
@@ -112,9 +122,8 @@ QString ApplicationLoggerImpl::newCrashReportFileName() const
 
 void ApplicationLoggerImpl::deleteCrashReports()
 {
-    QDir dir = crashReportsDir();
-    for (const QString &name : dir.entryList({QLatin1Char('*') + kFileSuffix}, QDir::Files))
-        dir.remove(name);
+    for (const QFileInfo &file : ownFilesOldestFirst(crashReportsDir(), crashReportNames()))
+        QFile::remove(file.absoluteFilePath());
 }
 
 QString ApplicationLoggerImpl::recentLogText(int maxBytes) const
@@ -131,15 +140,13 @@ QString ApplicationLoggerImpl::recentLogText(int maxBytes) const
 QFileInfoList ApplicationLoggerImpl::logFiles() const
 {
     const QMutexLocker locker(&m_mutex);
-    QFileInfoList files = filesOldestFirst(logsDir());
-    files.removeIf([](const QFileInfo &file) { return !isOwnLogFileName(file.fileName()); });
-    return files;
+    return ownFilesOldestFirst(logsDir(), logFileNames());
 }
 
 QFileInfoList ApplicationLoggerImpl::crashReportFiles() const
 {
     const QMutexLocker locker(&m_mutex);
-    return filesOldestFirst(crashReportsDir());
+    return ownFilesOldestFirst(crashReportsDir(), crashReportNames());
 }
 
 QDir ApplicationLoggerImpl::logsDir() const

@@ -7,7 +7,9 @@
 
 #include <execinfo.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace execution_monitor_impl {
@@ -17,6 +19,25 @@ namespace {
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 struct sigaction s_previousActions[NSIG];
+
+std::atomic<unsigned> s_reportTimeLimitSeconds {10};
+
+// Only async-signal-safe calls: the default action of SIGALRM ends the process
+// even when the reporting thread never gets to run again.
+void armReportTimeLimit()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    alarm(s_reportTimeLimitSeconds.load());
+}
 
 void passToPreviousHandler(int signalNumber, siginfo_t *info, void *context)
 {
@@ -44,6 +65,7 @@ void onFaultSignal(int signalNumber, siginfo_t *info, void *context)
     }
     if (!state->beginFaultReport())
         terminateProcessImmediately();
+    armReportTimeLimit();
     const bool isStackOverflow = state->isStackOverflowAddress(info->si_addr);
     ExecutionMonitorImpl::onUnhandledException(
         faultDescription(signalNumber, info->si_code, isStackOverflow), context);
@@ -71,6 +93,11 @@ void installFaultHook()
 }
 
 } // namespace
+
+void setReportTimeLimitSeconds(unsigned seconds)
+{
+    s_reportTimeLimitSeconds.store(seconds);
+}
 
 void installFaultHookOnce()
 {

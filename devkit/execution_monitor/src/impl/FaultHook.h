@@ -8,4 +8,8 @@ namespace execution_monitor_impl {
 // signal before.
 void installFaultHookOnce();
 
+// A report that hangs (a fault inside the allocator or under a lock the report
+// needs) is cut short after this many seconds and the process ends all the same.
+void setReportTimeLimitSeconds(unsigned seconds);
+
 } // namespace execution_monitor_impl

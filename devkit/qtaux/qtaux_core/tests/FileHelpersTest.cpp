@@ -67,11 +67,13 @@ TEST_F(FileHelpersTest, WriteAllReplacesOrLeavesTheOldFile)
     EXPECT_FALSE(FileUtil::writeAll(path("no/such/dir/f"), "x"));
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Cannot write file:")), 1);
 
-    // Something that is not a file stays as it was.
+    // An entry that cannot be replaced stays as it was.
     ASSERT_TRUE(QDir(tempPath()).mkpath("folder/inner"));
     EXPECT_FALSE(FileUtil::writeAll(path("folder"), "x"));
     EXPECT_TRUE(QFileInfo(path("folder/inner")).isDir());
-    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Cannot write file:")), 2);
+    EXPECT_EQ(logs().lines().last().text,
+              QStringLiteral("Cannot remove file: \"%1\" .").arg(path("folder")));
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Cannot write file:")), 1);
 }
 
 TEST_F(FileHelpersTest, WalkerGoesDepthFirstAndSkipsMissingRoots)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -63,6 +64,18 @@ TEST_F(GreenTimerTest, DeadlineIsIntervalLessHalfATick)
     EXPECT_TRUE(negative->isActive());
     tickAfter(0);
     EXPECT_EQ(m_fired, (QStringList {"t", "negative"}));
+}
+
+TEST_F(GreenTimerTest, ExtremeIntervalsDoNotWrapAround)
+{
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+    makeTimer("never", max)->start();
+    makeTimer("almost never", max - 10)->start();
+    makeTimer("overdue", min)->start();
+    makeTimer("long overdue", min + 10)->start();
+    tickAfter(1000);
+    EXPECT_EQ(m_fired, (QStringList {"overdue", "long overdue"}));
 }
 
 TEST_F(GreenTimerTest, OrderIsByDeadlineThenMostRecentlyArmed)

@@ -66,6 +66,9 @@ TEST_F(ValueHelpersTest, FromHexIsStrict)
     }
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong hexEncoded arg:")), 5);
     EXPECT_EQ(logs().lines().first().text, QStringLiteral("Wrong hexEncoded arg: \"abc\""));
+    // The text arrives from HTTP requests as UTF-8 and is shown as such.
+    EXPECT_FALSE(ByteArrayUtil::fromHex("\xc3\xa9", &out));
+    EXPECT_EQ(logs().lines().last().text, QStringLiteral("Wrong hexEncoded arg: \"\u00e9\""));
 
     ASSERT_TRUE(ByteArrayUtil::fromHex("0aFF", &out));
     EXPECT_EQ(out, QByteArray("\x0a\xff", 2));

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -38,9 +39,15 @@ bool FileUtil::readAll(const QString &path, QByteArray *out)
 bool FileUtil::writeAll(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    const bool opened = file.open(QIODevice::WriteOnly);
+    if (opened && file.write(data) == data.size() && file.commit())
+        return true;
+    // Callers tell an old entry that could not be replaced from bytes that
+    // could not be written; either way whatever was at path is still there.
+    const bool notReplaced = !opened || file.error() == QFileDevice::RenameError;
+    if (notReplaced && QFileInfo::exists(path))
+        qCritical() << "Cannot remove file:" << path << ".";
+    else
         qCritical() << "Cannot write file:" << path << ".";
-        return false;
-    }
-    return true;
+    return false;
 }

@@ -17,7 +17,7 @@ bool ByteArrayUtil::fromHex(const QByteArray &hexEncoded, QByteArray *out)
             bytes.append(char(pair.toUShort(nullptr, 16)));
     }
     if (!ok) {
-        qCritical() << "Wrong hexEncoded arg:" << QString::fromLatin1(hexEncoded);
+        qCritical() << "Wrong hexEncoded arg:" << QString::fromUtf8(hexEncoded);
         return false;
     }
     *out = bytes;

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 // A timer is due at the first tick later than interval - half a tick after
@@ -21,6 +23,16 @@ struct ContextRegistry
     QMutex mutex;
     QHash<QThread *, GreenTimerContext *> contexts;
 };
+
+// An interval meant as "practically never" must not wrap round into the past,
+// nor a very negative one into the far future.
+qint64 saturatedSum(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!qAddOverflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
 
 ContextRegistry &registry()
 {
@@ -77,7 +89,8 @@ GreenTimerContext *GreenTimerContext::instance()
 void GreenTimerContext::start(GreenTimer *timer, qint64 interval)
 {
     remove(timer);
-    const qint64 deadline = Clock::current().monotonicMillis() + interval - kDeadlineLeadMillis;
+    const qint64 deadline
+        = saturatedSum(Clock::current().monotonicMillis() - kDeadlineLeadMillis, interval);
     m_deadlines.emplace_hint(m_deadlines.lower_bound(deadline), deadline, timer);
     m_deadlineByTimer.insert(timer, deadline);
 }
