@@ -21,16 +21,16 @@ TEST_F(ServerPropertyTest, GarbageBlobsAreReplacedByTheReadersResult)
         QByteArray expectedData;
     };
     const QList<Case> cases = {
-            {T::ServerSslOptions, ServerSslOptions().toByteArray()},
-            {T::PushNotificationOptions, PushNotificationOptions().toByteArray()},
-            {T::DirectoryServerOptions, QByteArray()},
-            {T::SmtpServerOptions, SmtpServerOptions().toByteArray()},
-            {T::UserSelfRegistrationOptions, UserSelfRegistrationOptions().toByteArray()},
-            {T::SelfSignedSslCertificateOptions, QByteArray()},
-            {T::WebApiAccessTokens, QByteArray()},
-            {T::BasicGlobalPermissions, GlobalPermissions().toByteArray()},
-            {T::BasicPublicRoomPermissions, RoomPermissions().toByteArray()},
-            {T::BasicPrivateRoomPermissions, RoomPermissions().toByteArray()},
+        {T::ServerSslOptions, ServerSslOptions().toByteArray()},
+        {T::PushNotificationOptions, PushNotificationOptions().toByteArray()},
+        {T::DirectoryServerOptions, QByteArray()},
+        {T::SmtpServerOptions, SmtpServerOptions().toByteArray()},
+        {T::UserSelfRegistrationOptions, UserSelfRegistrationOptions().toByteArray()},
+        {T::SelfSignedSslCertificateOptions, QByteArray()},
+        {T::WebApiAccessTokens, QByteArray()},
+        {T::BasicGlobalPermissions, GlobalPermissions().toByteArray()},
+        {T::BasicPublicRoomPermissions, RoomPermissions().toByteArray()},
+        {T::BasicPrivateRoomPermissions, RoomPermissions().toByteArray()},
     };
     for (const Case &c : cases) {
         const int criticalsBefore = criticalCount();
@@ -44,8 +44,8 @@ TEST_F(ServerPropertyTest, GarbageBlobsAreReplacedByTheReadersResult)
 
 TEST_F(ServerPropertyTest, GarbledPushSettingReadsAsOffNotAsTheDefault)
 {
-    const ServerProperty property = ServerProperty::fromTypeAndData(T::PushNotificationOptions,
-                                                                    garbage);
+    const ServerProperty property
+        = ServerProperty::fromTypeAndData(T::PushNotificationOptions, garbage);
     ArgList oneFalse;
     oneFalse.appendBool(false);
     EXPECT_EQ(property.data(), oneFalse.toByteArray());
@@ -55,10 +55,10 @@ TEST_F(ServerPropertyTest, GarbledPushSettingReadsAsOffNotAsTheDefault)
 TEST_F(ServerPropertyTest, WellFormedBlobsStayByteForByte)
 {
     const QList<ServerProperty> properties = {
-            ServerProperty::fromDirectoryServerOptions(DirectoryServerOptions::defaultOptions()),
-            ServerProperty::fromSmtpServerOptions(SmtpServerOptions::defaultOptions()),
-            ServerProperty::fromBasicGlobalPermissions(GlobalPermissions::allDenied()),
-            ServerProperty::fromSelfSignedSslCertificateOptions({"cert", "key"}),
+        ServerProperty::fromDirectoryServerOptions(DirectoryServerOptions::defaultOptions()),
+        ServerProperty::fromSmtpServerOptions(SmtpServerOptions::defaultOptions()),
+        ServerProperty::fromBasicGlobalPermissions(GlobalPermissions::allDenied()),
+        ServerProperty::fromSelfSignedSslCertificateOptions({"cert", "key"}),
     };
     for (const ServerProperty &property : properties)
         EXPECT_EQ(ServerProperty::fromTypeAndData(property.type(), property.data()), property);
@@ -81,15 +81,16 @@ TEST_F(ServerPropertyTest, ServerIdIsKeptAsRawBytes)
     const ServerProperty property = ServerProperty::fromTypeAndData(T::HalvexServerId, id);
     EXPECT_EQ(property.data(), id);
     EXPECT_EQ(property.toHalvexServerId(), id);
-    EXPECT_EQ(property.toString(), "ServerProperty[m_type=HalvexServerId, "
-                                   "QString(toHalvexServerId().toHex())="
-                                   "00112233445566778899aabbccddeeff]");
+    EXPECT_EQ(property.toString(),
+              "ServerProperty[m_type=HalvexServerId, "
+              "QString(toHalvexServerId().toHex())="
+              "00112233445566778899aabbccddeeff]");
 }
 
 TEST_F(ServerPropertyTest, ViewsOfAnotherTypeGiveNullValuesQuietly)
 {
-    const ServerProperty directory = ServerProperty::fromDirectoryServerOptions(
-            DirectoryServerOptions::defaultOptions());
+    const ServerProperty directory
+        = ServerProperty::fromDirectoryServerOptions(DirectoryServerOptions::defaultOptions());
     EXPECT_TRUE(directory.toSmtpServerOptions().isNull());
     EXPECT_TRUE(directory.toPushNotificationOptions().isNull());
     EXPECT_TRUE(directory.toHalvexServerId().isEmpty());
@@ -120,7 +121,7 @@ TEST_F(ServerPropertyTest, BasePermissionsLayStoredValuesOverAllGranted)
                                              "m_canCreatePublicRoom.name()=Granted"));
 
     const ServerProperty publicRooms
-            = ServerProperty::fromBasicPublicRoomPermissions(RoomPermissions::allDenied());
+        = ServerProperty::fromBasicPublicRoomPermissions(RoomPermissions::allDenied());
     EXPECT_EQ(publicRooms.toBasicPublicRoomPermissions(), RoomPermissions::allDenied());
     EXPECT_EQ(publicRooms.toBasicPrivateRoomPermissions(), RoomPermissions::allGranted());
 }

@@ -43,11 +43,11 @@ public:
     static ServerProperty fromPushNotificationOptions(const PushNotificationOptions &options);
     static ServerProperty fromDirectoryServerOptions(const DirectoryServerOptions &options);
     static ServerProperty fromSmtpServerOptions(const SmtpServerOptions &options);
-    static ServerProperty fromUserSelfRegistrationOptions(
-            const UserSelfRegistrationOptions &options);
+    static ServerProperty
+    fromUserSelfRegistrationOptions(const UserSelfRegistrationOptions &options);
     static ServerProperty fromHalvexServerId(const QByteArray &serverId);
-    static ServerProperty fromSelfSignedSslCertificateOptions(
-            const SelfSignedSslCertificateOptions &options);
+    static ServerProperty
+    fromSelfSignedSslCertificateOptions(const SelfSignedSslCertificateOptions &options);
 
     // The effective base permissions: the stored values laid over all
     // granted, so nothing is left Inherited.
@@ -69,8 +69,7 @@ public:
 private:
     ServerProperty(const ServerPropertyType &type, const QByteArray &data);
 
-    template<typename Value>
-    Value valueOfType(ServerPropertyType::Value type) const
+    template<typename Value> Value valueOfType(ServerPropertyType::Value type) const
     {
         return m_type == type ? Value::fromByteArray(m_data) : Value();
     }
