@@ -1,0 +1,152 @@
+#pragma once
+
+#include "serialization/ArgMap.h"
+
+#include <QDate>
+
+#include <tuple>
+
+namespace persistent_data_entities {
+
+// The properties and permission blobs are ArgMaps with one numbered key per
+// member. Each record describes its keys once, as a tuple of ArgMapField
+// values (key, member, entry kind), and writeArgMapFields/readArgMapFields
+// turn that description into the blob and back:
+//
+//     struct RoomProperties::BlobKeys
+//     {
+//         static constexpr std::tuple fields{
+//                 ArgMapField{2, &RoomProperties::m_autoAddNewUsersToThisRoom, BoolEntry{false}},
+//                 ...};
+//     };
+//
+// The writer stores every key; the reader starts from the record's default
+// form and reads every key with the default of its entry kind, which is what a
+// missing key or a key holding another kind of value gives.
+
+template<typename Record, typename Member, typename Kind> struct ArgMapField
+{
+    qint16 key;
+    Member Record::*member;
+    Kind kind;
+};
+
+struct BoolEntry
+{
+    bool readDefault;
+    void write(ArgMap &map, qint16 key, bool value) const { map.insertBool(key, value); }
+    bool read(const ArgMap &map, qint16 key) const { return map.boolValue(key, readDefault); }
+};
+
+struct StringEntry
+{
+    void write(ArgMap &map, qint16 key, const QString &value) const
+    {
+        map.insertString(key, value);
+    }
+    QString read(const ArgMap &map, qint16 key) const { return map.stringValue(key, {}); }
+};
+
+struct StringListEntry
+{
+    void write(ArgMap &map, qint16 key, const QStringList &value) const
+    {
+        map.insertStringList(key, value);
+    }
+    QStringList read(const ArgMap &map, qint16 key) const { return map.stringListValue(key, {}); }
+};
+
+struct Int64Entry
+{
+    qint64 readDefault;
+    void write(ArgMap &map, qint16 key, qint64 value) const { map.insertInt64(key, value); }
+    qint64 read(const ArgMap &map, qint16 key) const { return map.int64Value(key, readDefault); }
+};
+
+struct Int64VectorEntry
+{
+    void write(ArgMap &map, qint16 key, const QList<qint64> &value) const
+    {
+        map.insertInt64Vector(key, value);
+    }
+    QList<qint64> read(const ArgMap &map, qint16 key) const
+    {
+        return map.int64VectorValue(key, {});
+    }
+};
+
+// An enumeration stored as its Int8 number. The read default goes through
+// fromInt like a stored number, so a default outside the table is logged and
+// replaced by the fallback.
+template<typename E> struct Int8EnumerationEntry
+{
+    qint8 readDefault;
+    void write(ArgMap &map, qint16 key, E value) const
+    {
+        map.insertInt8(key, qint8(value.toInt()));
+    }
+    E read(const ArgMap &map, qint16 key) const
+    {
+        return E::fromInt(map.int8Value(key, readDefault));
+    }
+};
+
+// A nested value stored as its own blob in a ByteArray entry; a missing key
+// gives the nested reader an empty array.
+template<typename T> struct NestedBlobEntry
+{
+    void write(ArgMap &map, qint16 key, const T &value) const
+    {
+        map.insertByteArray(key, value.toByteArray());
+    }
+    T read(const ArgMap &map, qint16 key) const
+    {
+        return T::fromByteArray(map.byteArrayValue(key, {}));
+    }
+};
+
+// A date as its Julian day in an Int32, -1 for no date. A missing key reads
+// as day 0, not as no date, which stored blobs rely on.
+struct JulianDayEntry
+{
+    static constexpr qint32 noDate = -1;
+    void write(ArgMap &map, qint16 key, const QDate &value) const
+    {
+        map.insertInt32(key, value.isValid() ? qint32(value.toJulianDay()) : noDate);
+    }
+    QDate read(const ArgMap &map, qint16 key) const
+    {
+        const qint32 day = map.int32Value(key, 0);
+        return day == noDate ? QDate() : QDate::fromJulianDay(day);
+    }
+};
+
+template<typename Record, typename... Fields>
+QByteArray writeArgMapFields(const Record &record, const std::tuple<Fields...> &fields)
+{
+    ArgMap map;
+    std::apply(
+        [&](const auto &...field) {
+            (field.kind.write(map, field.key, record.*field.member), ...);
+        },
+        fields);
+    return map.toByteArray();
+}
+
+// Bytes that are no ArgMap give the record's default form without a log line.
+template<typename Record, typename... Fields>
+Record readArgMapFields(const QByteArray &bytes, const std::tuple<Fields...> &fields)
+{
+    Record record;
+    ArgMap map;
+    if (!ArgMap::fromByteArray(bytes, &map))
+        return record;
+    std::apply(
+        [&](const auto &...field) {
+            ((record.*field.member = field.kind.read(map, field.key)), ...);
+        },
+        fields);
+    return record;
+}
+
+} // namespace persistent_data_entities
