@@ -1,0 +1,27 @@
+#include "prime/EventLoopFreezeLogger.h"
+
+#include "prime/Clock.h"
+
+#include <QDebug>
+#include <QThread>
+#include <QTimer>
+
+EventLoopFreezeLogger::EventLoopFreezeLogger(QObject *parent)
+    : QObject(parent)
+    , m_lastTickMillis(Clock::current().monotonicMillis())
+    , m_timer(new QTimer(this))
+{
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, &EventLoopFreezeLogger::onService);
+    m_timer->start(kIntervalMillis);
+}
+
+void EventLoopFreezeLogger::onService()
+{
+    const qint64 now = Clock::current().monotonicMillis();
+    const qint64 delay = now - m_lastTickMillis - kIntervalMillis;
+    m_lastTickMillis = now;
+    if (delay > kIntervalMillis)
+        qWarning() << "Freeze for" << delay << "millis in"
+                   << QThread::currentThread()->objectName();
+}
