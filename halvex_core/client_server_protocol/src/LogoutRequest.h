@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/Message.h"
+
+namespace client_server_protocol {
+
+// Ends the session of the connection's login.
+class LogoutRequest : public RequestMessage<LogoutRequest, NetworkMessageType::LogoutRequest>
+{
+public:
+    using Message::Message;
+};
+
+class LogoutResponse : public ResponseMessage<LogoutResponse, NetworkMessageType::LogoutResponse>
+{
+public:
+    using Message::Message;
+};
+
+} // namespace client_server_protocol

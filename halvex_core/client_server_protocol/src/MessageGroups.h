@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ConnectionMessageGroup.h"
+#include "SessionMessageGroup.h"
+
+namespace client_server_protocol {
+
+// Every message group, for the registry and for the conformance test, which
+// walk the same list. A new group is added here.
+template<typename Registry>
+void addAllMessageGroups(Registry &registry)
+{
+    addConnectionMessages(registry);
+    addSessionMessages(registry);
+}
+
+} // namespace client_server_protocol

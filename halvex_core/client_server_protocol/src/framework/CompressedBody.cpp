@@ -1,0 +1,142 @@
+#include "framework/CompressedBody.h"
+
+#include <QDebug>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <limits>
+
+namespace client_server_protocol {
+
+namespace {
+
+constexpr qsizetype lengthPrefixSize = 4;
+// The output grows as the stream yields it, so a body that announces much
+// and inflates little costs little memory.
+constexpr qsizetype initialOutputSize = 64 * 1024;
+
+class Inflater
+{
+public:
+    Inflater() { m_isReady = inflateInit(&m_stream) == Z_OK; }
+    ~Inflater()
+    {
+        if (m_isReady)
+            inflateEnd(&m_stream);
+    }
+    Inflater(const Inflater &) = delete;
+    Inflater &operator=(const Inflater &) = delete;
+
+    // Inflates the whole stream; fails when it yields more than maxSize bytes.
+    bool inflateAll(const char *input, qsizetype inputSize, qsizetype maxSize, QByteArray *out)
+    {
+        if (!m_isReady || inputSize > qsizetype(std::numeric_limits<uInt>::max()))
+            return false;
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input));
+        m_stream.avail_in = uInt(inputSize);
+        // One byte of room beyond maxSize shows a stream that yields more.
+        const qsizetype outputLimit = maxSize + 1;
+        QByteArray output(qMin(outputLimit, initialOutputSize), Qt::Uninitialized);
+        qsizetype produced = 0;
+        for (;;) {
+            if (produced == output.size())
+                output.resize(qMin(outputLimit, output.size() * 2));
+            m_stream.next_out = reinterpret_cast<Bytef *>(output.data() + produced);
+            m_stream.avail_out = uInt(output.size() - produced);
+            const int result = inflate(&m_stream, Z_NO_FLUSH);
+            produced = output.size() - qsizetype(m_stream.avail_out);
+            if (produced > maxSize)
+                return false;
+            if (result == Z_STREAM_END)
+                break;
+            if (result != Z_OK)
+                return false; // corrupt, or cut off before its end
+        }
+        output.truncate(produced);
+        *out = output;
+        return true;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_isReady = false;
+};
+
+class Deflater
+{
+public:
+    Deflater() { m_isReady = deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) == Z_OK; }
+    ~Deflater()
+    {
+        if (m_isReady)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    // The length prefix and one zlib stream; bodies come from frames, far
+    // below the 4 GiB that the prefix and zlib's counters hold.
+    QByteArray compress(const QByteArray &body)
+    {
+        if (!m_isReady)
+            return qCompress(body, -1);
+        deflateReset(&m_stream);
+        const uLong bound = deflateBound(&m_stream, uLong(body.size()));
+        QByteArray compressed(lengthPrefixSize + qsizetype(bound), Qt::Uninitialized);
+        qToBigEndian(quint32(body.size()), compressed.data());
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.constData()));
+        m_stream.avail_in = uInt(body.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(compressed.data() + lengthPrefixSize);
+        m_stream.avail_out = uInt(bound);
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return qCompress(body, -1); // not expected with an output of deflateBound
+        compressed.truncate(lengthPrefixSize + qsizetype(m_stream.total_out));
+        return compressed;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_isReady = false;
+};
+
+} // namespace
+
+// The same bytes as qCompress at the default level. Setting up a deflate
+// stream costs far more than compressing a typical body, so each thread
+// keeps one and resets it.
+QByteArray CompressedBody::compress(const QByteArray &body)
+{
+    thread_local Deflater deflater;
+    return deflater.compress(body);
+}
+
+bool CompressedBody::uncompress(const QByteArray &compressed, QByteArray *body)
+{
+    if (compressed.size() < lengthPrefixSize) {
+        qCritical() << "Compressed body too short:" << compressed.size();
+        return false;
+    }
+    const quint32 announcedSize = qFromBigEndian<quint32>(compressed.constData());
+    if (qsizetype(announcedSize) > maxUncompressedSize) {
+        qCritical() << "Compressed body announces" << announcedSize << "bytes, above the limit of"
+                    << maxUncompressedSize;
+        return false;
+    }
+    QByteArray inflated;
+    Inflater inflater;
+    if (!inflater.inflateAll(compressed.constData() + lengthPrefixSize,
+                             compressed.size() - lengthPrefixSize, announcedSize, &inflated)) {
+        qCritical() << "Cannot inflate compressed body that announces" << announcedSize << "bytes";
+        return false;
+    }
+    if (inflated.size() != qsizetype(announcedSize)) {
+        qCritical() << "Compressed body inflates to" << inflated.size()
+                    << "bytes instead of the announced" << announcedSize;
+        return false;
+    }
+    *body = inflated;
+    return true;
+}
+
+} // namespace client_server_protocol

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "NetworkMessageType.h"
+
+#include "serialization/ArgList.h"
+
+#include <QString>
+
+namespace client_server_protocol {
+
+enum class DecodeFailureLog {
+    WrongArgs, // "Wrong args:" and the text of the whole body
+    ReaderErrorText, // only the text of the first entry that could not be read
+};
+
+// The critical line of a body that its class cannot read, logged in the name
+// of that class's fromArgs.
+void logDecodeFailure(NetworkMessageType type, DecodeFailureLog style, const ArgList &args,
+                      const QString &readerErrorText);
+
+} // namespace client_server_protocol

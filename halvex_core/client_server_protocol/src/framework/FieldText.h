@@ -1,0 +1,100 @@
+#pragma once
+
+#include "prime/ToStringBuilder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <concepts>
+
+// How a field shows in a message's text form. Each policy adds at most one
+// label and value pair; the label is the member expression it shows.
+namespace client_server_protocol {
+
+struct TextOption
+{
+};
+
+// Numbers in decimal, flags as true or false, texts unchanged, binary ids
+// in lower-case hexadecimal, number lists in braces, enumerations by name
+// under "<member>.name()", records by their own text form.
+struct AsValue
+{
+    using OptionKind = TextOption;
+
+    template<typename T>
+    static void add(ToStringBuilder &builder, const QString &label, const T &value)
+    {
+        if constexpr (std::same_as<T, bool>)
+            builder.addBool(label, value);
+        else if constexpr (std::integral<T>)
+            builder.addInt64(label, value);
+        else if constexpr (std::floating_point<T>)
+            builder.addDouble(label, value);
+        else if constexpr (std::same_as<T, QString>)
+            builder.addString(label, value);
+        else if constexpr (std::same_as<T, QByteArray>)
+            builder.addString(label, QString::fromLatin1(value.toHex()));
+        else if constexpr (std::same_as<T, QList<qint16>>)
+            builder.addInt16List(label, value);
+        else if constexpr (std::same_as<T, QList<qint64>>)
+            builder.addInt64List(label, value);
+        else if constexpr (std::same_as<T, QSize>)
+            builder.addSize(label, value);
+        else if constexpr (requires { value.name(); })
+            builder.addString(label + QLatin1String(".name()"), value.name());
+        else
+            builder.addString(label, value.toString());
+    }
+};
+
+// Secrets, media and bulky data: the size alone, under "<member>.size()".
+struct AsSize
+{
+    using OptionKind = TextOption;
+
+    template<typename T>
+    static void add(ToStringBuilder &builder, const QString &label, const T &value)
+    {
+        builder.addInt64(label + QLatin1String(".size()"), value.size());
+    }
+};
+
+// As AsSize, for texts: "<member>.length()".
+struct AsLength
+{
+    using OptionKind = TextOption;
+
+    template<typename T>
+    static void add(ToStringBuilder &builder, const QString &label, const T &value)
+    {
+        builder.addInt64(label + QLatin1String(".length()"), value.length());
+    }
+};
+
+// An enumeration by its number rather than its name.
+struct AsNumber
+{
+    using OptionKind = TextOption;
+
+    template<typename T>
+    static void add(ToStringBuilder &builder, const QString &label, const T &value)
+    {
+        builder.addInt64(label, value.toInt());
+    }
+};
+
+// Left out of the text form altogether.
+struct NotShown
+{
+    using OptionKind = TextOption;
+
+    template<typename T>
+    static void add(ToStringBuilder &, const QString &, const T &)
+    {
+    }
+};
+
+} // namespace client_server_protocol

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "NetworkMessage.h"
+#include "NetworkMessageType.h"
+#include "Response.h"
+
+#include <QList>
+#include <QSharedPointer>
+
+#include <array>
+#include <memory>
+
+namespace client_server_protocol {
+
+// Finds by type how a message is decoded, copied and, for a refused request,
+// answered. The message groups fill it with explicit calls (see
+// MessageGroups.h); nothing registers itself.
+class MessageRegistry
+{
+public:
+    // Null when fromArgs gives the null form.
+    using DecodeFunction = std::unique_ptr<NetworkMessage> (*)(const ArgList &args);
+    using CloneFunction = std::unique_ptr<NetworkMessage> (*)(const NetworkMessage &message);
+    using ErrorResponseFunction = QSharedPointer<Response> (*)(int requestId,
+                                                               const ResponseError &error);
+
+    // The registry with every message group, built on first use.
+    static const MessageRegistry &instance();
+
+    // Decoding and copying for each class.
+    template<typename... MessageClasses>
+    void add()
+    {
+        (setDecodeAndClone(MessageClasses::messageType, &decode<MessageClasses>,
+                           &copy<MessageClasses>),
+         ...);
+    }
+
+    // The typed answer to a refused request of the request's class.
+    template<typename RequestClass, typename ResponseClass>
+    void addErrorResponse()
+    {
+        setErrorResponse(RequestClass::messageType, &createErrorResponse<ResponseClass>);
+    }
+
+    // Null for a type without that function.
+    DecodeFunction decodeFunction(NetworkMessageType type) const;
+    CloneFunction cloneFunction(NetworkMessageType type) const;
+    ErrorResponseFunction errorResponseFunction(NetworkMessageType type) const;
+
+    QList<NetworkMessageType> decodableTypes() const;
+    QList<NetworkMessageType> errorResponseTypes() const;
+
+private:
+    struct Entry
+    {
+        DecodeFunction decode = nullptr;
+        CloneFunction clone = nullptr;
+        ErrorResponseFunction errorResponse = nullptr;
+    };
+
+    MessageRegistry() = default;
+
+    void setDecodeAndClone(NetworkMessageType type, DecodeFunction decode, CloneFunction clone);
+    void setErrorResponse(NetworkMessageType type, ErrorResponseFunction create);
+    const Entry *entryOf(NetworkMessageType type) const;
+
+    template<typename MessageClass>
+    static std::unique_ptr<NetworkMessage> decode(const ArgList &args)
+    {
+        MessageClass message = MessageClass::fromArgs(args);
+        if (message.isNull())
+            return nullptr;
+        return std::make_unique<MessageClass>(message);
+    }
+
+    template<typename MessageClass>
+    static std::unique_ptr<NetworkMessage> copy(const NetworkMessage &message)
+    {
+        return std::make_unique<MessageClass>(static_cast<const MessageClass &>(message));
+    }
+
+    template<typename ResponseClass>
+    static QSharedPointer<Response> createErrorResponse(int requestId, const ResponseError &error)
+    {
+        return QSharedPointer<Response>(new ResponseClass(requestId, error));
+    }
+
+    std::array<Entry, NetworkMessageType::maxMessageTypeValue + 1> m_entries;
+};
+
+} // namespace client_server_protocol
