@@ -1,0 +1,208 @@
+#include "ExecutionMonitor.h"
+#include "MonitoredThread.h"
+#include "impl/FaultDescription.h"
+#include "impl/StackFrame.h"
+
+#include "test_support/LogCapturingTest.h"
+#include "test_support/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+// Outside any anonymous namespace so that the crash report can name them.
+__attribute__((noinline)) int crashTestDivide(int dividend, int divisor)
+{
+    return dividend / divisor;
+}
+
+__attribute__((noinline)) int crashTestRecurse(int depth)
+{
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    if (depth == 0)
+        return frame[0];
+    return crashTestRecurse(depth - 1) + frame[0];
+}
+
+namespace {
+
+using test_support::LogCapturingTest;
+
+constexpr int kCrashExitStatus = 7;
+
+// Crash reports go to standard error, unquoted, where the death test reads them.
+void reportToStandardError()
+{
+    ExecutionMonitor::setCrashReportCallback([](const QString &crashText) {
+        std::fputs(crashText.toUtf8().constData(), stderr);
+        std::fflush(stderr);
+    });
+}
+
+class ExecutionMonitorTest : public LogCapturingTest
+{
+};
+
+TEST_F(ExecutionMonitorTest, EscapingExceptionsAreLoggedAndTheCallReturnsOne)
+{
+    EXPECT_EQ(ExecutionMonitor::execute([] {}), 0);
+
+    EXPECT_EQ(ExecutionMonitor::execute([] { throw std::runtime_error("boom"); }), 1);
+    EXPECT_EQ(ExecutionMonitor::execute([] { throw 42; }), 1);
+
+    const auto lines = logs().linesOfType(QtCriticalMsg);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].text, QStringLiteral("std::exception:  boom"));
+    EXPECT_EQ(lines[1].text, QStringLiteral("Unexpected exception"));
+}
+
+TEST_F(ExecutionMonitorTest, NestedCallsKeepTheThreadGuarded)
+{
+    int outer = ExecutionMonitor::execute([] {
+        EXPECT_EQ(ExecutionMonitor::execute([] { throw std::logic_error("inner"); }), 1);
+        throw std::logic_error("outer");
+    });
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("std::exception:")), 2);
+}
+
+TEST(ExecutionMonitorDeathTest, IntegerDivisionByZeroOnTheMainThreadIsReported)
+{
+    EXPECT_EXIT(
+        {
+            reportToStandardError();
+            volatile int zero = 0;
+            ExecutionMonitor::execute([&] { crashTestDivide(1, zero); });
+        },
+        testing::ExitedWithCode(kCrashExitStatus),
+        "^Unable to continue because of a hardware or system error:\n\n"
+        "\"The thread tried to divide an integer value by an integer divisor of zero.\"\n\n"
+        "Thread: Main Thread\n\n"
+        "Call stack:\n[^\n]* - crashTestDivide\\(int, int\\)\n.*"
+        "\n\nSorry, but this error is unrecoverable, application will be closed.$");
+}
+
+TEST(ExecutionMonitorDeathTest, NullReadIsReportedWithoutCallbackThroughTheLog)
+{
+    EXPECT_EXIT(ExecutionMonitor::execute([] { ExecutionMonitor::simulateCrashInCurrentThread(); }),
+                testing::ExitedWithCode(kCrashExitStatus),
+                "does not have appropriate access to.*ExecutionMonitor::"
+                "simulateCrashInCurrentThread");
+}
+
+TEST(ExecutionMonitorDeathTest, StackOverflowIsReportedFromTheAlternateStack)
+{
+    EXPECT_EXIT(
+        {
+            reportToStandardError();
+            ExecutionMonitor::execute([] { crashTestRecurse(INT_MAX); });
+        },
+        testing::ExitedWithCode(kCrashExitStatus),
+        "\"The thread used up its stack.\".*Call stack:\n[^\n]*crashTestRecurse\\(int\\)");
+}
+
+TEST(ExecutionMonitorDeathTest, AbortIsReported)
+{
+    EXPECT_EXIT(
+        {
+            reportToStandardError();
+            ExecutionMonitor::execute([] { std::abort(); });
+        },
+        testing::ExitedWithCode(kCrashExitStatus), "\"The program aborted itself.\"");
+}
+
+TEST(ExecutionMonitorDeathTest, FaultOutsideAGuardedCallIsLeftToTheSystem)
+{
+    EXPECT_EXIT(
+        {
+            reportToStandardError();
+            ExecutionMonitor::execute([] {}); // installs the process-wide hook
+            std::thread([] { ExecutionMonitor::simulateCrashInCurrentThread(); }).join();
+        },
+        testing::KilledBySignal(SIGSEGV), "");
+}
+
+TEST(ExecutionMonitorDeathTest, CrashInNewThreadNamesTheThread)
+{
+    EXPECT_EXIT(
+        {
+            reportToStandardError();
+            ExecutionMonitor::simulateCrashInNewThread();
+            QThread::sleep(30);
+        },
+        testing::ExitedWithCode(kCrashExitStatus),
+        "Thread: ExecutionMonitorCrashSimulatorWorkerThread\n");
+}
+
+TEST(ExecutionMonitorDeathTest, MonitoredThreadRunsItsEventLoopGuarded)
+{
+    EXPECT_EXIT(
+        {
+            reportToStandardError();
+            MonitoredThread thread;
+            thread.start();
+            QObject receiver;
+            receiver.moveToThread(&thread);
+            static volatile int zero = 0;
+            QMetaObject::invokeMethod(&receiver, [] { crashTestDivide(1, zero); });
+            thread.wait();
+        },
+        testing::ExitedWithCode(kCrashExitStatus), "Thread: MonitoredThread\n");
+}
+
+TEST(FaultDescriptionTest, SignalsAndCodesMapToTheirTexts)
+{
+    using execution_monitor_impl::faultDescription;
+    struct Case
+    {
+        int signalNumber;
+        int signalCode;
+        bool isStackOverflow;
+        const char *startOfText;
+    };
+    const Case cases[] = {
+        {SIGSEGV, SEGV_MAPERR, false, "The thread tried to read from or write to"},
+        {SIGSEGV, SEGV_ACCERR, true, "The thread used up its stack."},
+        {SIGFPE, FPE_INTDIV, false, "The thread tried to divide an integer value"},
+        {SIGFPE, FPE_FLTDIV, false, "The thread tried to divide a floating-point value"},
+        {SIGFPE, FPE_FLTINV, false, "Invalid floating-point operation."},
+        {SIGBUS, BUS_ADRALN, false, "The thread tried to read or write data that is misaligned"},
+        {SIGBUS, BUS_ADRERR, false, "The thread tried to access a page that was not present"},
+        {SIGILL, ILL_PRVOPC, false, "The thread tried to execute an instruction whose operation"},
+        {SIGILL, ILL_ILLOPC, false, "The thread tried to execute an invalid instruction."},
+        {SIGABRT, SI_TKILL, true, "The program aborted itself."},
+        {SIGTRAP, 0, false, "Unknown exception."},
+    };
+    for (const Case &c : cases) {
+        EXPECT_TRUE(faultDescription(c.signalNumber, c.signalCode, c.isStackOverflow)
+                        .startsWith(QLatin1String(c.startOfText)))
+            << c.signalNumber << " " << c.signalCode;
+    }
+}
+
+TEST(StackFrameTest, TextShowsWhatTheLookupsFound)
+{
+    using execution_monitor_impl::StackFrame;
+    struct Case
+    {
+        StackFrame frame;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {{0x1234, {}, {}, {}, 0}, "0x00001234()"},
+        {{0x7f0012345678, {}, {}, {}, 0}, "0x00007f0012345678()"},
+        {{0x1234, "f()", "/usr/lib/libx.so", {}, 0}, "/usr/lib/libx.so - f()"},
+        {{0x1234, "f()", "/bin/a", "a.cpp", 12}, "/bin/a - f(), line: 12"},
+        {{0x1234, {}, "/bin/a", {}, 0}, "/bin/a - 0x00001234()"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.frame.toString(), c.expected);
+}
+
+} // namespace
