@@ -52,8 +52,8 @@ QByteArray sha1sumOf(const QString &path, qint64 start = 0, qint64 length = -1)
     return QByteArray::fromHex(process.readAllStandardOutput().left(40));
 }
 
-// Holds the shared worker thread between two events until released, so a
-// test can change a file between two slices of a run.
+// Holds the shared worker thread at one event of its queue until resumed, so
+// a test can act between two slices of a run.
 class WorkerPause
 {
 public:
@@ -68,9 +68,17 @@ public:
                     semaphores->resume.acquire();
                 },
                 Qt::QueuedConnection);
-        m_semaphores->paused.acquire();
     }
-    ~WorkerPause() { m_semaphores->resume.release(); }
+    ~WorkerPause() { resume(); }
+
+    void waitUntilPaused() { m_semaphores->paused.acquire(); }
+
+    void resume()
+    {
+        if (!m_resumed)
+            m_semaphores->resume.release();
+        m_resumed = true;
+    }
 
 private:
     struct Semaphores
@@ -79,6 +87,7 @@ private:
         QSemaphore resume;
     };
     std::shared_ptr<Semaphores> m_semaphores;
+    bool m_resumed = false;
 };
 
 struct RunOutcome
@@ -119,9 +128,17 @@ protected:
         QObject::connect(&calculator, &FileHashCalculator::progress,
                          [&](qint64 done, qint64 total) { result.progress.append({done, total}); });
         QObject::connect(&calculator, &FileHashCalculator::finished, [&] { finished = true; });
-        calculator.start();
-        if (betweenSlices) {
-            WorkerPause pause;
+        if (!betweenSlices) {
+            calculator.start();
+        } else {
+            // The worker holds before the first slice is queued, serves exactly
+            // that slice, then holds again until the step is done.
+            WorkerPause beforeFirstSlice;
+            beforeFirstSlice.waitUntilPaused();
+            calculator.start();
+            WorkerPause afterFirstSlice;
+            beforeFirstSlice.resume();
+            afterFirstSlice.waitUntilPaused();
             betweenSlices();
         }
         EXPECT_TRUE(waitUntil([&] { return finished; }));
@@ -255,6 +272,7 @@ TEST_F(FileHashCalculatorTest, RestartRulesAndInterruption)
     QObject::connect(&calculator, &FileHashCalculator::finished, [&] { ++finishedCount; });
     {
         WorkerPause pause;
+        pause.waitUntilPaused();
         calculator.start();
         calculator.start();
         EXPECT_EQ(criticalCountStartingWith("Already started;"), 1);
@@ -267,9 +285,15 @@ TEST_F(FileHashCalculatorTest, RestartRulesAndInterruption)
     EXPECT_EQ(calculator.result(), first);
 
     // Destroyed while its run is pending: the task ends at its next step.
+    {
+        // Lets the worker delete the finished tasks first.
+        WorkerPause sync;
+        sync.waitUntilPaused();
+    }
     logs().clear();
     {
         WorkerPause pause;
+        pause.waitUntilPaused();
         FileHashCalculator doomed(QCryptographicHash::Sha1, path, 0, -1, nullptr);
         doomed.start();
     }
