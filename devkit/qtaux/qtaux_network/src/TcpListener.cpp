@@ -1,0 +1,54 @@
+#include "TcpListener.h"
+
+#include "SslSocketLogger.h"
+#include "prime/HostPort.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QSslSocket>
+
+#include <cstdlib>
+
+TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certificate,
+                         const QSslKey &key, QObject *parent)
+    : QTcpServer(parent)
+    , m_certificate(certificate)
+    , m_key(key)
+{
+    const QString address = hostPort.host() + QLatin1Char(':') + QString::number(hostPort.port());
+    qDebug().noquote() << QStringLiteral("Starting listening on ") + address + QStringLiteral("...");
+    if (listen(QHostAddress(hostPort.host()), hostPort.port())) {
+        qDebug().noquote() << QStringLiteral("Successfully bound to ")
+                        + serverAddress().toString() + QLatin1Char(':')
+                        + QString::number(serverPort())
+                        + QStringLiteral(". Waiting for incoming connections.");
+        return;
+    }
+    qCritical().noquote() << QStringLiteral("Cannot listen on ") + address
+                    + QStringLiteral(". Error from QTcpServer: ") + errorString();
+    std::exit(-1);
+}
+
+void TcpListener::incomingConnection(qintptr socketDescriptor)
+{
+    QTcpSocket *socket = nullptr;
+    QSslSocket *sslSocket = nullptr;
+    if (m_certificate.isNull()) {
+        socket = new QTcpSocket();
+    } else {
+        sslSocket = new QSslSocket();
+        new SslSocketLogger(sslSocket);
+        socket = sslSocket;
+    }
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        qCritical() << "Cannot set socket descriptor: " << socketDescriptor << ".";
+        socket->deleteLater();
+        return;
+    }
+    if (sslSocket) {
+        sslSocket->setPrivateKey(m_key);
+        sslSocket->setLocalCertificate(m_certificate);
+        sslSocket->startServerEncryption();
+    }
+    emit newConnection(socket);
+}

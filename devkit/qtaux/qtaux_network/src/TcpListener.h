@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+
+class HostPort;
+class QTcpSocket;
+
+// Listens from construction on and hands every accepted connection out as a
+// socket of its own: a TLS socket already in its server handshake, or a plain
+// one when the certificate is null. Failing to listen ends the process with
+// exit status -1.
+class TcpListener : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    TcpListener(const HostPort &hostPort, const QSslCertificate &certificate, const QSslKey &key,
+                QObject *parent);
+
+signals:
+    // The socket has no parent: the receiver owns it.
+    void newConnection(QTcpSocket *socket);
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+};

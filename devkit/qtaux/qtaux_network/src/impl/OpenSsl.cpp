@@ -1,0 +1,32 @@
+#include "impl/OpenSsl.h"
+
+#include <QString>
+
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/provider.h>
+
+#include <mutex>
+
+namespace qtaux_network_impl {
+
+void loadOpenSslDefaultProvider()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { OSSL_PROVIDER_load(nullptr, "default"); });
+}
+
+QStringList takeOpenSslErrorLines()
+{
+    BIO *bio = BIO_new(BIO_s_mem());
+    if (!bio)
+        return {};
+    ERR_print_errors(bio);
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    const QString text = QString::fromUtf8(data, qsizetype(size));
+    BIO_free(bio);
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace qtaux_network_impl
