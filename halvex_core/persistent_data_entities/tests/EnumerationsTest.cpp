@@ -121,7 +121,12 @@ TEST_F(EnumerationsTest, EveryNumberOfTheTableKeepsItsValueSilently)
           "UploadFromClientToServerFailed", "ChecksumVerificationOnServerSideInProgress",
           "ChecksumVerificationOnServerSideMismatch", "ChecksumVerificationOnServerSideFailed",
           "ReadyForDownloadFromServerToClient"}},
-        {nameOfFromInt<UserPropertyKey>(), {17}, {"UserAvatar"}},
+        {nameOfFromInt<UserPropertyKey>(),
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
+         {"Undefined", "Title", "FirstName", "MiddleName", "LastName", "Nickname", "DateOfBirth",
+          "JobTitle", "JobDepartment", "JobDescription", "PhoneNumbers", "EmailAddresses",
+          "SocialProfileUrls", "PostalAddresses", "PersonalGlobalPermissions",
+          "IsUserForcedToChangeItsPassword", "IsUserFromDirectoryServer", "UserAvatar"}},
     };
     for (const Case &c : cases) {
         QStringList names;

@@ -217,6 +217,38 @@ TEST_F(PermissionsTest, TextForms)
         << room.toStdString();
     EXPECT_TRUE(room.endsWith(", m_canCreateIssues=0, m_canCreateMeetings=0]"));
     EXPECT_EQ(room.count('='), 24);
+
+    // Every label in key order, each value its number.
+    const QStringList roomLabels = {
+        "m_canSendTextMessagesInMainThread",
+        "m_canSendTextMessagesInDiscussion",
+        "m_canEditOrDeleteOwnTextMessagesInMainThread",
+        "m_canEditOrDeleteOwnTextMessagesInDiscussion",
+        "m_canAttachOrDeleteFilesInOwnTextMessagesInMainThread",
+        "m_canAttachOrDeleteFilesInOwnTextMessagesInDiscussion",
+        "m_canSendFilesIntoRoomInMainThread",
+        "m_canSendFilesIntoRoomInDiscussion",
+        "m_canReactToTextMessagesWithEmojiInMainThread",
+        "m_canReactToTextMessagesWithEmojiInDiscussion",
+        "m_canChangePropertiesOfUnrelatedIssues",
+        "m_canRecordMeetings",
+        "m_canUseIntercom",
+        "m_canIntercomListen",
+        "m_canIntercomTalk",
+        "m_canIntercomWatchVideo",
+        "m_canIntercomStreamVideo",
+        "m_canShareScreen",
+        "m_canSendNudge",
+        "m_uiCanSeeWhoReadTextMessageInMainThread",
+        "m_uiCanSeeWhoReadTextMessageInDiscussion",
+        "m_uiCanSeeRoomSidebar",
+        "m_canCreateIssues",
+        "m_canCreateMeetings",
+    };
+    QStringList pairs;
+    for (qsizetype i = 0; i < roomLabels.size(); ++i)
+        pairs.append(roomLabels.at(i) + "=" + QString::number((i + 1) % 3));
+    EXPECT_EQ(mixedSet<RoomPermissions>().toString(), "RoomPermissions[" + pairs.join(", ") + "]");
 }
 
 } // namespace

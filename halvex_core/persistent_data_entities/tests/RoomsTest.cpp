@@ -57,6 +57,19 @@ TEST_F(RoomsTest, PropertiesBlobAndDefaults)
     EXPECT_EQ(criticalCountStartingWith("ArgMap::fromByteArray failed"), 1);
 }
 
+TEST_F(RoomsTest, PropertiesBlobHoldsEveryKeyWithItsNumberAndKind)
+{
+    RoomProperties properties;
+    properties.setSpecificRoomPermissions(RoomPermissions::allGranted());
+    properties.setAutoAddNewUsersToThisRoom(true);
+    ArgMap expected;
+    expected.insertByteArray(1, RoomPermissions::allGranted().toByteArray());
+    expected.insertBool(2, true);
+    expected.insertBool(3, false);
+    expected.insertBool(4, true);
+    EXPECT_EQ(properties.toByteArray(), expected.toByteArray());
+}
+
 TEST_F(RoomsTest, NullFormAndTextForm)
 {
     EXPECT_EQ(Room().toString(), "Room[Null]");

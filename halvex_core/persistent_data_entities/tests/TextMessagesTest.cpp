@@ -57,6 +57,34 @@ TEST_F(TextMessagesTest, PropertiesBlobRoundTripsByteForByte)
     EXPECT_EQ(criticalCount(), 0);
 }
 
+// Clients read this blob too: every key with its number and entry kind, built
+// here by hand from the key table.
+TEST_F(TextMessagesTest, PropertiesBlobHoldsEveryKeyWithItsNumberAndKind)
+{
+    const TextMessageProperties properties = fullProperties();
+    ArgMap expected;
+    expected.insertInt8(1, 0); // Blocker
+    expected.insertInt64(2, 1234);
+    QByteArray readTimes;
+    for (qint64 value : {3, 30, 7, 70})
+        appendRawInt64(readTimes, value);
+    expected.insertByteArray(3, readTimes);
+    expected.insertInt8(4, 3); // Bug
+    expected.insertInt8(5, 7); // Declined
+    expected.insertInt64Vector(6, {5, 3, 5});
+    QByteArray meeting;
+    appendRawInt64(meeting, 1'700'000'000'000);
+    appendRawInt64(meeting, 3'600'000);
+    expected.insertByteArray(7, meeting);
+    expected.insertInt64(8, 42);
+    expected.insertByteArray(9, properties.userReactions().toByteArray());
+    EXPECT_EQ(properties.toByteArray(), expected.toByteArray());
+
+    TextMessageProperties reordered = properties;
+    reordered.setIssueAssignees({3, 5, 5});
+    EXPECT_NE(reordered, properties);
+}
+
 TEST_F(TextMessagesTest, PropertiesWithMissingOrOddKeys)
 {
     ArgMap onlyKey2;

@@ -99,6 +99,41 @@ TEST_F(UsersTest, PropertiesBlobRoundTripsByteForByte)
     EXPECT_EQ(criticalCount(), 0);
 }
 
+// The blob is read by clients and stored in databases: every key with its
+// number and entry kind, built here by hand from the key table.
+TEST_F(UsersTest, PropertiesBlobHoldsEveryKeyWithItsNumberAndKind)
+{
+    ArgMap expected;
+    expected.insertString(1, "Dr.");
+    expected.insertString(2, "Ann");
+    expected.insertString(3, "B.");
+    expected.insertString(4, "Lee");
+    expected.insertString(5, "annie");
+    expected.insertInt32(6, qint32(QDate(1995, 5, 20).toJulianDay()));
+    expected.insertString(7, "Engineer");
+    expected.insertString(8, "R&D");
+    expected.insertString(9, "Builds things");
+    expected.insertStringList(10, {"+1 555", "+2 666"});
+    expected.insertStringList(11, {"ann@example.com", "lee@example.com"});
+    expected.insertStringList(12, {"https://example.com/ann"});
+    expected.insertStringList(13, {"1 Main St"});
+    expected.insertByteArray(14, GlobalPermissions::allDenied().toByteArray());
+    expected.insertBool(15, true);
+    expected.insertBool(16, true);
+    EXPECT_EQ(fullProperties().toByteArray(), expected.toByteArray());
+
+    ArgMap defaults;
+    for (qint16 key : {1, 2, 3, 4, 5, 7, 8, 9})
+        defaults.insertString(key, QString());
+    defaults.insertInt32(6, -1);
+    for (qint16 key : {10, 11, 12, 13})
+        defaults.insertStringList(key, {});
+    defaults.insertByteArray(14, GlobalPermissions().toByteArray());
+    defaults.insertBool(15, false);
+    defaults.insertBool(16, false);
+    EXPECT_EQ(UserProperties().toByteArray(), defaults.toByteArray());
+}
+
 TEST_F(UsersTest, MissingOrMistypedKeysReadAsTheirDefaults)
 {
     const QDate julianDayZero = QDate::fromJulianDay(0);
