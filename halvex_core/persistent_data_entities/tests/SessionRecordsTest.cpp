@@ -38,6 +38,9 @@ TEST_F(SessionRecordsTest, SettingsFromTwoOrThreeSwitches)
 
     EXPECT_TRUE(UserSessionSettings::fromByteArray("\x01").isNull());
     EXPECT_EQ(criticalCountStartingWith("Cannot create ArgList from QByteArray"), 1);
+    // This reader's lines carry no source location, unlike most others.
+    for (const test_support::CapturedLogLine &line : logs().lines())
+        EXPECT_TRUE(line.function.isEmpty()) << line.text.toStdString();
 }
 
 TEST_F(SessionRecordsTest, SettingsDifferByTheNullFlagAlone)

@@ -61,7 +61,8 @@ TEST_F(SummaryRecordsTest, BroadcastRecipients)
     truncated.appendInt64Vector({1});
     truncated.appendBool(true);
     EXPECT_TRUE(TextMessageBroadcastRecipients::fromByteArray(truncated.toByteArray()).isNull());
-    EXPECT_EQ(criticalCount(), 1);
+    ASSERT_EQ(criticalCount(), 1);
+    EXPECT_TRUE(logs().lines().last().function.isEmpty());
 }
 
 } // namespace

@@ -91,6 +91,40 @@ TEST_F(WebApiAccessTokensTest, UnreadableBlobs)
     EXPECT_EQ(untouched.userIdByTokenHash(hashOf("five")), 5);
 }
 
+TEST_F(WebApiAccessTokensTest, UnreadableBlobsNeverLogBytesOfAHash)
+{
+    const QByteArray hash = hashOf("secret");
+    ArgList userIdAsInt32;
+    userIdAsInt32.appendInt32(3);
+    userIdAsInt32.appendInt64(-1);
+    userIdAsInt32.appendByteArray(hash);
+    ArgList setWithAnInt64;
+    setWithAnInt64.appendByteArray(WebApiAccessToken(3, -1, hash).toByteArray());
+    setWithAnInt64.appendInt64(4);
+
+    struct Case
+    {
+        const char *name;
+        void (*read)(const QByteArray &);
+        QByteArray blob;
+    };
+    const QList<Case> cases = {
+        {"token with a mistyped user id",
+         [](const QByteArray &blob) { WebApiAccessToken::fromByteArray(blob); },
+         userIdAsInt32.toByteArray()},
+        {"set with an entry that is no token",
+         [](const QByteArray &blob) { WebApiAccessTokens::fromByteArray(blob); },
+         setWithAnInt64.toByteArray()},
+    };
+    for (const Case &c : cases) {
+        logs().clear();
+        c.read(c.blob);
+        const auto lines = logs().linesOfType(QtCriticalMsg);
+        ASSERT_EQ(lines.size(), 1) << c.name;
+        EXPECT_EQ(lines.first().text, QStringLiteral("Wrong args")) << c.name;
+    }
+}
+
 TEST_F(WebApiAccessTokensTest, NullToken)
 {
     EXPECT_TRUE(WebApiAccessToken().toByteArray().isEmpty());

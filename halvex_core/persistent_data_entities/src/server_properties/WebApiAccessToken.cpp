@@ -27,7 +27,8 @@ WebApiAccessToken WebApiAccessToken::fromByteArray(const QByteArray &bytes)
     QByteArray tokenHash;
     if (!args.getInt64(0, &userId) || !args.getInt64(1, &expireUtcInMillis)
         || !args.getByteArray(2, &tokenHash)) {
-        qCritical() << "Wrong args" << args.toString();
+        // The list's text would show bytes of the token hash.
+        qCritical() << "Wrong args";
         return {};
     }
     return WebApiAccessToken(userId, expireUtcInMillis, tokenHash);

@@ -18,7 +18,8 @@ bool WebApiAccessTokens::fromByteArray(const QByteArray &bytes, WebApiAccessToke
     for (qint64 i = 0; i < args.count(); ++i) {
         QByteArray tokenBytes;
         if (!args.getByteArray(i, &tokenBytes)) {
-            qCritical() << "Wrong args" << args.toString();
+            // The list's text would show bytes of the token hashes.
+            qCritical() << "Wrong args";
             return false;
         }
         const WebApiAccessToken token = WebApiAccessToken::fromByteArray(tokenBytes);
