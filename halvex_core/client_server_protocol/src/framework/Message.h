@@ -69,6 +69,8 @@ class Message : public BodyLayoutBase<Layout>
 
 public:
     static constexpr NetworkMessageType::Value messageType = TypeValue;
+    static constexpr BodyLayout bodyLayout = Layout;
+    using FieldList = std::tuple<Fields...>;
 
     Message()
         requires(!isNotificationLayout)
