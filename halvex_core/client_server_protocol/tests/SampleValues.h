@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordSampleValues.h"
+
 #include "prime/HostPort.h"
 
 #include <QByteArray>
@@ -28,6 +30,8 @@ T sampleValue(int fieldNumber)
         return QList<qint64>{1, -2, fieldNumber, Q_INT64_C(0x123456789A)};
     else if constexpr (std::same_as<T, HostPort>)
         return HostPort(QStringLiteral("host%1.example").arg(fieldNumber), quint16(4000 + fieldNumber));
+    else if constexpr (hasRecordSample<T>)
+        return recordSample<T>(fieldNumber);
     else if constexpr (requires { T::fromInt(1); })
         return T::fromInt(1); // every enumeration here has a value 1 besides its null value
     else
