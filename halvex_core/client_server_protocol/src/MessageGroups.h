@@ -2,6 +2,7 @@
 
 #include "ConnectionMessageGroup.h"
 #include "SessionMessageGroup.h"
+#include "TextMessageMessageGroup.h"
 
 namespace client_server_protocol {
 
@@ -12,6 +13,7 @@ void addAllMessageGroups(Registry &registry)
 {
     addConnectionMessages(registry);
     addSessionMessages(registry);
+    addTextMessageMessages(registry);
 }
 
 } // namespace client_server_protocol

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordSampleValues.h"
+
 #include "prime/HostPort.h"
 #include "sessions/UserSessionSettings.h"
 
@@ -31,6 +33,8 @@ T sampleValue(int fieldNumber)
         return HostPort(QStringLiteral("host%1.example").arg(fieldNumber), quint16(4000 + fieldNumber));
     else if constexpr (std::same_as<T, persistent_data_entities::UserSessionSettings>)
         return T(true, false, true);
+    else if constexpr (hasRecordSample<T>)
+        return recordSample<T>(fieldNumber);
     else if constexpr (requires { T::fromInt(1); })
         return T::fromInt(1); // every enumeration here has a value 1 besides its null value
     else

@@ -45,13 +45,24 @@ using BodyLayoutBase
 //
 // Hooks a class may declare:
 //   static constexpr DecodeFailureLog decodeFailureLog: what a failed decode logs.
+//   static bool completeDecoded(Values &values): checks or derives members once
+//     every entry has been read; false gives the null form, after the class's
+//     own log line.
+//   static constexpr const char *nullFlagLabel: the text form shows the null
+//     flag under this label, null or not, instead of the short null form.
+//   static constexpr bool showsRequestId = false: the text form leaves the
+//     request id out.
 template<typename Derived, BodyLayout Layout, NetworkMessageType::Value TypeValue,
          typename... Fields>
 class Message : public BodyLayoutBase<Layout>
 {
     using Base = BodyLayoutBase<Layout>;
+
+protected:
+    // The members in field order, as fromArgs reads them.
     using Values = std::tuple<typename Fields::Value...>;
 
+private:
     static constexpr bool hasRequestId = Layout != BodyLayout::Notification;
     static constexpr bool isResponseLayout
             = Layout == BodyLayout::Response || Layout == BodyLayout::ResponseWithoutErrorEntry;
@@ -149,8 +160,13 @@ public:
         BodyReader reader(args);
         Decoded decoded;
         if (readHeader(reader, &decoded)
-            && readFields(reader, &decoded.values, std::index_sequence_for<Fields...>()))
+            && readFields(reader, &decoded.values, std::index_sequence_for<Fields...>())) {
+            if constexpr (requires { Derived::completeDecoded(decoded.values); }) {
+                if (!Derived::completeDecoded(decoded.values))
+                    return Derived();
+            }
             return Derived(decoded);
+        }
         logDecodeFailure(TypeValue, decodeFailureLogStyle(), args, reader.errorText());
         return Derived();
     }
@@ -166,13 +182,23 @@ public:
     QString toString() const override
     {
         ToStringBuilder builder(NetworkMessageType{TypeValue}.name());
-        builder.addBool(QStringLiteral("m_isNull"), this->isNull());
+        if constexpr (requires { Derived::nullFlagLabel; })
+            builder.addBool(QLatin1String(Derived::nullFlagLabel), this->isNull());
+        else
+            builder.addBool(QStringLiteral("m_isNull"), this->isNull());
         addHeaderText(&builder);
         addFieldTexts(&builder, std::index_sequence_for<Fields...>());
         return builder.toString();
     }
 
 protected:
+    // The member of the given name in decoded values, for completeDecoded.
+    template<FixedString Name>
+    static auto &valueIn(Values &values)
+    {
+        return std::get<fieldIndex(Name.view())>(values);
+    }
+
     // The member of the given name, for the accessors of the class.
     template<FixedString Name>
     const auto &value() const
@@ -201,6 +227,14 @@ private:
         for (std::size_t field = 0; field < FieldNumber; ++field)
             index += entryCounts[field];
         return index;
+    }
+
+    static constexpr bool showsRequestId()
+    {
+        if constexpr (requires { Derived::showsRequestId; })
+            return Derived::showsRequestId;
+        else
+            return true;
     }
 
     static DecodeFailureLog decodeFailureLogStyle()
@@ -261,7 +295,7 @@ private:
 
     void addHeaderText(ToStringBuilder *builder) const
     {
-        if constexpr (hasRequestId)
+        if constexpr (hasRequestId && showsRequestId())
             builder->addInt(QStringLiteral("requestId()"), this->requestId());
         if constexpr (isResponseLayout)
             builder->addString(QStringLiteral("error().toString()"), this->error().toString());
