@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prime/Int64ListText.h"
 #include "prime/ToStringBuilder.h"
 
 #include <QByteArray>
@@ -83,6 +84,17 @@ struct AsNumber
     static void add(ToStringBuilder &builder, const QString &label, const T &value)
     {
         builder.addInt64(label, value.toInt());
+    }
+};
+
+// Ids in decimal in braces, joined by a comma without a blank: {3,7,12}.
+struct AsJoinedIdList
+{
+    using OptionKind = TextOption;
+
+    static void add(ToStringBuilder &builder, const QString &label, const QList<qint64> &value)
+    {
+        builder.addString(label, QLatin1Char('{') + joinInt64List(value) + QLatin1Char('}'));
     }
 };
 
