@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionMessageGroup.h"
+#include "PermissionMessageGroup.h"
 #include "RoomMessageGroup.h"
 #include "SessionMessageGroup.h"
 #include "TextMessageMessageGroup.h"
@@ -16,6 +17,7 @@ void addAllMessageGroups(Registry &registry)
     addSessionMessages(registry);
     addTextMessageMessages(registry);
     addRoomMessages(registry);
+    addPermissionMessages(registry);
 }
 
 } // namespace client_server_protocol

@@ -8,20 +8,40 @@
 
 // A message body from its entries in order, each appended with the ArgType of
 // its C++ type: bodyOf(5, qint64(9), true) is Int32, Int64, Bool.
-inline void appendEntry(ArgList &args, bool value) { args.appendBool(value); }
-inline void appendEntry(ArgList &args, qint8 value) { args.appendInt8(value); }
-inline void appendEntry(ArgList &args, qint16 value) { args.appendInt16(value); }
-inline void appendEntry(ArgList &args, qint32 value) { args.appendInt32(value); }
-inline void appendEntry(ArgList &args, qint64 value) { args.appendInt64(value); }
-inline void appendEntry(ArgList &args, const QString &value) { args.appendString(value); }
-inline void appendEntry(ArgList &args, const QByteArray &value) { args.appendByteArray(value); }
+inline void appendEntry(ArgList &args, bool value)
+{
+    args.appendBool(value);
+}
+inline void appendEntry(ArgList &args, qint8 value)
+{
+    args.appendInt8(value);
+}
+inline void appendEntry(ArgList &args, qint16 value)
+{
+    args.appendInt16(value);
+}
+inline void appendEntry(ArgList &args, qint32 value)
+{
+    args.appendInt32(value);
+}
+inline void appendEntry(ArgList &args, qint64 value)
+{
+    args.appendInt64(value);
+}
+inline void appendEntry(ArgList &args, const QString &value)
+{
+    args.appendString(value);
+}
+inline void appendEntry(ArgList &args, const QByteArray &value)
+{
+    args.appendByteArray(value);
+}
 inline void appendEntry(ArgList &args, const QList<qint64> &value)
 {
     args.appendInt64Vector(value);
 }
 
-template<typename... Entries>
-ArgList bodyOf(const Entries &...entries)
+template<typename... Entries> ArgList bodyOf(const Entries &...entries)
 {
     ArgList args;
     (appendEntry(args, entries), ...);

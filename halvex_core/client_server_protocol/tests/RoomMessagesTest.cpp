@@ -67,16 +67,18 @@ TEST_F(RoomMessagesTest, flagsWithoutDefaultAreRequiredAndExtraEntriesIgnored)
         std::function<bool()> decodesToNull;
     } cases[] = {
         {"room setting without its flag",
-         [] { return SetAutoAddNewUsersToRoomRequest::fromArgs(bodyOf(5, qint64(9))).isNull(); }},
+         [] {
+             return SetAutoAddNewUsersToRoomRequest::fromArgs(bodyOf(5, qint64(9))).isNull();
+         }},
         {"moderator without its flag",
          [] {
              return SetPublicRoomModeratorRequest::fromArgs(bodyOf(5, qint64(9), qint64(4)))
-                     .isNull();
+                 .isNull();
          }},
         {"clone response without its room id",
          [] {
              return ClonePublicRoomResponse::fromArgs(bodyOf(5, ResponseError().toByteArray()))
-                     .isNull();
+                 .isNull();
          }},
     };
     for (const Case &testCase : cases) {
@@ -87,10 +89,10 @@ TEST_F(RoomMessagesTest, flagsWithoutDefaultAreRequiredAndExtraEntriesIgnored)
     }
 
     const auto autoAdd = SetAutoAddNewUsersToRoomRequest::fromArgs(
-            bodyOf(5, qint64(9), true, QStringLiteral("newer")));
+        bodyOf(5, qint64(9), true, QStringLiteral("newer")));
     EXPECT_TRUE(autoAdd.autoAddNewUsersToRoom());
     const auto addUser = AddUserToPublicRoomRequest::fromArgs(
-            bodyOf(5, qint64(2), qint64(3), QStringLiteral("newer")));
+        bodyOf(5, qint64(2), qint64(3), QStringLiteral("newer")));
     EXPECT_EQ(addUser.userId(), 2);
     EXPECT_EQ(addUser.roomId(), 3);
 }
@@ -102,12 +104,12 @@ TEST_F(RoomMessagesTest, textFormsShowTheirOwnListStylesAndRequestIdRule)
         QString actual;
         QString expected;
     } cases[] = {
-        {RoomsByRoomIdsRequest::fromArgs(bodyOf(1, QList<qint64>{3, 7, 12})).toString(),
+        {RoomsByRoomIdsRequest::fromArgs(bodyOf(1, QList<qint64> {3, 7, 12})).toString(),
          QStringLiteral("RoomsByRoomIdsRequest[requestId()=1, m_roomIds={3,7,12}]")},
         {RoomsByRoomIdsRequest::fromArgs(bodyOf(1, QList<qint64>())).toString(),
          QStringLiteral("RoomsByRoomIdsRequest[requestId()=1, m_roomIds={}]")},
-        {AddUserToPublicRoomsRequest::fromArgs(bodyOf(1, qint64(5), QList<qint64>{3, 7, 12}))
-                 .toString(),
+        {AddUserToPublicRoomsRequest::fromArgs(bodyOf(1, qint64(5), QList<qint64> {3, 7, 12}))
+             .toString(),
          QStringLiteral("AddUserToPublicRoomsRequest[m_userId=5, m_roomIds={3, 7, 12}]")},
         {DeleteRoomRequest::fromArgs(bodyOf(1, qint64(4))).toString(),
          QStringLiteral("DeleteRoomRequest[m_roomId=4]")},
@@ -123,7 +125,8 @@ TEST_F(RoomMessagesTest, textFormsShowTheirOwnListStylesAndRequestIdRule)
 TEST_F(RoomMessagesTest, cloneResponseHoldsMinusOneUnlessARoomWasCreated)
 {
     EXPECT_EQ(ClonePublicRoomResponse().createdRoomId(), -1);
-    EXPECT_EQ(ClonePublicRoomResponse().toString(), QStringLiteral("ClonePublicRoomResponse[Null]"));
+    EXPECT_EQ(ClonePublicRoomResponse().toString(),
+              QStringLiteral("ClonePublicRoomResponse[Null]"));
 
     const ClonePublicRoomResponse refused(6, ResponseError(QStringLiteral("no")));
     const ArgList body = refused.toArgs();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PermissionAndOptionSampleValues.h"
 #include "RecordSampleValues.h"
 
 #include "prime/HostPort.h"

@@ -140,6 +140,13 @@ struct LenientBlobEntry
     }
 };
 
+// A record with the usual pair T::fromByteArray(bytes) and toByteArray(),
+// read leniently.
+template<typename T>
+using RecordBlobEntry
+        = LenientBlobEntry<T, static_cast<T (*)(const QByteArray &)>(&T::fromByteArray),
+                           &T::toByteArray>;
+
 // A record in a ByteArray entry whose reader reports failure; a failure
 // fails the message. Reader is bool(const QByteArray &, T *).
 template<typename T, auto Reader, auto Writer, FixedString RecordName>
@@ -160,6 +167,13 @@ struct StrictBlobEntry
         args.appendByteArray(std::invoke(Writer, value));
     }
 };
+
+// A record with the usual pair bool T::fromByteArray(bytes, T *) and
+// toByteArray(), whose failure fails the message.
+template<typename T, FixedString RecordName>
+using StrictRecordBlobEntry
+        = StrictBlobEntry<T, static_cast<bool (*)(const QByteArray &, T *)>(&T::fromByteArray),
+                          &T::toByteArray, RecordName>;
 
 // A field followed by a ByteArray entry that is always written empty and
 // never read.
