@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CallAndNudgeMessageGroup.h"
 #include "ConnectionMessageGroup.h"
 #include "PermissionMessageGroup.h"
 #include "RoomMessageGroup.h"
@@ -18,6 +19,7 @@ void addAllMessageGroups(Registry &registry)
     addTextMessageMessages(registry);
     addRoomMessages(registry);
     addPermissionMessages(registry);
+    addCallAndNudgeMessages(registry);
 }
 
 } // namespace client_server_protocol
