@@ -4,6 +4,7 @@
 #include "ConnectionMessageGroup.h"
 #include "PermissionMessageGroup.h"
 #include "RoomMessageGroup.h"
+#include "ServerAdministrationMessageGroup.h"
 #include "SessionMessageGroup.h"
 #include "TextMessageMessageGroup.h"
 
@@ -20,6 +21,7 @@ void addAllMessageGroups(Registry &registry)
     addRoomMessages(registry);
     addPermissionMessages(registry);
     addCallAndNudgeMessages(registry);
+    addServerAdministrationMessages(registry);
 }
 
 } // namespace client_server_protocol

@@ -15,7 +15,8 @@ using namespace client_server_protocol;
 namespace {
 
 // Exceptions to the common rules, as the message classes state them.
-const QSet<NetworkMessageType::Value> validWithEmptyBody = {NetworkMessageType::DataSyncRequiredEvent};
+const QSet<NetworkMessageType::Value> validWithEmptyBody = {NetworkMessageType::DataSyncRequiredEvent,
+                                                            NetworkMessageType::SimulateServerCrashRequest};
 // Bodies that end in a run of entry groups up to the last entry: an extra
 // entry is read as the start of one more group.
 const QSet<NetworkMessageType::Value> endsInRunOfGroups = {NetworkMessageType::PingTimesResponse,
