@@ -4,7 +4,7 @@
 #include "ConnectionMessageGroup.h"
 #include "PermissionMessageGroup.h"
 #include "RoomMessageGroup.h"
-#include "ServerAdministrationMessageGroup.h"
+#include "ServerHealthAndOptionsMessageGroup.h"
 #include "SessionMessageGroup.h"
 #include "TextMessageMessageGroup.h"
 
@@ -21,7 +21,7 @@ void addAllMessageGroups(Registry &registry)
     addRoomMessages(registry);
     addPermissionMessages(registry);
     addCallAndNudgeMessages(registry);
-    addServerAdministrationMessages(registry);
+    addServerHealthAndOptionsMessages(registry);
 }
 
 } // namespace client_server_protocol

@@ -19,7 +19,7 @@ namespace client_server_protocol {
 // Server health, a crash on request, test pushes and the mail, push and TLS
 // options. SimulateServerCrashResponse is only ever sent, so it is neither
 // decoded nor copied; it still answers a refused crash request.
-template<typename Registry> void addServerAdministrationMessages(Registry &registry)
+template<typename Registry> void addServerHealthAndOptionsMessages(Registry &registry)
 {
     registry.template add<ServerHealthRequest, ServerHealthResponse, SimulateServerCrashRequest,
                           SmtpServerOptionsRequest, SmtpServerOptionsResponse,
