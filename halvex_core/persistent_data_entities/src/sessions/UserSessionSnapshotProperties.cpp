@@ -1,0 +1,56 @@
+#include "sessions/UserSessionSnapshotProperties.h"
+
+#include "record_conventions/ArgMapFields.h"
+
+namespace persistent_data_entities {
+
+namespace {
+
+struct RawBytesEntry
+{
+    void write(ArgMap &map, qint16 key, const QByteArray &value) const
+    {
+        map.insertByteArray(key, value);
+    }
+    QByteArray read(const ArgMap &map, qint16 key) const { return map.byteArrayValue(key, {}); }
+};
+
+} // namespace
+
+struct UserSessionSnapshotProperties::BlobKeys
+{
+    using P = UserSessionSnapshotProperties;
+    // A missing client type reads as the byte 255, which fromInt logs as -1
+    // and turns into Unknown: blobs written that way exist.
+    static constexpr qint8 missingClientType = qint8(-1);
+    static constexpr std::tuple fields {
+        ArgMapField {1, &P::m_clientType, Int8EnumerationEntry<ClientType> {missingClientType}},
+        ArgMapField {2, &P::m_clientDeviceToken, StringEntry {}},
+        ArgMapField {3, &P::m_voIPDeviceToken, StringEntry {}},
+        ArgMapField {4, &P::m_pushNotificationEncryptionKey, RawBytesEntry {}},
+        ArgMapField {5, &P::m_isClientSignedByProductionCertificate, BoolEntry {false}},
+    };
+};
+
+UserSessionSnapshotProperties::UserSessionSnapshotProperties(
+    ClientType clientType, const QString &clientDeviceToken, const QString &voIPDeviceToken,
+    const QByteArray &pushNotificationEncryptionKey, bool isClientSignedByProductionCertificate)
+    : m_clientType(clientType)
+    , m_clientDeviceToken(clientDeviceToken)
+    , m_voIPDeviceToken(voIPDeviceToken)
+    , m_pushNotificationEncryptionKey(pushNotificationEncryptionKey)
+    , m_isClientSignedByProductionCertificate(isClientSignedByProductionCertificate)
+{
+}
+
+UserSessionSnapshotProperties UserSessionSnapshotProperties::fromByteArray(const QByteArray &bytes)
+{
+    return readArgMapFields<UserSessionSnapshotProperties>(bytes, BlobKeys::fields);
+}
+
+QByteArray UserSessionSnapshotProperties::toByteArray() const
+{
+    return writeArgMapFields(*this, BlobKeys::fields);
+}
+
+} // namespace persistent_data_entities
