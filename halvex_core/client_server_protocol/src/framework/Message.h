@@ -6,6 +6,7 @@
 #include "framework/DecodeFailureLog.h"
 #include "framework/FieldCodecs.h"
 #include "framework/MessageField.h"
+#include "framework/TextHead.h"
 
 #include "prime/ToStringBuilder.h"
 
@@ -45,6 +46,7 @@ using BodyLayoutBase
 //
 // Hooks a class may declare:
 //   static constexpr DecodeFailureLog decodeFailureLog: what a failed decode logs.
+//   static constexpr TextHead textHead: how its text form opens.
 template<typename Derived, BodyLayout Layout, NetworkMessageType::Value TypeValue,
          typename... Fields>
 class Message : public BodyLayoutBase<Layout>
@@ -164,7 +166,6 @@ public:
     QString toString() const override
     {
         ToStringBuilder builder(NetworkMessageType{TypeValue}.name());
-        builder.addBool(QStringLiteral("m_isNull"), this->isNull());
         addHeaderText(&builder);
         addFieldTexts(&builder, std::index_sequence_for<Fields...>());
         return builder.toString();
@@ -257,11 +258,24 @@ private:
         (Fields::CodecType::write(*args, std::get<FieldNumbers>(m_values)), ...);
     }
 
+    static constexpr TextHead textHeadStyle()
+    {
+        if constexpr (requires { Derived::textHead; })
+            return Derived::textHead;
+        else
+            return TextHead();
+    }
+
     void addHeaderText(ToStringBuilder *builder) const
     {
-        if constexpr (hasRequestId)
-            builder->addInt(QStringLiteral("requestId()"), this->requestId());
-        if constexpr (isResponseLayout)
+        constexpr TextHead head = textHeadStyle();
+        if constexpr (head.nullFlag == NullFlagLabel::Member)
+            builder->addBool(QStringLiteral("m_isNull"), this->isNull());
+        else if constexpr (head.nullFlag == NullFlagLabel::Accessor)
+            builder->addBool(QStringLiteral("isNull()"), this->isNull());
+        if constexpr (hasRequestId && head.requestIdLabel != nullptr)
+            builder->addInt(QLatin1String(head.requestIdLabel), this->requestId());
+        if constexpr (isResponseLayout && head.showsError)
             builder->addString(QStringLiteral("error().toString()"), this->error().toString());
     }
 
