@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DataSyncRequiredEvent.h"
+#include "HandshakeRequest.h"
+#include "HandshakeResponse.h"
 #include "InitConnectionRequest.h"
 #include "InitConnectionResponse.h"
 #include "PingRequest.h"
@@ -16,9 +18,10 @@ namespace client_server_protocol {
 template<typename Registry>
 void addConnectionMessages(Registry &registry)
 {
-    registry.template add<PingRequest, PingResponse, InitConnectionRequest,
+    registry.template add<HandshakeRequest, HandshakeResponse, PingRequest, PingResponse, InitConnectionRequest,
                           InitConnectionResponse, PingScoresRequest, PingTimesRequest,
                           ServerErrorEvent, DataSyncRequiredEvent, UdpCryptKeyChangedEvent>();
+    registry.template addErrorResponse<HandshakeRequest, HandshakeResponse>();
     registry.template addErrorResponse<PingRequest, PingResponse>();
     registry.template addErrorResponse<InitConnectionRequest, InitConnectionResponse>();
 }

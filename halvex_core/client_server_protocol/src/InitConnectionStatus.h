@@ -1,33 +1,20 @@
 #pragma once
 
-#include "framework/SmallEnumeration.h"
+#include "prime/Enumeration.h"
 
 namespace client_server_protocol {
 
-class InitConnectionStatus : public SmallEnumeration<InitConnectionStatus, qint8>
+#define HALVEX_INIT_CONNECTION_STATUS_VALUES(X)                                                    \
+    X(Ok, 0)                                                                                       \
+    X(UserSessionNotFound, 1)                                                                      \
+    X(UnspecifiedError, 3)
+
+// Whether a connection could be bound to the session it asked for.
+class InitConnectionStatus : public Enumeration<InitConnectionStatus, qint8>
 {
-public:
-    enum Value : qint8 { Ok = 0, UserSessionNotFound = 1, UnspecifiedError = 3 };
-
-    static constexpr EnumerationEntry entries[] = {
-            {Ok, "Ok"},
-            {UserSessionNotFound, "UserSessionNotFound"},
-            {UnspecifiedError, "UnspecifiedError"},
-    };
-    static constexpr Value fallback = UnspecifiedError;
-    static constexpr const char *unexpectedValueText = "Unexpected statusValue:";
-
-    constexpr InitConnectionStatus(Value value = UnspecifiedError)
-        : SmallEnumeration(value)
-    {
-    }
-
-private:
-    friend SmallEnumeration;
-    constexpr explicit InitConnectionStatus(qint8 value)
-        : SmallEnumeration(value)
-    {
-    }
+    HALVEX_ENUMERATION(InitConnectionStatus, qint8, HALVEX_INIT_CONNECTION_STATUS_VALUES,
+                       UnspecifiedError, "Unexpected statusValue:", UnknownNumberName::LoggedQuoted,
+                       AllValues::NotListed)
 };
 
 } // namespace client_server_protocol

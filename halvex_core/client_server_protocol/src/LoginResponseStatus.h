@@ -1,51 +1,24 @@
 #pragma once
 
-#include "framework/SmallEnumeration.h"
+#include "prime/Enumeration.h"
 
-// The outcome of a login; failures name what the client can tell its user.
-class LoginResponseStatus
-    : public client_server_protocol::SmallEnumeration<LoginResponseStatus, qint8>
+#define HALVEX_LOGIN_RESPONSE_STATUS_VALUES(X)                                                     \
+    X(Success, 0)                                                                                  \
+    X(NoSuchUserError, 1)                                                                          \
+    X(InvalidPasswordError, 2)                                                                     \
+    X(UnknownError, 3)                                                                             \
+    X(AccountIsNotActiveError, 4)                                                                  \
+    X(DirectoryServerInvalidCredentialsError, 5)                                                   \
+    X(DirectoryServerUnavailableError, 6)                                                          \
+    X(DirectoryServerMisconfigurationError, 8)                                                     \
+    X(DirectoryServerDuplicateUsersError, 9)                                                       \
+    X(DirectoryServerUserSearchError, 10)                                                          \
+    X(DirectoryServerUnsupportedUserNameError, 11)
+
+// The outcome of a login; each failure names what the client can tell its user.
+class LoginResponseStatus : public Enumeration<LoginResponseStatus, qint8>
 {
-public:
-    enum Value : qint8 {
-        Success = 0,
-        NoSuchUserError = 1,
-        InvalidPasswordError = 2,
-        UnknownError = 3,
-        AccountIsNotActiveError = 4,
-        DirectoryServerInvalidCredentialsError = 5,
-        DirectoryServerUnavailableError = 6,
-        DirectoryServerMisconfigurationError = 8,
-        DirectoryServerDuplicateUsersError = 9,
-        DirectoryServerUserSearchError = 10,
-        DirectoryServerUnsupportedUserNameError = 11,
-    };
-
-    static constexpr client_server_protocol::EnumerationEntry entries[] = {
-            {Success, "Success"},
-            {NoSuchUserError, "NoSuchUserError"},
-            {InvalidPasswordError, "InvalidPasswordError"},
-            {UnknownError, "UnknownError"},
-            {AccountIsNotActiveError, "AccountIsNotActiveError"},
-            {DirectoryServerInvalidCredentialsError, "DirectoryServerInvalidCredentialsError"},
-            {DirectoryServerUnavailableError, "DirectoryServerUnavailableError"},
-            {DirectoryServerMisconfigurationError, "DirectoryServerMisconfigurationError"},
-            {DirectoryServerDuplicateUsersError, "DirectoryServerDuplicateUsersError"},
-            {DirectoryServerUserSearchError, "DirectoryServerUserSearchError"},
-            {DirectoryServerUnsupportedUserNameError, "DirectoryServerUnsupportedUserNameError"},
-    };
-    static constexpr Value fallback = UnknownError;
-    static constexpr const char *unexpectedValueText = "Unexpected value:";
-
-    constexpr LoginResponseStatus(Value value = UnknownError)
-        : SmallEnumeration(value)
-    {
-    }
-
-private:
-    friend SmallEnumeration;
-    constexpr explicit LoginResponseStatus(qint8 value)
-        : SmallEnumeration(value)
-    {
-    }
+    HALVEX_ENUMERATION(LoginResponseStatus, qint8, HALVEX_LOGIN_RESPONSE_STATUS_VALUES,
+                       UnknownError, "Unexpected value:", UnknownNumberName::LoggedQuoted,
+                       AllValues::NotListed)
 };

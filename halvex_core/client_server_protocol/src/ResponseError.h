@@ -27,7 +27,7 @@ public:
 private:
     ResponseError(ResponseErrorCode errorCode, const QString &errorText);
 
-    ResponseErrorCode m_errorCode;
+    ResponseErrorCode m_errorCode = ResponseErrorCode::NoError;
     QString m_errorText;
 };
 

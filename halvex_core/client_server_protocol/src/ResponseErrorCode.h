@@ -1,30 +1,24 @@
 #pragma once
 
-#include "framework/SmallEnumeration.h"
+#include "prime/Enumeration.h"
 
 namespace client_server_protocol {
 
-class ResponseErrorCode : public SmallEnumeration<ResponseErrorCode, qint8>
+#define HALVEX_RESPONSE_ERROR_CODE_VALUES(X)                                                       \
+    X(NoError, 0)                                                                                  \
+    X(CommonError, 1)                                                                              \
+    X(ClientError, 2)                                                                              \
+    X(ServerError, 3)
+
+// CommonError is the code of every error made from a text alone.
+class ResponseErrorCode : public Enumeration<ResponseErrorCode, qint8>
 {
-public:
-    enum Value : qint8 { NoError = 0, CommonError = 1, ClientError = 2, ServerError = 3 };
+    HALVEX_ENUMERATION(ResponseErrorCode, qint8, HALVEX_RESPONSE_ERROR_CODE_VALUES, CommonError,
+                       "Unexpected value:", UnknownNumberName::LoggedQuoted, AllValues::NotListed)
 
-    static constexpr EnumerationEntry entries[] = {
-            {NoError, "NoError"},
-            {CommonError, "CommonError"},
-            {ClientError, "ClientError"},
-            {ServerError, "ServerError"},
-    };
-    static constexpr Value fallback = CommonError;
-    static constexpr const char *unexpectedValueText = "Unexpected value:";
-
-    constexpr ResponseErrorCode(Value value = NoError)
-        : SmallEnumeration(value)
-    {
-    }
-    // Without a check, as the error constructors and tests need it.
-    constexpr explicit ResponseErrorCode(qint8 value)
-        : SmallEnumeration(value)
+    // Without a check, as a peer's number may come.
+    constexpr explicit ResponseErrorCode(qint8 number)
+        : Enumeration(number)
     {
     }
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "LoginRequest.h"
 #include "LoginResponse.h"
 #include "LogoutRequest.h"
 #include "RenewWebApiAccessTokenRequest.h"
 #include "SetIdleStateRequest.h"
+#include "SetPresenceStatusRequest.h"
+#include "SetUserSessionSettingsRequest.h"
 #include "UserIntercomSummariesRequest.h"
 
 namespace client_server_protocol {
@@ -12,10 +15,16 @@ namespace client_server_protocol {
 template<typename Registry>
 void addSessionMessages(Registry &registry)
 {
-    registry.template add<LoginResponse, LogoutRequest, LogoutResponse, SetIdleStateRequest,
+    registry.template add<LoginRequest, LoginResponse, LogoutRequest, LogoutResponse,
+                          SetUserSessionSettingsRequest, SetUserSessionSettingsResponse,
+                          SetPresenceStatusRequest, SetPresenceStatusResponse, SetIdleStateRequest,
                           SetIdleStateResponse, UserIntercomSummariesRequest,
                           RenewWebApiAccessTokenRequest>();
+    registry.template addErrorResponse<LoginRequest, LoginResponse>();
     registry.template addErrorResponse<LogoutRequest, LogoutResponse>();
+    registry.template addErrorResponse<SetUserSessionSettingsRequest,
+                                       SetUserSessionSettingsResponse>();
+    registry.template addErrorResponse<SetPresenceStatusRequest, SetPresenceStatusResponse>();
     registry.template addErrorResponse<SetIdleStateRequest, SetIdleStateResponse>();
 }
 

@@ -71,6 +71,8 @@ class Message : public BodyLayoutBase<Layout>
 
 public:
     static constexpr NetworkMessageType::Value messageType = TypeValue;
+    static constexpr BodyLayout bodyLayout = Layout;
+    using FieldList = std::tuple<Fields...>;
 
     Message()
         requires(!isNotificationLayout)

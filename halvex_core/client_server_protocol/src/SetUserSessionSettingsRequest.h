@@ -1,0 +1,35 @@
+#pragma once
+
+#include "framework/Message.h"
+
+#include "sessions/UserSessionSettings.h"
+
+namespace client_server_protocol {
+
+// The echo switches of the sender's session. A broken settings blob gives
+// null settings and leaves the request valid.
+class SetUserSessionSettingsRequest
+    : public RequestMessage<
+              SetUserSessionSettingsRequest, NetworkMessageType::SetUserSessionSettingsRequest,
+              Field<"m_userSessionSettings",
+                    LenientBlobEntry<persistent_data_entities::UserSessionSettings,
+                                     &persistent_data_entities::UserSessionSettings::fromByteArray,
+                                     &persistent_data_entities::UserSessionSettings::toByteArray>>>
+{
+public:
+    using Message::Message;
+    persistent_data_entities::UserSessionSettings userSessionSettings() const
+    {
+        return value<"m_userSessionSettings">();
+    }
+};
+
+class SetUserSessionSettingsResponse
+    : public ResponseMessage<SetUserSessionSettingsResponse,
+                             NetworkMessageType::SetUserSessionSettingsResponse>
+{
+public:
+    using Message::Message;
+};
+
+} // namespace client_server_protocol

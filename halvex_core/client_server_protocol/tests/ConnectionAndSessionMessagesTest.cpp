@@ -1,0 +1,219 @@
+#include "DataSyncRequiredEvent.h"
+#include "HandshakeRequest.h"
+#include "HandshakeResponse.h"
+#include "InitConnectionRequest.h"
+#include "InitConnectionResponse.h"
+#include "LoginResponse.h"
+#include "LogoutRequest.h"
+#include "PingRequest.h"
+#include "PingResponse.h"
+#include "ServerErrorEvent.h"
+#include "UdpCryptKeyChangedEvent.h"
+
+#include "test_support/LogCapturingTest.h"
+#include "test_support/QtPrinters.h"
+
+using namespace client_server_protocol;
+
+namespace {
+
+ArgList handshakeRequestBody(int entryCount)
+{
+    ArgList args;
+    args.appendInt32(7);
+    args.appendInt32(21);
+    args.appendString(QStringLiteral("chat.example"));
+    args.appendUInt16(443);
+    args.appendInt16Vector({1, 2, 0x7F00});
+    while (args.count() > entryCount)
+        args.removeLast();
+    return args;
+}
+
+ArgList loginResponseBody(const std::function<void(ArgList &)> &appendMore)
+{
+    ArgList args;
+    args.appendInt32(5);
+    args.appendInt8(0);
+    args.appendByteArray(QByteArray(20, 's'));
+    appendMore(args);
+    return args;
+}
+
+class ConnectionAndSessionMessagesTest : public test_support::LogCapturingTest
+{
+};
+
+TEST_F(ConnectionAndSessionMessagesTest, handshakeRequestReadsOptionalAddressAndTypes)
+{
+    const HandshakeRequest two = HandshakeRequest::fromArgs(handshakeRequestBody(2));
+    ASSERT_FALSE(two.isNull());
+    EXPECT_FALSE(two.halvexServerHostPort().isNull());
+    EXPECT_EQ(two.halvexServerHostPort(), HostPort(QString(), 0));
+    EXPECT_TRUE(two.networkMessageTypesSupportedByClient().isEmpty());
+
+    const HandshakeRequest four = HandshakeRequest::fromArgs(handshakeRequestBody(4));
+    ASSERT_FALSE(four.isNull());
+    EXPECT_EQ(four.halvexServerHostPort(), HostPort(QStringLiteral("chat.example"), 443));
+    EXPECT_TRUE(four.networkMessageTypesSupportedByClient().isEmpty());
+
+    const HandshakeRequest five = HandshakeRequest::fromArgs(handshakeRequestBody(5));
+    EXPECT_EQ(five.networkMessageTypesSupportedByClient(), (QList<qint16>{1, 2, 0x7F00}));
+    EXPECT_EQ(five.toString(),
+              QStringLiteral("HandshakeRequest[requestId()=7, m_clientProtocolVersion=21, "
+                             "m_halvexServerHostPort=%1, "
+                             "m_networkMessageTypesSupportedByClient={1, 2, 32512}]")
+                      .arg(HostPort(QStringLiteral("chat.example"), 443).toString()));
+    EXPECT_EQ(criticalCount(), 0);
+
+    // The host without its port: only the reader's text is logged.
+    EXPECT_TRUE(HandshakeRequest::fromArgs(handshakeRequestBody(3)).isNull());
+    EXPECT_EQ(logs().dump().count(QStringLiteral("CRITICAL")), 1);
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("\"Cannot read quint16 by index 3\"")), 1);
+}
+
+TEST_F(ConnectionAndSessionMessagesTest, handshakeResponseTakesAnIncompleteRedirectForNone)
+{
+    for (const auto &[host, port] : {std::pair(QString(), quint16(443)),
+                                     std::pair(QStringLiteral("other.example"), quint16(0))}) {
+        const HandshakeResponse sent(3, ResponseError(), 21, 21, HostPort(host, port), QByteArray(),
+                                     QList<qint16>());
+        ArgList args = sent.toArgs();
+        args.removeLast();
+        args.removeLast(); // an older server without id and type list
+        const HandshakeResponse received = HandshakeResponse::fromArgs(args);
+        ASSERT_FALSE(received.isNull());
+        EXPECT_TRUE(received.redirectHostPort().isNull());
+        EXPECT_TRUE(received.halvexServerId().isEmpty());
+        EXPECT_EQ(received.toArgs().toByteArray(),
+                  HandshakeResponse(3, ResponseError(), 21, 21, HostPort(), QByteArray(), {})
+                          .toArgs()
+                          .toByteArray());
+    }
+    const HandshakeResponse withId(3, ResponseError(), 21, 21, HostPort(), QByteArray::fromHex("a1b2"), {});
+    EXPECT_TRUE(withId.toString().contains(QStringLiteral("QString(m_halvexServerId.toHex())=a1b2")));
+}
+
+TEST_F(ConnectionAndSessionMessagesTest, pingsDefaultTheirThirdEntryAndCheckItsType)
+{
+    ArgList two;
+    two.appendInt32(1);
+    two.appendInt64(1000);
+    EXPECT_EQ(PingRequest::fromArgs(two).previousRoundTripTimeInMillis(), 0);
+    EXPECT_EQ(PingResponse::fromArgs(two).serverTimestampUtcInMillis(), 0);
+    EXPECT_FALSE(PingResponse::fromArgs(two).isNull());
+
+    ArgList wrongThird = two;
+    wrongThird.appendInt32(5);
+    EXPECT_TRUE(PingRequest::fromArgs(wrongThird).isNull());
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args: \"ArgList[")), 1);
+}
+
+TEST_F(ConnectionAndSessionMessagesTest, initConnectionStatusOutsideTheSetBecomesUnspecified)
+{
+    for (qint8 status : {qint8(2), qint8(-1)}) {
+        ArgList args;
+        args.appendInt32(4);
+        args.appendInt8(status);
+        const InitConnectionResponse response = InitConnectionResponse::fromArgs(args);
+        ASSERT_FALSE(response.isNull());
+        EXPECT_EQ(response.status(), InitConnectionStatus::UnspecifiedError);
+    }
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unexpected statusValue:")), 2);
+    EXPECT_TRUE(InitConnectionResponse(4, InitConnectionStatus::Ok).toString().endsWith(
+            QStringLiteral("m_status=0]")));
+}
+
+TEST_F(ConnectionAndSessionMessagesTest, eventsWithoutMembersOrWithSecretsPrintSafely)
+{
+    ArgList anything;
+    anything.appendBool(true);
+    EXPECT_FALSE(DataSyncRequiredEvent::fromArgs(anything).isNull());
+    EXPECT_EQ(DataSyncRequiredEvent(false).toString(), QStringLiteral("DataSyncRequiredEvent[]"));
+    EXPECT_EQ(DataSyncRequiredEvent(false).toArgs().count(), 0);
+
+    EXPECT_EQ(UdpCryptKeyChangedEvent(QByteArray(32, '\x5a')).toString(),
+              QStringLiteral("UdpCryptKeyChangedEvent[m_udpCryptKey.size()=32]"));
+    EXPECT_EQ(InitConnectionRequest(2, QByteArray(20, '\x5a')).toString(),
+              QStringLiteral("InitConnectionRequest[requestId()=2, m_userSessionId.size()=20]"));
+
+    EXPECT_TRUE(ServerErrorEvent::fromArgs(ArgList()).isNull());
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args: \"ArgList[]\"")), 1);
+}
+
+TEST_F(ConnectionAndSessionMessagesTest, loginResponseReadsItsOptionalTrailingEntries)
+{
+    const LoginResponse three = LoginResponse::fromArgs(loginResponseBody([](ArgList &) {}));
+    ASSERT_FALSE(three.isNull());
+    EXPECT_EQ(three.status(), LoginResponseStatus::Success);
+    EXPECT_EQ(three.userSessionId(), QByteArray(20, 's'));
+    EXPECT_EQ(three.userId(), -1);
+    EXPECT_FALSE(three.isCloudModeEnabled());
+
+    const LoginResponse withUser
+            = LoginResponse::fromArgs(loginResponseBody([](ArgList &a) { a.appendInt64(42); }));
+    EXPECT_EQ(withUser.userId(), 42);
+    EXPECT_FALSE(withUser.isCloudModeEnabled());
+    const LoginResponse withCloud = LoginResponse::fromArgs(loginResponseBody([](ArgList &a) {
+        a.appendInt64(42);
+        a.appendBool(true);
+    }));
+    EXPECT_TRUE(withCloud.isCloudModeEnabled());
+    EXPECT_EQ(criticalCount(), 0);
+
+    EXPECT_TRUE(LoginResponse::fromArgs(loginResponseBody([](ArgList &a) {
+                    a.appendString(QStringLiteral("42"));
+                })).isNull());
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), 1);
+}
+
+TEST_F(ConnectionAndSessionMessagesTest, loginResponseStatusOutsideTheTableIsUnknownError)
+{
+    for (qint8 status : {qint8(12), qint8(-1)}) {
+        ArgList body;
+        body.appendInt32(5);
+        body.appendInt8(status);
+        body.appendByteArray(QByteArray());
+        EXPECT_EQ(LoginResponse::fromArgs(body).status(), LoginResponseStatus::UnknownError);
+    }
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unexpected value:")), 2);
+}
+
+TEST_F(ConnectionAndSessionMessagesTest, refusedLoginCarriesUnknownErrorAndNoErrorEntry)
+{
+    const LoginResponse refused(9, ResponseError(QStringLiteral("denied")));
+    ArgList expected;
+    expected.appendInt32(9);
+    expected.appendInt8(3);
+    expected.appendByteArray(QByteArray());
+    expected.appendInt64(0);
+    expected.appendBool(false);
+    EXPECT_EQ(refused.toArgs().toByteArray(), expected.toByteArray());
+
+    const LoginResponse success(9, LoginResponseStatus::Success, QByteArray(20, '\x5a'), 42, true);
+    EXPECT_EQ(success.toString(),
+              QStringLiteral("LoginResponse[requestId()=9, error()=ResponseError[m_errorCode.name()="
+                             "NoError, m_errorText=], m_status.name()=Success, "
+                             "m_userSessionId.size()=20, m_userId=42, m_isCloudModeEnabled=true]"));
+}
+
+TEST_F(ConnectionAndSessionMessagesTest, plainResponseNeedsItsErrorEntryButNotAValidError)
+{
+    ArgList badError;
+    badError.appendInt32(5);
+    badError.appendByteArray(QByteArray("\xff", 1));
+    const LogoutResponse response = LogoutResponse::fromArgs(badError);
+    ASSERT_FALSE(response.isNull());
+    EXPECT_EQ(response.error().errorCode(), ResponseErrorCode::NoError);
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Invalid serializedResponseError")), 1);
+
+    badError.removeLast();
+    EXPECT_TRUE(LogoutResponse::fromArgs(badError).isNull());
+
+    ArgList int64RequestId;
+    int64RequestId.appendInt64(5);
+    EXPECT_TRUE(LogoutRequest::fromArgs(int64RequestId).isNull());
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args: \"ArgList[")), 2);
+}
+
+} // namespace
