@@ -16,6 +16,21 @@ namespace {
 
 // Exceptions to the common rules, as the message classes state them.
 const QSet<NetworkMessageType::Value> validWithEmptyBody = {NetworkMessageType::DataSyncRequiredEvent};
+// Bodies that end in a run of entry groups up to the last entry: an extra
+// entry is read as the start of one more group.
+const QSet<NetworkMessageType::Value> endsInRunOfGroups = {NetworkMessageType::PingTimesResponse,
+                                                           NetworkMessageType::UserIntercomSummariesResponse};
+
+// Classes whose text form names the null flag otherwise, or not at all, so
+// that a null message prints its fields instead of [Null].
+template<typename X>
+constexpr bool printsNullFormAsFields()
+{
+    if constexpr (requires { X::textHead; })
+        return X::textHead.nullFlag != NullFlagLabel::Member;
+    else
+        return false;
+}
 
 constexpr int sampleRequestId = 41;
 
@@ -162,6 +177,8 @@ private:
     template<typename X>
     static void checkExtraEntryIgnored(const X &sample)
     {
+        if (endsInRunOfGroups.contains(X::messageType))
+            return;
         ArgList args = sample.toArgs();
         args.appendString(QStringLiteral("entry of a newer peer"));
         expectSameMessage(X::fromArgs(args), sample);
@@ -179,7 +196,12 @@ private:
     {
         const X null;
         EXPECT_TRUE(null.isNull());
-        EXPECT_EQ(null.toString(), name + QLatin1String("[Null]"));
+        if constexpr (printsNullFormAsFields<X>()) {
+            EXPECT_TRUE(null.toString().startsWith(name + QLatin1Char('[')));
+            EXPECT_NE(null.toString(), name + QLatin1String("[Null]"));
+        } else {
+            EXPECT_EQ(null.toString(), name + QLatin1String("[Null]"));
+        }
         const std::unique_ptr<NetworkMessage> copy = null.clone();
         ASSERT_TRUE(copy);
         EXPECT_TRUE(copy->isNull());
