@@ -16,7 +16,7 @@ class BasicGlobalPermissionsChangedEvent
 {
 public:
     using Message::Message;
-    static constexpr TextHead textHead {.nullFlag = NullFlagLabel::None};
+    static constexpr const char *nullFlagLabel = nullptr;
     const persistent_data_entities::GlobalPermissions &basicGlobalPermissions() const
     {
         return value<"m_basicGlobalPermissions">();

@@ -16,7 +16,7 @@ class BasicPrivateRoomPermissionsChangedEvent
 {
 public:
     using Message::Message;
-    static constexpr TextHead textHead {.nullFlag = NullFlagLabel::None};
+    static constexpr const char *nullFlagLabel = nullptr;
     const persistent_data_entities::RoomPermissions &basicPrivateRoomPermissions() const
     {
         return value<"m_basicPrivateRoomPermissions">();

@@ -16,7 +16,7 @@ class BasicPublicRoomPermissionsChangedEvent
 {
 public:
     using Message::Message;
-    static constexpr TextHead textHead {.nullFlag = NullFlagLabel::None};
+    static constexpr const char *nullFlagLabel = nullptr;
     const persistent_data_entities::RoomPermissions &basicPublicRoomPermissions() const
     {
         return value<"m_basicPublicRoomPermissions">();

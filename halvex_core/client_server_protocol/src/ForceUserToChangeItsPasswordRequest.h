@@ -12,7 +12,7 @@ class ForceUserToChangeItsPasswordRequest
 {
 public:
     using Message::Message;
-    static constexpr TextHead textHead {.requestIdLabel = nullptr};
+    static constexpr bool showsRequestId = false;
     qint64 userId() const { return value<"m_userId">(); }
 };
 

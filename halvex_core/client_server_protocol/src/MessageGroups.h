@@ -1,18 +1,9 @@
 #pragma once
 
-#include "AttachmentTransferMessageGroup.h"
-#include "CallMessageGroup.h"
 #include "ConnectionMessageGroup.h"
-#include "IntercomMessageGroup.h"
-#include "InvitationMessageGroup.h"
-#include "MediaFrameMessageGroup.h"
-#include "PermissionLayerMessageGroup.h"
-#include "PresenceMessageGroup.h"
-#include "ScreenSharingMessageGroup.h"
-#include "ServerAdministrationMessageGroup.h"
-#include "ServerOptionEventMessageGroup.h"
+#include "SecondHalfMessageGroups.h"
 #include "SessionMessageGroup.h"
-#include "TextMessagePropertyMessageGroup.h"
+#include "TextMessageMessageGroup.h"
 
 namespace client_server_protocol {
 
@@ -23,17 +14,8 @@ void addAllMessageGroups(Registry &registry)
 {
     addConnectionMessages(registry);
     addSessionMessages(registry);
-    addServerAdministrationMessages(registry);
-    addServerOptionEventMessages(registry);
-    addInvitationMessages(registry);
-    addTextMessagePropertyMessages(registry);
-    addPermissionLayerMessages(registry);
-    addAttachmentTransferMessages(registry);
-    addPresenceMessages(registry);
-    addCallMessages(registry);
-    addMediaFrameMessages(registry);
-    addScreenSharingMessages(registry);
-    addIntercomMessages(registry);
+    addTextMessageMessages(registry);
+    addSecondHalfMessages(registry);
 }
 
 } // namespace client_server_protocol

@@ -11,7 +11,7 @@ class SendTestEmailRequest
 {
 public:
     using Message::Message;
-    static constexpr TextHead textHead {.nullFlag = NullFlagLabel::None};
+    static constexpr const char *nullFlagLabel = nullptr;
     QString recipientEmailAddress() const { return value<"m_recipientEmailAddress">(); }
 };
 

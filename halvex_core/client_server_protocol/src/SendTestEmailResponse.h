@@ -12,7 +12,7 @@ class SendTestEmailResponse
 {
 public:
     using Message::Message;
-    static constexpr TextHead textHead {.showsError = false};
+    static constexpr bool showsError = false;
     QString errorText() const { return value<"m_errorText">(); }
 };
 

@@ -12,7 +12,7 @@ class SetAttachmentThumbnailRequest
 {
 public:
     using Message::Message;
-    static constexpr TextHead textHead {.nullFlag = NullFlagLabel::Accessor};
+    static constexpr const char *nullFlagLabel = "isNull()";
     qint64 attachmentId() const { return value<"m_attachmentId">(); }
     QByteArray thumbnailImageData() const { return value<"m_thumbnailImageData">(); }
 };

@@ -17,7 +17,7 @@ class SetDirectoryServerOptionsRequest
 {
 public:
     using Message::Message;
-    static constexpr TextHead textHead {.nullFlag = NullFlagLabel::None};
+    static constexpr const char *nullFlagLabel = nullptr;
     const persistent_data_entities::DirectoryServerOptions &directoryServerOptions() const
     {
         return value<"m_directoryServerOptions">();

@@ -26,13 +26,29 @@ const QSet<NetworkMessageType::Value> endsInRunOfGroups = {NetworkMessageType::P
 template<typename X>
 constexpr bool printsNullFormAsFields()
 {
-    if constexpr (requires { X::textHead; })
-        return X::textHead.nullFlag != NullFlagLabel::Member;
-    else
-        return false;
+    return requires { X::nullFlagLabel; };
 }
 
 constexpr int sampleRequestId = 41;
+
+// A class whose optional entry is read only from a body of exactly its
+// length leaves that entry unread when a newer peer appends another.
+template<typename Presence>
+constexpr bool isExactCount = false;
+template<int Count>
+constexpr bool isExactCount<WhenCountExactly<Count>> = true;
+
+template<typename Fields>
+struct HasExactCountField;
+
+template<typename... Fields>
+struct HasExactCountField<std::tuple<Fields...>>
+{
+    static constexpr bool value = (isExactCount<typename Fields::Presence> || ...);
+};
+
+template<typename X>
+constexpr bool hasExactCountField = HasExactCountField<typename X::FieldList>::value;
 
 template<typename X, std::size_t... FieldNumbers>
 X makeSample(std::index_sequence<FieldNumbers...>)
@@ -181,7 +197,10 @@ private:
             return;
         ArgList args = sample.toArgs();
         args.appendString(QStringLiteral("entry of a newer peer"));
-        expectSameMessage(X::fromArgs(args), sample);
+        if constexpr (hasExactCountField<X>)
+            EXPECT_FALSE(X::fromArgs(args).isNull());
+        else
+            expectSameMessage(X::fromArgs(args), sample);
     }
 
     static void checkClone(const NetworkMessage &sample)

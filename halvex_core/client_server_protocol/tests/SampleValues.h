@@ -1,16 +1,14 @@
 #pragma once
 
-#include "PingCodecs.h"
+#include "RecordSampleValues.h"
+#include "SecondHalfSampleValues.h"
 
-#include "intercom/UserIntercomSummary.h"
 #include "prime/HostPort.h"
 #include "sessions/UserSessionSettings.h"
-#include "text_messages/DateTimeDuration.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <concepts>
 
@@ -36,25 +34,8 @@ T sampleValue(int fieldNumber)
         return HostPort(QStringLiteral("host%1.example").arg(fieldNumber), quint16(4000 + fieldNumber));
     else if constexpr (std::same_as<T, persistent_data_entities::UserSessionSettings>)
         return T(true, false, true);
-    else if constexpr (std::same_as<T, QStringList>)
-        return QStringList{QStringLiteral("first %1").arg(fieldNumber), QString()};
-    else if constexpr (requires { T::defaultOptions(); })
-        return T::defaultOptions(); // option records: not their null form
-    else if constexpr (requires { T::allDenied(); })
-        return T::allDenied(); // permission sets: the null form is all Inherited
-    else if constexpr (std::same_as<T, persistent_data_entities::DateTimeDuration>)
-        return T(Q_INT64_C(1700000000000) + fieldNumber, 3600000);
-    else if constexpr (std::same_as<T, persistent_data_entities::PingTimes>)
-        return T(QMultiMap<qint64, QList<qint16>>{{7, {30, 31}}, {9, {}}});
-    else if constexpr (std::same_as<T, client_server_protocol::PingScoresByUserId>)
-        return T{{7, persistent_data_entities::PingScore(40, -3)}, {9, {}}};
-    else if constexpr (std::same_as<T, persistent_data_entities::UserIntercomSummary>)
-        return T(fieldNumber, persistent_data_entities::IntercomPeers({1, 5}),
-                 persistent_data_entities::IntercomPeers(), persistent_data_entities::IntercomPeers({2}),
-                 persistent_data_entities::IntercomPeers({3, 4}));
-    else if constexpr (std::same_as<T, QList<persistent_data_entities::UserIntercomSummary>>)
-        return T{sampleValue<typename T::value_type>(fieldNumber),
-                 sampleValue<typename T::value_type>(fieldNumber + 1)};
+    else if constexpr (hasRecordSample<T>)
+        return recordSample<T>(fieldNumber);
     else if constexpr (requires { T::fromInt(1); })
         return T::fromInt(1); // every enumeration here has a value 1 besides its null value
     else

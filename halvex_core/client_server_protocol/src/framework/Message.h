@@ -6,7 +6,6 @@
 #include "framework/DecodeFailureLog.h"
 #include "framework/FieldCodecs.h"
 #include "framework/MessageField.h"
-#include "framework/TextHead.h"
 
 #include "prime/ToStringBuilder.h"
 
@@ -46,14 +45,29 @@ using BodyLayoutBase
 //
 // Hooks a class may declare:
 //   static constexpr DecodeFailureLog decodeFailureLog: what a failed decode logs.
-//   static constexpr TextHead textHead: how its text form opens.
+//   static bool completeDecoded(Values &values): checks or derives members once
+//     every entry has been read; false gives the null form, after the class's
+//     own log line.
+//   static constexpr const char *nullFlagLabel: the text form shows the null
+//     flag under this label, null or not, instead of the short null form;
+//     nullptr leaves the flag out, so a null message prints its fields.
+//   static constexpr bool showsRequestId = false: the text form leaves the
+//     request id out.
+//   static constexpr const char *requestIdLabel: the request id's label in
+//     the text form, instead of "requestId()".
+//   static constexpr bool showsError = false: the text form of a response
+//     leaves the error out.
 template<typename Derived, BodyLayout Layout, NetworkMessageType::Value TypeValue,
          typename... Fields>
 class Message : public BodyLayoutBase<Layout>
 {
     using Base = BodyLayoutBase<Layout>;
+
+protected:
+    // The members in field order, as fromArgs reads them.
     using Values = std::tuple<typename Fields::Value...>;
 
+private:
     static constexpr bool hasRequestId = Layout != BodyLayout::Notification;
     static constexpr bool isResponseLayout
             = Layout == BodyLayout::Response || Layout == BodyLayout::ResponseWithoutErrorEntry;
@@ -151,8 +165,13 @@ public:
         BodyReader reader(args);
         Decoded decoded;
         if (readHeader(reader, &decoded)
-            && readFields(reader, &decoded.values, std::index_sequence_for<Fields...>()))
+            && readFields(reader, &decoded.values, std::index_sequence_for<Fields...>())) {
+            if constexpr (requires { Derived::completeDecoded(decoded.values); }) {
+                if (!Derived::completeDecoded(decoded.values))
+                    return Derived();
+            }
             return Derived(decoded);
+        }
         logDecodeFailure(TypeValue, decodeFailureLogStyle(), args, reader.errorText());
         return Derived();
     }
@@ -168,12 +187,24 @@ public:
     QString toString() const override
     {
         ToStringBuilder builder(NetworkMessageType{TypeValue}.name());
+        if constexpr (requires { Derived::nullFlagLabel; }) {
+            if constexpr (Derived::nullFlagLabel != nullptr)
+                builder.addBool(QLatin1String(Derived::nullFlagLabel), this->isNull());
+        } else
+            builder.addBool(QStringLiteral("m_isNull"), this->isNull());
         addHeaderText(&builder);
         addFieldTexts(&builder, std::index_sequence_for<Fields...>());
         return builder.toString();
     }
 
 protected:
+    // The member of the given name in decoded values, for completeDecoded.
+    template<FixedString Name>
+    static auto &valueIn(Values &values)
+    {
+        return std::get<fieldIndex(Name.view())>(values);
+    }
+
     // The member of the given name, for the accessors of the class.
     template<FixedString Name>
     const auto &value() const
@@ -202,6 +233,30 @@ private:
         for (std::size_t field = 0; field < FieldNumber; ++field)
             index += entryCounts[field];
         return index;
+    }
+
+    static constexpr bool showsRequestId()
+    {
+        if constexpr (requires { Derived::showsRequestId; })
+            return Derived::showsRequestId;
+        else
+            return true;
+    }
+
+    static constexpr const char *requestIdText()
+    {
+        if constexpr (requires { Derived::requestIdLabel; })
+            return Derived::requestIdLabel;
+        else
+            return "requestId()";
+    }
+
+    static constexpr bool errorShown()
+    {
+        if constexpr (requires { Derived::showsError; })
+            return Derived::showsError;
+        else
+            return true;
     }
 
     static DecodeFailureLog decodeFailureLogStyle()
@@ -260,24 +315,11 @@ private:
         (Fields::CodecType::write(*args, std::get<FieldNumbers>(m_values)), ...);
     }
 
-    static constexpr TextHead textHeadStyle()
-    {
-        if constexpr (requires { Derived::textHead; })
-            return Derived::textHead;
-        else
-            return TextHead();
-    }
-
     void addHeaderText(ToStringBuilder *builder) const
     {
-        constexpr TextHead head = textHeadStyle();
-        if constexpr (head.nullFlag == NullFlagLabel::Member)
-            builder->addBool(QStringLiteral("m_isNull"), this->isNull());
-        else if constexpr (head.nullFlag == NullFlagLabel::Accessor)
-            builder->addBool(QStringLiteral("isNull()"), this->isNull());
-        if constexpr (hasRequestId && head.requestIdLabel != nullptr)
-            builder->addInt(QLatin1String(head.requestIdLabel), this->requestId());
-        if constexpr (isResponseLayout && head.showsError)
+        if constexpr (hasRequestId && showsRequestId())
+            builder->addInt(QLatin1String(requestIdText()), this->requestId());
+        if constexpr (isResponseLayout && errorShown())
             builder->addString(QStringLiteral("error().toString()"), this->error().toString());
     }
 
