@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttachmentRecordMessageGroup.h"
 #include "AttachmentTransferMessageGroup.h"
 #include "CallMessageGroup.h"
 #include "IntercomMessageGroup.h"
@@ -10,7 +11,11 @@
 #include "ScreenSharingMessageGroup.h"
 #include "ServerAdministrationMessageGroup.h"
 #include "ServerOptionEventMessageGroup.h"
+#include "TextMessageEventMessageGroup.h"
 #include "TextMessagePropertyMessageGroup.h"
+#include "UserAndRoomMessageGroup.h"
+#include "UserPictureMessageGroup.h"
+#include "UserSessionDeviceMessageGroup.h"
 
 namespace client_server_protocol {
 
@@ -24,7 +29,12 @@ void addSecondHalfMessages(Registry &registry)
     addServerOptionEventMessages(registry);
     addInvitationMessages(registry);
     addTextMessagePropertyMessages(registry);
+    addTextMessageEventMessages(registry);
+    addUserAndRoomMessages(registry);
+    addUserPictureMessages(registry);
+    addUserSessionDeviceMessages(registry);
     addPermissionLayerMessages(registry);
+    addAttachmentRecordMessages(registry);
     addAttachmentTransferMessages(registry);
     addPresenceMessages(registry);
     addCallMessages(registry);

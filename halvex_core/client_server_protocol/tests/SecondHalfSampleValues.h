@@ -2,6 +2,7 @@
 
 #include "PingCodecs.h"
 #include "RecordSampleValues.h"
+#include "impl/SecondHalfRecordEntries.h"
 
 #include "intercom/UserIntercomSummary.h"
 #include "permissions/GlobalPermissions.h"
@@ -64,5 +65,79 @@ HALVEX_SAMPLE(QList<persistent_data_entities::UserIntercomSummary>,
                       recordSample<persistent_data_entities::UserIntercomSummary>(fieldNumber),
                       recordSample<persistent_data_entities::UserIntercomSummary>(fieldNumber
                                                                                   + 1)}))
+
+namespace second_half_samples {
+
+using namespace persistent_data_entities;
+
+inline User user(qint64 userId)
+{
+    return User(userId, QStringLiteral("user%1").arg(userId), QStringLiteral("hash"),
+                UserStatus::fromInt(1), true, UserProperties(), 10, 20);
+}
+
+inline UserToRoomRelationList relations(qint64 roomId)
+{
+    UserToRoomRelationList list;
+    list.append(UserToRoomRelation(7, roomId, UserToRoomRelationProperties()));
+    list.append(UserToRoomRelation(8, roomId, UserToRoomRelationProperties()));
+    return list;
+}
+
+inline UsersToRoomsChart chart(int fieldNumber)
+{
+    UserToRoomRelationMap relationMap;
+    relationMap.insert(relations(fieldNumber));
+    return UsersToRoomsChart(7, {{7, 10}, {8, 11}}, {{fieldNumber, 12}}, relationMap);
+}
+
+} // namespace second_half_samples
+
+HALVEX_SAMPLE(persistent_data_entities::User, second_half_samples::user(fieldNumber + 1))
+HALVEX_SAMPLE(QList<persistent_data_entities::User>,
+              (QList<persistent_data_entities::User>{second_half_samples::user(9),
+                                                     second_half_samples::user(fieldNumber)}))
+HALVEX_SAMPLE(persistent_data_entities::TextMessage,
+              *recordSample<client_server_protocol::TextMessageSet>(fieldNumber).begin())
+HALVEX_SAMPLE(persistent_data_entities::Attachment,
+              *recordSample<client_server_protocol::AttachmentSet>(fieldNumber).begin())
+HALVEX_SAMPLE(persistent_data_entities::RoomSet,
+              persistent_data_entities::RoomSet({persistent_data_entities::Room(
+                      fieldNumber + 1, persistent_data_entities::RoomType::fromInt(1),
+                      QStringLiteral("room"), persistent_data_entities::RoomProperties(), 10, 20)}))
+HALVEX_SAMPLE(persistent_data_entities::UserToRoomRelationList,
+              second_half_samples::relations(fieldNumber))
+HALVEX_SAMPLE(persistent_data_entities::UsersToRoomsChart, second_half_samples::chart(fieldNumber))
+HALVEX_SAMPLE(persistent_data_entities::UserPictureProperties,
+              persistent_data_entities::UserPictureProperties())
+HALVEX_SAMPLE(persistent_data_entities::UserPicture,
+              persistent_data_entities::UserPicture(fieldNumber, QByteArray("png", 3),
+                                                   persistent_data_entities::UserPictureProperties(),
+                                                   10, 20))
+HALVEX_SAMPLE(persistent_data_entities::UserSessionInfo,
+              persistent_data_entities::UserSessionInfo(QByteArray(16, 'h'), 1000 + fieldNumber,
+                                                       0x7f000001,
+                                                       persistent_data_entities::ClientType::fromInt(1)))
+HALVEX_SAMPLE(persistent_data_entities::UserSessionInfoList,
+              (persistent_data_entities::UserSessionInfoList{
+                      recordSample<persistent_data_entities::UserSessionInfo>(fieldNumber)}))
+HALVEX_SAMPLE(persistent_data_entities::SvcVideoFrame,
+              persistent_data_entities::SvcVideoFrame(
+                      fieldNumber, true,
+                      {persistent_data_entities::SvcVideoFrameLayer(QSize(16, 9), 3, "layer"),
+                       persistent_data_entities::SvcVideoFrameLayer(QSize(32, 18), 4, "more")},
+                      QSize(32, 18)))
+HALVEX_SAMPLE(client_server_protocol::PresenceStatusMap,
+              (client_server_protocol::PresenceStatusMap{
+                      {3, persistent_data_entities::PresenceStatus::Available},
+                      {fieldNumber, persistent_data_entities::PresenceStatus::Away}}))
+HALVEX_SAMPLE(client_server_protocol::ChecksumByRoomId,
+              (client_server_protocol::ChecksumByRoomId{{2, QByteArray(20, 'c')},
+                                                        {fieldNumber, QByteArray()}}))
+HALVEX_SAMPLE(persistent_data_entities::EntityPageList,
+              persistent_data_entities::EntityPageList(
+                      {persistent_data_entities::EntityPage(1, fieldNumber, QByteArray(20, 'p'))}))
+HALVEX_SAMPLE(persistent_data_entities::EntityIdToLastModifiedMap,
+              (persistent_data_entities::EntityIdToLastModifiedMap{{{1, 10}, {fieldNumber, 20}}}))
 
 #undef HALVEX_SAMPLE

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -284,6 +285,65 @@ struct RunToEndEntries
     {
         for (const auto &element : values)
             ElementCodec::write(args, element);
+    }
+};
+
+// A count entry, then that many key and value pairs; a repeated key keeps
+// the later value. A pair that cannot be read fails the message, and the
+// count sizes nothing: pairs are read one by one as they are there.
+template<typename KeyCodec, typename ValueCodec>
+struct CountedPairEntries
+{
+    using Value = QMap<typename KeyCodec::Value, typename ValueCodec::Value>;
+    static constexpr int entryCount = 1; // the count; the pairs follow
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        qint32 count = 0;
+        if (!Int32Entry::read(reader, index, &count))
+            return false;
+        Value pairs;
+        qint64 at = index + 1;
+        for (qint32 pair = 0; pair < count; ++pair, at += 2) {
+            typename KeyCodec::Value key{};
+            typename ValueCodec::Value value{};
+            if (!KeyCodec::read(reader, at, &key) || !ValueCodec::read(reader, at + 1, &value))
+                return false;
+            pairs.insert(key, value);
+        }
+        *out = pairs;
+        return true;
+    }
+    static void write(ArgList &args, const Value &pairs)
+    {
+        args.appendInt32(qint32(pairs.size()));
+        for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) {
+            KeyCodec::write(args, it.key());
+            ValueCodec::write(args, it.value());
+        }
+    }
+};
+
+// An enumeration number kept as read, without the enumeration's check, for
+// a class that converts it only once the whole body has been read (see
+// completeDecoded in Message.h).
+template<typename Enumeration, typename IntegerCodec>
+struct UncheckedEnumEntry
+{
+    using Value = Enumeration;
+    static constexpr int entryCount = 1;
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        typename IntegerCodec::Value number = 0;
+        if (!IntegerCodec::read(reader, index, &number))
+            return false;
+        *out = Enumeration(number);
+        return true;
+    }
+    static void write(ArgList &args, const Value &value)
+    {
+        IntegerCodec::write(args, typename IntegerCodec::Value(value.toInt()));
     }
 };
 
