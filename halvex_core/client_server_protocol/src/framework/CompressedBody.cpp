@@ -63,11 +63,52 @@ private:
     bool m_isReady = false;
 };
 
+class Deflater
+{
+public:
+    Deflater() { m_isReady = deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) == Z_OK; }
+    ~Deflater()
+    {
+        if (m_isReady)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    // The length prefix and one zlib stream; bodies come from frames, far
+    // below the 4 GiB that the prefix and zlib's counters hold.
+    QByteArray compress(const QByteArray &body)
+    {
+        if (!m_isReady)
+            return qCompress(body, -1);
+        deflateReset(&m_stream);
+        const uLong bound = deflateBound(&m_stream, uLong(body.size()));
+        QByteArray compressed(lengthPrefixSize + qsizetype(bound), Qt::Uninitialized);
+        qToBigEndian(quint32(body.size()), compressed.data());
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.constData()));
+        m_stream.avail_in = uInt(body.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(compressed.data() + lengthPrefixSize);
+        m_stream.avail_out = uInt(bound);
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return qCompress(body, -1); // not expected with an output of deflateBound
+        compressed.truncate(lengthPrefixSize + qsizetype(m_stream.total_out));
+        return compressed;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_isReady = false;
+};
+
 } // namespace
 
+// The same bytes as qCompress at the default level. Setting up a deflate
+// stream costs far more than compressing a typical body, so each thread
+// keeps one and resets it.
 QByteArray CompressedBody::compress(const QByteArray &body)
 {
-    return qCompress(body, -1);
+    thread_local Deflater deflater;
+    return deflater.compress(body);
 }
 
 bool CompressedBody::uncompress(const QByteArray &compressed, QByteArray *body)
