@@ -4,22 +4,28 @@
 
 namespace persistent_data_entities {
 
-FlatSet<qint64> UserToRoomRelationList::userIds() const
+namespace {
+
+FlatSet<qint64> idsOf(const UserToRoomRelationList &relations,
+                      qint64 (UserToRoomRelation::*id)() const)
 {
     QList<qint64> ids;
-    ids.reserve(size());
-    for (const UserToRoomRelation &relation : *this)
-        ids.append(relation.userId());
+    ids.reserve(relations.size());
+    for (const UserToRoomRelation &relation : relations)
+        ids.append((relation.*id)());
     return FlatSet<qint64>(ids);
+}
+
+} // namespace
+
+FlatSet<qint64> UserToRoomRelationList::userIds() const
+{
+    return idsOf(*this, &UserToRoomRelation::userId);
 }
 
 FlatSet<qint64> UserToRoomRelationList::roomIds() const
 {
-    QList<qint64> ids;
-    ids.reserve(size());
-    for (const UserToRoomRelation &relation : *this)
-        ids.append(relation.roomId());
-    return FlatSet<qint64>(ids);
+    return idsOf(*this, &UserToRoomRelation::roomId);
 }
 
 QString UserToRoomRelationList::toString() const
