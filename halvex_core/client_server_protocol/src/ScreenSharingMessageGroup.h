@@ -14,7 +14,8 @@
 
 namespace client_server_protocol {
 
-// Screen sharing and the remote control of a shared screen.
+// Screen sharing and the remote control of a shared screen. A refused key
+// frame request gets no typed answer.
 template<typename Registry> void addScreenSharingMessages(Registry &registry)
 {
     registry.template add<SendScreenVideoFrameRequest, SendScreenVideoFrameResponse,
@@ -24,8 +25,6 @@ template<typename Registry> void addScreenSharingMessages(Registry &registry)
                           SetRemoteControlEnabledRequest, SetRemoteControlEnabledResponse,
                           RemoteControlEnabledEvent, RemoteUserInputEvent>();
     registry.template addErrorResponse<SendScreenVideoFrameRequest, SendScreenVideoFrameResponse>();
-    registry.template addErrorResponse<KeyFrameForScreenSharingRequiredRequest,
-                                       KeyFrameForScreenSharingRequiredResponse>();
     registry.template addErrorResponse<SetRemoteControlEnabledRequest,
                                        SetRemoteControlEnabledResponse>();
 }

@@ -16,6 +16,7 @@
 #include "SmtpServerOptionsChangedEvent.h"
 #include "TypingStateBroadcast.h"
 #include "UserIntercomSummariesResponse.h"
+#include "framework/MessageRegistry.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
@@ -267,6 +268,45 @@ TEST_F(SecondHalfDecodingRulesTest, pingReportsToleratePartialData)
     EXPECT_EQ(scores.pingScores().value(13), PingScore(-1, 0));
     EXPECT_FALSE(PingScoresResponse::fromArgs(body({i32(7), bytes({})})).isNull());
     EXPECT_EQ(criticalCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Refused requests of these types are answered by their own response type;
+// the others by the server error event.
+TEST_F(SecondHalfDecodingRulesTest, onlyTheListedRequestsHaveTypedRefusals)
+{
+    using T = NetworkMessageType;
+    const QList<T::Value> typed = {
+            T::UpdateAttachmentStateRequest, T::SetAttachmentThumbnailRequest,
+            T::SetUserPictureRequest, T::CreateTextMessageRequest, T::UpdateTextMessageRequest,
+            T::EndCallRequest, T::AcceptCallRequest, T::SetVoIPDeviceTokenRequest,
+            T::SetPushNotificationEncryptionKeyRequest, T::SendScreenVideoFrameRequest,
+            T::SendInviteRequest, T::AcceptInviteRequest, T::DeclineInviteRequest,
+            T::DeleteServerCrashReportsRequest, T::SetRemoteControlEnabledRequest,
+            T::SetAttachmentFileChecksumRequest, T::SetUserIntercomSummaryRequest,
+            T::SetTextMessageUserReactionRequest, T::SetTextMessageTypeRequest,
+            T::SetTextMessagePriorityRequest, T::SetIssueTypeRequest, T::SetIssueStatusRequest,
+            T::SetMeetingDateTimeDurationRequest, T::DeleteUserSessionRequest,
+            T::SetSpecificRoomPermissionsRequest, T::SetPersonalGlobalPermissionsRequest,
+            T::SetPersonalRoomPermissionsRequest};
+    const QList<T::Value> untyped = {
+            T::KeyFrameForScreenSharingRequiredRequest, T::AttachmentChunkRequest,
+            T::AppendAttachmentChunkRequest, T::AttachmentThumbnailRequest,
+            T::ServerCrashReportsRequest, T::ForceUserToChangeItsPasswordRequest,
+            T::DirectoryServerOptionsRequest, T::SetDirectoryServerOptionsRequest,
+            T::SendTestEmailRequest, T::SearchUserRequest, T::UserSessionInfosRequest,
+            T::PresenceStatusesRequest, T::AttachmentFileInfoRequest, T::TransmitSvcVideoFrameRequest};
+    const MessageRegistry &registry = MessageRegistry::instance();
+    for (T::Value type : typed) {
+        const auto create = registry.errorResponseFunction(type);
+        ASSERT_TRUE(create) << qPrintable(T(type).name());
+        EXPECT_EQ(create(5, ResponseError())->type().toInt16(), type + 1);
+    }
+    for (T::Value type : untyped)
+        EXPECT_FALSE(registry.errorResponseFunction(type)) << qPrintable(T(type).name());
 }
 
 } // namespace
