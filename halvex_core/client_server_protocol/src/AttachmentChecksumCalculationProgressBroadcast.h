@@ -6,9 +6,10 @@ namespace client_server_protocol {
 
 // How much of a file the sending client has hashed, passed on to the room.
 class AttachmentChecksumCalculationProgressBroadcast
-    : public NotificationMessage<AttachmentChecksumCalculationProgressBroadcast, NetworkMessageType::AttachmentChecksumCalculationProgressBroadcast,
-             Field<"m_attachmentId", Int64Entry>,
-             Field<"m_numberOfBytesDone", Int64Entry>>
+    : public NotificationMessage<AttachmentChecksumCalculationProgressBroadcast,
+                                 NetworkMessageType::AttachmentChecksumCalculationProgressBroadcast,
+                                 Field<"m_attachmentId", Int64Entry>,
+                                 Field<"m_numberOfBytesDone", Int64Entry>>
 {
 public:
     using Message::Message;

@@ -7,7 +7,7 @@ namespace client_server_protocol {
 // Tells the members of a room that an attachment was removed.
 class AttachmentDeletedEvent
     : public NotificationMessage<AttachmentDeletedEvent, NetworkMessageType::AttachmentDeletedEvent,
-             Field<"m_attachmentId", Int64Entry>>
+                                 Field<"m_attachmentId", Int64Entry>>
 {
 public:
     using Message::Message;

@@ -6,8 +6,9 @@ namespace client_server_protocol {
 
 // Asks whether the server holds an attachment's file and how much of it.
 class AttachmentFileInfoRequest
-    : public RequestMessage<AttachmentFileInfoRequest, NetworkMessageType::AttachmentFileInfoRequest,
-             Field<"m_attachmentId", Int64Entry>>
+    : public RequestMessage<AttachmentFileInfoRequest,
+                            NetworkMessageType::AttachmentFileInfoRequest,
+                            Field<"m_attachmentId", Int64Entry>>
 {
 public:
     using Message::Message;

@@ -6,10 +6,10 @@ namespace client_server_protocol {
 
 // Whether the server holds the file of an attachment and its size so far.
 class AttachmentFileInfoResponse
-    : public ResponseWithoutErrorEntryMessage<AttachmentFileInfoResponse, NetworkMessageType::AttachmentFileInfoResponse,
-             Field<"m_attachmentId", Int64Entry>,
-             Field<"m_isFileExistOnServer", BoolEntry>,
-             Field<"m_uploadedPartSize", Int64Entry>>
+    : public ResponseWithoutErrorEntryMessage<
+          AttachmentFileInfoResponse, NetworkMessageType::AttachmentFileInfoResponse,
+          Field<"m_attachmentId", Int64Entry>, Field<"m_isFileExistOnServer", BoolEntry>,
+          Field<"m_uploadedPartSize", Int64Entry>>
 {
 public:
     using Message::Message;

@@ -21,13 +21,20 @@ namespace client_server_protocol {
 
 // Attachment records: their files' state, checksums and synchronisation.
 // UpdateAttachmentStateResponse is sent, never read.
-template<typename Registry>
-void addAttachmentRecordMessages(Registry &registry)
+template<typename Registry> void addAttachmentRecordMessages(Registry &registry)
 {
-    registry.template add<AttachmentDeletedEvent, AttachmentUploadProgressEvent, AttachmentChecksumCalculationProgressBroadcast, AttachmentSummaryChecksumsResponse, AttachmentPagesResponse, AttachmentIdToLastModifiedResponse, UpdateAttachmentStateRequest, AttachmentFileInfoRequest, AttachmentFileInfoResponse, CreateAttachmentResponse, AttachmentsResponse, AttachmentCreatedEvent, AttachmentUpdatedEvent, SetAttachmentFileChecksumRequest, SetAttachmentFileChecksumResponse>();
+    registry.template add<
+        AttachmentDeletedEvent, AttachmentUploadProgressEvent,
+        AttachmentChecksumCalculationProgressBroadcast, AttachmentSummaryChecksumsResponse,
+        AttachmentPagesResponse, AttachmentIdToLastModifiedResponse, UpdateAttachmentStateRequest,
+        AttachmentFileInfoRequest, AttachmentFileInfoResponse, CreateAttachmentResponse,
+        AttachmentsResponse, AttachmentCreatedEvent, AttachmentUpdatedEvent,
+        SetAttachmentFileChecksumRequest, SetAttachmentFileChecksumResponse>();
     registry.template addCopyOnly<UpdateAttachmentStateResponse>();
-    registry.template addErrorResponse<UpdateAttachmentStateRequest, UpdateAttachmentStateResponse>();
-    registry.template addErrorResponse<SetAttachmentFileChecksumRequest, SetAttachmentFileChecksumResponse>();
+    registry
+        .template addErrorResponse<UpdateAttachmentStateRequest, UpdateAttachmentStateResponse>();
+    registry.template addErrorResponse<SetAttachmentFileChecksumRequest,
+                                       SetAttachmentFileChecksumResponse>();
 }
 
 } // namespace client_server_protocol

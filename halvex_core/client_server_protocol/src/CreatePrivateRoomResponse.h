@@ -7,8 +7,10 @@ namespace client_server_protocol {
 // The private room of the two users; -1 when there is none. Older servers
 // sent no id, which reads as -1.
 class CreatePrivateRoomResponse
-    : public ResponseMessage<CreatePrivateRoomResponse, NetworkMessageType::CreatePrivateRoomResponse,
-             Field<"m_createdRoomId", FallbackWhenUnreadable<Int64Entry, qint64(-1)>, NullValue<qint64(-1)>>>
+    : public ResponseMessage<
+          CreatePrivateRoomResponse, NetworkMessageType::CreatePrivateRoomResponse,
+          Field<"m_createdRoomId", FallbackWhenUnreadable<Int64Entry, qint64(-1)>,
+                NullValue<qint64(-1)>>>
 {
 public:
     using Message::Message;

@@ -6,8 +6,9 @@ namespace client_server_protocol {
 
 // The id of the created text message; -1 when none was created.
 class CreateTextMessageResponse
-    : public ResponseMessage<CreateTextMessageResponse, NetworkMessageType::CreateTextMessageResponse,
-             Field<"m_createdTextMessageId", Int64Entry, NullValue<qint64(-1)>>>
+    : public ResponseMessage<CreateTextMessageResponse,
+                             NetworkMessageType::CreateTextMessageResponse,
+                             Field<"m_createdTextMessageId", Int64Entry, NullValue<qint64(-1)>>>
 {
 public:
     using Message::Message;

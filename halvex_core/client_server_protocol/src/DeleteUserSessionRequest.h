@@ -7,7 +7,7 @@ namespace client_server_protocol {
 // Ends the session with this id hash; the session id itself never travels.
 class DeleteUserSessionRequest
     : public RequestMessage<DeleteUserSessionRequest, NetworkMessageType::DeleteUserSessionRequest,
-             Field<"m_userSessionIdHash", BytesEntry, Label<"userSessionIdHash">>>
+                            Field<"m_userSessionIdHash", BytesEntry, Label<"userSessionIdHash">>>
 {
 public:
     using Message::Message;

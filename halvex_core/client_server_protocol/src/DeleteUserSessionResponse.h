@@ -6,7 +6,8 @@ namespace client_server_protocol {
 
 // The answer to DeleteUserSessionRequest.
 class DeleteUserSessionResponse
-    : public ResponseMessage<DeleteUserSessionResponse, NetworkMessageType::DeleteUserSessionResponse>
+    : public ResponseMessage<DeleteUserSessionResponse,
+                             NetworkMessageType::DeleteUserSessionResponse>
 {
 public:
     using Message::Message;

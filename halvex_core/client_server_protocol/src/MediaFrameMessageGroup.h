@@ -11,10 +11,11 @@
 namespace client_server_protocol {
 
 // Audio frames, camera video frames and snapshots of calls and the intercom.
-template<typename Registry>
-void addMediaFrameMessages(Registry &registry)
+template<typename Registry> void addMediaFrameMessages(Registry &registry)
 {
-    registry.template add<CameraSnapshotBroadcast, TransmitAudioFrameCommand, AudioFrameEvent, TransmitSvcVideoFrameRequest, TransmitSvcVideoFrameResponse, SvcVideoFrameEvent, SvcVideoFrameEventConfirmationCommand>();
+    registry.template add<CameraSnapshotBroadcast, TransmitAudioFrameCommand, AudioFrameEvent,
+                          TransmitSvcVideoFrameRequest, TransmitSvcVideoFrameResponse,
+                          SvcVideoFrameEvent, SvcVideoFrameEventConfirmationCommand>();
 }
 
 } // namespace client_server_protocol

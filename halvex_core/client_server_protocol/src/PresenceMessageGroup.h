@@ -9,10 +9,10 @@
 namespace client_server_protocol {
 
 // Presence, typing and nudges.
-template<typename Registry>
-void addPresenceMessages(Registry &registry)
+template<typename Registry> void addPresenceMessages(Registry &registry)
 {
-    registry.template add<PresenceStatusesRequest, PresenceStatusesResponse, PresenceStatusChangedEvent, TypingStateBroadcast, NudgeEvent>();
+    registry.template add<PresenceStatusesRequest, PresenceStatusesResponse,
+                          PresenceStatusChangedEvent, TypingStateBroadcast, NudgeEvent>();
 }
 
 } // namespace client_server_protocol

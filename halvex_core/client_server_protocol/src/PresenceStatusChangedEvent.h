@@ -8,8 +8,9 @@ namespace client_server_protocol {
 
 // The new presence of users whose status changed.
 class PresenceStatusChangedEvent
-    : public NotificationMessage<PresenceStatusChangedEvent, NetworkMessageType::PresenceStatusChangedEvent,
-             Field<"m_presenceStatuses", PresenceStatusMapEntry, NotShown>>
+    : public NotificationMessage<PresenceStatusChangedEvent,
+                                 NetworkMessageType::PresenceStatusChangedEvent,
+                                 Field<"m_presenceStatuses", PresenceStatusMapEntry, NotShown>>
 {
 public:
     using Message::Message;
@@ -20,7 +21,7 @@ public:
             entries.append(QString::number(it.key()) + QLatin1Char(':') + it.value().name());
         return typeNameText(*this, QStringLiteral("m_presenceStatuses={"), entries);
     }
-    const PresenceStatusMap & presenceStatuses() const { return value<"m_presenceStatuses">(); }
+    const PresenceStatusMap &presenceStatuses() const { return value<"m_presenceStatuses">(); }
 };
 
 } // namespace client_server_protocol

@@ -8,8 +8,9 @@ namespace client_server_protocol {
 
 // The presence of the requested users whom the requester may see.
 class PresenceStatusesResponse
-    : public ResponseWithoutErrorEntryMessage<PresenceStatusesResponse, NetworkMessageType::PresenceStatusesResponse,
-             Field<"m_onlineStatuses", PresenceStatusMapEntry, NotShown>>
+    : public ResponseWithoutErrorEntryMessage<
+          PresenceStatusesResponse, NetworkMessageType::PresenceStatusesResponse,
+          Field<"m_onlineStatuses", PresenceStatusMapEntry, NotShown>>
 {
 public:
     using Message::Message;
@@ -20,7 +21,7 @@ public:
             entries.append(QString::number(it.key()) + QLatin1Char(':') + it.value().name());
         return typeNameText(*this, QStringLiteral("m_onlineStatuses={"), entries);
     }
-    const PresenceStatusMap & onlineStatuses() const { return value<"m_onlineStatuses">(); }
+    const PresenceStatusMap &onlineStatuses() const { return value<"m_onlineStatuses">(); }
 };
 
 } // namespace client_server_protocol

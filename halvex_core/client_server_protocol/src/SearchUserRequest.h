@@ -7,7 +7,7 @@ namespace client_server_protocol {
 // Looks for users whose name or display name contains the phrase.
 class SearchUserRequest
     : public RequestMessage<SearchUserRequest, NetworkMessageType::SearchUserRequest,
-             Field<"m_searchPhrase", StringEntry>>
+                            Field<"m_searchPhrase", StringEntry>>
 {
 public:
     using Message::Message;

@@ -22,8 +22,7 @@ namespace client_server_protocol {
 // The groups of the server's events, broadcasts and commands and of the
 // remaining requests and responses, in one place so that MessageGroups.h
 // names them with one line.
-template<typename Registry>
-void addSecondHalfMessages(Registry &registry)
+template<typename Registry> void addSecondHalfMessages(Registry &registry)
 {
     addServerAdministrationMessages(registry);
     addServerOptionEventMessages(registry);

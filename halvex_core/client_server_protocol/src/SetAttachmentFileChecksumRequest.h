@@ -6,9 +6,9 @@ namespace client_server_protocol {
 
 // The SHA-1 of an attachment's whole file as the client computed it.
 class SetAttachmentFileChecksumRequest
-    : public RequestMessage<SetAttachmentFileChecksumRequest, NetworkMessageType::SetAttachmentFileChecksumRequest,
-             Field<"m_attachmentId", Int64Entry>,
-             Field<"m_attachmentFileChecksum", BytesEntry>>
+    : public RequestMessage<
+          SetAttachmentFileChecksumRequest, NetworkMessageType::SetAttachmentFileChecksumRequest,
+          Field<"m_attachmentId", Int64Entry>, Field<"m_attachmentFileChecksum", BytesEntry>>
 {
 public:
     using Message::Message;

@@ -6,7 +6,8 @@ namespace client_server_protocol {
 
 // The answer to SetAttachmentFileChecksumRequest.
 class SetAttachmentFileChecksumResponse
-    : public ResponseMessage<SetAttachmentFileChecksumResponse, NetworkMessageType::SetAttachmentFileChecksumResponse>
+    : public ResponseMessage<SetAttachmentFileChecksumResponse,
+                             NetworkMessageType::SetAttachmentFileChecksumResponse>
 {
 public:
     using Message::Message;

@@ -7,8 +7,9 @@ namespace client_server_protocol {
 // The key with which push contents are encrypted for this device; the text
 // form shows only its size.
 class SetPushNotificationEncryptionKeyRequest
-    : public RequestMessage<SetPushNotificationEncryptionKeyRequest, NetworkMessageType::SetPushNotificationEncryptionKeyRequest,
-             Field<"m_encryptionKey", BytesEntry, AsSize>>
+    : public RequestMessage<SetPushNotificationEncryptionKeyRequest,
+                            NetworkMessageType::SetPushNotificationEncryptionKeyRequest,
+                            Field<"m_encryptionKey", BytesEntry, AsSize>>
 {
 public:
     using Message::Message;

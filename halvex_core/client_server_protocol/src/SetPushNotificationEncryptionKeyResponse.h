@@ -6,7 +6,8 @@ namespace client_server_protocol {
 
 // The answer to SetPushNotificationEncryptionKeyRequest.
 class SetPushNotificationEncryptionKeyResponse
-    : public ResponseMessage<SetPushNotificationEncryptionKeyResponse, NetworkMessageType::SetPushNotificationEncryptionKeyResponse>
+    : public ResponseMessage<SetPushNotificationEncryptionKeyResponse,
+                             NetworkMessageType::SetPushNotificationEncryptionKeyResponse>
 {
 public:
     using Message::Message;

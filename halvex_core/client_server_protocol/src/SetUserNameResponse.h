@@ -7,7 +7,7 @@ namespace client_server_protocol {
 // The user whose name was set.
 class SetUserNameResponse
     : public ResponseMessage<SetUserNameResponse, NetworkMessageType::SetUserNameResponse,
-             Field<"m_userId", Int64Entry>>
+                             Field<"m_userId", Int64Entry>>
 {
 public:
     using Message::Message;

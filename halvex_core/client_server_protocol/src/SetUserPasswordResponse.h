@@ -7,7 +7,7 @@ namespace client_server_protocol {
 // The user whose password was set.
 class SetUserPasswordResponse
     : public ResponseMessage<SetUserPasswordResponse, NetworkMessageType::SetUserPasswordResponse,
-             Field<"m_userId", Int64Entry>>
+                             Field<"m_userId", Int64Entry>>
 {
 public:
     using Message::Message;

@@ -7,8 +7,9 @@ namespace client_server_protocol {
 // The token of the device's VoIP push channel. It is a credential: the text
 // form shows only its length.
 class SetVoIPDeviceTokenRequest
-    : public RequestMessage<SetVoIPDeviceTokenRequest, NetworkMessageType::SetVoIPDeviceTokenRequest,
-             Field<"m_voIPDeviceToken", StringEntry, AsLength>>
+    : public RequestMessage<SetVoIPDeviceTokenRequest,
+                            NetworkMessageType::SetVoIPDeviceTokenRequest,
+                            Field<"m_voIPDeviceToken", StringEntry, AsLength>>
 {
 public:
     using Message::Message;

@@ -6,7 +6,8 @@ namespace client_server_protocol {
 
 // The answer to SetVoIPDeviceTokenRequest.
 class SetVoIPDeviceTokenResponse
-    : public ResponseMessage<SetVoIPDeviceTokenResponse, NetworkMessageType::SetVoIPDeviceTokenResponse>
+    : public ResponseMessage<SetVoIPDeviceTokenResponse,
+                             NetworkMessageType::SetVoIPDeviceTokenResponse>
 {
 public:
     using Message::Message;

@@ -9,15 +9,18 @@ namespace client_server_protocol {
 // manager grants.
 class SvcVideoFrameEvent
     : public NotificationMessage<SvcVideoFrameEvent, NetworkMessageType::SvcVideoFrameEvent,
-             Field<"m_svcVideoFrameEventId", Int64Entry>,
-             Field<"m_senderUserId", Int64Entry>,
-             Field<"m_svcVideoFrame", SvcVideoFrameEntry>>
+                                 Field<"m_svcVideoFrameEventId", Int64Entry>,
+                                 Field<"m_senderUserId", Int64Entry>,
+                                 Field<"m_svcVideoFrame", SvcVideoFrameEntry>>
 {
 public:
     using Message::Message;
     qint64 svcVideoFrameEventId() const { return value<"m_svcVideoFrameEventId">(); }
     qint64 senderUserId() const { return value<"m_senderUserId">(); }
-    const persistent_data_entities::SvcVideoFrame & svcVideoFrame() const { return value<"m_svcVideoFrame">(); }
+    const persistent_data_entities::SvcVideoFrame &svcVideoFrame() const
+    {
+        return value<"m_svcVideoFrame">();
+    }
 };
 
 } // namespace client_server_protocol

@@ -6,8 +6,9 @@ namespace client_server_protocol {
 
 // Tells the members of a room that a text message was deleted.
 class TextMessageDeletedEvent
-    : public NotificationMessage<TextMessageDeletedEvent, NetworkMessageType::TextMessageDeletedEvent,
-             Field<"m_textMessageId", Int64Entry>>
+    : public NotificationMessage<TextMessageDeletedEvent,
+                                 NetworkMessageType::TextMessageDeletedEvent,
+                                 Field<"m_textMessageId", Int64Entry>>
 {
 public:
     using Message::Message;

@@ -16,10 +16,12 @@ namespace client_server_protocol {
 
 // The server's answers and events about text messages. TextMessagesInRoomResponse
 // is built for the Web API only and is neither read nor copied.
-template<typename Registry>
-void addTextMessageEventMessages(Registry &registry)
+template<typename Registry> void addTextMessageEventMessages(Registry &registry)
 {
-    registry.template add<CreateTextMessageResponse, UpdateTextMessageResponse, TextMessageIdToLastModifiedResponse, TextMessageSummaryChecksumsResponse, TextMessagePagesResponse, TextMessageCreatedEvent, TextMessageUpdatedEvent, TextMessageDeletedEvent>();
+    registry.template add<CreateTextMessageResponse, UpdateTextMessageResponse,
+                          TextMessageIdToLastModifiedResponse, TextMessageSummaryChecksumsResponse,
+                          TextMessagePagesResponse, TextMessageCreatedEvent,
+                          TextMessageUpdatedEvent, TextMessageDeletedEvent>();
     registry.template addErrorResponse<CreateTextMessageRequest, CreateTextMessageResponse>();
     registry.template addErrorResponse<UpdateTextMessageRequest, UpdateTextMessageResponse>();
 }

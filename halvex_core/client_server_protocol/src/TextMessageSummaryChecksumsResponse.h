@@ -8,8 +8,10 @@ namespace client_server_protocol {
 
 // One summary checksum of the text messages per room of the requester.
 class TextMessageSummaryChecksumsResponse
-    : public ResponseWithoutErrorEntryMessage<TextMessageSummaryChecksumsResponse, NetworkMessageType::TextMessageSummaryChecksumsResponse,
-             Field<"m_roomIdToChecksumMap", ChecksumByRoomIdEntry, NotShown>>
+    : public ResponseWithoutErrorEntryMessage<
+          TextMessageSummaryChecksumsResponse,
+          NetworkMessageType::TextMessageSummaryChecksumsResponse,
+          Field<"m_roomIdToChecksumMap", ChecksumByRoomIdEntry, NotShown>>
 {
 public:
     using Message::Message;
@@ -18,7 +20,7 @@ public:
         return typeNameText(*this, QStringLiteral("m_roomIdToChecksumMap{"),
                             checksumEntryTexts(roomIdToChecksumMap()));
     }
-    const ChecksumByRoomId & roomIdToChecksumMap() const { return value<"m_roomIdToChecksumMap">(); }
+    const ChecksumByRoomId &roomIdToChecksumMap() const { return value<"m_roomIdToChecksumMap">(); }
 };
 
 } // namespace client_server_protocol

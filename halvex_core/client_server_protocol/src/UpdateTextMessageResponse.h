@@ -6,8 +6,9 @@ namespace client_server_protocol {
 
 // The id of the edited text message; -1 when none was edited.
 class UpdateTextMessageResponse
-    : public ResponseMessage<UpdateTextMessageResponse, NetworkMessageType::UpdateTextMessageResponse,
-             Field<"m_updatedTextMessageId", Int64Entry, NullValue<qint64(-1)>>>
+    : public ResponseMessage<UpdateTextMessageResponse,
+                             NetworkMessageType::UpdateTextMessageResponse,
+                             Field<"m_updatedTextMessageId", Int64Entry, NullValue<qint64(-1)>>>
 {
 public:
     using Message::Message;

@@ -13,10 +13,12 @@
 namespace client_server_protocol {
 
 // User search and the answers about users, rooms and the users-to-rooms chart.
-template<typename Registry>
-void addUserAndRoomMessages(Registry &registry)
+template<typename Registry> void addUserAndRoomMessages(Registry &registry)
 {
-    registry.template add<SearchUserRequest, SearchUserResponse, RoomsByRoomIdsResponse, CreateUserResponse, SetUserNameResponse, SetUserPasswordResponse, CreatePrivateRoomResponse, CreatePublicRoomResponse, UsersToRoomsChartResponse>();
+    registry.template add<SearchUserRequest, SearchUserResponse, RoomsByRoomIdsResponse,
+                          CreateUserResponse, SetUserNameResponse, SetUserPasswordResponse,
+                          CreatePrivateRoomResponse, CreatePublicRoomResponse,
+                          UsersToRoomsChartResponse>();
 }
 
 } // namespace client_server_protocol

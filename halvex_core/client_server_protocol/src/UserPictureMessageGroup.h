@@ -10,10 +10,11 @@
 namespace client_server_protocol {
 
 // Users' pictures and thumbnails.
-template<typename Registry>
-void addUserPictureMessages(Registry &registry)
+template<typename Registry> void addUserPictureMessages(Registry &registry)
 {
-    registry.template add<SetUserPictureRequest, SetUserPictureResponse, UserPictureResponse, UserPicturesChecksumResponse, UserThumbnailsResponse, UserPictureChangedEvent>();
+    registry.template add<SetUserPictureRequest, SetUserPictureResponse, UserPictureResponse,
+                          UserPicturesChecksumResponse, UserThumbnailsResponse,
+                          UserPictureChangedEvent>();
     registry.template addErrorResponse<SetUserPictureRequest, SetUserPictureResponse>();
 }
 

@@ -13,8 +13,8 @@ namespace client_server_protocol {
 class UserPictureStatus : public Enumeration<UserPictureStatus, qint8>
 {
     HALVEX_ENUMERATION(UserPictureStatus, qint8, HALVEX_USER_PICTURE_STATUS_VALUES,
-                       StatusNotModified, "Unexpected statusValue:",
-                       UnknownNumberName::LoggedPlain, AllValues::NotListed)
+                       StatusNotModified, "Unexpected statusValue:", UnknownNumberName::LoggedPlain,
+                       AllValues::NotListed)
 
     // Unchecked, for a body that is checked once it has been read whole.
     constexpr explicit UserPictureStatus(qint8 number)

@@ -6,8 +6,9 @@ namespace client_server_protocol {
 
 // A session of the user, named by its id hash, is about to end.
 class UserSessionDeletedEvent
-    : public NotificationMessage<UserSessionDeletedEvent, NetworkMessageType::UserSessionDeletedEvent,
-             Field<"m_userSessionIdHash", BytesEntry>>
+    : public NotificationMessage<UserSessionDeletedEvent,
+                                 NetworkMessageType::UserSessionDeletedEvent,
+                                 Field<"m_userSessionIdHash", BytesEntry>>
 {
 public:
     using Message::Message;

@@ -15,13 +15,17 @@
 namespace client_server_protocol {
 
 // A user's sessions and the push channels of his devices.
-template<typename Registry>
-void addUserSessionDeviceMessages(Registry &registry)
+template<typename Registry> void addUserSessionDeviceMessages(Registry &registry)
 {
-    registry.template add<DeleteUserSessionRequest, DeleteUserSessionResponse, UserSessionInfosRequest, UserSessionInfosResponse, SetVoIPDeviceTokenRequest, SetVoIPDeviceTokenResponse, SetPushNotificationEncryptionKeyRequest, SetPushNotificationEncryptionKeyResponse, UserSessionCreatedEvent, UserSessionInfoUpdatedEvent, UserSessionDeletedEvent>();
+    registry.template add<
+        DeleteUserSessionRequest, DeleteUserSessionResponse, UserSessionInfosRequest,
+        UserSessionInfosResponse, SetVoIPDeviceTokenRequest, SetVoIPDeviceTokenResponse,
+        SetPushNotificationEncryptionKeyRequest, SetPushNotificationEncryptionKeyResponse,
+        UserSessionCreatedEvent, UserSessionInfoUpdatedEvent, UserSessionDeletedEvent>();
     registry.template addErrorResponse<DeleteUserSessionRequest, DeleteUserSessionResponse>();
     registry.template addErrorResponse<SetVoIPDeviceTokenRequest, SetVoIPDeviceTokenResponse>();
-    registry.template addErrorResponse<SetPushNotificationEncryptionKeyRequest, SetPushNotificationEncryptionKeyResponse>();
+    registry.template addErrorResponse<SetPushNotificationEncryptionKeyRequest,
+                                       SetPushNotificationEncryptionKeyResponse>();
 }
 
 } // namespace client_server_protocol

@@ -7,7 +7,7 @@ namespace client_server_protocol {
 // Asks for the live sessions of a user.
 class UserSessionInfosRequest
     : public RequestMessage<UserSessionInfosRequest, NetworkMessageType::UserSessionInfosRequest,
-             Field<"m_userId", Int64Entry>>
+                            Field<"m_userId", Int64Entry>>
 {
 public:
     using Message::Message;

@@ -8,12 +8,13 @@ namespace client_server_protocol {
 // The users-to-rooms chart; a null chart, sent as an empty entry, tells the
 // client that its own chart is current.
 class UsersToRoomsChartResponse
-    : public ResponseWithoutErrorEntryMessage<UsersToRoomsChartResponse, NetworkMessageType::UsersToRoomsChartResponse,
-             Field<"m_chart", UsersToRoomsChartEntry>>
+    : public ResponseWithoutErrorEntryMessage<UsersToRoomsChartResponse,
+                                              NetworkMessageType::UsersToRoomsChartResponse,
+                                              Field<"m_chart", UsersToRoomsChartEntry>>
 {
 public:
     using Message::Message;
-    const persistent_data_entities::UsersToRoomsChart & chart() const { return value<"m_chart">(); }
+    const persistent_data_entities::UsersToRoomsChart &chart() const { return value<"m_chart">(); }
 };
 
 } // namespace client_server_protocol

@@ -36,15 +36,60 @@ ArgList body(std::initializer_list<std::function<void(ArgList &)>> entries)
         entry(args);
     return args;
 }
-auto i8(qint8 v) { return [v](ArgList &a) { a.appendInt8(v); }; }
-auto i16(qint16 v) { return [v](ArgList &a) { a.appendInt16(v); }; }
-auto i32(qint32 v) { return [v](ArgList &a) { a.appendInt32(v); }; }
-auto i64(qint64 v) { return [v](ArgList &a) { a.appendInt64(v); }; }
-auto flag(bool v) { return [v](ArgList &a) { a.appendBool(v); }; }
-auto text(const char *v) { return [v](ArgList &a) { a.appendString(QString::fromLatin1(v)); }; }
-auto bytes(const QByteArray &v) { return [v](ArgList &a) { a.appendByteArray(v); }; }
-auto times(const QList<qint16> &v) { return [v](ArgList &a) { a.appendInt16Vector(v); }; }
-auto ids(const QList<qint64> &v) { return [v](ArgList &a) { a.appendInt64Vector(v); }; }
+auto i8(qint8 v)
+{
+    return [v](ArgList &a) {
+        a.appendInt8(v);
+    };
+}
+auto i16(qint16 v)
+{
+    return [v](ArgList &a) {
+        a.appendInt16(v);
+    };
+}
+auto i32(qint32 v)
+{
+    return [v](ArgList &a) {
+        a.appendInt32(v);
+    };
+}
+auto i64(qint64 v)
+{
+    return [v](ArgList &a) {
+        a.appendInt64(v);
+    };
+}
+auto flag(bool v)
+{
+    return [v](ArgList &a) {
+        a.appendBool(v);
+    };
+}
+auto text(const char *v)
+{
+    return [v](ArgList &a) {
+        a.appendString(QString::fromLatin1(v));
+    };
+}
+auto bytes(const QByteArray &v)
+{
+    return [v](ArgList &a) {
+        a.appendByteArray(v);
+    };
+}
+auto times(const QList<qint16> &v)
+{
+    return [v](ArgList &a) {
+        a.appendInt16Vector(v);
+    };
+}
+auto ids(const QList<qint64> &v)
+{
+    return [v](ArgList &a) {
+        a.appendInt64Vector(v);
+    };
+}
 
 class SecondHalfDecodingRulesTest : public test_support::LogCapturingTest
 {
@@ -62,24 +107,40 @@ TEST_F(SecondHalfDecodingRulesTest, enumerationNumbersOutsideTheTableFallBack)
         const char *expectedLog;
     };
     const QList<Case> cases = {
-            {"issue status 6", [] {
-                 return SetIssueStatusRequest::fromArgs(body({i32(1), i64(2), i8(6)})).issueStatus().name();
-             }, "Backlog", "Unexpected value:"},
-            {"priority 9", [] {
-                 return SetTextMessagePriorityRequest::fromArgs(body({i32(1), i64(2), i8(9)}))
-                         .textMessagePriority().name();
-             }, "Normal", "Unexpected value:"},
-            {"text message type 1", [] {
-                 return SetTextMessageTypeRequest::fromArgs(body({i32(1), i64(2), i16(1)}))
-                         .textMessageType().name();
-             }, "Regular", "Unexpected value:"},
-            {"call end reason 7", [] {
-                 return CallEndedEvent::fromArgs(body({bytes("c"), i8(7)})).reason().name();
-             }, "Failed", "Unexpected CallEndReason value: "},
-            {"chunk outcome 9", [] {
-                 return AppendAttachmentChunkResponse::fromArgs(body({i32(1), bytes({}), i64(2), i8(9)}))
-                         .appendError().name();
-             }, "Ok", "Unexpected value:"},
+        {"issue status 6",
+         [] {
+             return SetIssueStatusRequest::fromArgs(body({i32(1), i64(2), i8(6)}))
+                 .issueStatus()
+                 .name();
+         },
+         "Backlog", "Unexpected value:"},
+        {"priority 9",
+         [] {
+             return SetTextMessagePriorityRequest::fromArgs(body({i32(1), i64(2), i8(9)}))
+                 .textMessagePriority()
+                 .name();
+         },
+         "Normal", "Unexpected value:"},
+        {"text message type 1",
+         [] {
+             return SetTextMessageTypeRequest::fromArgs(body({i32(1), i64(2), i16(1)}))
+                 .textMessageType()
+                 .name();
+         },
+         "Regular", "Unexpected value:"},
+        {"call end reason 7",
+         [] {
+             return CallEndedEvent::fromArgs(body({bytes("c"), i8(7)})).reason().name();
+         },
+         "Failed", "Unexpected CallEndReason value: "},
+        {"chunk outcome 9",
+         [] {
+             return AppendAttachmentChunkResponse::fromArgs(
+                        body({i32(1), bytes({}), i64(2), i8(9)}))
+                 .appendError()
+                 .name();
+         },
+         "Ok", "Unexpected value:"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,58 +171,83 @@ TEST_F(SecondHalfDecodingRulesTest, trailingAndNestedEntries)
     };
     const QByteArray seventeenBytes(17, '\x01');
     const QList<Case> cases = {
-            {"chunk request without length", [] {
-                 return AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3)})).isNull();
-             }, false},
-            {"chunk request with an Int64 length", [] {
-                 return AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3), i64(4)})).isNull();
-             }, true},
-            {"chunk outcome missing", [] {
-                 return AppendAttachmentChunkResponse::fromArgs(body({i32(1), bytes({}), i64(2)})).isNull();
-             }, false},
-            {"chunk response without its ignored entry", [] {
-                 return AppendAttachmentChunkResponse::fromArgs(body({i32(1), i64(2)})).isNull();
-             }, true},
-            {"typing with a Bool editing id", [] {
-                 return TypingStateBroadcast::fromArgs(body({i64(1), i64(2), flag(true), flag(false)})).isNull();
-             }, true},
-            {"meeting duration empty", [] {
-                 return SetMeetingDateTimeDurationRequest::fromArgs(body({i32(1), i64(2), bytes({})})).isNull();
-             }, true},
-            {"meeting duration of 17 bytes", [&] {
-                 return SetMeetingDateTimeDurationRequest::fromArgs(body({i32(1), i64(2), bytes(seventeenBytes)}))
-                         .isNull();
-             }, true},
-            {"room permissions not an ArgList", [] {
-                 return SetPersonalRoomPermissionsRequest::fromArgs(
-                                body({i32(1), i64(5), i64(9), bytes(QByteArray(1, '\0'))}))
-                         .isNull();
-             }, true},
-            {"room permissions empty", [] {
-                 return SetPersonalRoomPermissionsRequest::fromArgs(body({i32(1), i64(5), i64(9), bytes({})}))
-                         .isNull();
-             }, false},
-            {"options event with empty record", [] {
-                 return SmtpServerOptionsChangedEvent::fromArgs(body({bytes({})})).isNull();
-             }, false},
-            {"options event with an Int32", [] {
-                 return SmtpServerOptionsChangedEvent::fromArgs(body({i32(1)})).isNull();
-             }, true},
-            {"key frame event with an Int32 room", [] {
-                 return KeyFrameForScreenSharingRequiredEvent::fromArgs(body({i32(1)})).isNull();
-             }, true},
-            {"audio frame with an Int64 channel", [] {
-                 return AudioFrameEvent::fromArgs(body({i64(1), i64(2), bytes("a")})).isNull();
-             }, true},
-            {"intercom summaries with a short second group", [] {
-                 return UserIntercomSummariesResponse::fromArgs(
-                                body({i32(1), i64(7), ids({}), ids({}), ids({}), ids({}), i64(8), ids({}),
-                                      ids({}), ids({})}))
-                         .isNull();
-             }, true},
-            {"presence request with only its id", [] {
-                 return PresenceStatusesRequest::fromArgs(body({i32(1)})).isNull();
-             }, false},
+        {"chunk request without length",
+         [] {
+             return AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3)})).isNull();
+         },
+         false},
+        {"chunk request with an Int64 length",
+         [] {
+             return AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3), i64(4)}))
+                 .isNull();
+         },
+         true},
+        {"chunk outcome missing",
+         [] {
+             return AppendAttachmentChunkResponse::fromArgs(body({i32(1), bytes({}), i64(2)}))
+                 .isNull();
+         },
+         false},
+        {"chunk response without its ignored entry",
+         [] {
+             return AppendAttachmentChunkResponse::fromArgs(body({i32(1), i64(2)})).isNull();
+         },
+         true},
+        {"typing with a Bool editing id",
+         [] {
+             return TypingStateBroadcast::fromArgs(body({i64(1), i64(2), flag(true), flag(false)}))
+                 .isNull();
+         },
+         true},
+        {"meeting duration empty",
+         [] {
+             return SetMeetingDateTimeDurationRequest::fromArgs(body({i32(1), i64(2), bytes({})}))
+                 .isNull();
+         },
+         true},
+        {"meeting duration of 17 bytes",
+         [&] {
+             return SetMeetingDateTimeDurationRequest::fromArgs(
+                        body({i32(1), i64(2), bytes(seventeenBytes)}))
+                 .isNull();
+         },
+         true},
+        {"room permissions not an ArgList",
+         [] {
+             return SetPersonalRoomPermissionsRequest::fromArgs(
+                        body({i32(1), i64(5), i64(9), bytes(QByteArray(1, '\0'))}))
+                 .isNull();
+         },
+         true},
+        {"room permissions empty",
+         [] {
+             return SetPersonalRoomPermissionsRequest::fromArgs(
+                        body({i32(1), i64(5), i64(9), bytes({})}))
+                 .isNull();
+         },
+         false},
+        {"options event with empty record",
+         [] { return SmtpServerOptionsChangedEvent::fromArgs(body({bytes({})})).isNull(); }, false},
+        {"options event with an Int32",
+         [] { return SmtpServerOptionsChangedEvent::fromArgs(body({i32(1)})).isNull(); }, true},
+        {"key frame event with an Int32 room",
+         [] { return KeyFrameForScreenSharingRequiredEvent::fromArgs(body({i32(1)})).isNull(); },
+         true},
+        {"audio frame with an Int64 channel",
+         [] {
+             return AudioFrameEvent::fromArgs(body({i64(1), i64(2), bytes("a")})).isNull();
+         },
+         true},
+        {"intercom summaries with a short second group",
+         [] {
+             return UserIntercomSummariesResponse::fromArgs(
+                        body({i32(1), i64(7), ids({}), ids({}), ids({}), ids({}), i64(8), ids({}),
+                              ids({}), ids({})}))
+                 .isNull();
+         },
+         true},
+        {"presence request with only its id",
+         [] { return PresenceStatusesRequest::fromArgs(body({i32(1)})).isNull(); }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,8 +262,10 @@ TEST_F(SecondHalfDecodingRulesTest, aMalformedDurationIsNamedBeforeTheBody)
 {
     SetMeetingDateTimeDurationRequest::fromArgs(body({i32(1), i64(2), bytes(QByteArray(17, 'x'))}));
     ASSERT_EQ(criticalCount(), 2);
-    EXPECT_TRUE(logs().linesOfType(QtCriticalMsg).at(0).text.startsWith(
-            QStringLiteral("Wrong serializedForm.length()")));
+    EXPECT_TRUE(logs()
+                    .linesOfType(QtCriticalMsg)
+                    .at(0)
+                    .text.startsWith(QStringLiteral("Wrong serializedForm.length()")));
 }
 
 TEST_F(SecondHalfDecodingRulesTest, someRequestsLogOnlyTheReadersText)
@@ -189,12 +277,16 @@ TEST_F(SecondHalfDecodingRulesTest, someRequestsLogOnlyTheReadersText)
         const char *expectedLog;
     };
     const QList<Case> cases = {
-            {"presence request with an Int64", [] {
-                 return PresenceStatusesRequest::fromArgs(body({i32(1), i64(2)})).isNull();
-             }, "\"Cannot read QVector<qint64> by index 1\""},
-            {"reaction without its text", [] {
-                 return SetTextMessageUserReactionRequest::fromArgs(body({i32(1), i64(2)})).isNull();
-             }, "\"Cannot read QString by index 2\""},
+        {"presence request with an Int64",
+         [] {
+             return PresenceStatusesRequest::fromArgs(body({i32(1), i64(2)})).isNull();
+         },
+         "\"Cannot read QVector<qint64> by index 1\""},
+        {"reaction without its text",
+         [] {
+             return SetTextMessageUserReactionRequest::fromArgs(body({i32(1), i64(2)})).isNull();
+         },
+         "\"Cannot read QString by index 2\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +303,7 @@ TEST_F(SecondHalfDecodingRulesTest, legacyGlobalPermissionsAreAccepted)
     legacy.appendBool(true);
     legacy.appendBool(false);
     const auto request = SetPersonalGlobalPermissionsRequest::fromArgs(
-            body({i32(1), i64(5), bytes(legacy.toByteArray())}));
+        body({i32(1), i64(5), bytes(legacy.toByteArray())}));
     ASSERT_FALSE(request.isNull());
     EXPECT_EQ(request.personalGlobalPermissions().canCreatePrivateRoom(), PermissionState::Granted);
     EXPECT_EQ(request.personalGlobalPermissions().canCreatePublicRoom(), PermissionState::Denied);
@@ -230,17 +322,17 @@ TEST_F(SecondHalfDecodingRulesTest, optionalTrailingEntriesTravelOnlyWhenMeaning
               1024000);
     // A huge requested length is carried as sent; its handler bounds it.
     EXPECT_EQ(AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3), i32(0x7fffffff)}))
-                      .dataChunkLength(),
+                  .dataChunkLength(),
               0x7fffffff);
 
     const auto appended = AppendAttachmentChunkResponse::fromArgs(
-            body({i32(1), bytes(ResponseError(QStringLiteral("ignored")).toByteArray()), i64(2)}));
+        body({i32(1), bytes(ResponseError(QStringLiteral("ignored")).toByteArray()), i64(2)}));
     EXPECT_EQ(appended.error().errorCode(), ResponseErrorCode::NoError);
     EXPECT_EQ(appended.appendError(), AppendAttachmentChunkError::Ok);
     const ArgList written
-            = AppendAttachmentChunkResponse(4, 2, AppendAttachmentChunkError::WrongChunkOffsetError).toArgs();
-    EXPECT_EQ(written.toByteArray(),
-              body({i32(4), bytes({}), i64(2), i8(3)}).toByteArray());
+        = AppendAttachmentChunkResponse(4, 2, AppendAttachmentChunkError::WrongChunkOffsetError)
+              .toArgs();
+    EXPECT_EQ(written.toByteArray(), body({i32(4), bytes({}), i64(2), i8(3)}).toByteArray());
 }
 
 // Ping reports are lenient after their fixed entries: odd pairs and ragged
@@ -248,19 +340,24 @@ TEST_F(SecondHalfDecodingRulesTest, optionalTrailingEntriesTravelOnlyWhenMeaning
 TEST_F(SecondHalfDecodingRulesTest, pingReportsToleratePartialData)
 {
     const auto twoLists = PingTimesResponse::fromArgs(
-            body({i32(5), i64(12), times({30, 31}), i64(12), times({25})}));
+        body({i32(5), i64(12), times({30, 31}), i64(12), times({25})}));
     EXPECT_EQ(twoLists.pingTimes().historiesByUserId().values(12),
-              (QList<QList<qint16>>{{25}, {30, 31}}));
+              (QList<QList<qint16>> {{25}, {30, 31}}));
     EXPECT_EQ(twoLists.toArgs().toByteArray(),
               body({i32(5), i64(12), times({25}), i64(12), times({30, 31})}).toByteArray());
 
     const auto unpaired = PingTimesResponse::fromArgs(body({i32(5), i64(12)}));
-    EXPECT_EQ(unpaired.pingTimes().historiesByUserId().values(12), (QList<QList<qint16>>{{}}));
+    EXPECT_EQ(unpaired.pingTimes().historiesByUserId().values(12), (QList<QList<qint16>> {{}}));
     const auto mistyped = PingTimesResponse::fromArgs(body({i32(5), text("x"), times({1})}));
-    EXPECT_EQ(mistyped.pingTimes().historiesByUserId().values(0), (QList<QList<qint16>>{{1}}));
+    EXPECT_EQ(mistyped.pingTimes().historiesByUserId().values(0), (QList<QList<qint16>> {{1}}));
 
-    QByteArray records = QByteArray::fromHex("0c00000000000000" "2800" "0300"
-                                             "0d00000000000000" "ffff" "0000" "aa");
+    QByteArray records = QByteArray::fromHex("0c00000000000000"
+                                             "2800"
+                                             "0300"
+                                             "0d00000000000000"
+                                             "ffff"
+                                             "0000"
+                                             "aa");
     const auto scores = PingScoresResponse::fromArgs(body({i32(7), bytes(records)}));
     ASSERT_FALSE(scores.isNull());
     ASSERT_EQ(scores.pingScores().size(), 2);
@@ -279,26 +376,47 @@ namespace {
 TEST_F(SecondHalfDecodingRulesTest, onlyTheListedRequestsHaveTypedRefusals)
 {
     using T = NetworkMessageType;
-    const QList<T::Value> typed = {
-            T::UpdateAttachmentStateRequest, T::SetAttachmentThumbnailRequest,
-            T::SetUserPictureRequest, T::CreateTextMessageRequest, T::UpdateTextMessageRequest,
-            T::EndCallRequest, T::AcceptCallRequest, T::SetVoIPDeviceTokenRequest,
-            T::SetPushNotificationEncryptionKeyRequest, T::SendScreenVideoFrameRequest,
-            T::SendInviteRequest, T::AcceptInviteRequest, T::DeclineInviteRequest,
-            T::DeleteServerCrashReportsRequest, T::SetRemoteControlEnabledRequest,
-            T::SetAttachmentFileChecksumRequest, T::SetUserIntercomSummaryRequest,
-            T::SetTextMessageUserReactionRequest, T::SetTextMessageTypeRequest,
-            T::SetTextMessagePriorityRequest, T::SetIssueTypeRequest, T::SetIssueStatusRequest,
-            T::SetMeetingDateTimeDurationRequest, T::DeleteUserSessionRequest,
-            T::SetSpecificRoomPermissionsRequest, T::SetPersonalGlobalPermissionsRequest,
-            T::SetPersonalRoomPermissionsRequest};
-    const QList<T::Value> untyped = {
-            T::KeyFrameForScreenSharingRequiredRequest, T::AttachmentChunkRequest,
-            T::AppendAttachmentChunkRequest, T::AttachmentThumbnailRequest,
-            T::ServerCrashReportsRequest, T::ForceUserToChangeItsPasswordRequest,
-            T::DirectoryServerOptionsRequest, T::SetDirectoryServerOptionsRequest,
-            T::SendTestEmailRequest, T::SearchUserRequest, T::UserSessionInfosRequest,
-            T::PresenceStatusesRequest, T::AttachmentFileInfoRequest, T::TransmitSvcVideoFrameRequest};
+    const QList<T::Value> typed = {T::UpdateAttachmentStateRequest,
+                                   T::SetAttachmentThumbnailRequest,
+                                   T::SetUserPictureRequest,
+                                   T::CreateTextMessageRequest,
+                                   T::UpdateTextMessageRequest,
+                                   T::EndCallRequest,
+                                   T::AcceptCallRequest,
+                                   T::SetVoIPDeviceTokenRequest,
+                                   T::SetPushNotificationEncryptionKeyRequest,
+                                   T::SendScreenVideoFrameRequest,
+                                   T::SendInviteRequest,
+                                   T::AcceptInviteRequest,
+                                   T::DeclineInviteRequest,
+                                   T::DeleteServerCrashReportsRequest,
+                                   T::SetRemoteControlEnabledRequest,
+                                   T::SetAttachmentFileChecksumRequest,
+                                   T::SetUserIntercomSummaryRequest,
+                                   T::SetTextMessageUserReactionRequest,
+                                   T::SetTextMessageTypeRequest,
+                                   T::SetTextMessagePriorityRequest,
+                                   T::SetIssueTypeRequest,
+                                   T::SetIssueStatusRequest,
+                                   T::SetMeetingDateTimeDurationRequest,
+                                   T::DeleteUserSessionRequest,
+                                   T::SetSpecificRoomPermissionsRequest,
+                                   T::SetPersonalGlobalPermissionsRequest,
+                                   T::SetPersonalRoomPermissionsRequest};
+    const QList<T::Value> untyped = {T::KeyFrameForScreenSharingRequiredRequest,
+                                     T::AttachmentChunkRequest,
+                                     T::AppendAttachmentChunkRequest,
+                                     T::AttachmentThumbnailRequest,
+                                     T::ServerCrashReportsRequest,
+                                     T::ForceUserToChangeItsPasswordRequest,
+                                     T::DirectoryServerOptionsRequest,
+                                     T::SetDirectoryServerOptionsRequest,
+                                     T::SendTestEmailRequest,
+                                     T::SearchUserRequest,
+                                     T::UserSessionInfosRequest,
+                                     T::PresenceStatusesRequest,
+                                     T::AttachmentFileInfoRequest,
+                                     T::TransmitSvcVideoFrameRequest};
     const MessageRegistry &registry = MessageRegistry::instance();
     for (T::Value type : typed) {
         const auto create = registry.errorResponseFunction(type);

@@ -22,13 +22,12 @@ namespace client_server_protocol {
 // T in a ByteArray entry through the Serializer's overloads for T.
 template<typename Serializer, typename T, FixedString Name>
 using SerializedEntry
-        = StrictBlobEntry<T, static_cast<bool (*)(const QByteArray &, T *)>(&Serializer::fromByteArray),
-                          static_cast<QByteArray (*)(const T &)>(&Serializer::toByteArray), Name>;
+    = StrictBlobEntry<T, static_cast<bool (*)(const QByteArray &, T *)>(&Serializer::fromByteArray),
+                      static_cast<QByteArray (*)(const T &)>(&Serializer::toByteArray), Name>;
 
 // As SerializedEntry, for a record whose null form travels as an empty
 // ByteArray that its serializer never sees.
-template<typename Serializer, typename T, FixedString Name>
-struct NullWhenEmptyEntry
+template<typename Serializer, typename T, FixedString Name> struct NullWhenEmptyEntry
 {
     using Value = T;
     static constexpr int entryCount = 1;
@@ -63,33 +62,37 @@ using PresenceStatusMap = QMap<qint64, persistent_data_entities::PresenceStatus>
 using ChecksumByRoomId = QMap<qint64, QByteArray>;
 
 using AttachmentEntry
-        = SerializedEntry<AttachmentSerializer, persistent_data_entities::Attachment, "Attachment">;
+    = SerializedEntry<AttachmentSerializer, persistent_data_entities::Attachment, "Attachment">;
 using TextMessageEntry
-        = SerializedEntry<TextMessageSerializer, persistent_data_entities::TextMessage, "TextMessage">;
+    = SerializedEntry<TextMessageSerializer, persistent_data_entities::TextMessage, "TextMessage">;
 using UserEntry = SerializedEntry<UserSerializer, persistent_data_entities::User, "User">;
-using UserListEntry = SerializedEntry<UserSerializer, QList<persistent_data_entities::User>, "QList<User>">;
+using UserListEntry
+    = SerializedEntry<UserSerializer, QList<persistent_data_entities::User>, "QList<User>">;
 using RoomSetEntry = SerializedEntry<RoomSerializer, persistent_data_entities::RoomSet, "RoomSet">;
 using UserPictureEntry
-        = SerializedEntry<UserPictureSerializer, persistent_data_entities::UserPicture, "UserPicture">;
-using UserSessionInfoEntry = SerializedEntry<UserSessionInfoSerializer,
-                                             persistent_data_entities::UserSessionInfo, "UserSessionInfo">;
+    = SerializedEntry<UserPictureSerializer, persistent_data_entities::UserPicture, "UserPicture">;
+using UserSessionInfoEntry
+    = SerializedEntry<UserSessionInfoSerializer, persistent_data_entities::UserSessionInfo,
+                      "UserSessionInfo">;
 using UserSessionInfoListEntry
-        = SerializedEntry<UserSessionInfoSerializer, persistent_data_entities::UserSessionInfoList,
-                          "UserSessionInfoList">;
-using SvcVideoFrameEntry = SerializedEntry<SvcVideoFrameSerializer,
-                                           persistent_data_entities::SvcVideoFrame, "SvcVideoFrame">;
+    = SerializedEntry<UserSessionInfoSerializer, persistent_data_entities::UserSessionInfoList,
+                      "UserSessionInfoList">;
+using SvcVideoFrameEntry
+    = SerializedEntry<SvcVideoFrameSerializer, persistent_data_entities::SvcVideoFrame,
+                      "SvcVideoFrame">;
 using PresenceStatusMapEntry
-        = StrictBlobEntry<PresenceStatusMap, &NetworkMessageUtil::presenceStatusesFromByteArray,
-                          &NetworkMessageUtil::presenceStatusesToByteArray, "PresenceStatuses">;
+    = StrictBlobEntry<PresenceStatusMap, &NetworkMessageUtil::presenceStatusesFromByteArray,
+                      &NetworkMessageUtil::presenceStatusesToByteArray, "PresenceStatuses">;
 using ChecksumByRoomIdEntry = SerializedEntry<NetworkMessageUtil, ChecksumByRoomId, "QMap">;
-using EntityPageListEntry = SerializedEntry<NetworkMessageUtil,
-                                            persistent_data_entities::EntityPageList, "EntityPageList">;
+using EntityPageListEntry
+    = SerializedEntry<NetworkMessageUtil, persistent_data_entities::EntityPageList,
+                      "EntityPageList">;
 using UserToRoomRelationListEntry
-        = SerializedEntry<NetworkMessageUtil, persistent_data_entities::UserToRoomRelationList,
-                          "UserToRoomRelationList">;
-using UsersToRoomsChartEntry = NullWhenEmptyEntry<NetworkMessageUtil,
-                                                  persistent_data_entities::UsersToRoomsChart,
-                                                  "UsersToRoomsChart">;
+    = SerializedEntry<NetworkMessageUtil, persistent_data_entities::UserToRoomRelationList,
+                      "UserToRoomRelationList">;
+using UsersToRoomsChartEntry
+    = NullWhenEmptyEntry<NetworkMessageUtil, persistent_data_entities::UsersToRoomsChart,
+                         "UsersToRoomsChart">;
 
 // The map's pairs as the raw 16-byte records of NetworkMessageUtil.
 struct EntityIdToLastModifiedMapEntry
@@ -103,11 +106,12 @@ struct EntityIdToLastModifiedMapEntry
         if (!BytesEntry::read(reader, index, &bytes))
             return false;
         return NetworkMessageUtil::fromByteArray(bytes, &out->entityIdToLastModifiedUtcMillis)
-                || reader.fail(index, "EntityIdToLastModifiedMap");
+            || reader.fail(index, "EntityIdToLastModifiedMap");
     }
     static void write(ArgList &args, const Value &value)
     {
-        args.appendByteArray(NetworkMessageUtil::toByteArray(value.entityIdToLastModifiedUtcMillis));
+        args.appendByteArray(
+            NetworkMessageUtil::toByteArray(value.entityIdToLastModifiedUtcMillis));
     }
 };
 
