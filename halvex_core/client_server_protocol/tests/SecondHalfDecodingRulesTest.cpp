@@ -428,3 +428,28 @@ TEST_F(SecondHalfDecodingRulesTest, onlyTheListedRequestsHaveTypedRefusals)
 }
 
 } // namespace
+
+namespace {
+
+// Walks the type table: whatever decodes also copies; only the documented
+// exceptions copy without decoding, or do neither.
+TEST_F(SecondHalfDecodingRulesTest, typeTableDecodeAndCopyExceptions)
+{
+    using T = NetworkMessageType;
+    const MessageRegistry &registry = MessageRegistry::instance();
+    QList<T> copiedOnly;
+    for (T type : T::allValues()) {
+        if (registry.decodeFunction(type))
+            EXPECT_TRUE(registry.cloneFunction(type)) << qPrintable(type.name());
+        else if (registry.cloneFunction(type))
+            copiedOnly.append(type);
+    }
+    EXPECT_EQ(copiedOnly, QList<T> {T::UpdateAttachmentStateResponse});
+    for (T::Value never :
+         {T::TextMessagesInRoomResponse, T::NetworkMessageWithCompressedArgsDataMark}) {
+        EXPECT_FALSE(registry.decodeFunction(never));
+        EXPECT_FALSE(registry.cloneFunction(never));
+    }
+}
+
+} // namespace
