@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectionMessageGroup.h"
+#include "SecondHalfMessageGroups.h"
 #include "SessionMessageGroup.h"
 #include "TextMessageMessageGroup.h"
 
@@ -14,6 +15,7 @@ void addAllMessageGroups(Registry &registry)
     addConnectionMessages(registry);
     addSessionMessages(registry);
     addTextMessageMessages(registry);
+    addSecondHalfMessages(registry);
 }
 
 } // namespace client_server_protocol

@@ -1,6 +1,7 @@
 #include "LogoutRequest.h"
 #include "PingScoresRequest.h"
 #include "ServerErrorEvent.h"
+#include "TextMessagesInRoomResponse.h"
 #include "framework/CompressedBody.h"
 
 #include "serialization/RawByteAppenders.h"
@@ -191,8 +192,8 @@ TEST_F(MessageCodecTest, errorResponsesExistOnlyForTheListedRequests)
 
 TEST_F(MessageCodecTest, cloneOfAClassThatIsNeverCopiedIsRefused)
 {
-    EXPECT_FALSE(PictureLikeResponse().clone());
-    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unhandled case: 20")), 1);
+    EXPECT_FALSE(TextMessagesInRoomResponse().clone());
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unhandled case: 377")), 1);
 }
 
 } // namespace

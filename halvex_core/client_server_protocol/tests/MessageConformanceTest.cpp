@@ -16,6 +16,18 @@ namespace {
 
 // Exceptions to the common rules, as the message classes state them.
 const QSet<NetworkMessageType::Value> validWithEmptyBody = {NetworkMessageType::DataSyncRequiredEvent};
+// Bodies that end in a run of entry groups up to the last entry: an extra
+// entry is read as the start of one more group.
+const QSet<NetworkMessageType::Value> endsInRunOfGroups = {NetworkMessageType::PingTimesResponse,
+                                                           NetworkMessageType::UserIntercomSummariesResponse};
+
+// Classes whose text form names the null flag otherwise, or not at all, so
+// that a null message prints its fields instead of [Null].
+template<typename X>
+constexpr bool printsNullFormAsFields()
+{
+    return requires { X::nullFlagLabel; };
+}
 
 constexpr int sampleRequestId = 41;
 
@@ -100,6 +112,16 @@ public:
         (check<MessageClasses>(), ...);
     }
 
+    template<typename MessageClass>
+    void addCopyOnly()
+    {
+        const NetworkMessageType type = MessageClass::messageType;
+        SCOPED_TRACE(type.name().toStdString());
+        checkClone(sampleOf<MessageClass>());
+        EXPECT_FALSE(MessageRegistry::instance().decodeFunction(type));
+        EXPECT_TRUE(MessageRegistry::instance().cloneFunction(type));
+    }
+
     template<typename RequestClass, typename ResponseClass>
     void addErrorResponse()
     {
@@ -181,6 +203,8 @@ private:
     template<typename X>
     static void checkExtraEntryIgnored(const X &sample)
     {
+        if (endsInRunOfGroups.contains(X::messageType))
+            return;
         ArgList args = sample.toArgs();
         args.appendString(QStringLiteral("entry of a newer peer"));
         if constexpr (hasExactCountField<X>)
@@ -201,11 +225,12 @@ private:
     {
         const X null;
         EXPECT_TRUE(null.isNull());
-        // A class that names its null flag otherwise prints it, null or not.
-        if constexpr (requires { X::nullFlagLabel; })
-            EXPECT_TRUE(null.toString().startsWith(name + QLatin1String("[isNull()=true")));
-        else
+        if constexpr (printsNullFormAsFields<X>()) {
+            EXPECT_TRUE(null.toString().startsWith(name + QLatin1Char('[')));
+            EXPECT_NE(null.toString(), name + QLatin1String("[Null]"));
+        } else {
             EXPECT_EQ(null.toString(), name + QLatin1String("[Null]"));
+        }
         const std::unique_ptr<NetworkMessage> copy = null.clone();
         ASSERT_TRUE(copy);
         EXPECT_TRUE(copy->isNull());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordSampleValues.h"
+#include "SecondHalfSampleValues.h"
 
 #include "prime/HostPort.h"
 #include "sessions/UserSessionSettings.h"

@@ -49,9 +49,14 @@ using BodyLayoutBase
 //     every entry has been read; false gives the null form, after the class's
 //     own log line.
 //   static constexpr const char *nullFlagLabel: the text form shows the null
-//     flag under this label, null or not, instead of the short null form.
+//     flag under this label, null or not, instead of the short null form;
+//     nullptr leaves the flag out, so a null message prints its fields.
 //   static constexpr bool showsRequestId = false: the text form leaves the
 //     request id out.
+//   static constexpr const char *requestIdLabel: the request id's label in
+//     the text form, instead of "requestId()".
+//   static constexpr bool showsError = false: the text form of a response
+//     leaves the error out.
 template<typename Derived, BodyLayout Layout, NetworkMessageType::Value TypeValue,
          typename... Fields>
 class Message : public BodyLayoutBase<Layout>
@@ -182,9 +187,10 @@ public:
     QString toString() const override
     {
         ToStringBuilder builder(NetworkMessageType{TypeValue}.name());
-        if constexpr (requires { Derived::nullFlagLabel; })
-            builder.addBool(QLatin1String(Derived::nullFlagLabel), this->isNull());
-        else
+        if constexpr (requires { Derived::nullFlagLabel; }) {
+            if constexpr (Derived::nullFlagLabel != nullptr)
+                builder.addBool(QLatin1String(Derived::nullFlagLabel), this->isNull());
+        } else
             builder.addBool(QStringLiteral("m_isNull"), this->isNull());
         addHeaderText(&builder);
         addFieldTexts(&builder, std::index_sequence_for<Fields...>());
@@ -233,6 +239,22 @@ private:
     {
         if constexpr (requires { Derived::showsRequestId; })
             return Derived::showsRequestId;
+        else
+            return true;
+    }
+
+    static constexpr const char *requestIdText()
+    {
+        if constexpr (requires { Derived::requestIdLabel; })
+            return Derived::requestIdLabel;
+        else
+            return "requestId()";
+    }
+
+    static constexpr bool errorShown()
+    {
+        if constexpr (requires { Derived::showsError; })
+            return Derived::showsError;
         else
             return true;
     }
@@ -296,8 +318,8 @@ private:
     void addHeaderText(ToStringBuilder *builder) const
     {
         if constexpr (hasRequestId && showsRequestId())
-            builder->addInt(QStringLiteral("requestId()"), this->requestId());
-        if constexpr (isResponseLayout)
+            builder->addInt(QLatin1String(requestIdText()), this->requestId());
+        if constexpr (isResponseLayout && errorShown())
             builder->addString(QStringLiteral("error().toString()"), this->error().toString());
     }
 
