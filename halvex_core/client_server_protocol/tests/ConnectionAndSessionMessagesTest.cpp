@@ -58,7 +58,12 @@ TEST_F(ConnectionAndSessionMessagesTest, handshakeRequestReadsOptionalAddressAnd
     EXPECT_TRUE(four.networkMessageTypesSupportedByClient().isEmpty());
 
     const HandshakeRequest five = HandshakeRequest::fromArgs(handshakeRequestBody(5));
-    EXPECT_EQ(five.networkMessageTypesSupportedByClient(), (QList<qint16>{1, 2, 0x7F00}));
+    EXPECT_TRUE(five.networkMessageTypesSupportedByClient().contains(
+            NetworkMessageType::NetworkMessageWithCompressedArgsDataMark));
+    EXPECT_EQ(five.networkMessageTypesSupportedByClient(),
+              (QList<NetworkMessageType>{NetworkMessageType::HandshakeRequest,
+                                         NetworkMessageType::HandshakeResponse,
+                                         NetworkMessageType::NetworkMessageWithCompressedArgsDataMark}));
     EXPECT_EQ(five.toString(),
               QStringLiteral("HandshakeRequest[requestId()=7, m_clientProtocolVersion=21, "
                              "m_halvexServerHostPort=%1, "
@@ -77,7 +82,7 @@ TEST_F(ConnectionAndSessionMessagesTest, handshakeResponseTakesAnIncompleteRedir
     for (const auto &[host, port] : {std::pair(QString(), quint16(443)),
                                      std::pair(QStringLiteral("other.example"), quint16(0))}) {
         const HandshakeResponse sent(3, ResponseError(), 21, 21, HostPort(host, port), QByteArray(),
-                                     QList<qint16>());
+                                     QList<NetworkMessageType>());
         ArgList args = sent.toArgs();
         args.removeLast();
         args.removeLast(); // an older server without id and type list
@@ -92,6 +97,39 @@ TEST_F(ConnectionAndSessionMessagesTest, handshakeResponseTakesAnIncompleteRedir
     }
     const HandshakeResponse withId(3, ResponseError(), 21, 21, HostPort(), QByteArray::fromHex("a1b2"), {});
     EXPECT_TRUE(withId.toString().contains(QStringLiteral("QString(m_halvexServerId.toHex())=a1b2")));
+}
+
+TEST_F(ConnectionAndSessionMessagesTest, handshakeTypeListsTravelAsInt16NumbersUnchecked)
+{
+    // What the handshake handler sends: the whole type table.
+    const HandshakeResponse response(3, ResponseError(), 21, 21, HostPort(), QByteArray(16, 'i'),
+                                     NetworkMessageType::allValues());
+    QList<qint16> numbers;
+    for (NetworkMessageType type : NetworkMessageType::allValues())
+        numbers.append(type.toInt16());
+    ArgList expected;
+    expected.appendInt32(3);
+    expected.appendByteArray(QByteArray());
+    expected.appendInt16(21);
+    expected.appendInt16(21);
+    expected.appendString(QString());
+    expected.appendUInt16(0);
+    expected.appendByteArray(QByteArray(16, 'i'));
+    expected.appendInt16Vector(numbers);
+    EXPECT_EQ(response.toArgs().toByteArray(), expected.toByteArray());
+    EXPECT_EQ(HandshakeResponse::fromArgs(expected).networkMessageTypesSupportedByServer(),
+              NetworkMessageType::allValues());
+
+    // A newer client may list types this server does not know; they are kept as sent.
+    ArgList request = handshakeRequestBody(4);
+    request.appendInt16Vector({400, -3});
+    const HandshakeRequest decoded = HandshakeRequest::fromArgs(request);
+    EXPECT_EQ(decoded.networkMessageTypesSupportedByClient(),
+              (QList<NetworkMessageType>{NetworkMessageType(qint16(400)),
+                                         NetworkMessageType(qint16(-3))}));
+    EXPECT_TRUE(decoded.toString().endsWith(
+            QStringLiteral("m_networkMessageTypesSupportedByClient={400, -3}]")));
+    EXPECT_EQ(criticalCount(), 0);
 }
 
 TEST_F(ConnectionAndSessionMessagesTest, pingsDefaultTheirThirdEntryAndCheckItsType)
