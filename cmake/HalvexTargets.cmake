@@ -58,4 +58,21 @@ function(halvex_library name)
         target_link_libraries(${name}_benchmarks PRIVATE ${name} benchmark::benchmark_main)
         halvex_set_warnings(${name}_benchmarks)
     endif()
+
+    if(HALVEX_FUZZ)
+        halvex_add_fuzzers(${name})
+    endif()
+endfunction()
+
+# One libFuzzer executable per file in fuzz/, named after the file. Only in a
+# clang build configured with -DHALVEX_FUZZ=ON (scripts/fuzz.sh).
+function(halvex_add_fuzzers library)
+    file(GLOB fuzz_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp")
+    foreach(source IN LISTS fuzz_sources)
+        get_filename_component(fuzzer "${source}" NAME_WE)
+        add_executable(${fuzzer} "${source}")
+        target_link_libraries(${fuzzer} PRIVATE ${library})
+        target_link_options(${fuzzer} PRIVATE -fsanitize=fuzzer)
+        halvex_set_warnings(${fuzzer})
+    endforeach()
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian packages, whatever the build and the tests need and the
 # machine lacks. A second run on a ready machine only asks dpkg and returns.
+# Extra packages for a single purpose may be named as arguments.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     libssl-dev libsqlite3-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     sqlite3 openssl
+    "$@"
 )
 
 missing=()

@@ -63,6 +63,9 @@ TEST_F(SystemInfoTest, DiskUseCountsFilesBelowAndSkipsLinks)
     writeFile("watched/a.bin", 1000);
     writeFile("watched/sub/b.bin", 234);
     writeFile("watched/sub/deeper/c.bin", 5);
+    // Hidden entries are not counted, nor anything below a hidden folder.
+    writeFile("watched/.hidden.bin", 7000);
+    writeFile("watched/.hidden-folder/d.bin", 80000);
     const QString outside = writeFile("outside.bin", 100000);
     ASSERT_TRUE(QFile::link(outside, root + "/link-to-file"));
     ASSERT_TRUE(QFile::link(tempPath(), root + "/link-to-folder"));

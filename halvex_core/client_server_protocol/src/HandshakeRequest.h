@@ -2,6 +2,7 @@
 
 #include "framework/HostPortEntries.h"
 #include "framework/Message.h"
+#include "framework/MessageTypeListEntry.h"
 
 namespace client_server_protocol {
 
@@ -13,7 +14,8 @@ class HandshakeRequest
               HandshakeRequest, NetworkMessageType::HandshakeRequest,
               Field<"m_clientProtocolVersion", Int32Entry>,
               Field<"m_halvexServerHostPort", HostPortEntries, WhenPresent>,
-              Field<"m_networkMessageTypesSupportedByClient", Int16ListEntry, WhenPresent>>
+              Field<"m_networkMessageTypesSupportedByClient", MessageTypeListEntry, WhenPresent,
+                    AsTypeNumbers>>
 {
 public:
     static constexpr DecodeFailureLog decodeFailureLog = DecodeFailureLog::ReaderErrorText;
@@ -21,7 +23,7 @@ public:
     using Message::Message;
     qint32 clientProtocolVersion() const { return value<"m_clientProtocolVersion">(); }
     HostPort halvexServerHostPort() const { return value<"m_halvexServerHostPort">(); }
-    QList<qint16> networkMessageTypesSupportedByClient() const
+    QList<NetworkMessageType> networkMessageTypesSupportedByClient() const
     {
         return value<"m_networkMessageTypesSupportedByClient">();
     }

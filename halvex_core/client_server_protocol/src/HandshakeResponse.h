@@ -2,6 +2,7 @@
 
 #include "framework/HostPortEntries.h"
 #include "framework/Message.h"
+#include "framework/MessageTypeListEntry.h"
 
 namespace client_server_protocol {
 
@@ -15,7 +16,8 @@ class HandshakeResponse
               Field<"m_redirectHostPort", OptionalHostPortEntries>,
               Field<"m_halvexServerId", BytesEntry, WhenPresent,
                     Label<"QString(m_halvexServerId.toHex())">>,
-              Field<"m_networkMessageTypesSupportedByServer", Int16ListEntry, WhenPresent>>
+              Field<"m_networkMessageTypesSupportedByServer", MessageTypeListEntry, WhenPresent,
+                    AsTypeNumbers>>
 {
 public:
     using Message::Message;
@@ -29,7 +31,7 @@ public:
     }
     HostPort redirectHostPort() const { return value<"m_redirectHostPort">(); }
     QByteArray halvexServerId() const { return value<"m_halvexServerId">(); }
-    QList<qint16> networkMessageTypesSupportedByServer() const
+    QList<NetworkMessageType> networkMessageTypesSupportedByServer() const
     {
         return value<"m_networkMessageTypesSupportedByServer">();
     }

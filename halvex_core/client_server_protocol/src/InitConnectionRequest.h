@@ -8,7 +8,7 @@ namespace client_server_protocol {
 // id binds connections, so the text form shows only its size.
 class InitConnectionRequest
     : public RequestMessage<InitConnectionRequest, NetworkMessageType::InitConnectionRequest,
-                            Field<"m_userSessionId", BytesEntry, AsSize>>
+                            Field<"m_userSessionId", BytesEntry, AsSize, Secret>>
 {
 public:
     using Message::Message;

@@ -13,10 +13,10 @@ namespace client_server_protocol {
 class LoginRequest
     : public RequestMessage<
               LoginRequest, NetworkMessageType::LoginRequest, Field<"m_userName", StringEntry>,
-              Field<"m_password", StringEntry, NotShown>,
+              Field<"m_password", StringEntry, NotShown, Secret>,
               Field<"m_clientType", Int8EnumEntry<persistent_data_entities::ClientType>,
                     WhenCountAtLeast<5>>,
-              Field<"m_clientDeviceToken", StringEntry, WhenCountAtLeast<5>, AsLength>,
+              Field<"m_clientDeviceToken", StringEntry, WhenCountAtLeast<5>, AsLength, Secret>,
               Field<"m_isClientSignedByProductionCertificate", BoolEntry, WhenCountAtLeast<6>,
                     AbsentValue<true>>>
 {

@@ -14,7 +14,7 @@ class LoginResponse
               LoginResponse, NetworkMessageType::LoginResponse,
               Field<"m_status", Int8EnumEntry<LoginResponseStatus>,
                     NullValue<LoginResponseStatus::UnknownError>>,
-              Field<"m_userSessionId", BytesEntry, AsSize>,
+              Field<"m_userSessionId", BytesEntry, AsSize, Secret>,
               Field<"m_userId", Int64Entry, WhenPresent, AbsentValue<-1>>,
               Field<"m_isCloudModeEnabled", BoolEntry, WhenPresent>>
 {

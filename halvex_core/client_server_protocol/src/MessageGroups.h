@@ -4,6 +4,7 @@
 #include "ConnectionMessageGroup.h"
 #include "PermissionMessageGroup.h"
 #include "RoomMessageGroup.h"
+#include "SecondHalfMessageGroups.h"
 #include "ServerHealthAndOptionsMessageGroup.h"
 #include "SessionMessageGroup.h"
 #include "TextMessageMessageGroup.h"
@@ -22,6 +23,7 @@ void addAllMessageGroups(Registry &registry)
     addPermissionMessages(registry);
     addCallAndNudgeMessages(registry);
     addServerHealthAndOptionsMessages(registry);
+    addSecondHalfMessages(registry);
 }
 
 } // namespace client_server_protocol

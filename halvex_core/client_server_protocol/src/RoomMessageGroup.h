@@ -6,7 +6,9 @@
 #include "ClonePublicRoomRequest.h"
 #include "ClonePublicRoomResponse.h"
 #include "CreatePrivateRoomRequest.h"
+#include "CreatePrivateRoomResponse.h"
 #include "CreatePublicRoomRequest.h"
+#include "CreatePublicRoomResponse.h"
 #include "DeleteRoomRequest.h"
 #include "RemoveUserFromPublicRoomRequest.h"
 #include "RenamePublicRoomRequest.h"
@@ -23,8 +25,8 @@
 namespace client_server_protocol {
 
 // Creating, changing and fetching rooms and their members. The answers to
-// room creation, to the rooms by id and to the chart are classes of their own
-// group. Cloning and the three room settings are refused by their handlers
+// room creation, to the rooms by id and to the chart are registered with the
+// other answers about users and rooms. Cloning and the three room settings are refused by their handlers
 // alone, so they have no typed error answer.
 template<typename Registry> void addRoomMessages(Registry &registry)
 {
@@ -40,6 +42,8 @@ template<typename Registry> void addRoomMessages(Registry &registry)
         SetAutoAddNewUsersToRoomResponse, SetCanUsersSelfAddToRoomRequest,
         SetCanUsersSelfAddToRoomResponse, SetCanUsersSelfRemoveFromRoomRequest,
         SetCanUsersSelfRemoveFromRoomResponse, RoomsByRoomIdsRequest, UsersToRoomsChartRequest>();
+    registry.template addErrorResponse<CreatePublicRoomRequest, CreatePublicRoomResponse>();
+    registry.template addErrorResponse<CreatePrivateRoomRequest, CreatePrivateRoomResponse>();
     registry.template addErrorResponse<DeleteRoomRequest, DeleteRoomResponse>();
     registry.template addErrorResponse<RenamePublicRoomRequest, RenamePublicRoomResponse>();
     registry.template addErrorResponse<AddUserToPublicRoomRequest, AddUserToPublicRoomResponse>();

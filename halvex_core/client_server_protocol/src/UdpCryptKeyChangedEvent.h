@@ -8,7 +8,7 @@ namespace client_server_protocol {
 class UdpCryptKeyChangedEvent
     : public NotificationMessage<UdpCryptKeyChangedEvent,
                                  NetworkMessageType::UdpCryptKeyChangedEvent,
-                                 Field<"m_udpCryptKey", BytesEntry, AsSize>>
+                                 Field<"m_udpCryptKey", BytesEntry, AsSize, Secret>>
 {
 public:
     using Message::Message;

@@ -3,6 +3,7 @@
 #include "HandshakeResponse.h"
 #include "InitConnectionRequest.h"
 #include "InitConnectionResponse.h"
+#include "LoginRequest.h"
 #include "LoginResponse.h"
 #include "LogoutRequest.h"
 #include "PingRequest.h"
@@ -58,7 +59,12 @@ TEST_F(ConnectionAndSessionMessagesTest, handshakeRequestReadsOptionalAddressAnd
     EXPECT_TRUE(four.networkMessageTypesSupportedByClient().isEmpty());
 
     const HandshakeRequest five = HandshakeRequest::fromArgs(handshakeRequestBody(5));
-    EXPECT_EQ(five.networkMessageTypesSupportedByClient(), (QList<qint16>{1, 2, 0x7F00}));
+    EXPECT_TRUE(five.networkMessageTypesSupportedByClient().contains(
+            NetworkMessageType::NetworkMessageWithCompressedArgsDataMark));
+    EXPECT_EQ(five.networkMessageTypesSupportedByClient(),
+              (QList<NetworkMessageType>{NetworkMessageType::HandshakeRequest,
+                                         NetworkMessageType::HandshakeResponse,
+                                         NetworkMessageType::NetworkMessageWithCompressedArgsDataMark}));
     EXPECT_EQ(five.toString(),
               QStringLiteral("HandshakeRequest[requestId()=7, m_clientProtocolVersion=21, "
                              "m_halvexServerHostPort=%1, "
@@ -77,7 +83,7 @@ TEST_F(ConnectionAndSessionMessagesTest, handshakeResponseTakesAnIncompleteRedir
     for (const auto &[host, port] : {std::pair(QString(), quint16(443)),
                                      std::pair(QStringLiteral("other.example"), quint16(0))}) {
         const HandshakeResponse sent(3, ResponseError(), 21, 21, HostPort(host, port), QByteArray(),
-                                     QList<qint16>());
+                                     QList<NetworkMessageType>());
         ArgList args = sent.toArgs();
         args.removeLast();
         args.removeLast(); // an older server without id and type list
@@ -92,6 +98,39 @@ TEST_F(ConnectionAndSessionMessagesTest, handshakeResponseTakesAnIncompleteRedir
     }
     const HandshakeResponse withId(3, ResponseError(), 21, 21, HostPort(), QByteArray::fromHex("a1b2"), {});
     EXPECT_TRUE(withId.toString().contains(QStringLiteral("QString(m_halvexServerId.toHex())=a1b2")));
+}
+
+TEST_F(ConnectionAndSessionMessagesTest, handshakeTypeListsTravelAsInt16NumbersUnchecked)
+{
+    // What the handshake handler sends: the whole type table.
+    const HandshakeResponse response(3, ResponseError(), 21, 21, HostPort(), QByteArray(16, 'i'),
+                                     NetworkMessageType::allValues());
+    QList<qint16> numbers;
+    for (NetworkMessageType type : NetworkMessageType::allValues())
+        numbers.append(type.toInt16());
+    ArgList expected;
+    expected.appendInt32(3);
+    expected.appendByteArray(QByteArray());
+    expected.appendInt16(21);
+    expected.appendInt16(21);
+    expected.appendString(QString());
+    expected.appendUInt16(0);
+    expected.appendByteArray(QByteArray(16, 'i'));
+    expected.appendInt16Vector(numbers);
+    EXPECT_EQ(response.toArgs().toByteArray(), expected.toByteArray());
+    EXPECT_EQ(HandshakeResponse::fromArgs(expected).networkMessageTypesSupportedByServer(),
+              NetworkMessageType::allValues());
+
+    // A newer client may list types this server does not know; they are kept as sent.
+    ArgList request = handshakeRequestBody(4);
+    request.appendInt16Vector({400, -3});
+    const HandshakeRequest decoded = HandshakeRequest::fromArgs(request);
+    EXPECT_EQ(decoded.networkMessageTypesSupportedByClient(),
+              (QList<NetworkMessageType> {NetworkMessageType(qint16(400)),
+                                          NetworkMessageType(qint16(-3))}));
+    EXPECT_TRUE(decoded.toString().endsWith(
+        QStringLiteral("m_networkMessageTypesSupportedByClient={400, -3}]")));
+    EXPECT_EQ(criticalCount(), 0);
 }
 
 TEST_F(ConnectionAndSessionMessagesTest, pingsDefaultTheirThirdEntryAndCheckItsType)
@@ -139,6 +178,66 @@ TEST_F(ConnectionAndSessionMessagesTest, eventsWithoutMembersOrWithSecretsPrintS
 
     EXPECT_TRUE(ServerErrorEvent::fromArgs(ArgList()).isNull());
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args: \"ArgList[]\"")), 1);
+}
+
+TEST_F(ConnectionAndSessionMessagesTest, failureLogHidesSecretEntries)
+{
+    const QString password = QStringLiteral("s3cret-pass");
+    const QByteArray sessionId = QByteArray::fromHex("5eed5eed5eed5eed5eed5eed5eed5eed");
+    struct Case
+    {
+        const char *description;
+        std::function<bool(const ArgList &)> decodesToNull;
+        ArgList body;
+        QString expectedLogLine;
+    };
+    ArgList login;
+    login.appendInt32(3);
+    login.appendString(QStringLiteral("alice"));
+    login.appendString(password);
+    login.appendInt8(6);
+    login.appendString(QStringLiteral("token"));
+    login.appendInt8(1); // not the Bool it must be
+    ArgList initConnection;
+    initConnection.appendInt64(3); // not the Int32 it must be
+    initConnection.appendByteArray(sessionId);
+    ArgList sessionIdAsText;
+    sessionIdAsText.appendInt32(3);
+    sessionIdAsText.appendString(QString::fromLatin1(sessionId.toHex()));
+    ArgList loginResponse;
+    loginResponse.appendInt32(3);
+    loginResponse.appendInt16(0); // not the Int8 it must be
+    loginResponse.appendByteArray(sessionId);
+    ArgList keyAsText;
+    keyAsText.appendString(password);
+    const QList<Case> cases = {
+        {"login", [](const ArgList &a) { return LoginRequest::fromArgs(a).isNull(); }, login,
+         QStringLiteral("Wrong args: \"ArgList[Int32:3, String[alice], String[hidden, length 11], "
+                        "Int8:6, String[hidden, length 5], Int8:1]\"")},
+        {"init connection",
+         [](const ArgList &a) { return InitConnectionRequest::fromArgs(a).isNull(); },
+         initConnection,
+         QStringLiteral("Wrong args: \"ArgList[Int64:3, ByteArray[hidden, size 16]]\"")},
+        {"session id of another type",
+         [](const ArgList &a) { return InitConnectionRequest::fromArgs(a).isNull(); },
+         sessionIdAsText,
+         QStringLiteral("Wrong args: \"ArgList[Int32:3, String[hidden, length 32]]\"")},
+        {"login response", [](const ArgList &a) { return LoginResponse::fromArgs(a).isNull(); },
+         loginResponse,
+         QStringLiteral("Wrong args: \"ArgList[Int32:3, Int16:0, ByteArray[hidden, size 16]]\"")},
+        {"UDP key", [](const ArgList &a) { return UdpCryptKeyChangedEvent::fromArgs(a).isNull(); },
+         keyAsText, QStringLiteral("Wrong args: \"ArgList[String[hidden, length 11]]\"")},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.description);
+        logs().clear();
+        EXPECT_TRUE(testCase.decodesToNull(testCase.body));
+        EXPECT_EQ(criticalCount(), 1);
+        EXPECT_EQ(criticalCountStartingWith(testCase.expectedLogLine), 1)
+            << qPrintable(logs().dump());
+        EXPECT_FALSE(logs().dump().contains(password));
+        EXPECT_FALSE(logs().dump().contains(QLatin1String("5eed")));
+    }
 }
 
 TEST_F(ConnectionAndSessionMessagesTest, loginResponseReadsItsOptionalTrailingEntries)

@@ -1,6 +1,8 @@
+#include "DataSyncRequiredEvent.h"
 #include "LogoutRequest.h"
 #include "PingScoresRequest.h"
 #include "ServerErrorEvent.h"
+#include "TextMessagesInRoomResponse.h"
 #include "framework/CompressedBody.h"
 
 #include "serialization/RawByteAppenders.h"
@@ -94,46 +96,79 @@ TEST_F(MessageCodecTest, compressesOnlyAllowedCompressibleBodiesAboveTheThreshol
 
 TEST_F(MessageCodecTest, decodesACompressedBodyOfAnyType)
 {
-    const QByteArray body = LogoutRequest(9).toArgs().toByteArray();
-    const std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(
-            header(0x7F00, NetworkMessageType::LogoutRequest) + qCompress(body));
-    ASSERT_TRUE(message);
-    EXPECT_EQ(message->toString(), QStringLiteral("LogoutRequest[requestId()=9]"));
+    struct Case
+    {
+        const char *description;
+        const NetworkMessage &message;
+    };
+    const LogoutRequest logout(9);
+    const DataSyncRequiredEvent dataSync(false); // qCompress writes no stream for its empty body
+    for (const Case &testCase : {Case{"small body", logout}, Case{"empty body", dataSync}}) {
+        SCOPED_TRACE(testCase.description);
+        const QByteArray body = testCase.message.toArgs().toByteArray();
+        const std::unique_ptr<NetworkMessage> decoded = NetworkMessage::createFromByteArray(
+                header(0x7F00, testCase.message.type().toInt16()) + qCompress(body));
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->toString(), testCase.message.toString());
+        EXPECT_EQ(decoded->toArgs().toByteArray(), body);
+    }
+    EXPECT_EQ(criticalCount(), 0);
 }
 
 TEST_F(MessageCodecTest, refusesUnreadableMessagesWithALogLine)
 {
     const QByteArray cutEntry = QByteArray::fromHex("9f000605");
+    const QString cannotReadType
+        = QStringLiteral("Cannot read quint16 from serializedNetworkMessage");
     struct Case
     {
         const char *description;
         QByteArray bytes;
-        QString expectedLogLine;
+        QStringList expectedLogLines; // each once, and nothing else
     };
     const QList<Case> cases = {
-            {"empty", QByteArray(), QStringLiteral("Cannot read quint16 from serializedNetworkMessage")},
-            {"one byte", QByteArray("\x07", 1),
-             QStringLiteral("Cannot read quint16 from serializedNetworkMessage")},
-            {"mark alone", QByteArray::fromHex("007f"),
-             QStringLiteral("Cannot read quint16 from serializedNetworkMessage")},
-            {"double mark", QByteArray::fromHex("007f007f0102"), QStringLiteral("Unhandled case: 32512")},
-            {"gap in the table", QByteArray::fromHex("0500"), QStringLiteral("Unexpected typeValue= 5")},
-            {"above the table", QByteArray::fromHex("ffff"), QStringLiteral("Unexpected typeValue= 65535")},
-            {"type 0", QByteArray::fromHex("0000"), QStringLiteral("Unexpected typeValue= 0")},
-            {"send-only class", QByteArray::fromHex("4b00"), QStringLiteral("Unhandled case: 75")},
-            {"type without a class", QByteArray::fromHex("cc00"), QStringLiteral("Unhandled case: 204")},
-            {"body cut in an entry", cutEntry, QStringLiteral("Cannot create args")},
-            {"body the class refuses", QByteArray::fromHex("9f00"),
-             QStringLiteral("Cannot create LogoutRequest from QByteArray")},
-            {"compressed body that is no zlib stream",
-             header(0x7F00, 159) + QByteArray::fromHex("00000005deadbeefdeadbeef"),
-             QStringLiteral("Cannot inflate compressed body that announces 5 bytes")},
+        {"empty", QByteArray(), {cannotReadType}},
+        {"one byte", QByteArray("\x07", 1), {cannotReadType}},
+        {"mark alone", QByteArray::fromHex("007f"), {cannotReadType}},
+        {"mark and one byte", QByteArray::fromHex("007f07"), {cannotReadType}},
+        {"double mark",
+         QByteArray::fromHex("007f007f0102"),
+         {QStringLiteral("Unhandled case: 32512")}},
+        {"gap in the table",
+         QByteArray::fromHex("0500"),
+         {QStringLiteral("Unexpected value: 5"), QStringLiteral("Unexpected typeValue= 5")}},
+        {"above the table",
+         QByteArray::fromHex("ffff"),
+         {QStringLiteral("Unexpected value: -1"), QStringLiteral("Unexpected typeValue= 65535")}},
+        {"type 0", QByteArray::fromHex("0000"), {QStringLiteral("Unexpected typeValue= 0")}},
+        {"send-only class", QByteArray::fromHex("4b00"), {QStringLiteral("Unhandled case: 75")}},
+        {"class that lives only inside the server",
+         QByteArray::fromHex("7801"),
+         {QStringLiteral("Unhandled case: 376")}},
+        {"type without a class",
+         QByteArray::fromHex("cc00"),
+         {QStringLiteral("Unhandled case: 204")}},
+        {"body cut in an entry", cutEntry, {QStringLiteral("Cannot create args")}},
+        {"body the class refuses",
+         QByteArray::fromHex("9f00"),
+         {QStringLiteral("Wrong args: \"ArgList[]\""),
+          QStringLiteral("Cannot create LogoutRequest from QByteArray")}},
+        {"login without entries",
+         QByteArray::fromHex("0700"),
+         {QStringLiteral("Wrong args: \"ArgList[]\""),
+          QStringLiteral("Cannot create LoginRequest from QByteArray")}},
+        {"compressed body that is no zlib stream",
+         header(0x7F00, 159) + QByteArray::fromHex("00000005deadbeefdeadbeef"),
+         {QStringLiteral("Cannot inflate compressed body that announces 5 bytes")}},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.description);
         logs().clear();
         EXPECT_FALSE(NetworkMessage::createFromByteArray(testCase.bytes));
-        EXPECT_EQ(criticalCountStartingWith(testCase.expectedLogLine), 1) << qPrintable(logs().dump());
+        for (const QString &line : testCase.expectedLogLines)
+            EXPECT_EQ(criticalCountStartingWith(line), 1)
+                << qPrintable(line) << qPrintable(logs().dump());
+        EXPECT_EQ(criticalCount(), testCase.expectedLogLines.size()) << qPrintable(logs().dump());
     }
 }
 
@@ -191,8 +226,8 @@ TEST_F(MessageCodecTest, errorResponsesExistOnlyForTheListedRequests)
 
 TEST_F(MessageCodecTest, cloneOfAClassThatIsNeverCopiedIsRefused)
 {
-    EXPECT_FALSE(PictureLikeResponse().clone());
-    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unhandled case: 20")), 1);
+    EXPECT_FALSE(TextMessagesInRoomResponse().clone());
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unhandled case: 377")), 1);
 }
 
 } // namespace

@@ -113,6 +113,16 @@ public:
         (check<MessageClasses>(), ...);
     }
 
+    template<typename MessageClass>
+    void addCopyOnly()
+    {
+        const NetworkMessageType type = MessageClass::messageType;
+        SCOPED_TRACE(type.name().toStdString());
+        checkClone(sampleOf<MessageClass>());
+        EXPECT_FALSE(MessageRegistry::instance().decodeFunction(type));
+        EXPECT_TRUE(MessageRegistry::instance().cloneFunction(type));
+    }
+
     template<typename RequestClass, typename ResponseClass>
     void addErrorResponse()
     {

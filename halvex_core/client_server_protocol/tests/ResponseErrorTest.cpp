@@ -102,6 +102,13 @@ TEST_F(ResponseErrorTest, concurrentRequestIdsAreDistinct)
     EXPECT_GT(first.last(), first.first());
 }
 
+TEST(RequestIdDeathTest, firstIdOfAProcessIsOne)
+{
+    // A fresh process, so that no other test has drawn an id before.
+    EXPECT_EXIT(std::exit(Request::nextRequestId() == 1 && Request::nextRequestId() == 2 ? 0 : 1),
+                testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ResponseErrorTest, sessionIdHashIsTheFirst16BytesOfSha1OfTheRawId)
 {
     for (const QByteArray &id : {QByteArray(), QByteArray::fromHex("00112233445566778899")}) {

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "PermissionAndOptionSampleValues.h"
+#include "NetworkMessageType.h"
 #include "RecordSampleValues.h"
+#include "SecondHalfSampleValues.h"
+#include "ServerHealthSampleValues.h"
 
 #include "prime/HostPort.h"
 #include "sessions/UserSessionSettings.h"
@@ -28,6 +30,10 @@ T sampleValue(int fieldNumber)
         return QByteArray("\x00\xff bytes ", 8) + QByteArray::number(fieldNumber);
     else if constexpr (std::same_as<T, QList<qint16>>)
         return QList<qint16>{1, -2, qint16(fieldNumber), 0x7F00};
+    else if constexpr (std::same_as<T, QList<client_server_protocol::NetworkMessageType>>)
+        return T{client_server_protocol::NetworkMessageType::LoginRequest,
+                 client_server_protocol::NetworkMessageType(qint16(400 + fieldNumber)),
+                 client_server_protocol::NetworkMessageType::NetworkMessageWithCompressedArgsDataMark};
     else if constexpr (std::same_as<T, QList<qint64>>)
         return QList<qint64>{1, -2, fieldNumber, Q_INT64_C(0x123456789A)};
     else if constexpr (std::same_as<T, HostPort>)

@@ -1,6 +1,7 @@
 #include "file_hash_calculator/FileHashCalculator.h"
 #include "file_hash_calculator/impl/SynchronizedTaskList.h"
 #include "file_hash_calculator/impl/TaskManager.h"
+#include "prime/ManualClock.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
@@ -173,6 +174,38 @@ TEST_F(FileHashCalculatorTest, DigestsAgreeWithSha1sum)
         EXPECT_EQ(result.progress.last(), c.lastProgress);
     }
     EXPECT_EQ(criticalCount(), 0);
+}
+
+// Reports during a run count bytes of the range; the closing one carries the
+// end position and the file size.
+TEST_F(FileHashCalculatorTest, IntermediateProgressIsPacedAndCountsTheRange)
+{
+    const qint64 size = 4 * MiB + 1;
+    const QString path = writeFile("paced.bin", patterned(size));
+    ManualClock clock;
+    FileHashCalculator calculator(QCryptographicHash::Sha1, path, 1, -1, nullptr);
+    QList<QPair<qint64, qint64>> progress;
+    bool finished = false;
+    QObject::connect(&calculator, &FileHashCalculator::progress,
+                     [&](qint64 done, qint64 total) { progress.append({done, total}); });
+    QObject::connect(&calculator, &FileHashCalculator::finished, [&] { finished = true; });
+
+    auto pause = std::make_unique<WorkerPause>();
+    pause->waitUntilPaused();
+    calculator.start();
+    // Slice 1 at the start, slice 2 exactly 500 ms later (not yet due),
+    // slice 3 one millisecond after that (due), slice 4 ends the run.
+    for (const qint64 millisAfterSlice : {500, 1, 0}) {
+        auto next = std::make_unique<WorkerPause>();
+        pause->resume();
+        next->waitUntilPaused();
+        clock.advance(millisAfterSlice);
+        pause = std::move(next);
+    }
+    pause->resume();
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_EQ(calculator.error(), FileHashCalculatorError::NoError);
+    EXPECT_EQ(progress, (QList<QPair<qint64, qint64>>{{3 * MiB, 4 * MiB}, {size, size}}));
 }
 
 TEST_F(FileHashCalculatorTest, EmptyFileFinishesAtOnce)

@@ -110,7 +110,13 @@ TEST_F(InputValidatorsTest, PasswordGrades)
     const QList<Case> cases = {
             {"aaaa", 4.70, "Very weak", "#ff8000"},
             {"abcdefgh", 37.60, "Weak", "#ffb000"},
+            // Punctuation has a pool of 32, so these land exactly on the grade
+            // boundaries, and each boundary belongs to the higher grade.
+            {"!@#", 15.00, "Very weak", "#ff8000"},
             {"!@#$%^", 30.00, "Weak", "#ffb000"},
+            {"!@#$%^&*(", 45.00, "Reasonable", "#d8d800"},
+            {"!@#$%^&*()-+", 60.00, "Strong", "#a8f000"},
+            {"!@#$%^&*()-+=[]", 75.00, "Very strong", "#00e000"},
             {"aAbB1c2D", 47.63, "Reasonable", "#d8d800"},
             {"a1b2c3d4e5f6", 62.04, "Strong", "#a8f000"},
             {"aB3$cD4%eF5&", 78.66, "Very strong", "#00e000"},

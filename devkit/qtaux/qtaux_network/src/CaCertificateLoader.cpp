@@ -1,6 +1,6 @@
 #include "CaCertificateLoader.h"
 
-#include "impl/BundleFile.h"
+#include "misc/FileUtil.h"
 #include "impl/OpenSsl.h"
 #include "impl/Resources.h"
 
@@ -48,7 +48,7 @@ QList<QSslCertificate> CaCertificateLoader::createCaCertificatesFromBundleFile(
         const QString &path)
 {
     QByteArray data;
-    if (!qtaux_network_impl::readBundleFile(path, &data)) {
+    if (!FileUtil::readAll(path, &data)) {
         qWarning() << "Cannot read file:" << path;
         return {};
     }

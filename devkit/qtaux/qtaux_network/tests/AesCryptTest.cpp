@@ -58,6 +58,30 @@ TEST_F(AesCryptTest, AgreesWithOpensslCommandLine)
     EXPECT_EQ(criticalCount(), 0);
 }
 
+// A relay's instance serves one key after another and both directions, with
+// refused calls in between: every result must be what a fresh instance gives.
+TEST_F(AesCryptTest, KeysAndDirectionsMayChangeFromCallToCall)
+{
+    const QByteArray otherKey = AesCrypt::generateKey();
+    const QByteArray plain = patternedData(160);
+    const QList<QByteArray> keys = {Key, Key, otherKey, Key, otherKey, otherKey, Key};
+    for (int i = 0; i < keys.size(); ++i) {
+        const QByteArray &key = keys[i];
+        QByteArray lastByteFlipped = key;
+        lastByteFlipped[31] = char(lastByteFlipped[31] ^ 0x80);
+
+        const QByteArray sealed = m_crypt.encrypt(plain, key);
+        EXPECT_EQ(AesCrypt().decrypt(sealed, key), plain) << i;
+        EXPECT_EQ(m_crypt.decrypt(sealed, key), plain) << i;
+        const QByteArray foreign = AesCrypt().encrypt(plain, key);
+        EXPECT_TRUE(m_crypt.decrypt(foreign, key + 'x').isEmpty()) << i;
+        EXPECT_NE(m_crypt.decrypt(foreign, lastByteFlipped), plain) << i;
+        EXPECT_EQ(m_crypt.decrypt(foreign, key), plain) << i;
+    }
+    EXPECT_EQ(criticalCount(), keys.size());
+    EXPECT_EQ(criticalCountStartingWith("Invalid crypt key size."), keys.size());
+}
+
 TEST_F(AesCryptTest, EveryEncryptionHasItsOwnIv)
 {
     const QByteArray plain = patternedData(64);
@@ -70,6 +94,12 @@ TEST_F(AesCryptTest, EveryEncryptionHasItsOwnIv)
     EXPECT_NE(first.mid(16), second.mid(16));
     EXPECT_EQ(m_crypt.decrypt(first, Key), plain);
     EXPECT_EQ(m_crypt.decrypt(second, Key), plain);
+
+    // Over many encryptions of one instance no IV comes twice.
+    QSet<QByteArray> ivs;
+    for (int i = 0; i < 1000; ++i)
+        ivs.insert(m_crypt.encrypt(plain, Key).left(16));
+    EXPECT_EQ(ivs.size(), 1000);
 }
 
 TEST_F(AesCryptTest, RefusedInputGivesEmptyResultAndOneCriticalLine)

@@ -2,6 +2,8 @@
 
 #include "test_support/QtPrinters.h"
 
+#include <QMetaEnum>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +22,21 @@ TEST(SslErrorTextTest, NamesFollowQtEnumerators)
     };
     for (const auto &[value, name] : cases)
         EXPECT_EQ(sslErrorName(QSslError::SslError(value)), name) << value;
+}
+
+// The named values, checked against Qt's own enumerator table.
+TEST(SslErrorTextTest, NamedValuesAreQtEnumeratorNames)
+{
+    const QMetaEnum enumerators = QMetaEnum::fromType<QSslError::SslError>();
+    int checked = 0;
+    for (int i = 0; i < enumerators.keyCount(); ++i) {
+        const int value = enumerators.value(i);
+        if (value < -1 || value > 36)
+            continue;
+        EXPECT_EQ(sslErrorName(QSslError::SslError(value)), QString(enumerators.key(i))) << value;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 38);
 }
 
 TEST(SslErrorTextTest, ListForm)

@@ -17,6 +17,7 @@ public:
     }
 
     qint64 count() const { return m_args.count(); }
+    const ArgList &args() const { return m_args; }
     QString errorText() const { return m_errorText; }
 
     template<typename T>

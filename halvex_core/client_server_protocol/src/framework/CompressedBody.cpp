@@ -123,6 +123,11 @@ bool CompressedBody::uncompress(const QByteArray &compressed, QByteArray *body)
                     << maxUncompressedSize;
         return false;
     }
+    // qCompress writes an empty body as the length prefix alone, without a stream.
+    if (announcedSize == 0 && compressed.size() == lengthPrefixSize) {
+        *body = QByteArray();
+        return true;
+    }
     QByteArray inflated;
     Inflater inflater;
     if (!inflater.inflateAll(compressed.constData() + lengthPrefixSize,

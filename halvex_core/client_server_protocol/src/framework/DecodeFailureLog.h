@@ -4,6 +4,7 @@
 
 #include "serialization/ArgList.h"
 
+#include <QList>
 #include <QString>
 
 namespace client_server_protocol {
@@ -14,8 +15,9 @@ enum class DecodeFailureLog {
 };
 
 // The critical line of a body that its class cannot read, logged in the name
-// of that class's fromArgs.
+// of that class's fromArgs. The entries at secretEntryIndexes (ascending) show
+// only their type and size.
 void logDecodeFailure(NetworkMessageType type, DecodeFailureLog style, const ArgList &args,
-                      const QString &readerErrorText);
+                      const QString &readerErrorText, const QList<qint64> &secretEntryIndexes);
 
 } // namespace client_server_protocol

@@ -7,8 +7,10 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -48,6 +50,8 @@ using Int16ListEntry = PlainEntry<QList<qint16>, &ArgList::getInt16Vector,
 using Int64ListEntry = PlainEntry<QList<qint64>, &ArgList::getInt64Vector,
                                   &ArgList::appendInt64Vector, "QVector<qint64>">;
 using SizeEntry = PlainEntry<QSize, &ArgList::getSize, &ArgList::appendSize, "QSize">;
+using StringListEntry = PlainEntry<QStringList, &ArgList::getStringList,
+                                   &ArgList::appendStringList, "QStringList">;
 
 // An enumeration carried as its number in an integer entry of the given
 // codec. A number outside the enumeration is the enumeration's business:
@@ -174,6 +178,174 @@ template<typename T, FixedString RecordName>
 using StrictRecordBlobEntry
         = StrictBlobEntry<T, static_cast<bool (*)(const QByteArray &, T *)>(&T::fromByteArray),
                           &T::toByteArray, RecordName>;
+
+// A record in a ByteArray entry whose reader gives the null record for bytes
+// it cannot read (after its own log line); a null record fails the message,
+// so the message always carries a real one.
+template<typename T, auto Reader, auto Writer, FixedString RecordName>
+struct NonNullBlobEntry
+{
+    using Value = T;
+    static constexpr int entryCount = 1;
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        QByteArray bytes;
+        if (!BytesEntry::read(reader, index, &bytes))
+            return false;
+        *out = std::invoke(Reader, bytes);
+        return !out->isNull() || reader.fail(index, RecordName.chars);
+    }
+    static void write(ArgList &args, const Value &value)
+    {
+        args.appendByteArray(std::invoke(Writer, value));
+    }
+};
+
+// A field behind a ByteArray entry that must be there but whose content is
+// ignored; it is written empty.
+template<typename Codec>
+struct AfterIgnoredEntry
+{
+    using Value = typename Codec::Value;
+    static constexpr int entryCount = Codec::entryCount + 1;
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        QByteArray ignored;
+        return BytesEntry::read(reader, index, &ignored) && Codec::read(reader, index + 1, out);
+    }
+    static void write(ArgList &args, const Value &value)
+    {
+        args.appendByteArray(QByteArray());
+        Codec::write(args, value);
+    }
+};
+
+// A trailing field that is not written while it holds Omitted; the reader's
+// presence option gives Omitted back for a body without it.
+template<typename Codec, auto Omitted>
+struct OmittedWhenEqual
+{
+    using Value = typename Codec::Value;
+    static constexpr int entryCount = Codec::entryCount;
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        return Codec::read(reader, index, out);
+    }
+    static void write(ArgList &args, const Value &value)
+    {
+        if (value != Value(Omitted))
+            Codec::write(args, value);
+    }
+};
+
+// A trailing field that an entry of another type, or none, leaves at
+// Fallback without failing the message and without a log line.
+template<typename Codec, auto Fallback>
+struct FallbackWhenUnreadable
+{
+    using Value = typename Codec::Value;
+    static constexpr int entryCount = Codec::entryCount;
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        BodyReader probe(reader.args());
+        if (!Codec::read(probe, index, out))
+            *out = Value(Fallback);
+        return true;
+    }
+    static void write(ArgList &args, const Value &value) { Codec::write(args, value); }
+    static Value absentValue() { return Value(Fallback); }
+};
+
+// Groups of entries, one value each, from the field's index to the end of
+// the body; a group that cannot be read fails the message. The number of
+// groups follows from the entries present, so nothing is reserved ahead.
+template<typename ElementCodec>
+struct RunToEndEntries
+{
+    using Value = QList<typename ElementCodec::Value>;
+    static constexpr int entryCount = ElementCodec::entryCount; // per group
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        Value values;
+        for (qint64 at = index; at < reader.count(); at += ElementCodec::entryCount) {
+            typename ElementCodec::Value element{};
+            if (!ElementCodec::read(reader, at, &element))
+                return false;
+            values.append(element);
+        }
+        *out = values;
+        return true;
+    }
+    static void write(ArgList &args, const Value &values)
+    {
+        for (const auto &element : values)
+            ElementCodec::write(args, element);
+    }
+};
+
+// A count entry, then that many key and value pairs; a repeated key keeps
+// the later value. A pair that cannot be read fails the message, and the
+// count sizes nothing: pairs are read one by one as they are there.
+template<typename KeyCodec, typename ValueCodec>
+struct CountedPairEntries
+{
+    using Value = QMap<typename KeyCodec::Value, typename ValueCodec::Value>;
+    static constexpr int entryCount = 1; // the count; the pairs follow
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        qint32 count = 0;
+        if (!Int32Entry::read(reader, index, &count))
+            return false;
+        Value pairs;
+        qint64 at = index + 1;
+        for (qint32 pair = 0; pair < count; ++pair, at += 2) {
+            typename KeyCodec::Value key{};
+            typename ValueCodec::Value value{};
+            if (!KeyCodec::read(reader, at, &key) || !ValueCodec::read(reader, at + 1, &value))
+                return false;
+            pairs.insert(key, value);
+        }
+        *out = pairs;
+        return true;
+    }
+    static void write(ArgList &args, const Value &pairs)
+    {
+        args.appendInt32(qint32(pairs.size()));
+        for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) {
+            KeyCodec::write(args, it.key());
+            ValueCodec::write(args, it.value());
+        }
+    }
+};
+
+// An enumeration number kept as read, without the enumeration's check, for
+// a class that converts it only once the whole body has been read (see
+// completeDecoded in Message.h).
+template<typename Enumeration, typename IntegerCodec>
+struct UncheckedEnumEntry
+{
+    using Value = Enumeration;
+    static constexpr int entryCount = 1;
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        typename IntegerCodec::Value number = 0;
+        if (!IntegerCodec::read(reader, index, &number))
+            return false;
+        *out = Enumeration(number);
+        return true;
+    }
+    static void write(ArgList &args, const Value &value)
+    {
+        IntegerCodec::write(args, typename IntegerCodec::Value(value.toInt()));
+    }
+};
 
 // A field followed by a ByteArray entry that is always written empty and
 // never read.

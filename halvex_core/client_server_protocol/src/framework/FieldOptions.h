@@ -8,7 +8,7 @@
 
 // Options of a message field beside its codec: when an optional trailing
 // entry is read, the value of a null message and of an entry that an older
-// peer did not send, and a label that differs from the member name.
+// peer did not send, a label that differs from the member name, and secrecy.
 namespace client_server_protocol {
 
 struct PresenceOption
@@ -21,6 +21,9 @@ struct AbsentValueOption
 {
 };
 struct LabelOption
+{
+};
+struct SecrecyOption
 {
 };
 
@@ -66,6 +69,13 @@ struct AbsentValue
 {
     using OptionKind = AbsentValueOption;
     static constexpr auto value = Value;
+};
+
+// A password, a key, a token or a session id: no log line shows the entry,
+// not even the "Wrong args:" line of a body that does not read.
+struct Secret
+{
+    using OptionKind = SecrecyOption;
 };
 
 template<FixedString Text>

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <concepts>
 
@@ -72,6 +73,81 @@ struct AsLength
     static void add(ToStringBuilder &builder, const QString &label, const T &value)
     {
         builder.addInt64(label + QLatin1String(".length()"), value.length());
+    }
+};
+
+// As AsSize, for maps: "<member>.count()".
+struct AsCount
+{
+    using OptionKind = TextOption;
+
+    template<typename T>
+    static void add(ToStringBuilder &builder, const QString &label, const T &value)
+    {
+        builder.addInt64(label + QLatin1String(".count()"), value.count());
+    }
+};
+
+// Opaque data: "QByteArray[size=<n>]" under the member name, never the bytes.
+struct AsByteArraySize
+{
+    using OptionKind = TextOption;
+
+    static void add(ToStringBuilder &builder, const QString &label, const QByteArray &value)
+    {
+        builder.addString(label, QStringLiteral("QByteArray[size=%1]").arg(value.size()));
+    }
+};
+
+// Ids in square brackets, joined by a comma without a blank: [3,8,15].
+struct AsCompactIdList
+{
+    using OptionKind = TextOption;
+
+    static void add(ToStringBuilder &builder, const QString &label, const QList<qint64> &value)
+    {
+        QStringList ids;
+        for (qint64 id : value)
+            ids.append(QString::number(id));
+        builder.addString(label, QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
+    }
+};
+
+// A record by its debug text, under "<member>.toDebugString()".
+struct AsDebugString
+{
+    using OptionKind = TextOption;
+
+    template<typename T>
+    static void add(ToStringBuilder &builder, const QString &label, const T &value)
+    {
+        builder.addString(label + QLatin1String(".toDebugString()"), value.toDebugString());
+    }
+};
+
+// An enumeration by name under the label as given, without ".name()".
+struct AsName
+{
+    using OptionKind = TextOption;
+
+    template<typename T>
+    static void add(ToStringBuilder &builder, const QString &label, const T &value)
+    {
+        builder.addString(label, value.name());
+    }
+};
+
+// A map as one pair per entry: the key in decimal as the label, the value's
+// own text form.
+struct AsPairPerEntry
+{
+    using OptionKind = TextOption;
+
+    template<typename T>
+    static void add(ToStringBuilder &builder, const QString &, const T &value)
+    {
+        for (auto it = value.cbegin(); it != value.cend(); ++it)
+            builder.addString(QString::number(it.key()), it.value().toString());
     }
 };
 

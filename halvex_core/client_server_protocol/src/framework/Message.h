@@ -172,7 +172,8 @@ public:
             }
             return Derived(decoded);
         }
-        logDecodeFailure(TypeValue, decodeFailureLogStyle(), args, reader.errorText());
+        logDecodeFailure(TypeValue, decodeFailureLogStyle(), args, reader.errorText(),
+                         secretEntryIndexes(std::index_sequence_for<Fields...>()));
         return Derived();
     }
 
@@ -233,6 +234,24 @@ private:
         for (std::size_t field = 0; field < FieldNumber; ++field)
             index += entryCounts[field];
         return index;
+    }
+
+    template<std::size_t... FieldNumbers>
+    static QList<qint64> secretEntryIndexes(std::index_sequence<FieldNumbers...>)
+    {
+        QList<qint64> indexes;
+        (addSecretEntryIndexes<FieldNumbers>(&indexes), ...);
+        return indexes;
+    }
+
+    template<std::size_t FieldNumber>
+    static void addSecretEntryIndexes(QList<qint64> *indexes)
+    {
+        using FieldType = std::tuple_element_t<FieldNumber, std::tuple<Fields...>>;
+        if constexpr (FieldType::isSecret) {
+            for (int entry = 0; entry < FieldType::CodecType::entryCount; ++entry)
+                indexes->append(entryIndex<FieldNumber>() + entry);
+        }
     }
 
     static constexpr bool showsRequestId()

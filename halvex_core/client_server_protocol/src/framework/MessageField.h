@@ -18,6 +18,7 @@ struct Field
     using Text = typename FindOption<TextOption, AsValue, Options...>::Type;
 
     static constexpr auto name = Name;
+    static constexpr bool isSecret = hasOption<SecrecyOption, Options...>;
 
     static Value nullValue()
     {

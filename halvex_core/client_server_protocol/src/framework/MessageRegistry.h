@@ -36,6 +36,13 @@ public:
          ...);
     }
 
+    // Copying alone, for a class that the server sends but never reads.
+    template<typename MessageClass>
+    void addCopyOnly()
+    {
+        setDecodeAndClone(MessageClass::messageType, nullptr, &copy<MessageClass>);
+    }
+
     // The typed answer to a refused request of the request's class.
     template<typename RequestClass, typename ResponseClass>
     void addErrorResponse()

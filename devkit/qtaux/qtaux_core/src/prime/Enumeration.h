@@ -77,13 +77,16 @@ public:
     }
 
     // The named values in ascending order, built once.
-    static const QList<Derived> &allValues() requires(Derived::allValuesListing
-                                                      == AllValues::Listed)
+    // A template, so that the constraint is only looked at when called: the
+    // derived class is still incomplete where this base is instantiated.
+    template<typename D = Derived>
+        requires(D::allValuesListing == AllValues::Listed)
+    static const QList<D> &allValues()
     {
-        static const QList<Derived> values = [] {
-            QList<Derived> list;
-            for (const EnumerationItem &item : Derived::items)
-                list.append(Derived(static_cast<typename Derived::Value>(item.number)));
+        static const QList<D> values = [] {
+            QList<D> list;
+            for (const EnumerationItem &item : D::items)
+                list.append(D(static_cast<typename D::Value>(item.number)));
             return list;
         }();
         return values;

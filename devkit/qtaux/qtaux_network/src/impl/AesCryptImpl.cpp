@@ -4,15 +4,16 @@
 
 #include <QDebug>
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/rand.h>
+
+#include <cstring>
 
 namespace qtaux_network_impl {
 
 namespace {
 
-constexpr int KeyLength = 32;
-constexpr int IvLength = 16;
 // Room for what a final step may add beyond the input for any cipher mode.
 constexpr int FinalBlockReserve = 32;
 
@@ -34,6 +35,7 @@ AesCryptImpl::~AesCryptImpl()
 {
     if (m_ctx)
         EVP_CIPHER_CTX_free(m_ctx);
+    OPENSSL_cleanse(m_key.data(), m_key.size());
 }
 
 void AesCryptImpl::cipherData(const QByteArray &data, const QByteArray &key, QByteArray *result,
@@ -60,10 +62,8 @@ void AesCryptImpl::cipherData(const QByteArray &data, const QByteArray &key, QBy
     int inputLength = 0;
     unsigned char *output = nullptr;
     if (encrypt) {
-        if (RAND_bytes(bufferBytes, IvLength) != 1) {
-            printError("Failed to generate IV");
+        if (!takeIv(bufferBytes))
             return;
-        }
         iv = bufferBytes;
         input = dataBytes;
         inputLength = int(data.size());
@@ -76,10 +76,8 @@ void AesCryptImpl::cipherData(const QByteArray &data, const QByteArray &key, QBy
     }
 
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
-    if (EVP_CipherInit_ex(m_ctx, nullptr, nullptr, keyBytes, iv, encrypt) != 1) {
-        printError("Failed to init context with key and IV.");
+    if (!initKeyAndIv(keyBytes, iv, encrypt))
         return;
-    }
     int updateLength = 0;
     if (EVP_CipherUpdate(m_ctx, output, &updateLength, input, inputLength) != 1) {
         printError("Failed to process data.");
@@ -92,6 +90,37 @@ void AesCryptImpl::cipherData(const QByteArray &data, const QByteArray &key, QBy
     }
     buffer.truncate((encrypt ? IvLength : 0) + updateLength + finalLength);
     *result = buffer;
+}
+
+bool AesCryptImpl::takeIv(unsigned char *iv)
+{
+    if (m_ivsLeft == 0) {
+        if (RAND_bytes(m_ivs.data(), int(m_ivs.size())) != 1) {
+            printError("Failed to generate IV");
+            return false;
+        }
+        m_ivsLeft = IvsPerRefill;
+    }
+    --m_ivsLeft;
+    memcpy(iv, m_ivs.data() + m_ivsLeft * IvLength, IvLength);
+    return true;
+}
+
+// Counter mode runs the key schedule of encryption in both directions, so a
+// kept key stays right when only the direction changes.
+bool AesCryptImpl::initKeyAndIv(const unsigned char *key, const unsigned char *iv, int encrypt)
+{
+    const bool isKeptKey = m_hasKey && CRYPTO_memcmp(m_key.data(), key, KeyLength) == 0;
+    if (EVP_CipherInit_ex(m_ctx, nullptr, nullptr, isKeptKey ? nullptr : key, iv, encrypt) != 1) {
+        m_hasKey = false;
+        printError("Failed to init context with key and IV.");
+        return false;
+    }
+    if (!isKeptKey) {
+        memcpy(m_key.data(), key, KeyLength);
+        m_hasKey = true;
+    }
+    return true;
 }
 
 bool AesCryptImpl::setPaddingEnabled(bool enabled)

@@ -1,6 +1,6 @@
 #include "impl/Resources.h"
 
-#include "impl/BundleFile.h"
+#include "misc/FileUtil.h"
 
 #include <QDebug>
 #include <QString>
@@ -30,7 +30,7 @@ const Resources &Resources::instance()
 Resources::Resources()
 {
     registerQtauxNetworkResources();
-    if (!readBundleFile(CaCertificatesBundlePath, &m_caCertificatesBundle))
+    if (!FileUtil::readAll(CaCertificatesBundlePath, &m_caCertificatesBundle))
         qCritical() << "Cannot read file:" << CaCertificatesBundlePath
                     << ", SSL connections may not work properly.";
 }

@@ -1,5 +1,7 @@
 #include "file_hash_calculator/impl/FileHashCalculatorTask.h"
 
+#include "prime/Clock.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -13,7 +15,7 @@ constexpr qint64 ProgressIntervalMillis = 500;
 
 qint64 nowMillis()
 {
-    return QDateTime::currentMSecsSinceEpoch();
+    return Clock::current().monotonicMillis();
 }
 
 qint64 modifiedMillis(const QFileInfo &fileInfo)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "framework/Message.h"
+#include "framework/TypeNameText.h"
+#include "impl/SecondHalfRecordEntries.h"
+
+namespace client_server_protocol {
+
+// The new presence of users whose status changed.
+class PresenceStatusChangedEvent
+    : public NotificationMessage<PresenceStatusChangedEvent,
+                                 NetworkMessageType::PresenceStatusChangedEvent,
+                                 Field<"m_presenceStatuses", PresenceStatusMapEntry, NotShown>>
+{
+public:
+    using Message::Message;
+    QString toString() const override
+    {
+        QStringList entries;
+        for (auto it = presenceStatuses().cbegin(); it != presenceStatuses().cend(); ++it)
+            entries.append(QString::number(it.key()) + QLatin1Char(':') + it.value().name());
+        return typeNameText(*this, QStringLiteral("m_presenceStatuses={"), entries);
+    }
+    const PresenceStatusMap &presenceStatuses() const { return value<"m_presenceStatuses">(); }
+};
+
+} // namespace client_server_protocol

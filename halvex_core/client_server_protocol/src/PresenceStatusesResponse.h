@@ -1,0 +1,27 @@
+#pragma once
+
+#include "framework/Message.h"
+#include "framework/TypeNameText.h"
+#include "impl/SecondHalfRecordEntries.h"
+
+namespace client_server_protocol {
+
+// The presence of the requested users whom the requester may see.
+class PresenceStatusesResponse
+    : public ResponseWithoutErrorEntryMessage<
+          PresenceStatusesResponse, NetworkMessageType::PresenceStatusesResponse,
+          Field<"m_onlineStatuses", PresenceStatusMapEntry, NotShown>>
+{
+public:
+    using Message::Message;
+    QString toString() const override
+    {
+        QStringList entries;
+        for (auto it = onlineStatuses().cbegin(); it != onlineStatuses().cend(); ++it)
+            entries.append(QString::number(it.key()) + QLatin1Char(':') + it.value().name());
+        return typeNameText(*this, QStringLiteral("m_onlineStatuses={"), entries);
+    }
+    const PresenceStatusMap &onlineStatuses() const { return value<"m_onlineStatuses">(); }
+};
+
+} // namespace client_server_protocol

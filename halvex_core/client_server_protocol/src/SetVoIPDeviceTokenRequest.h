@@ -1,0 +1,19 @@
+#pragma once
+
+#include "framework/Message.h"
+
+namespace client_server_protocol {
+
+// The token of the device's VoIP push channel. It is a credential: the text
+// form shows only its length.
+class SetVoIPDeviceTokenRequest
+    : public RequestMessage<SetVoIPDeviceTokenRequest,
+                            NetworkMessageType::SetVoIPDeviceTokenRequest,
+                            Field<"m_voIPDeviceToken", StringEntry, AsLength>>
+{
+public:
+    using Message::Message;
+    QString voIPDeviceToken() const { return value<"m_voIPDeviceToken">(); }
+};
+
+} // namespace client_server_protocol

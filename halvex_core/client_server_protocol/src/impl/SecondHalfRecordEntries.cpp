@@ -1,0 +1,14 @@
+#include "impl/SecondHalfRecordEntries.h"
+
+namespace client_server_protocol {
+
+QStringList checksumEntryTexts(const ChecksumByRoomId &checksums)
+{
+    QStringList texts;
+    for (auto it = checksums.cbegin(); it != checksums.cend(); ++it)
+        texts.append(QString::number(it.key()) + QLatin1Char(':')
+                     + QString::fromLatin1(it.value().toHex()));
+    return texts;
+}
+
+} // namespace client_server_protocol

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "framework/FieldCodecs.h"
+#include "impl/AttachmentSerializer.h"
+#include "impl/NetworkMessageUtil.h"
+#include "impl/RoomSerializer.h"
+#include "impl/SvcVideoFrameSerializer.h"
+#include "impl/TextMessageSerializer.h"
+#include "impl/UserPictureSerializer.h"
+#include "impl/UserSerializer.h"
+#include "impl/UserSessionInfoSerializer.h"
+
+#include "entity_sets/EntityIdToLastModifiedMap.h"
+
+#include <QMap>
+
+// Field codecs of the records and collections inside the bodies of the
+// server's responses and events, each through its serializer. A record or
+// collection that its serializer rejects fails the message.
+namespace client_server_protocol {
+
+// T in a ByteArray entry through the Serializer's overloads for T.
+template<typename Serializer, typename T, FixedString Name>
+using SerializedEntry
+    = StrictBlobEntry<T, static_cast<bool (*)(const QByteArray &, T *)>(&Serializer::fromByteArray),
+                      static_cast<QByteArray (*)(const T &)>(&Serializer::toByteArray), Name>;
+
+// As SerializedEntry, for a record whose null form travels as an empty
+// ByteArray that its serializer never sees.
+template<typename Serializer, typename T, FixedString Name> struct NullWhenEmptyEntry
+{
+    using Value = T;
+    static constexpr int entryCount = 1;
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        QByteArray bytes;
+        if (!BytesEntry::read(reader, index, &bytes))
+            return false;
+        if (bytes.isEmpty()) {
+            *out = Value();
+            return true;
+        }
+        return SerializedEntry<Serializer, T, Name>::read(reader, index, out);
+    }
+    static void write(ArgList &args, const Value &value)
+    {
+        args.appendByteArray(value.isNull() ? QByteArray() : Serializer::toByteArray(value));
+    }
+};
+
+using client_server_protocol_impl::AttachmentSerializer;
+using client_server_protocol_impl::NetworkMessageUtil;
+using client_server_protocol_impl::RoomSerializer;
+using client_server_protocol_impl::SvcVideoFrameSerializer;
+using client_server_protocol_impl::TextMessageSerializer;
+using client_server_protocol_impl::UserPictureSerializer;
+using client_server_protocol_impl::UserSerializer;
+using client_server_protocol_impl::UserSessionInfoSerializer;
+
+using PresenceStatusMap = QMap<qint64, persistent_data_entities::PresenceStatus>;
+using ChecksumByRoomId = QMap<qint64, QByteArray>;
+
+using AttachmentEntry
+    = SerializedEntry<AttachmentSerializer, persistent_data_entities::Attachment, "Attachment">;
+using TextMessageEntry
+    = SerializedEntry<TextMessageSerializer, persistent_data_entities::TextMessage, "TextMessage">;
+using UserEntry = SerializedEntry<UserSerializer, persistent_data_entities::User, "User">;
+using UserListEntry
+    = SerializedEntry<UserSerializer, QList<persistent_data_entities::User>, "QList<User>">;
+using RoomSetEntry = SerializedEntry<RoomSerializer, persistent_data_entities::RoomSet, "RoomSet">;
+using UserPictureEntry
+    = SerializedEntry<UserPictureSerializer, persistent_data_entities::UserPicture, "UserPicture">;
+using UserSessionInfoEntry
+    = SerializedEntry<UserSessionInfoSerializer, persistent_data_entities::UserSessionInfo,
+                      "UserSessionInfo">;
+using UserSessionInfoListEntry
+    = SerializedEntry<UserSessionInfoSerializer, persistent_data_entities::UserSessionInfoList,
+                      "UserSessionInfoList">;
+using SvcVideoFrameEntry
+    = SerializedEntry<SvcVideoFrameSerializer, persistent_data_entities::SvcVideoFrame,
+                      "SvcVideoFrame">;
+using PresenceStatusMapEntry
+    = StrictBlobEntry<PresenceStatusMap, &NetworkMessageUtil::presenceStatusesFromByteArray,
+                      &NetworkMessageUtil::presenceStatusesToByteArray, "PresenceStatuses">;
+using ChecksumByRoomIdEntry = SerializedEntry<NetworkMessageUtil, ChecksumByRoomId, "QMap">;
+using EntityPageListEntry
+    = SerializedEntry<NetworkMessageUtil, persistent_data_entities::EntityPageList,
+                      "EntityPageList">;
+using UserToRoomRelationListEntry
+    = SerializedEntry<NetworkMessageUtil, persistent_data_entities::UserToRoomRelationList,
+                      "UserToRoomRelationList">;
+using UsersToRoomsChartEntry
+    = NullWhenEmptyEntry<NetworkMessageUtil, persistent_data_entities::UsersToRoomsChart,
+                         "UsersToRoomsChart">;
+
+// The map's pairs as the raw 16-byte records of NetworkMessageUtil.
+struct EntityIdToLastModifiedMapEntry
+{
+    using Value = persistent_data_entities::EntityIdToLastModifiedMap;
+    static constexpr int entryCount = 1;
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        QByteArray bytes;
+        if (!BytesEntry::read(reader, index, &bytes))
+            return false;
+        return NetworkMessageUtil::fromByteArray(bytes, &out->entityIdToLastModifiedUtcMillis)
+            || reader.fail(index, "EntityIdToLastModifiedMap");
+    }
+    static void write(ArgList &args, const Value &value)
+    {
+        args.appendByteArray(
+            NetworkMessageUtil::toByteArray(value.entityIdToLastModifiedUtcMillis));
+    }
+};
+
+// Room id and checksum pairs in the type-name text form: "5:0a1b".
+QStringList checksumEntryTexts(const ChecksumByRoomId &checksums);
+
+} // namespace client_server_protocol

@@ -1,0 +1,455 @@
+#include "AppendAttachmentChunkResponse.h"
+#include "AttachmentChunkRequest.h"
+#include "AudioFrameEvent.h"
+#include "CallEndedEvent.h"
+#include "KeyFrameForScreenSharingRequiredEvent.h"
+#include "PingScoresResponse.h"
+#include "PingTimesResponse.h"
+#include "PresenceStatusesRequest.h"
+#include "SetIssueStatusRequest.h"
+#include "SetMeetingDateTimeDurationRequest.h"
+#include "SetPersonalGlobalPermissionsRequest.h"
+#include "SetPersonalRoomPermissionsRequest.h"
+#include "SetTextMessagePriorityRequest.h"
+#include "SetTextMessageTypeRequest.h"
+#include "SetTextMessageUserReactionRequest.h"
+#include "SmtpServerOptionsChangedEvent.h"
+#include "TypingStateBroadcast.h"
+#include "UserIntercomSummariesResponse.h"
+#include "framework/MessageRegistry.h"
+
+#include "test_support/LogCapturingTest.h"
+#include "test_support/QtPrinters.h"
+
+#include <functional>
+
+using namespace client_server_protocol;
+using namespace persistent_data_entities;
+
+namespace {
+
+// Bodies are written entry by entry, as a peer would send them.
+ArgList body(std::initializer_list<std::function<void(ArgList &)>> entries)
+{
+    ArgList args;
+    for (const auto &entry : entries)
+        entry(args);
+    return args;
+}
+auto i8(qint8 v)
+{
+    return [v](ArgList &a) {
+        a.appendInt8(v);
+    };
+}
+auto i16(qint16 v)
+{
+    return [v](ArgList &a) {
+        a.appendInt16(v);
+    };
+}
+auto i32(qint32 v)
+{
+    return [v](ArgList &a) {
+        a.appendInt32(v);
+    };
+}
+auto i64(qint64 v)
+{
+    return [v](ArgList &a) {
+        a.appendInt64(v);
+    };
+}
+auto flag(bool v)
+{
+    return [v](ArgList &a) {
+        a.appendBool(v);
+    };
+}
+auto text(const char *v)
+{
+    return [v](ArgList &a) {
+        a.appendString(QString::fromLatin1(v));
+    };
+}
+auto bytes(const QByteArray &v)
+{
+    return [v](ArgList &a) {
+        a.appendByteArray(v);
+    };
+}
+auto times(const QList<qint16> &v)
+{
+    return [v](ArgList &a) {
+        a.appendInt16Vector(v);
+    };
+}
+auto ids(const QList<qint64> &v)
+{
+    return [v](ArgList &a) {
+        a.appendInt64Vector(v);
+    };
+}
+
+class SecondHalfDecodingRulesTest : public test_support::LogCapturingTest
+{
+};
+
+// A number outside an enumeration keeps the message valid: the enumeration
+// logs and its fallback travels on.
+TEST_F(SecondHalfDecodingRulesTest, enumerationNumbersOutsideTheTableFallBack)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QString()> decodedName;
+        const char *expectedName;
+        const char *expectedLog;
+    };
+    const QList<Case> cases = {
+        {"issue status 6",
+         [] {
+             return SetIssueStatusRequest::fromArgs(body({i32(1), i64(2), i8(6)}))
+                 .issueStatus()
+                 .name();
+         },
+         "Backlog", "Unexpected value:"},
+        {"priority 9",
+         [] {
+             return SetTextMessagePriorityRequest::fromArgs(body({i32(1), i64(2), i8(9)}))
+                 .textMessagePriority()
+                 .name();
+         },
+         "Normal", "Unexpected value:"},
+        {"text message type 1",
+         [] {
+             return SetTextMessageTypeRequest::fromArgs(body({i32(1), i64(2), i16(1)}))
+                 .textMessageType()
+                 .name();
+         },
+         "Regular", "Unexpected value:"},
+        {"call end reason 7",
+         [] {
+             return CallEndedEvent::fromArgs(body({bytes("c"), i8(7)})).reason().name();
+         },
+         "Failed", "Unexpected CallEndReason value: "},
+        {"chunk outcome 9",
+         [] {
+             return AppendAttachmentChunkResponse::fromArgs(
+                        body({i32(1), bytes({}), i64(2), i8(9)}))
+                 .appendError()
+                 .name();
+         },
+         "Ok", "Unexpected value:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        logs().clear();
+        EXPECT_EQ(c.decodedName(), QLatin1String(c.expectedName));
+        EXPECT_EQ(criticalCountStartingWith(QLatin1String(c.expectedLog)), 1);
+        EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), 0);
+    }
+}
+
+TEST_F(SecondHalfDecodingRulesTest, namesOfUnknownNumbersAreTheNumber)
+{
+    EXPECT_EQ(CallEndReason::fromInt(9).name(), QStringLiteral("Failed"));
+    logs().clear();
+    EXPECT_EQ(AppendAttachmentChunkError::fromInt(9), AppendAttachmentChunkError::Ok);
+    EXPECT_EQ(criticalCount(), 1);
+}
+
+// Which bodies decode and which give the null form; each null form is
+// announced by exactly one "Wrong args:" line.
+TEST_F(SecondHalfDecodingRulesTest, trailingAndNestedEntries)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> decodesToNull;
+        bool expectNull;
+    };
+    const QByteArray seventeenBytes(17, '\x01');
+    const QList<Case> cases = {
+        {"chunk request without length",
+         [] {
+             return AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3)})).isNull();
+         },
+         false},
+        {"chunk request with an Int64 length",
+         [] {
+             return AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3), i64(4)}))
+                 .isNull();
+         },
+         true},
+        {"chunk outcome missing",
+         [] {
+             return AppendAttachmentChunkResponse::fromArgs(body({i32(1), bytes({}), i64(2)}))
+                 .isNull();
+         },
+         false},
+        {"chunk response without its ignored entry",
+         [] {
+             return AppendAttachmentChunkResponse::fromArgs(body({i32(1), i64(2)})).isNull();
+         },
+         true},
+        {"typing with a Bool editing id",
+         [] {
+             return TypingStateBroadcast::fromArgs(body({i64(1), i64(2), flag(true), flag(false)}))
+                 .isNull();
+         },
+         true},
+        {"meeting duration empty",
+         [] {
+             return SetMeetingDateTimeDurationRequest::fromArgs(body({i32(1), i64(2), bytes({})}))
+                 .isNull();
+         },
+         true},
+        {"meeting duration of 17 bytes",
+         [&] {
+             return SetMeetingDateTimeDurationRequest::fromArgs(
+                        body({i32(1), i64(2), bytes(seventeenBytes)}))
+                 .isNull();
+         },
+         true},
+        {"room permissions not an ArgList",
+         [] {
+             return SetPersonalRoomPermissionsRequest::fromArgs(
+                        body({i32(1), i64(5), i64(9), bytes(QByteArray(1, '\0'))}))
+                 .isNull();
+         },
+         true},
+        {"room permissions empty",
+         [] {
+             return SetPersonalRoomPermissionsRequest::fromArgs(
+                        body({i32(1), i64(5), i64(9), bytes({})}))
+                 .isNull();
+         },
+         false},
+        {"options event with empty record",
+         [] { return SmtpServerOptionsChangedEvent::fromArgs(body({bytes({})})).isNull(); }, false},
+        {"options event with an Int32",
+         [] { return SmtpServerOptionsChangedEvent::fromArgs(body({i32(1)})).isNull(); }, true},
+        {"key frame event with an Int32 room",
+         [] { return KeyFrameForScreenSharingRequiredEvent::fromArgs(body({i32(1)})).isNull(); },
+         true},
+        {"audio frame with an Int64 channel",
+         [] {
+             return AudioFrameEvent::fromArgs(body({i64(1), i64(2), bytes("a")})).isNull();
+         },
+         true},
+        {"intercom summaries with a short second group",
+         [] {
+             return UserIntercomSummariesResponse::fromArgs(
+                        body({i32(1), i64(7), ids({}), ids({}), ids({}), ids({}), i64(8), ids({}),
+                              ids({}), ids({})}))
+                 .isNull();
+         },
+         true},
+        {"presence request with only its id",
+         [] { return PresenceStatusesRequest::fromArgs(body({i32(1)})).isNull(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        logs().clear();
+        EXPECT_EQ(c.decodesToNull(), c.expectNull);
+        // A nested record's reader may name its own trouble first.
+        EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), c.expectNull ? 1 : 0);
+    }
+}
+
+TEST_F(SecondHalfDecodingRulesTest, aMalformedDurationIsNamedBeforeTheBody)
+{
+    SetMeetingDateTimeDurationRequest::fromArgs(body({i32(1), i64(2), bytes(QByteArray(17, 'x'))}));
+    ASSERT_EQ(criticalCount(), 2);
+    EXPECT_TRUE(logs()
+                    .linesOfType(QtCriticalMsg)
+                    .at(0)
+                    .text.startsWith(QStringLiteral("Wrong serializedForm.length()")));
+}
+
+TEST_F(SecondHalfDecodingRulesTest, someRequestsLogOnlyTheReadersText)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> decodesToNull;
+        const char *expectedLog;
+    };
+    const QList<Case> cases = {
+        {"presence request with an Int64",
+         [] {
+             return PresenceStatusesRequest::fromArgs(body({i32(1), i64(2)})).isNull();
+         },
+         "\"Cannot read QVector<qint64> by index 1\""},
+        {"reaction without its text",
+         [] {
+             return SetTextMessageUserReactionRequest::fromArgs(body({i32(1), i64(2)})).isNull();
+         },
+         "\"Cannot read QString by index 2\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        logs().clear();
+        EXPECT_TRUE(c.decodesToNull());
+        ASSERT_EQ(criticalCount(), 1);
+        EXPECT_EQ(logs().linesOfType(QtCriticalMsg).at(0).text, QLatin1String(c.expectedLog));
+    }
+}
+
+TEST_F(SecondHalfDecodingRulesTest, legacyGlobalPermissionsAreAccepted)
+{
+    ArgList legacy;
+    legacy.appendBool(true);
+    legacy.appendBool(false);
+    const auto request = SetPersonalGlobalPermissionsRequest::fromArgs(
+        body({i32(1), i64(5), bytes(legacy.toByteArray())}));
+    ASSERT_FALSE(request.isNull());
+    EXPECT_EQ(request.personalGlobalPermissions().canCreatePrivateRoom(), PermissionState::Granted);
+    EXPECT_EQ(request.personalGlobalPermissions().canCreatePublicRoom(), PermissionState::Denied);
+}
+
+TEST_F(SecondHalfDecodingRulesTest, optionalTrailingEntriesTravelOnlyWhenMeaningful)
+{
+    const ArgList newMessage = TypingStateBroadcast(1, 2, true, -1).toArgs();
+    EXPECT_EQ(newMessage.count(), 3);
+    EXPECT_EQ(TypingStateBroadcast::fromArgs(newMessage).editingTextMessageId(), -1);
+    const ArgList edit = TypingStateBroadcast(1, 2, true, 55).toArgs();
+    EXPECT_EQ(edit.count(), 4);
+    EXPECT_EQ(TypingStateBroadcast::fromArgs(edit).editingTextMessageId(), 55);
+
+    EXPECT_EQ(AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3)})).dataChunkLength(),
+              1024000);
+    // A huge requested length is carried as sent; its handler bounds it.
+    EXPECT_EQ(AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3), i32(0x7fffffff)}))
+                  .dataChunkLength(),
+              0x7fffffff);
+
+    const auto appended = AppendAttachmentChunkResponse::fromArgs(
+        body({i32(1), bytes(ResponseError(QStringLiteral("ignored")).toByteArray()), i64(2)}));
+    EXPECT_EQ(appended.error().errorCode(), ResponseErrorCode::NoError);
+    EXPECT_EQ(appended.appendError(), AppendAttachmentChunkError::Ok);
+    const ArgList written
+        = AppendAttachmentChunkResponse(4, 2, AppendAttachmentChunkError::WrongChunkOffsetError)
+              .toArgs();
+    EXPECT_EQ(written.toByteArray(), body({i32(4), bytes({}), i64(2), i8(3)}).toByteArray());
+}
+
+// Ping reports are lenient after their fixed entries: odd pairs and ragged
+// byte tails never fail them, and nothing is sized from the peer's claims.
+TEST_F(SecondHalfDecodingRulesTest, pingReportsToleratePartialData)
+{
+    const auto twoLists = PingTimesResponse::fromArgs(
+        body({i32(5), i64(12), times({30, 31}), i64(12), times({25})}));
+    EXPECT_EQ(twoLists.pingTimes().historiesByUserId().values(12),
+              (QList<QList<qint16>> {{25}, {30, 31}}));
+    EXPECT_EQ(twoLists.toArgs().toByteArray(),
+              body({i32(5), i64(12), times({25}), i64(12), times({30, 31})}).toByteArray());
+
+    const auto unpaired = PingTimesResponse::fromArgs(body({i32(5), i64(12)}));
+    EXPECT_EQ(unpaired.pingTimes().historiesByUserId().values(12), (QList<QList<qint16>> {{}}));
+    const auto mistyped = PingTimesResponse::fromArgs(body({i32(5), text("x"), times({1})}));
+    EXPECT_EQ(mistyped.pingTimes().historiesByUserId().values(0), (QList<QList<qint16>> {{1}}));
+
+    QByteArray records = QByteArray::fromHex("0c00000000000000"
+                                             "2800"
+                                             "0300"
+                                             "0d00000000000000"
+                                             "ffff"
+                                             "0000"
+                                             "aa");
+    const auto scores = PingScoresResponse::fromArgs(body({i32(7), bytes(records)}));
+    ASSERT_FALSE(scores.isNull());
+    ASSERT_EQ(scores.pingScores().size(), 2);
+    EXPECT_EQ(scores.pingScores().value(12), PingScore(40, 3));
+    EXPECT_EQ(scores.pingScores().value(13), PingScore(-1, 0));
+    EXPECT_FALSE(PingScoresResponse::fromArgs(body({i32(7), bytes({})})).isNull());
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Refused requests of these types are answered by their own response type;
+// the others by the server error event.
+TEST_F(SecondHalfDecodingRulesTest, onlyTheListedRequestsHaveTypedRefusals)
+{
+    using T = NetworkMessageType;
+    const QList<T::Value> typed = {T::UpdateAttachmentStateRequest,
+                                   T::SetAttachmentThumbnailRequest,
+                                   T::SetUserPictureRequest,
+                                   T::CreateTextMessageRequest,
+                                   T::UpdateTextMessageRequest,
+                                   T::EndCallRequest,
+                                   T::AcceptCallRequest,
+                                   T::SetVoIPDeviceTokenRequest,
+                                   T::SetPushNotificationEncryptionKeyRequest,
+                                   T::SendScreenVideoFrameRequest,
+                                   T::SendInviteRequest,
+                                   T::AcceptInviteRequest,
+                                   T::DeclineInviteRequest,
+                                   T::DeleteServerCrashReportsRequest,
+                                   T::SetRemoteControlEnabledRequest,
+                                   T::SetAttachmentFileChecksumRequest,
+                                   T::SetUserIntercomSummaryRequest,
+                                   T::SetTextMessageUserReactionRequest,
+                                   T::SetTextMessageTypeRequest,
+                                   T::SetTextMessagePriorityRequest,
+                                   T::SetIssueTypeRequest,
+                                   T::SetIssueStatusRequest,
+                                   T::SetMeetingDateTimeDurationRequest,
+                                   T::DeleteUserSessionRequest,
+                                   T::SetSpecificRoomPermissionsRequest,
+                                   T::SetPersonalGlobalPermissionsRequest,
+                                   T::SetPersonalRoomPermissionsRequest};
+    const QList<T::Value> untyped = {T::KeyFrameForScreenSharingRequiredRequest,
+                                     T::AttachmentChunkRequest,
+                                     T::AppendAttachmentChunkRequest,
+                                     T::AttachmentThumbnailRequest,
+                                     T::ServerCrashReportsRequest,
+                                     T::ForceUserToChangeItsPasswordRequest,
+                                     T::DirectoryServerOptionsRequest,
+                                     T::SetDirectoryServerOptionsRequest,
+                                     T::SendTestEmailRequest,
+                                     T::SearchUserRequest,
+                                     T::UserSessionInfosRequest,
+                                     T::PresenceStatusesRequest,
+                                     T::AttachmentFileInfoRequest,
+                                     T::TransmitSvcVideoFrameRequest};
+    const MessageRegistry &registry = MessageRegistry::instance();
+    for (T::Value type : typed) {
+        const auto create = registry.errorResponseFunction(type);
+        ASSERT_TRUE(create) << qPrintable(T(type).name());
+        EXPECT_EQ(create(5, ResponseError())->type().toInt16(), type + 1);
+    }
+    for (T::Value type : untyped)
+        EXPECT_FALSE(registry.errorResponseFunction(type)) << qPrintable(T(type).name());
+}
+
+} // namespace
+
+namespace {
+
+// Walks the type table: whatever decodes also copies; only the documented
+// exceptions copy without decoding, or do neither.
+TEST_F(SecondHalfDecodingRulesTest, typeTableDecodeAndCopyExceptions)
+{
+    using T = NetworkMessageType;
+    const MessageRegistry &registry = MessageRegistry::instance();
+    QList<T> copiedOnly;
+    for (T type : T::allValues()) {
+        if (registry.decodeFunction(type))
+            EXPECT_TRUE(registry.cloneFunction(type)) << qPrintable(type.name());
+        else if (registry.cloneFunction(type))
+            copiedOnly.append(type);
+    }
+    EXPECT_EQ(copiedOnly, QList<T> {T::UpdateAttachmentStateResponse});
+    for (T::Value never :
+         {T::TextMessagesInRoomResponse, T::NetworkMessageWithCompressedArgsDataMark}) {
+        EXPECT_FALSE(registry.decodeFunction(never));
+        EXPECT_FALSE(registry.cloneFunction(never));
+    }
+}
+
+} // namespace
