@@ -204,6 +204,8 @@ private:
         // A class that names its null flag otherwise prints it, null or not.
         if constexpr (requires { X::nullFlagLabel; })
             EXPECT_TRUE(null.toString().startsWith(name + QLatin1String("[isNull()=true")));
+        else if constexpr (requires { X::showsNullFlag; })
+            EXPECT_TRUE(null.toString().startsWith(name + QLatin1String("[requestId()=0, ")));
         else
             EXPECT_EQ(null.toString(), name + QLatin1String("[Null]"));
         const std::unique_ptr<NetworkMessage> copy = null.clone();

@@ -52,6 +52,13 @@ using BodyLayoutBase
 //     flag under this label, null or not, instead of the short null form.
 //   static constexpr bool showsRequestId = false: the text form leaves the
 //     request id out.
+//   static constexpr bool showsNullFlag = false: the text form has no null
+//     flag at all, so a null message prints its members too.
+//   static constexpr bool showsError = false: the text form of a response
+//     leaves the error out.
+//   static constexpr std::array<std::string_view, N> textOrder: the field
+//     names in the order the text form shows them, where it differs from
+//     the wire order.
 template<typename Derived, BodyLayout Layout, NetworkMessageType::Value TypeValue,
          typename... Fields>
 class Message : public BodyLayoutBase<Layout>
@@ -184,10 +191,14 @@ public:
         ToStringBuilder builder(NetworkMessageType{TypeValue}.name());
         if constexpr (requires { Derived::nullFlagLabel; })
             builder.addBool(QLatin1String(Derived::nullFlagLabel), this->isNull());
-        else
+        else if constexpr (textShowsNullFlag())
             builder.addBool(QStringLiteral("m_isNull"), this->isNull());
         addHeaderText(&builder);
-        addFieldTexts(&builder, std::index_sequence_for<Fields...>());
+        if constexpr (requires { Derived::textOrder; })
+            addFieldTextsInTextOrder(&builder,
+                                     std::make_index_sequence<Derived::textOrder.size()>());
+        else
+            addFieldTexts(&builder, std::index_sequence_for<Fields...>());
         return builder.toString();
     }
 
@@ -229,10 +240,25 @@ private:
         return index;
     }
 
-    static constexpr bool showsRequestId()
+    // The parts of the text form that a class may switch off.
+    static constexpr bool textShowsRequestId()
     {
         if constexpr (requires { Derived::showsRequestId; })
             return Derived::showsRequestId;
+        else
+            return true;
+    }
+    static constexpr bool textShowsNullFlag()
+    {
+        if constexpr (requires { Derived::showsNullFlag; })
+            return Derived::showsNullFlag;
+        else
+            return true;
+    }
+    static constexpr bool textShowsError()
+    {
+        if constexpr (requires { Derived::showsError; })
+            return Derived::showsError;
         else
             return true;
     }
@@ -295,9 +321,9 @@ private:
 
     void addHeaderText(ToStringBuilder *builder) const
     {
-        if constexpr (hasRequestId && showsRequestId())
+        if constexpr (hasRequestId && textShowsRequestId())
             builder->addInt(QStringLiteral("requestId()"), this->requestId());
-        if constexpr (isResponseLayout)
+        if constexpr (isResponseLayout && textShowsError())
             builder->addString(QStringLiteral("error().toString()"), this->error().toString());
     }
 
@@ -306,6 +332,23 @@ private:
                        std::index_sequence<FieldNumbers...>) const
     {
         (Fields::addText(*builder, std::get<FieldNumbers>(m_values)), ...);
+    }
+
+    template<std::size_t... TextNumbers>
+    void addFieldTextsInTextOrder(ToStringBuilder *builder,
+                                  std::index_sequence<TextNumbers...>) const
+    {
+        static_assert(sizeof...(TextNumbers) == sizeof...(Fields),
+                      "the text order names every field once");
+        (addFieldText<fieldIndex(Derived::textOrder[TextNumbers])>(builder), ...);
+    }
+
+    template<std::size_t FieldNumber>
+    void addFieldText(ToStringBuilder *builder) const
+    {
+        static_assert(FieldNumber < sizeof...(Fields), "the message has no field of that name");
+        std::tuple_element_t<FieldNumber, std::tuple<Fields...>>::addText(
+                *builder, std::get<FieldNumber>(m_values));
     }
 
     Values m_values;
