@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttachmentMessageGroup.h"
 #include "ConnectionMessageGroup.h"
 #include "SessionMessageGroup.h"
 #include "TextMessageMessageGroup.h"
@@ -14,6 +15,7 @@ void addAllMessageGroups(Registry &registry)
     addConnectionMessages(registry);
     addSessionMessages(registry);
     addTextMessageMessages(registry);
+    addAttachmentMessages(registry);
 }
 
 } // namespace client_server_protocol
