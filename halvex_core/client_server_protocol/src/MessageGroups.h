@@ -4,6 +4,7 @@
 #include "ConnectionMessageGroup.h"
 #include "SessionMessageGroup.h"
 #include "TextMessageMessageGroup.h"
+#include "UserMessageGroup.h"
 
 namespace client_server_protocol {
 
@@ -16,6 +17,7 @@ void addAllMessageGroups(Registry &registry)
     addSessionMessages(registry);
     addTextMessageMessages(registry);
     addAttachmentMessages(registry);
+    addUserMessages(registry);
 }
 
 } // namespace client_server_protocol
