@@ -2,6 +2,7 @@
 
 #include "AttachmentMessageGroup.h"
 #include "ConnectionMessageGroup.h"
+#include "SelfRegistrationMessageGroup.h"
 #include "SessionMessageGroup.h"
 #include "TextMessageMessageGroup.h"
 #include "UserMessageGroup.h"
@@ -18,6 +19,7 @@ void addAllMessageGroups(Registry &registry)
     addTextMessageMessages(registry);
     addAttachmentMessages(registry);
     addUserMessages(registry);
+    addSelfRegistrationMessages(registry);
 }
 
 } // namespace client_server_protocol

@@ -4,6 +4,7 @@
 #include "impl/RecordEntries.h"
 #include "impl/UserToImport.h"
 
+#include "server_properties/UserSelfRegistrationOptions.h"
 #include "users/UserProperties.h"
 
 // Samples of the records and collections that message fields carry; each
@@ -65,6 +66,16 @@ template<> inline persistent_data_entities::UserProperties recordSample(int fiel
     properties.setPhoneNumbers({QStringLiteral("+1 555"), QStringLiteral("+2 666")});
     properties.setUserForcedToChangeItsPassword(true);
     return properties;
+}
+
+// The two flags differ, so that a swapped pair shows.
+template<>
+constexpr bool hasRecordSample<persistent_data_entities::UserSelfRegistrationOptions> = true;
+template<>
+inline persistent_data_entities::UserSelfRegistrationOptions recordSample(int fieldNumber)
+{
+    return persistent_data_entities::UserSelfRegistrationOptions(fieldNumber % 2 == 0,
+                                                                 fieldNumber % 2 != 0);
 }
 
 template<> constexpr bool hasRecordSample<QList<client_server_protocol_impl::UserToImport>> = true;
