@@ -1,9 +1,12 @@
 #pragma once
 
+#include "AttachmentMessageGroup.h"
 #include "ConnectionMessageGroup.h"
 #include "SecondHalfMessageGroups.h"
+#include "SelfRegistrationMessageGroup.h"
 #include "SessionMessageGroup.h"
 #include "TextMessageMessageGroup.h"
+#include "UserMessageGroup.h"
 
 namespace client_server_protocol {
 
@@ -15,6 +18,9 @@ void addAllMessageGroups(Registry &registry)
     addConnectionMessages(registry);
     addSessionMessages(registry);
     addTextMessageMessages(registry);
+    addAttachmentMessages(registry);
+    addUserMessages(registry);
+    addSelfRegistrationMessages(registry);
     addSecondHalfMessages(registry);
 }
 

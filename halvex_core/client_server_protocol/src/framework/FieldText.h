@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prime/Int64ListText.h"
 #include "prime/ToStringBuilder.h"
 
 #include <QByteArray>
@@ -48,6 +49,17 @@ struct AsValue
             builder.addString(label + QLatin1String(".name()"), value.name());
         else
             builder.addString(label, value.toString());
+    }
+};
+
+// A list of numbers in decimal joined by "," without blanks, in braces.
+struct AsCompactList
+{
+    using OptionKind = TextOption;
+
+    static void add(ToStringBuilder &builder, const QString &label, const QList<qint64> &value)
+    {
+        builder.addString(label, QLatin1Char('{') + joinInt64List(value, 10) + QLatin1Char('}'));
     }
 };
 
