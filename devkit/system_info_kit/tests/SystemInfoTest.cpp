@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
@@ -156,7 +157,15 @@ TEST_F(SystemInfoTest, CpuMonitorReportsAfterItsFirstSample)
     EXPECT_TRUE(monitor->cpuUseInfo().isNull);
     int changes = 0;
     QObject::connect(monitor.get(), &CpuUseInfoMonitor::changed, [&] { ++changes; });
-    ASSERT_TRUE(waitUntil([&] { return changes > 0; }));
+    // The main thread's share is counted in whole clock ticks: it must be
+    // busy while the first sample is taken, or the share may round to 0.
+    ASSERT_TRUE(waitUntil([&] {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 20) {
+        }
+        return changes > 0;
+    }));
     EXPECT_FALSE(monitor->cpuUseInfo().isNull);
     EXPECT_GT(monitor->cpuUseInfo().cpuUsageByMainThreadInPercents, 0);
     monitor.reset();

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "AttachmentMessageGroup.h"
 #include "CallAndNudgeMessageGroup.h"
 #include "ConnectionMessageGroup.h"
 #include "PermissionMessageGroup.h"
 #include "RoomMessageGroup.h"
 #include "SecondHalfMessageGroups.h"
+#include "SelfRegistrationMessageGroup.h"
 #include "ServerHealthAndOptionsMessageGroup.h"
 #include "SessionMessageGroup.h"
 #include "TextMessageMessageGroup.h"
+#include "UserMessageGroup.h"
 
 namespace client_server_protocol {
 
@@ -19,6 +22,9 @@ void addAllMessageGroups(Registry &registry)
     addConnectionMessages(registry);
     addSessionMessages(registry);
     addTextMessageMessages(registry);
+    addAttachmentMessages(registry);
+    addUserMessages(registry);
+    addSelfRegistrationMessages(registry);
     addRoomMessages(registry);
     addPermissionMessages(registry);
     addCallAndNudgeMessages(registry);

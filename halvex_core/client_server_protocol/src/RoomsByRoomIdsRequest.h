@@ -7,7 +7,7 @@ namespace client_server_protocol {
 // The rooms with the given ids.
 class RoomsByRoomIdsRequest
     : public RequestMessage<RoomsByRoomIdsRequest, NetworkMessageType::RoomsByRoomIdsRequest,
-                            Field<"m_roomIds", Int64ListEntry, AsJoinedIdList>>
+                            Field<"m_roomIds", Int64ListEntry, AsCompactList>>
 {
 public:
     using Message::Message;

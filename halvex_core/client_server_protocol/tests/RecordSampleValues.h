@@ -2,6 +2,10 @@
 
 #include "ChatHistoryClearRange.h"
 #include "impl/RecordEntries.h"
+#include "impl/UserToImport.h"
+
+#include "server_properties/UserSelfRegistrationOptions.h"
+#include "users/UserProperties.h"
 
 // Samples of the records and collections that message fields carry; each
 // holds more than its defaults so that a lost field shows.
@@ -52,4 +56,37 @@ template<> inline client_server_protocol::ChatHistoryClearRange recordSample(int
 {
     return {client_server_protocol::ChatHistoryClearRange::noAge,
             TimeRange(1000 + fieldNumber, 2000)};
+}
+
+template<> constexpr bool hasRecordSample<persistent_data_entities::UserProperties> = true;
+template<> inline persistent_data_entities::UserProperties recordSample(int fieldNumber)
+{
+    persistent_data_entities::UserProperties properties;
+    properties.setFirstName(QStringLiteral("Ann %1").arg(fieldNumber));
+    properties.setPhoneNumbers({QStringLiteral("+1 555"), QStringLiteral("+2 666")});
+    properties.setUserForcedToChangeItsPassword(true);
+    return properties;
+}
+
+// The two flags differ, so that a swapped pair shows.
+template<>
+constexpr bool hasRecordSample<persistent_data_entities::UserSelfRegistrationOptions> = true;
+template<>
+inline persistent_data_entities::UserSelfRegistrationOptions recordSample(int fieldNumber)
+{
+    return persistent_data_entities::UserSelfRegistrationOptions(fieldNumber % 2 == 0,
+                                                                 fieldNumber % 2 != 0);
+}
+
+template<> constexpr bool hasRecordSample<QList<client_server_protocol_impl::UserToImport>> = true;
+template<> inline QList<client_server_protocol_impl::UserToImport> recordSample(int fieldNumber)
+{
+    using persistent_data_entities::UserStatus;
+    const auto properties = recordSample<persistent_data_entities::UserProperties>(fieldNumber);
+    return {client_server_protocol_impl::UserToImport(QStringLiteral("ann"), QStringLiteral("pw 1"),
+                                                      UserStatus::Suspended, true, properties,
+                                                      {1, 2}, {2}),
+            client_server_protocol_impl::UserToImport(
+                QStringLiteral("bob"), QStringLiteral("pw 2"), UserStatus::Active, false,
+                persistent_data_entities::UserProperties(), {}, {fieldNumber})};
 }

@@ -11,7 +11,6 @@
 #include "server_properties/PushNotificationOptions.h"
 #include "server_properties/ServerSslOptions.h"
 #include "server_properties/SmtpServerOptions.h"
-#include "server_properties/UserSelfRegistrationOptions.h"
 #include "text_messages/DateTimeDuration.h"
 
 #include <QStringList>
@@ -35,8 +34,6 @@ HALVEX_SAMPLE(persistent_data_entities::PushNotificationOptions,
               persistent_data_entities::PushNotificationOptions::defaultOptions())
 HALVEX_SAMPLE(persistent_data_entities::SmtpServerOptions,
               persistent_data_entities::SmtpServerOptions::defaultOptions())
-HALVEX_SAMPLE(persistent_data_entities::UserSelfRegistrationOptions,
-              persistent_data_entities::UserSelfRegistrationOptions::defaultOptions())
 // The null form of a permission set is all Inherited.
 HALVEX_SAMPLE(persistent_data_entities::GlobalPermissions,
               persistent_data_entities::GlobalPermissions::allDenied())

@@ -1,3 +1,4 @@
+#include "BodyCases.h"
 #include "ClearChatHistoryRequest.h"
 #include "SetTextMessagesReadTimestampsRequest.h"
 #include "TextMessagePagesRequest.h"
@@ -10,19 +11,11 @@
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 
-#include <functional>
 #include <limits>
 
 using namespace client_server_protocol;
 
 namespace {
-
-ArgList argsOf(const std::function<void(ArgList &)> &fill)
-{
-    ArgList args;
-    fill(args);
-    return args;
-}
 
 class TextMessageMessagesTest : public test_support::LogCapturingTest
 {

@@ -366,4 +366,24 @@ struct ThenEmptyEntry
     }
 };
 
+// An entry that never fails the message: when it is missing or of another
+// type, the member gets the codec's empty value, as for an entry that reads
+// empty (properties blobs that some peers leave out or fill otherwise).
+template<typename Codec>
+struct EntryOrEmpty
+{
+    using Value = typename Codec::Value;
+    static constexpr int entryCount = Codec::entryCount;
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        // A probe of its own, so that the skipped entry leaves no error text.
+        BodyReader probe = reader;
+        if (!Codec::read(probe, index, out))
+            *out = Value();
+        return true;
+    }
+    static void write(ArgList &args, const Value &value) { Codec::write(args, value); }
+};
+
 } // namespace client_server_protocol

@@ -52,6 +52,17 @@ struct AsValue
     }
 };
 
+// A list of numbers in decimal joined by "," without blanks, in braces.
+struct AsCompactList
+{
+    using OptionKind = TextOption;
+
+    static void add(ToStringBuilder &builder, const QString &label, const QList<qint64> &value)
+    {
+        builder.addString(label, QLatin1Char('{') + joinInt64List(value, 10) + QLatin1Char('}'));
+    }
+};
+
 // Secrets, media and bulky data: the size alone, under "<member>.size()".
 struct AsSize
 {
@@ -160,17 +171,6 @@ struct AsNumber
     static void add(ToStringBuilder &builder, const QString &label, const T &value)
     {
         builder.addInt64(label, value.toInt());
-    }
-};
-
-// Ids in decimal in braces, joined by a comma without a blank: {3,7,12}.
-struct AsJoinedIdList
-{
-    using OptionKind = TextOption;
-
-    static void add(ToStringBuilder &builder, const QString &label, const QList<qint64> &value)
-    {
-        builder.addString(label, QLatin1Char('{') + joinInt64List(value) + QLatin1Char('}'));
     }
 };
 

@@ -57,6 +57,9 @@ using BodyLayoutBase
 //     the text form, instead of "requestId()".
 //   static constexpr bool showsError = false: the text form of a response
 //     leaves the error out.
+//   static constexpr std::array<std::string_view, N> textOrder: the field
+//     names in the order the text form shows them, where it differs from
+//     the wire order.
 template<typename Derived, BodyLayout Layout, NetworkMessageType::Value TypeValue,
          typename... Fields>
 class Message : public BodyLayoutBase<Layout>
@@ -194,7 +197,11 @@ public:
         } else
             builder.addBool(QStringLiteral("m_isNull"), this->isNull());
         addHeaderText(&builder);
-        addFieldTexts(&builder, std::index_sequence_for<Fields...>());
+        if constexpr (requires { Derived::textOrder; })
+            addFieldTextsInTextOrder(&builder,
+                                     std::make_index_sequence<Derived::textOrder.size()>());
+        else
+            addFieldTexts(&builder, std::index_sequence_for<Fields...>());
         return builder.toString();
     }
 
@@ -254,10 +261,18 @@ private:
         }
     }
 
-    static constexpr bool showsRequestId()
+    // The parts of the text form that a class may switch off.
+    static constexpr bool textShowsRequestId()
     {
         if constexpr (requires { Derived::showsRequestId; })
             return Derived::showsRequestId;
+        else
+            return true;
+    }
+    static constexpr bool textShowsError()
+    {
+        if constexpr (requires { Derived::showsError; })
+            return Derived::showsError;
         else
             return true;
     }
@@ -268,14 +283,6 @@ private:
             return Derived::requestIdLabel;
         else
             return "requestId()";
-    }
-
-    static constexpr bool errorShown()
-    {
-        if constexpr (requires { Derived::showsError; })
-            return Derived::showsError;
-        else
-            return true;
     }
 
     static DecodeFailureLog decodeFailureLogStyle()
@@ -336,9 +343,9 @@ private:
 
     void addHeaderText(ToStringBuilder *builder) const
     {
-        if constexpr (hasRequestId && showsRequestId())
+        if constexpr (hasRequestId && textShowsRequestId())
             builder->addInt(QLatin1String(requestIdText()), this->requestId());
-        if constexpr (isResponseLayout && errorShown())
+        if constexpr (isResponseLayout && textShowsError())
             builder->addString(QStringLiteral("error().toString()"), this->error().toString());
     }
 
@@ -347,6 +354,23 @@ private:
                        std::index_sequence<FieldNumbers...>) const
     {
         (Fields::addText(*builder, std::get<FieldNumbers>(m_values)), ...);
+    }
+
+    template<std::size_t... TextNumbers>
+    void addFieldTextsInTextOrder(ToStringBuilder *builder,
+                                  std::index_sequence<TextNumbers...>) const
+    {
+        static_assert(sizeof...(TextNumbers) == sizeof...(Fields),
+                      "the text order names every field once");
+        (addFieldText<fieldIndex(Derived::textOrder[TextNumbers])>(builder), ...);
+    }
+
+    template<std::size_t FieldNumber>
+    void addFieldText(ToStringBuilder *builder) const
+    {
+        static_assert(FieldNumber < sizeof...(Fields), "the message has no field of that name");
+        std::tuple_element_t<FieldNumber, std::tuple<Fields...>>::addText(
+                *builder, std::get<FieldNumber>(m_values));
     }
 
     Values m_values;

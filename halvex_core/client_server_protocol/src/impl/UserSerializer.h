@@ -3,6 +3,7 @@
 #include "framework/FieldCodecs.h"
 #include "framework/RecordBody.h"
 #include "framework/RecordList.h"
+#include "impl/UserPropertiesEntry.h"
 
 #include "users/User.h"
 
@@ -19,10 +20,7 @@ using UserBody = RecordBody<
     RecordEntry<&User::passwordHash, StringEntry>,
     RecordEntry<&User::status, Int8EnumEntry<persistent_data_entities::UserStatus>>,
     RecordEntry<&User::isAdmin, BoolEntry>,
-    RecordEntry<&User::properties,
-                LenientBlobEntry<persistent_data_entities::UserProperties,
-                                 &persistent_data_entities::UserProperties::fromByteArray,
-                                 &persistent_data_entities::UserProperties::toByteArray>>,
+    RecordEntry<&User::properties, UserPropertiesEntry>,
     RecordEntry<&User::createdUtcMillis, Int64Entry>,
     RecordEntry<&User::lastModifiedUtcMillis, Int64Entry>>;
 

@@ -3,6 +3,7 @@
 #include "framework/FieldCodecs.h"
 #include "framework/RecordBody.h"
 #include "framework/RecordList.h"
+#include "impl/UserPropertiesEntry.h"
 #include "impl/UserToImport.h"
 
 namespace client_server_protocol_impl {
@@ -18,10 +19,7 @@ using UserToImportBody = RecordBody<
     RecordEntry<&UserToImport::password, StringEntry>,
     RecordEntry<&UserToImport::status, Int8EnumEntry<persistent_data_entities::UserStatus>>,
     RecordEntry<&UserToImport::isAdmin, BoolEntry>,
-    RecordEntry<&UserToImport::properties,
-                LenientBlobEntry<persistent_data_entities::UserProperties,
-                                 &persistent_data_entities::UserProperties::fromByteArray,
-                                 &persistent_data_entities::UserProperties::toByteArray>>,
+    RecordEntry<&UserToImport::properties, UserPropertiesEntry>,
     RecordEntry<&UserToImport::roomIds, Int64ListEntry>,
     RecordEntry<&UserToImport::moderatedRoomIds, Int64ListEntry>>;
 

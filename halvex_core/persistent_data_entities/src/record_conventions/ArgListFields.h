@@ -28,6 +28,10 @@ template<typename Record, typename Member, typename Kind> struct ArgListField
     Kind kind;
 };
 
+// Spelled out for compilers without deduction from aggregate initialisers.
+template<typename Record, typename Member, typename Kind>
+ArgListField(Member Record::*, Kind) -> ArgListField<Record, Member, Kind>;
+
 struct BoolArg
 {
     void write(ArgList &args, bool value) const { args.appendBool(value); }

@@ -31,6 +31,10 @@ template<typename Record, typename Member, typename Kind> struct ArgMapField
     Kind kind;
 };
 
+// Spelled out for compilers without deduction from aggregate initialisers.
+template<typename Record, typename Member, typename Kind>
+ArgMapField(qint16, Member Record::*, Kind) -> ArgMapField<Record, Member, Kind>;
+
 struct BoolEntry
 {
     bool readDefault;

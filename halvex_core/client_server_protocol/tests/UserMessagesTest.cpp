@@ -1,0 +1,186 @@
+#include "BodyCases.h"
+#include "UserMessageGroup.h"
+#include "impl/UserToImportSerializer.h"
+
+#include "test_support/LogCapturingTest.h"
+#include "test_support/QtPrinters.h"
+
+using namespace client_server_protocol;
+using namespace client_server_protocol_impl;
+using persistent_data_entities::UserProperties;
+using persistent_data_entities::UserStatus;
+
+namespace {
+
+const QString noError
+    = QStringLiteral("error()=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
+
+class UserMessagesTest : public test_support::LogCapturingTest
+{
+};
+
+TEST_F(UserMessagesTest, bodiesReadByTheirClassRules)
+{
+    const QString defaultProperties = UserProperties().toString();
+    struct Case
+    {
+        const char *name;
+        QString (*decode)(const ArgList &);
+        ArgList args;
+        QString text;
+    } cases[] = {
+        {"account without personal details", &decodedText<CreateUserRequest>,
+         argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendString(QStringLiteral("ann"));
+             a.appendString(QStringLiteral("secret"));
+         }),
+         "CreateUserRequest[m_userName=ann, m_password.length()=6, m_userProperties="
+             + defaultProperties + "]"},
+        {"account with personal details of another type", &decodedText<CreateUserRequest>,
+         argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendString(QStringLiteral("ann"));
+             a.appendString(QStringLiteral("secret"));
+             a.appendString(QStringLiteral("not a blob"));
+         }),
+         "CreateUserRequest[m_userName=ann, m_password.length()=6, m_userProperties="
+             + defaultProperties + "]"},
+        {"profile without its fields", &decodedText<SetUserProfileFieldsRequest>,
+         argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendInt64(12);
+         }),
+         "SetUserProfileFieldsRequest[Null]"},
+        {"profile fields that are no blob", &decodedText<SetUserProfileFieldsRequest>,
+         argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendInt64(12);
+             a.appendByteArray(QByteArray("\xee", 1));
+         }),
+         "SetUserProfileFieldsRequest[m_userId=12, m_userProfileFields=" + defaultProperties + "]"},
+        {"unknown status", &decodedText<SetUserStatusRequest>, argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendInt64(12);
+             a.appendInt8(7);
+         }),
+         "SetUserStatusRequest[m_userId=12, m_userStatus.name()=Suspended]"},
+        {"status byte 0xFF", &decodedText<SetUserStatusRequest>, argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendInt64(12);
+             a.appendInt8(qint8(0xFF));
+         }),
+         "SetUserStatusRequest[m_userId=12, m_userStatus.name()=Suspended]"},
+        {"status of another integer type", &decodedText<SetUserStatusRequest>,
+         argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendInt64(12);
+             a.appendInt32(0);
+         }),
+         "SetUserStatusRequest[Null]"},
+        {"no user ids", &decodedText<UsersByUserIdsRequest>, argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendInt64Vector({});
+         }),
+         "UsersByUserIdsRequest[requestId()=1, m_userIds={}]"},
+        {"user ids in order, repeated", &decodedText<UsersByUserIdsRequest>, argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendInt64Vector({3, -4, 3});
+         }),
+         "UsersByUserIdsRequest[requestId()=1, m_userIds={3,-4,3}]"},
+        {"no thumbnails", &decodedText<UserThumbnailsRequest>, argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendInt64Vector({});
+         }),
+         "UserThumbnailsRequest[m_userIds.size()=0]"},
+        {"passwords", &decodedText<SetUserPasswordRequest>, argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendInt64(3);
+             a.appendString(QStringLiteral("old"));
+             a.appendString(QStringLiteral("n\u00e9w!!"));
+         }),
+         "SetUserPasswordRequest[m_userId=3, m_currentPassword.length()=3, "
+         "m_newPassword.length()=5]"},
+        {"picture of a negative time", &decodedText<UserPictureRequest>, argsOf([](ArgList &a) {
+             a.appendInt32(1);
+             a.appendInt64(3);
+             a.appendInt64(-5);
+         }),
+         "UserPictureRequest[requestId()=1, m_userId=3, m_userPictureLastModifiedUtcMillis=-5]"},
+        {"name availability", &decodedText<IsUserNameAvailableResponse>, argsOf([](ArgList &a) {
+             a.appendInt32(2);
+             a.appendBool(true);
+         }),
+         "IsUserNameAvailableResponse[requestId()=2, " + noError + ", m_isUserNameAvailable=true]"},
+        {"import answer without its error entry", &decodedText<ImportUsersResponse>,
+         argsOf([](ArgList &a) { a.appendInt32(2); }), "ImportUsersResponse[Null]"},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(testCase.decode(testCase.args), testCase.text);
+    }
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unexpected intValue:")), 2);
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), 3);
+}
+
+UserToImport userToImport(const QString &name)
+{
+    return UserToImport(name, QStringLiteral("pw"), UserStatus::Active, false, UserProperties(),
+                        {1}, {});
+}
+
+ArgList importBody(const QByteArray &list)
+{
+    return argsOf([&](ArgList &a) {
+        a.appendInt32(8);
+        a.appendByteArray(list);
+    });
+}
+
+// An import either creates every account the administrator listed or none.
+TEST_F(UserMessagesTest, importListThatIsNotWholeFailsTheRequest)
+{
+    const QByteArray ann = UserToImportSerializer::toByteArray(userToImport(QStringLiteral("ann")));
+    ArgList sixEntries;
+    ArgList::fromByteArray(ann, &sixEntries);
+    sixEntries.removeLast();
+    const auto listOf = [](const QList<QByteArray> &entries,
+                           const std::function<void(ArgList &)> &more = nullptr) {
+        ArgList list;
+        for (const QByteArray &entry : entries)
+            list.appendByteArray(entry);
+        if (more)
+            more(list);
+        return list.toByteArray();
+    };
+    struct Case
+    {
+        const char *name;
+        QByteArray list;
+        qsizetype userCount; // -1: the request fails
+    } cases[] = {
+        {"two users", listOf({ann, ann}), 2},
+        {"no users", QByteArray(), 0},
+        {"bytes that are no list", QByteArray("\xee\x01", 2), -1},
+        {"entry that is no user", listOf({ann}, [](ArgList &a) { a.appendInt64(5); }), -1},
+        {"null user", listOf({ann, QByteArray()}), -1},
+        {"user of six entries", listOf({ann, sixEntries.toByteArray()}), -1},
+    };
+    int failures = 0;
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const ImportUsersRequest request = ImportUsersRequest::fromArgs(importBody(testCase.list));
+        EXPECT_EQ(request.isNull(), testCase.userCount < 0);
+        if (testCase.userCount < 0) {
+            ++failures;
+            EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), failures);
+        } else {
+            EXPECT_EQ(request.usersToImport().size(), testCase.userCount);
+        }
+    }
+    EXPECT_EQ(criticalCount(), failures);
+    EXPECT_EQ(ImportUsersRequest::fromArgs(importBody(cases[0].list)).toString(),
+              QStringLiteral("ImportUsersRequest[m_usersToImport.size()=2]"));
+}
+
+} // namespace
