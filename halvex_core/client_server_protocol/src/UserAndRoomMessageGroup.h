@@ -8,6 +8,7 @@
 #include "SearchUserResponse.h"
 #include "SetUserNameResponse.h"
 #include "SetUserPasswordResponse.h"
+#include "UsersByUserIdsResponse.h"
 #include "UsersToRoomsChartResponse.h"
 
 namespace client_server_protocol {
@@ -18,7 +19,7 @@ template<typename Registry> void addUserAndRoomMessages(Registry &registry)
     registry.template add<SearchUserRequest, SearchUserResponse, RoomsByRoomIdsResponse,
                           CreateUserResponse, SetUserNameResponse, SetUserPasswordResponse,
                           CreatePrivateRoomResponse, CreatePublicRoomResponse,
-                          UsersToRoomsChartResponse>();
+                          UsersByUserIdsResponse, UsersToRoomsChartResponse>();
 }
 
 } // namespace client_server_protocol

@@ -371,6 +371,52 @@ TEST_F(SecondHalfDecodingRulesTest, pingReportsToleratePartialData)
 
 namespace {
 
+// Exactly the 60 request types of the refusal list are answered by their own
+// response type, carrying the refusal; every other type gets none.
+TEST_F(SecondHalfDecodingRulesTest, theWholeTableHasTypedRefusalsForTheListedRequestsOnly)
+{
+    using T = NetworkMessageType;
+    const QList<T::Value> typed = {
+        T::HandshakeRequest, T::PingRequest, T::LoginRequest, T::SetUserSessionSettingsRequest,
+        T::UpdateAttachmentStateRequest, T::InitConnectionRequest,
+        T::SetAttachmentThumbnailRequest, T::SimulateServerCrashRequest, T::LogoutRequest,
+        T::SetUserProfileFieldsRequest, T::SetUserAdminRoleRequest, T::SetUserPictureRequest,
+        T::SetUserStatusRequest, T::CreatePublicRoomRequest, T::DeleteRoomRequest,
+        T::RenamePublicRoomRequest, T::CreatePrivateRoomRequest, T::SetRoomArchivedRequest,
+        T::RenameAttachmentRequest, T::DeleteAttachmentRequest, T::SetPublicRoomModeratorRequest,
+        T::CreateTextMessageRequest, T::UpdateTextMessageRequest, T::DeleteTextMessageRequest,
+        T::SetRoomPinnedRequest, T::StartCallRequest, T::EndCallRequest, T::AcceptCallRequest,
+        T::SetVoIPDeviceTokenRequest, T::AddUserToPublicRoomRequest,
+        T::RemoveUserFromPublicRoomRequest, T::SendNudgeRequest,
+        T::SetTextMessagesReadTimestampsRequest, T::SetPushNotificationEncryptionKeyRequest,
+        T::SetBasicGlobalPermissionsRequest, T::SetRoomNotificationsMutedRequest,
+        T::SendScreenVideoFrameRequest, T::SendInviteRequest, T::AcceptInviteRequest,
+        T::DeclineInviteRequest, T::DeleteServerCrashReportsRequest,
+        T::SetRemoteControlEnabledRequest, T::SetIssueAssigneesRequest,
+        T::SetAttachmentFileChecksumRequest, T::SetIdleStateRequest, T::SetPresenceStatusRequest,
+        T::SetUserIntercomSummaryRequest, T::SetTextMessageUserReactionRequest,
+        T::SetTextMessageTypeRequest, T::SetTextMessagePriorityRequest, T::SetIssueTypeRequest,
+        T::SetIssueStatusRequest, T::SetMeetingDateTimeDurationRequest,
+        T::DeleteUserSessionRequest, T::SetBasicPublicRoomPermissionsRequest,
+        T::SetSpecificRoomPermissionsRequest, T::SetPersonalGlobalPermissionsRequest,
+        T::SetPersonalRoomPermissionsRequest, T::SetBasicPrivateRoomPermissionsRequest,
+        T::AddUserToPublicRoomsRequest};
+    ASSERT_EQ(typed.size(), 60);
+    const MessageRegistry &registry = MessageRegistry::instance();
+    const ResponseError refusal(QStringLiteral("denied"));
+    for (T type : T::allValues()) {
+        const auto create = registry.errorResponseFunction(type);
+        const bool isTyped = typed.contains(T::Value(type.toInt16()));
+        ASSERT_EQ(bool(create), isTyped) << qPrintable(type.name());
+        if (!isTyped)
+            continue;
+        const auto response = create(5, refusal);
+        ASSERT_TRUE(response) << qPrintable(type.name());
+        EXPECT_EQ(response->requestId(), 5);
+        EXPECT_EQ(response->error().errorText(), "denied") << qPrintable(type.name());
+    }
+}
+
 // Refused requests of these types are answered by their own response type;
 // the others by the server error event.
 TEST_F(SecondHalfDecodingRulesTest, onlyTheListedRequestsHaveTypedRefusals)
@@ -431,24 +477,26 @@ TEST_F(SecondHalfDecodingRulesTest, onlyTheListedRequestsHaveTypedRefusals)
 
 namespace {
 
-// Walks the type table: whatever decodes also copies; only the documented
-// exceptions copy without decoding, or do neither.
+// Walks the whole type table: every type decodes and copies except the ones
+// that have no class, those the server only builds and sends, and the one that
+// is copied but never decoded.
 TEST_F(SecondHalfDecodingRulesTest, typeTableDecodeAndCopyExceptions)
 {
     using T = NetworkMessageType;
+    const QList<T::Value> withoutClass = {T::Unknown, T::SetTextMessageReadTimestampsRequest,
+                                          T::SetTextMessageReadTimestampsResponse,
+                                          T::NetworkMessageWithCompressedArgsDataMark};
+    const QList<T::Value> builtOnlyByTheServer = {
+        T::SimulateServerCrashResponse, T::TextMessagesInRoomRequest,
+        T::TextMessagesInRoomResponse};
     const MessageRegistry &registry = MessageRegistry::instance();
-    QList<T> copiedOnly;
     for (T type : T::allValues()) {
-        if (registry.decodeFunction(type))
-            EXPECT_TRUE(registry.cloneFunction(type)) << qPrintable(type.name());
-        else if (registry.cloneFunction(type))
-            copiedOnly.append(type);
-    }
-    EXPECT_EQ(copiedOnly, QList<T> {T::UpdateAttachmentStateResponse});
-    for (T::Value never :
-         {T::TextMessagesInRoomResponse, T::NetworkMessageWithCompressedArgsDataMark}) {
-        EXPECT_FALSE(registry.decodeFunction(never));
-        EXPECT_FALSE(registry.cloneFunction(never));
+        const T::Value value = T::Value(type.toInt16());
+        const bool neither = withoutClass.contains(value) || builtOnlyByTheServer.contains(value);
+        const bool copiedOnly = value == T::UpdateAttachmentStateResponse;
+        EXPECT_EQ(bool(registry.decodeFunction(type)), !neither && !copiedOnly)
+                << qPrintable(type.name());
+        EXPECT_EQ(bool(registry.cloneFunction(type)), !neither) << qPrintable(type.name());
     }
 }
 

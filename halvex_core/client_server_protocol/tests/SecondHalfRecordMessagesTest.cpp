@@ -14,7 +14,9 @@
 #include "UserPicturesChecksumResponse.h"
 #include "UserSessionInfosRequest.h"
 #include "UserThumbnailsResponse.h"
+#include "UsersByUserIdsResponse.h"
 #include "UsersToRoomsChartResponse.h"
+#include "impl/UserSerializer.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
@@ -185,6 +187,27 @@ TEST_F(SecondHalfRecordMessagesTest, trailingIdsAndNullRecordsTravelAsTheyWere)
     const auto thumbnails = UserThumbnailsResponse::fromArgs(
         body({i32(1), i32(2), i64(5), bytes("A"), i64(5), bytes("B")}));
     EXPECT_EQ(thumbnails.userThumbnails(), (QMap<qint64, QByteArray> {{5, "B"}}));
+}
+
+// A peer's user list becomes a set: sorted by id, a repeated id kept once.
+TEST_F(SecondHalfRecordMessagesTest, usersByIdsArriveAsASet)
+{
+    const auto user = [](qint64 id, const QString &name) {
+        return User(id, name, QString(), UserStatus::fromInt(1), false, UserProperties(), 1, 2);
+    };
+    const QList<User> sent = {user(7, "first"), user(3, "three"), user(7, "again")};
+    const auto response = UsersByUserIdsResponse::fromArgs(
+        body({i32(5), bytes(client_server_protocol_impl::UserSerializer::toByteArray(sent))}));
+    ASSERT_FALSE(response.isNull());
+    ASSERT_EQ(response.users().size(), 2);
+    EXPECT_EQ(response.users().at(0).userId(), 3);
+    EXPECT_EQ(response.users().at(1).userId(), 7);
+    EXPECT_EQ(response.toString(),
+              "UsersByUserIdsResponse[requestId()=5, error()=ResponseError[m_errorCode.name()="
+              "NoError, m_errorText=], m_users=UserSet[3, 7]]");
+    EXPECT_EQ(criticalCount(), 0);
+
+    EXPECT_TRUE(UsersByUserIdsResponse::fromArgs(body({i32(5), bytes("junk")})).isNull());
 }
 
 // The status byte is checked only when the rest of the body reads.

@@ -91,6 +91,9 @@ HALVEX_SAMPLE(persistent_data_entities::User, second_half_samples::user(fieldNum
 HALVEX_SAMPLE(QList<persistent_data_entities::User>,
               (QList<persistent_data_entities::User> {second_half_samples::user(9),
                                                       second_half_samples::user(fieldNumber)}))
+HALVEX_SAMPLE(persistent_data_entities::UserSet,
+              persistent_data_entities::UserSet({second_half_samples::user(fieldNumber + 2),
+                                                 second_half_samples::user(1)}))
 HALVEX_SAMPLE(persistent_data_entities::TextMessage,
               *recordSample<client_server_protocol::TextMessageSet>(fieldNumber).begin())
 HALVEX_SAMPLE(persistent_data_entities::Attachment,

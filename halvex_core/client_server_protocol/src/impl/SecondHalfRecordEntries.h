@@ -11,6 +11,7 @@
 #include "impl/UserSessionInfoSerializer.h"
 
 #include "entity_sets/EntityIdToLastModifiedMap.h"
+#include "entity_sets/UserSet.h"
 
 #include <QMap>
 
@@ -49,6 +50,25 @@ template<typename Serializer, typename T, FixedString Name> struct NullWhenEmpty
     }
 };
 
+// A collection that travels as the plain list of its records: read as the
+// list, then built from it, so the collection's own ordering and one-per-key
+// rule apply to what a peer sends.
+template<typename ListCodec, typename Collection> struct CollectionAsListEntry
+{
+    using Value = Collection;
+    static constexpr int entryCount = ListCodec::entryCount;
+
+    static bool read(BodyReader &reader, qint64 index, Value *out)
+    {
+        typename ListCodec::Value list;
+        if (!ListCodec::read(reader, index, &list))
+            return false;
+        *out = Collection(list);
+        return true;
+    }
+    static void write(ArgList &args, const Value &value) { ListCodec::write(args, value.list()); }
+};
+
 using client_server_protocol_impl::AttachmentSerializer;
 using client_server_protocol_impl::NetworkMessageUtil;
 using client_server_protocol_impl::RoomSerializer;
@@ -68,6 +88,7 @@ using TextMessageEntry
 using UserEntry = SerializedEntry<UserSerializer, persistent_data_entities::User, "User">;
 using UserListEntry
     = SerializedEntry<UserSerializer, QList<persistent_data_entities::User>, "QList<User>">;
+using UserSetEntry = CollectionAsListEntry<UserListEntry, persistent_data_entities::UserSet>;
 using RoomSetEntry = SerializedEntry<RoomSerializer, persistent_data_entities::RoomSet, "RoomSet">;
 using UserPictureEntry
     = SerializedEntry<UserPictureSerializer, persistent_data_entities::UserPicture, "UserPicture">;
