@@ -11,7 +11,7 @@ namespace client_server_protocol {
 class CreateUserRequest
     : public RequestMessage<CreateUserRequest, NetworkMessageType::CreateUserRequest,
                             Field<"m_userName", StringEntry>,
-                            Field<"m_password", StringEntry, AsLength>,
+                            Field<"m_password", StringEntry, AsLength, Secret>,
                             Field<"m_userProperties", EntryOrEmpty<UserPropertiesEntry>>>
 {
 public:

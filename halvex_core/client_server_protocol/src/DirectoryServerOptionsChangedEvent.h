@@ -13,7 +13,7 @@ class DirectoryServerOptionsChangedEvent
           DirectoryServerOptionsChangedEvent,
           NetworkMessageType::DirectoryServerOptionsChangedEvent,
           Field<"m_directoryServerOptions",
-                RecordBlobEntry<persistent_data_entities::DirectoryServerOptions>>>
+                RecordBlobEntry<persistent_data_entities::DirectoryServerOptions>, Secret>>
 {
 public:
     using Message::Message;

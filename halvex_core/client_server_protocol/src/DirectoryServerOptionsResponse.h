@@ -11,7 +11,7 @@ class DirectoryServerOptionsResponse
     : public ResponseMessage<
           DirectoryServerOptionsResponse, NetworkMessageType::DirectoryServerOptionsResponse,
           Field<"m_directoryServerOptions",
-                RecordBlobEntry<persistent_data_entities::DirectoryServerOptions>>>
+                RecordBlobEntry<persistent_data_entities::DirectoryServerOptions>, Secret>>
 {
 public:
     using Message::Message;

@@ -9,7 +9,7 @@ namespace client_server_protocol {
 class RenewWebApiAccessTokenResponse
     : public ResponseWithoutErrorEntryMessage<RenewWebApiAccessTokenResponse,
                                               NetworkMessageType::RenewWebApiAccessTokenResponse,
-                                              Field<"m_webApiAccessToken", BytesEntry, AsSize>>
+                                              Field<"m_webApiAccessToken", BytesEntry, AsSize, Secret>>
 {
 public:
     using Message::Message;

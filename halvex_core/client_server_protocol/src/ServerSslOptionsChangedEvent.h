@@ -11,7 +11,7 @@ namespace client_server_protocol {
 class ServerSslOptionsChangedEvent
     : public NotificationMessage<
           ServerSslOptionsChangedEvent, NetworkMessageType::ServerSslOptionsChangedEvent,
-          Field<"m_serverSslOptions", RecordBlobEntry<persistent_data_entities::ServerSslOptions>>>
+          Field<"m_serverSslOptions", RecordBlobEntry<persistent_data_entities::ServerSslOptions>, Secret>>
 {
 public:
     using Message::Message;

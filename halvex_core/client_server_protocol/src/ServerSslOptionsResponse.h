@@ -9,7 +9,7 @@ namespace client_server_protocol {
 class ServerSslOptionsResponse
     : public ResponseMessage<
           ServerSslOptionsResponse, NetworkMessageType::ServerSslOptionsResponse,
-          Field<"m_serverSslOptions", RecordBlobEntry<persistent_data_entities::ServerSslOptions>>>
+          Field<"m_serverSslOptions", RecordBlobEntry<persistent_data_entities::ServerSslOptions>, Secret>>
 {
 public:
     using Message::Message;

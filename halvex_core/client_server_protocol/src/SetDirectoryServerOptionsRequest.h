@@ -12,7 +12,7 @@ class SetDirectoryServerOptionsRequest
     : public RequestMessage<
           SetDirectoryServerOptionsRequest, NetworkMessageType::SetDirectoryServerOptionsRequest,
           Field<"m_directoryServerOptions",
-                RecordBlobEntry<persistent_data_entities::DirectoryServerOptions>>,
+                RecordBlobEntry<persistent_data_entities::DirectoryServerOptions>, Secret>,
           Field<"m_changeAdminPassword", BoolEntry>>
 {
 public:

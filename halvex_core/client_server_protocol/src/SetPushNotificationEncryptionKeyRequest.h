@@ -9,7 +9,7 @@ namespace client_server_protocol {
 class SetPushNotificationEncryptionKeyRequest
     : public RequestMessage<SetPushNotificationEncryptionKeyRequest,
                             NetworkMessageType::SetPushNotificationEncryptionKeyRequest,
-                            Field<"m_encryptionKey", BytesEntry, AsSize>>
+                            Field<"m_encryptionKey", BytesEntry, AsSize, Secret>>
 {
 public:
     using Message::Message;

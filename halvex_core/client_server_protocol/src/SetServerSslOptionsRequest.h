@@ -12,7 +12,7 @@ namespace client_server_protocol {
 class SetServerSslOptionsRequest
     : public RequestMessage<
           SetServerSslOptionsRequest, NetworkMessageType::SetServerSslOptionsRequest,
-          Field<"m_serverSslOptions", RecordBlobEntry<persistent_data_entities::ServerSslOptions>>,
+          Field<"m_serverSslOptions", RecordBlobEntry<persistent_data_entities::ServerSslOptions>, Secret>,
           Field<"m_changePrivateKeyPassword", BoolEntry>>
 {
 public:

@@ -11,7 +11,7 @@ class SetSmtpServerOptionsRequest
     : public RequestMessage<SetSmtpServerOptionsRequest,
                             NetworkMessageType::SetSmtpServerOptionsRequest,
                             Field<"m_smtpServerOptions",
-                                  RecordBlobEntry<persistent_data_entities::SmtpServerOptions>>>
+                                  RecordBlobEntry<persistent_data_entities::SmtpServerOptions>, Secret>>
 {
 public:
     // A null request prints its fields like any other.

@@ -9,8 +9,8 @@ namespace client_server_protocol {
 class SetUserPasswordRequest
     : public RequestMessage<SetUserPasswordRequest, NetworkMessageType::SetUserPasswordRequest,
                             Field<"m_userId", Int64Entry>,
-                            Field<"m_currentPassword", StringEntry, AsLength>,
-                            Field<"m_newPassword", StringEntry, AsLength>>
+                            Field<"m_currentPassword", StringEntry, AsLength, Secret>,
+                            Field<"m_newPassword", StringEntry, AsLength, Secret>>
 {
 public:
     static constexpr bool showsRequestId = false;

@@ -9,7 +9,7 @@ namespace client_server_protocol {
 class SetVoIPDeviceTokenRequest
     : public RequestMessage<SetVoIPDeviceTokenRequest,
                             NetworkMessageType::SetVoIPDeviceTokenRequest,
-                            Field<"m_voIPDeviceToken", StringEntry, AsLength>>
+                            Field<"m_voIPDeviceToken", StringEntry, AsLength, Secret>>
 {
 public:
     using Message::Message;

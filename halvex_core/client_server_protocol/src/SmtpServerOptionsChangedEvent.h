@@ -11,7 +11,7 @@ class SmtpServerOptionsChangedEvent
     : public NotificationMessage<
           SmtpServerOptionsChangedEvent, NetworkMessageType::SmtpServerOptionsChangedEvent,
           Field<"m_smtpServerOptions",
-                RecordBlobEntry<persistent_data_entities::SmtpServerOptions>>>
+                RecordBlobEntry<persistent_data_entities::SmtpServerOptions>, Secret>>
 {
 public:
     using Message::Message;

@@ -10,7 +10,7 @@ class SmtpServerOptionsResponse
     : public ResponseMessage<SmtpServerOptionsResponse,
                              NetworkMessageType::SmtpServerOptionsResponse,
                              Field<"m_smtpServerOptions",
-                                   RecordBlobEntry<persistent_data_entities::SmtpServerOptions>>>
+                                   RecordBlobEntry<persistent_data_entities::SmtpServerOptions>, Secret>>
 {
 public:
     using Message::Message;

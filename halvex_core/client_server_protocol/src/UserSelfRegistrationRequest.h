@@ -9,7 +9,7 @@ namespace client_server_protocol {
 class UserSelfRegistrationRequest
     : public RequestMessage<
           UserSelfRegistrationRequest, NetworkMessageType::UserSelfRegistrationRequest,
-          Field<"m_userName", StringEntry>, Field<"m_password", StringEntry, AsSize>,
+          Field<"m_userName", StringEntry>, Field<"m_password", StringEntry, AsSize, Secret>,
           Field<"m_emailAddress", StringEntry>, Field<"m_verificationCode", StringEntry>>
 {
 public:

@@ -212,7 +212,7 @@ TEST_F(ConnectionAndSessionMessagesTest, failureLogHidesSecretEntries)
     keyAsText.appendString(password);
     const QList<Case> cases = {
         {"login", [](const ArgList &a) { return LoginRequest::fromArgs(a).isNull(); }, login,
-         QStringLiteral("Wrong args: \"ArgList[Int32:3, String[alice], String[hidden, length 11], "
+         QStringLiteral("Wrong args: \"ArgList[Int32:3, String[hidden, length 5], String[hidden, length 11], "
                         "Int8:6, String[hidden, length 5], Int8:1]\"")},
         {"init connection",
          [](const ArgList &a) { return InitConnectionRequest::fromArgs(a).isNull(); },

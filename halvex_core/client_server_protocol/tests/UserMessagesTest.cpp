@@ -184,3 +184,47 @@ TEST_F(UserMessagesTest, importListThatIsNotWholeFailsTheRequest)
 }
 
 } // namespace
+
+namespace {
+
+// A body that does not read is logged with its entries; in a class that
+// carries a password the texts show only their length, wherever the peer put
+// them (a body without its request id moves every entry one place).
+TEST_F(UserMessagesTest, passwordsNeverReachTheFailureLog)
+{
+    const QString password = QStringLiteral("Tr0ub4dor&3");
+    struct Case
+    {
+        const char *description;
+        std::function<bool(const ArgList &)> decodesToNull;
+        ArgList body;
+        QString expectedLine;
+    };
+    ArgList withoutRequestId;
+    withoutRequestId.appendString(QStringLiteral("bob"));
+    withoutRequestId.appendString(password);
+    ArgList newPasswordMistyped;
+    newPasswordMistyped.appendInt32(1);
+    newPasswordMistyped.appendInt64(7);
+    newPasswordMistyped.appendString(password);
+    newPasswordMistyped.appendInt8(0);
+    const QList<Case> cases = {
+        {"create user without request id",
+         [](const ArgList &a) { return CreateUserRequest::fromArgs(a).isNull(); },
+         withoutRequestId,
+         "Wrong args: \"ArgList[String[hidden, length 3], String[hidden, length 11]]\""},
+        {"password change with a mistyped new password",
+         [](const ArgList &a) { return SetUserPasswordRequest::fromArgs(a).isNull(); },
+         newPasswordMistyped,
+         "Wrong args: \"ArgList[Int32:1, Int64:7, String[hidden, length 11], Int8:0]\""},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.description);
+        logs().clear();
+        EXPECT_TRUE(testCase.decodesToNull(testCase.body));
+        ASSERT_EQ(criticalCount(), 1);
+        EXPECT_EQ(logs().lines().first().text, testCase.expectedLine);
+    }
+}
+
+} // namespace

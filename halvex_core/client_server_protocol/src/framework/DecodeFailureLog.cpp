@@ -1,7 +1,5 @@
 #include "framework/DecodeFailureLog.h"
 
-#include "serialization/ArgType.h"
-
 #include <QDebug>
 #include <QStringList>
 
@@ -9,70 +7,45 @@ namespace client_server_protocol {
 
 namespace {
 
-// Where entry `index` begins in the list's bytes (the end for index == count).
-qsizetype offsetOf(const ArgList &args, qint64 index)
+// An entry that may hold a secret shows its type and size, never its content.
+QString entryTextHidingContent(const ArgList &args, qint64 index)
 {
-    ArgList head = args;
-    while (head.count() > index)
-        head.removeLast();
-    return head.data().size();
-}
-
-// The texts of the whole entries that lie between two offsets.
-QStringList entryTexts(const ArgList &args, qsizetype begin, qsizetype end)
-{
-    ArgList part;
-    if (begin == end || !ArgList::fromByteArray(args.data().mid(begin, end - begin), &part))
-        return {};
-    const QString text = part.toString(); // "ArgList[" entries "]"
-    const qsizetype prefixLength = QLatin1String("ArgList[").size();
-    return {text.mid(prefixLength, text.size() - prefixLength - 1)};
-}
-
-// The type of a secret entry and its length, never its content.
-QString secretEntryText(const ArgList &args, qint64 index, qsizetype begin)
-{
-    const QString typeName = ArgType::name(qint8(args.data().at(begin)));
     QString text;
     QByteArray bytes;
+    QStringList texts;
+    ArgList nested;
     if (args.getString(index, &text))
-        return typeName + QStringLiteral("[hidden, length %1]").arg(text.length());
+        return QStringLiteral("String[hidden, length %1]").arg(text.length());
     if (args.getByteArray(index, &bytes))
-        return typeName + QStringLiteral("[hidden, size %1]").arg(bytes.size());
-    return typeName + QLatin1String("[hidden]");
+        return QStringLiteral("ByteArray[hidden, size %1]").arg(bytes.size());
+    if (args.getStringList(index, &texts))
+        return QStringLiteral("StringList[hidden, count %1]").arg(texts.size());
+    if (args.getArgList(index, &nested))
+        return QStringLiteral("ArgList[hidden, size %1]").arg(nested.data().size());
+    return args.entryToString(index);
 }
 
-// ArgList::toString with the secret entries hidden.
-QString argsText(const ArgList &args, const QList<qint64> &secretEntryIndexes)
+QString argsTextHidingContent(const ArgList &args)
 {
     QStringList texts;
-    qsizetype shownFrom = 0;
-    for (qint64 index : secretEntryIndexes) {
-        if (index >= args.count())
-            break;
-        const qsizetype begin = offsetOf(args, index);
-        const qsizetype end = offsetOf(args, index + 1);
-        texts += entryTexts(args, shownFrom, begin);
-        texts.append(secretEntryText(args, index, begin));
-        shownFrom = end;
-    }
-    texts += entryTexts(args, shownFrom, args.data().size());
+    for (qint64 index = 0; index < args.count(); ++index)
+        texts.append(entryTextHidingContent(args, index));
     return QLatin1String("ArgList[") + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 } // namespace
 
 void logDecodeFailure(NetworkMessageType type, DecodeFailureLog style, const ArgList &args,
-                      const QString &readerErrorText, const QList<qint64> &secretEntryIndexes)
+                      const QString &readerErrorText, bool hideTextAndBytes)
 {
     const QByteArray function = "client_server_protocol::" + type.name().toLatin1() + "::fromArgs";
     QMessageLogger logger(__FILE__, __LINE__, function.constData());
     if (style == DecodeFailureLog::ReaderErrorText)
         logger.critical() << readerErrorText;
-    else if (secretEntryIndexes.isEmpty())
-        logger.critical() << "Wrong args:" << args.toString();
+    else if (hideTextAndBytes)
+        logger.critical() << "Wrong args:" << argsTextHidingContent(args);
     else
-        logger.critical() << "Wrong args:" << argsText(args, secretEntryIndexes);
+        logger.critical() << "Wrong args:" << args.toString();
 }
 
 } // namespace client_server_protocol

@@ -15,9 +15,9 @@ enum class DecodeFailureLog {
 };
 
 // The critical line of a body that its class cannot read, logged in the name
-// of that class's fromArgs. The entries at secretEntryIndexes (ascending) show
-// only their type and size.
+// of that class's fromArgs. With hideTextAndBytes, strings, byte arrays and
+// nested lists show only their type and size.
 void logDecodeFailure(NetworkMessageType type, DecodeFailureLog style, const ArgList &args,
-                      const QString &readerErrorText, const QList<qint64> &secretEntryIndexes);
+                      const QString &readerErrorText, bool hideTextAndBytes);
 
 } // namespace client_server_protocol

@@ -176,7 +176,7 @@ public:
             return Derived(decoded);
         }
         logDecodeFailure(TypeValue, decodeFailureLogStyle(), args, reader.errorText(),
-                         secretEntryIndexes(std::index_sequence_for<Fields...>()));
+                         hasSecretFields);
         return Derived();
     }
 
@@ -243,23 +243,9 @@ private:
         return index;
     }
 
-    template<std::size_t... FieldNumbers>
-    static QList<qint64> secretEntryIndexes(std::index_sequence<FieldNumbers...>)
-    {
-        QList<qint64> indexes;
-        (addSecretEntryIndexes<FieldNumbers>(&indexes), ...);
-        return indexes;
-    }
-
-    template<std::size_t FieldNumber>
-    static void addSecretEntryIndexes(QList<qint64> *indexes)
-    {
-        using FieldType = std::tuple_element_t<FieldNumber, std::tuple<Fields...>>;
-        if constexpr (FieldType::isSecret) {
-            for (int entry = 0; entry < FieldType::CodecType::entryCount; ++entry)
-                indexes->append(entryIndex<FieldNumber>() + entry);
-        }
-    }
+    // A body that does not read may have its entries anywhere, so a class
+    // with a secret hides all text and bytes in its failure line.
+    static constexpr bool hasSecretFields = (Fields::isSecret || ...);
 
     // The parts of the text form that a class may switch off.
     static constexpr bool textShowsRequestId()

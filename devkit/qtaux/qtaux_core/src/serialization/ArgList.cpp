@@ -135,9 +135,16 @@ QString ArgList::toString() const
     for (qint64 i = 0; i < count(); ++i) {
         if (i > 0)
             text += QLatin1String(", ");
-        text += arg_list_text_form::entryText(m_data.constData() + m_entryOffsets.at(i));
+        text += entryToString(i);
     }
     return text + QLatin1Char(']');
+}
+
+QString ArgList::entryToString(qint64 index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    return arg_list_text_form::entryText(m_data.constData() + m_entryOffsets.at(index));
 }
 
 bool ArgList::removeAt(qint64 index)

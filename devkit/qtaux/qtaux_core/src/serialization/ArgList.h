@@ -29,6 +29,9 @@ public:
     static bool fromByteArray(const QByteArray &bytes, ArgList *out);
 
     QString toString() const;
+    // The text of one entry as toString shows it, for log lines that show
+    // some entries otherwise; an empty string for an index out of range.
+    QString entryToString(qint64 index) const;
 
     bool removeAt(qint64 index);
     bool removeLast();
