@@ -5,6 +5,7 @@
 #include "impl/LinuxReadings.h"
 
 #include "test_support/LogCapturingTest.h"
+#include "test_support/WaitUntil.h"
 #include "test_support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -23,20 +24,7 @@ namespace {
 using namespace system_info_kit_impl;
 using test_support::LogCapturingTest;
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(2);
-    if (!condition())
-        loop.exec();
-    return condition();
-}
+using test_support::waitUntil;
 
 QList<DiskUseInfoWorker *> diskWorkers()
 {

@@ -4,6 +4,7 @@
 #include "prime/ManualClock.h"
 
 #include "test_support/LogCapturingTest.h"
+#include "test_support/WaitUntil.h"
 #include "test_support/QtPrinters.h"
 
 #include <QCryptographicHash>
@@ -27,20 +28,7 @@ using test_support::LogCapturingTest;
 
 constexpr qint64 MiB = 1048576;
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(2);
-    if (!condition())
-        loop.exec();
-    return condition();
-}
+using test_support::waitUntil;
 
 QByteArray sha1sumOf(const QString &path, qint64 start = 0, qint64 length = -1)
 {

@@ -4,6 +4,7 @@
 #include "prime/HostPort.h"
 
 #include "test_support/LogCapturingTest.h"
+#include "test_support/WaitUntil.h"
 #include "test_support/QtPrinters.h"
 
 #include <QEventLoop>
@@ -20,21 +21,7 @@ namespace {
 
 using test_support::LogCapturingTest;
 
-// Runs the event loop until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(5);
-    if (!condition())
-        loop.exec();
-    return condition();
-}
+using test_support::waitUntil;
 
 class TcpListenerTest : public LogCapturingTest
 {
