@@ -20,10 +20,11 @@ struct UsersToImportEntry
 };
 
 // Creates accounts in bulk; the passwords are plain texts, so the text form
-// shows only how many users there are.
+// shows only how many users there are, and a list that does not read is
+// logged by its size alone.
 class ImportUsersRequest
     : public RequestMessage<ImportUsersRequest, NetworkMessageType::ImportUsersRequest,
-                            Field<"m_usersToImport", UsersToImportEntry, AsSize>>
+                            Field<"m_usersToImport", UsersToImportEntry, AsSize, Secret>>
 {
 public:
     static constexpr bool showsRequestId = false;

@@ -208,6 +208,12 @@ TEST_F(UserMessagesTest, passwordsNeverReachTheFailureLog)
     newPasswordMistyped.appendInt64(7);
     newPasswordMistyped.appendString(password);
     newPasswordMistyped.appendInt8(0);
+    ArgList importWithForeignEntry;
+    importWithForeignEntry.appendByteArray(
+        UserToImportSerializer::toByteArray(UserToImport(QStringLiteral("ann"), password,
+                                                         UserStatus::Active, false, {}, {}, {})));
+    importWithForeignEntry.appendInt64(5);
+    const QByteArray importList = importWithForeignEntry.toByteArray();
     const QList<Case> cases = {
         {"create user without request id",
          [](const ArgList &a) { return CreateUserRequest::fromArgs(a).isNull(); },
@@ -217,6 +223,11 @@ TEST_F(UserMessagesTest, passwordsNeverReachTheFailureLog)
          [](const ArgList &a) { return SetUserPasswordRequest::fromArgs(a).isNull(); },
          newPasswordMistyped,
          "Wrong args: \"ArgList[Int32:1, Int64:7, String[hidden, length 11], Int8:0]\""},
+        {"import list that does not read",
+         [](const ArgList &a) { return ImportUsersRequest::fromArgs(a).isNull(); },
+         importBody(importList),
+         QStringLiteral("Wrong args: \"ArgList[Int32:8, ByteArray[hidden, size %1]]\"")
+                 .arg(importList.size())},
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.description);
