@@ -4,12 +4,13 @@
 
 namespace client_server_protocol {
 
-// The temporary password of the user; the text form shows only its length.
+// The temporary password of the user; the text form shows only its length,
+// and a body that does not read hides it too.
 class ForceUserToChangeItsPasswordResponse
     : public ResponseMessage<ForceUserToChangeItsPasswordResponse,
                              NetworkMessageType::ForceUserToChangeItsPasswordResponse,
                              Field<"m_userId", Int64Entry>,
-                             Field<"m_newTemporaryPassword", StringEntry, AsLength>>
+                             Field<"m_newTemporaryPassword", StringEntry, AsLength, Secret>>
 {
 public:
     using Message::Message;

@@ -21,6 +21,10 @@ class UserPictureStatus : public Enumeration<UserPictureStatus, qint8>
         : Enumeration(number)
     {
     }
+
+    // The name that the response's text form shows as displayName(m_status);
+    // log readers search for this class's own line about an unknown number.
+    QString name() const;
 };
 
 } // namespace client_server_protocol

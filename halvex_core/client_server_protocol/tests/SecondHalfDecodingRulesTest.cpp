@@ -16,6 +16,7 @@
 #include "SmtpServerOptionsChangedEvent.h"
 #include "TypingStateBroadcast.h"
 #include "UserIntercomSummariesResponse.h"
+#include "UserPictureResponse.h"
 #include "framework/MessageRegistry.h"
 
 #include "test_support/LogCapturingTest.h"
@@ -157,6 +158,28 @@ TEST_F(SecondHalfDecodingRulesTest, namesOfUnknownNumbersAreTheNumber)
     logs().clear();
     EXPECT_EQ(AppendAttachmentChunkError::fromInt(9), AppendAttachmentChunkError::Ok);
     EXPECT_EQ(criticalCount(), 1);
+
+    // A picture status the server does not know, as a peer may build one.
+    struct Case
+    {
+        const char *name;
+        std::function<QString()> text;
+        const char *expectedPart;
+    };
+    const QList<Case> cases = {
+        {"picture status 9", [] { return UserPictureStatus(9).name(); }, "9"},
+        {"picture response with status 9",
+         [] { return UserPictureResponse(1, UserPictureStatus(9), 4, UserPicture()).toString(); },
+         "displayName(m_status)=9, m_userId=4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        logs().clear();
+        EXPECT_TRUE(c.text().contains(QLatin1String(c.expectedPart)));
+        EXPECT_EQ(criticalCount(), 1);
+        EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unexpected status: 9")), 1)
+            << qPrintable(logs().dump());
+    }
 }
 
 // Which bodies decode and which give the null form; each null form is

@@ -104,6 +104,17 @@ TEST_F(SecondHalfTextFormsTest, secretsAndMediaShowOnlyTheirSize)
          }())
              .toString(),
          "m_eventData=QByteArray[size=5]"},
+        // A body that does not read is logged whole, but never the password.
+        {[&] {
+             ArgList args;
+             args.appendInt32(1);
+             args.appendByteArray(QByteArray());
+             args.appendInt32(5); // not the Int64 it must be
+             args.appendString(password);
+             ForceUserToChangeItsPasswordResponse::fromArgs(args);
+             return logs().dump();
+         }(),
+         "String[hidden, length 32]"},
     };
     for (const auto &[actual, expected] : cases) {
         EXPECT_TRUE(actual.contains(expected)) << qPrintable(actual);
