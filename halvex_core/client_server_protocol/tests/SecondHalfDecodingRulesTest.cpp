@@ -19,6 +19,8 @@
 #include "UserPictureResponse.h"
 #include "framework/MessageRegistry.h"
 
+#include "BodyEntries.h"
+
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 
@@ -26,71 +28,9 @@
 
 using namespace client_server_protocol;
 using namespace persistent_data_entities;
+using namespace body_entries;
 
 namespace {
-
-// Bodies are written entry by entry, as a peer would send them.
-ArgList body(std::initializer_list<std::function<void(ArgList &)>> entries)
-{
-    ArgList args;
-    for (const auto &entry : entries)
-        entry(args);
-    return args;
-}
-auto i8(qint8 v)
-{
-    return [v](ArgList &a) {
-        a.appendInt8(v);
-    };
-}
-auto i16(qint16 v)
-{
-    return [v](ArgList &a) {
-        a.appendInt16(v);
-    };
-}
-auto i32(qint32 v)
-{
-    return [v](ArgList &a) {
-        a.appendInt32(v);
-    };
-}
-auto i64(qint64 v)
-{
-    return [v](ArgList &a) {
-        a.appendInt64(v);
-    };
-}
-auto flag(bool v)
-{
-    return [v](ArgList &a) {
-        a.appendBool(v);
-    };
-}
-auto text(const char *v)
-{
-    return [v](ArgList &a) {
-        a.appendString(QString::fromLatin1(v));
-    };
-}
-auto bytes(const QByteArray &v)
-{
-    return [v](ArgList &a) {
-        a.appendByteArray(v);
-    };
-}
-auto times(const QList<qint16> &v)
-{
-    return [v](ArgList &a) {
-        a.appendInt16Vector(v);
-    };
-}
-auto ids(const QList<qint64> &v)
-{
-    return [v](ArgList &a) {
-        a.appendInt64Vector(v);
-    };
-}
 
 class SecondHalfDecodingRulesTest : public test_support::LogCapturingTest
 {

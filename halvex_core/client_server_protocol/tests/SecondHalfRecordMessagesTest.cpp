@@ -18,6 +18,8 @@
 #include "UsersToRoomsChartResponse.h"
 #include "impl/UserSerializer.h"
 
+#include "BodyEntries.h"
+
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 
@@ -25,52 +27,9 @@
 
 using namespace client_server_protocol;
 using namespace persistent_data_entities;
+using namespace body_entries;
 
 namespace {
-
-ArgList body(std::initializer_list<std::function<void(ArgList &)>> entries)
-{
-    ArgList args;
-    for (const auto &entry : entries)
-        entry(args);
-    return args;
-}
-auto i8(qint8 v)
-{
-    return [v](ArgList &a) {
-        a.appendInt8(v);
-    };
-}
-auto i32(qint32 v)
-{
-    return [v](ArgList &a) {
-        a.appendInt32(v);
-    };
-}
-auto i64(qint64 v)
-{
-    return [v](ArgList &a) {
-        a.appendInt64(v);
-    };
-}
-auto flag(bool v)
-{
-    return [v](ArgList &a) {
-        a.appendBool(v);
-    };
-}
-auto bytes(const QByteArray &v)
-{
-    return [v](ArgList &a) {
-        a.appendByteArray(v);
-    };
-}
-auto size(QSize v)
-{
-    return [v](ArgList &a) {
-        a.appendSize(v);
-    };
-}
 
 QByteArray pictureBytes()
 {
