@@ -14,13 +14,7 @@ class AttachmentMessagesTest : public test_support::LogCapturingTest
 
 TEST_F(AttachmentMessagesTest, bodiesReadByTheirClassRules)
 {
-    struct Case
-    {
-        const char *name;
-        QString (*decode)(const ArgList &);
-        ArgList args;
-        QString text;
-    } cases[] = {
+    const DecodedTextCase cases[] = {
         {"new message for an attachment", &decodedText<CreateAttachmentRequest>,
          argsOf([](ArgList &a) {
              a.appendInt32(0);
@@ -110,10 +104,7 @@ TEST_F(AttachmentMessagesTest, bodiesReadByTheirClassRules)
          "DeleteAttachmentResponse[requestId()=4, error()=ResponseError[m_errorCode.name()="
          "NoError, m_errorText=]]"},
     };
-    for (const Case &testCase : cases) {
-        SCOPED_TRACE(testCase.name);
-        EXPECT_EQ(testCase.decode(testCase.args), testCase.text);
-    }
+    expectDecodedTexts(cases);
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), 3);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 // Helpers for tables of message bodies and what they decode to.
@@ -19,4 +21,22 @@ inline ArgList argsOf(const std::function<void(ArgList &)> &fill)
 template<typename X> QString decodedText(const ArgList &args)
 {
     return X::fromArgs(args).toString();
+}
+
+// One row of a table of bodies: what the class's text form shows after
+// decoding them.
+struct DecodedTextCase
+{
+    const char *name;
+    QString (*decode)(const ArgList &);
+    ArgList args;
+    QString text;
+};
+
+template<std::size_t N> void expectDecodedTexts(const DecodedTextCase (&cases)[N])
+{
+    for (const DecodedTextCase &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(testCase.decode(testCase.args), testCase.text);
+    }
 }

@@ -71,13 +71,7 @@ TEST_F(SelfRegistrationMessagesTest, outcomesOutsideTheTableReadAsUnspecifiedErr
 
 TEST_F(SelfRegistrationMessagesTest, bodiesReadByTheirClassRules)
 {
-    struct Case
-    {
-        const char *name;
-        QString (*decode)(const ArgList &);
-        ArgList args;
-        QString text;
-    } cases[] = {
+    const DecodedTextCase cases[] = {
         {"outcome with a newer entry", &decodedText<UserSelfRegistrationResponse>,
          argsOf([](ArgList &a) {
              a.appendInt32(3);
@@ -139,10 +133,7 @@ TEST_F(SelfRegistrationMessagesTest, bodiesReadByTheirClassRules)
          "SetUserSelfRegistrationOptionsRequest[requestId()=0, "
          "m_userSelfRegistrationOptions=UserSelfRegistrationOptions[Null]]"},
     };
-    for (const Case &testCase : cases) {
-        SCOPED_TRACE(testCase.name);
-        EXPECT_EQ(testCase.decode(testCase.args), testCase.text);
-    }
+    expectDecodedTexts(cases);
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), 3);
 }
 

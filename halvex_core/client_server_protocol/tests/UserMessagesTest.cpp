@@ -22,13 +22,7 @@ class UserMessagesTest : public test_support::LogCapturingTest
 TEST_F(UserMessagesTest, bodiesReadByTheirClassRules)
 {
     const QString defaultProperties = UserProperties().toString();
-    struct Case
-    {
-        const char *name;
-        QString (*decode)(const ArgList &);
-        ArgList args;
-        QString text;
-    } cases[] = {
+    const DecodedTextCase cases[] = {
         {"account without personal details", &decodedText<CreateUserRequest>,
          argsOf([](ArgList &a) {
              a.appendInt32(1);
@@ -115,10 +109,7 @@ TEST_F(UserMessagesTest, bodiesReadByTheirClassRules)
         {"import answer without its error entry", &decodedText<ImportUsersResponse>,
          argsOf([](ArgList &a) { a.appendInt32(2); }), "ImportUsersResponse[Null]"},
     };
-    for (const Case &testCase : cases) {
-        SCOPED_TRACE(testCase.name);
-        EXPECT_EQ(testCase.decode(testCase.args), testCase.text);
-    }
+    expectDecodedTexts(cases);
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unexpected intValue:")), 2);
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), 3);
 }
