@@ -55,8 +55,10 @@ using StringListEntry = PlainEntry<QStringList, &ArgList::getStringList,
 
 // An enumeration carried as its number in an integer entry of the given
 // codec. A number outside the enumeration is the enumeration's business:
-// its fromInt logs and falls back, and the message stays valid.
-template<typename Enumeration, typename IntegerCodec>
+// its fromInt logs and falls back, and the message stays valid. Unchecked,
+// the number is kept as read, for a class that converts it only once the
+// whole body has been read (see completeDecoded in Message.h).
+template<typename Enumeration, typename IntegerCodec, bool Checked = true>
 struct EnumEntry
 {
     using Value = Enumeration;
@@ -67,7 +69,10 @@ struct EnumEntry
         typename IntegerCodec::Value number = 0;
         if (!IntegerCodec::read(reader, index, &number))
             return false;
-        *out = Enumeration::fromInt(number);
+        if constexpr (Checked)
+            *out = Enumeration::fromInt(number);
+        else
+            *out = Enumeration(number);
         return true;
     }
     static void write(ArgList &args, const Value &value)
@@ -324,28 +329,8 @@ struct CountedPairEntries
     }
 };
 
-// An enumeration number kept as read, without the enumeration's check, for
-// a class that converts it only once the whole body has been read (see
-// completeDecoded in Message.h).
 template<typename Enumeration, typename IntegerCodec>
-struct UncheckedEnumEntry
-{
-    using Value = Enumeration;
-    static constexpr int entryCount = 1;
-
-    static bool read(BodyReader &reader, qint64 index, Value *out)
-    {
-        typename IntegerCodec::Value number = 0;
-        if (!IntegerCodec::read(reader, index, &number))
-            return false;
-        *out = Enumeration(number);
-        return true;
-    }
-    static void write(ArgList &args, const Value &value)
-    {
-        IntegerCodec::write(args, typename IntegerCodec::Value(value.toInt()));
-    }
-};
+using UncheckedEnumEntry = EnumEntry<Enumeration, IntegerCodec, false>;
 
 // A field followed by a ByteArray entry that is always written empty and
 // never read.
