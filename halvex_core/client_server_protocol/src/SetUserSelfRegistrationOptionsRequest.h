@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/Message.h"
-#include "impl/SelfRegistrationOptionsEntry.h"
+#include "server_properties/UserSelfRegistrationOptions.h"
 
 namespace client_server_protocol {
 
@@ -10,12 +10,13 @@ namespace client_server_protocol {
 class SetUserSelfRegistrationOptionsRequest
     : public RequestMessage<SetUserSelfRegistrationOptionsRequest,
                             NetworkMessageType::SetUserSelfRegistrationOptionsRequest,
-                            Field<"m_userSelfRegistrationOptions", SelfRegistrationOptionsEntry>>
+                            Field<"m_userSelfRegistrationOptions",
+                                  RecordBlobEntry<persistent_data_entities::UserSelfRegistrationOptions>>>
 {
 public:
     static constexpr const char *nullFlagLabel = nullptr;
     using Message::Message;
-    UserSelfRegistrationOptions userSelfRegistrationOptions() const
+    persistent_data_entities::UserSelfRegistrationOptions userSelfRegistrationOptions() const
     {
         return value<"m_userSelfRegistrationOptions">();
     }

@@ -12,9 +12,7 @@ class SetUserSessionSettingsRequest
     : public RequestMessage<
               SetUserSessionSettingsRequest, NetworkMessageType::SetUserSessionSettingsRequest,
               Field<"m_userSessionSettings",
-                    LenientBlobEntry<persistent_data_entities::UserSessionSettings,
-                                     &persistent_data_entities::UserSessionSettings::fromByteArray,
-                                     &persistent_data_entities::UserSessionSettings::toByteArray>>>
+                    RecordBlobEntry<persistent_data_entities::UserSessionSettings>>>
 {
 public:
     using Message::Message;

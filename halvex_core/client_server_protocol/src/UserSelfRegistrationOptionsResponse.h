@@ -1,18 +1,19 @@
 #pragma once
 
 #include "framework/Message.h"
-#include "impl/SelfRegistrationOptionsEntry.h"
+#include "server_properties/UserSelfRegistrationOptions.h"
 
 namespace client_server_protocol {
 
 class UserSelfRegistrationOptionsResponse
     : public ResponseMessage<UserSelfRegistrationOptionsResponse,
                              NetworkMessageType::UserSelfRegistrationOptionsResponse,
-                             Field<"m_userSelfRegistrationOptions", SelfRegistrationOptionsEntry>>
+                             Field<"m_userSelfRegistrationOptions",
+                                  RecordBlobEntry<persistent_data_entities::UserSelfRegistrationOptions>>>
 {
 public:
     using Message::Message;
-    UserSelfRegistrationOptions userSelfRegistrationOptions() const
+    persistent_data_entities::UserSelfRegistrationOptions userSelfRegistrationOptions() const
     {
         return value<"m_userSelfRegistrationOptions">();
     }

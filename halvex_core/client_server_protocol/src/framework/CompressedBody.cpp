@@ -33,6 +33,8 @@ public:
     {
         if (!m_isReady || inputSize > qsizetype(std::numeric_limits<uInt>::max()))
             return false;
+        // Also clears whatever a previous, broken stream left behind.
+        inflateReset(&m_stream);
         m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input));
         m_stream.avail_in = uInt(inputSize);
         // One byte of room beyond maxSize shows a stream that yields more.
@@ -128,8 +130,9 @@ bool CompressedBody::uncompress(const QByteArray &compressed, QByteArray *body)
         *body = QByteArray();
         return true;
     }
+    // Setting up an inflate stream costs more than inflating a typical body.
+    thread_local Inflater inflater;
     QByteArray inflated;
-    Inflater inflater;
     if (!inflater.inflateAll(compressed.constData() + lengthPrefixSize,
                              compressed.size() - lengthPrefixSize, announcedSize, &inflated)) {
         qCritical() << "Cannot inflate compressed body that announces" << announcedSize << "bytes";

@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QSize>
 #include <QString>
+
+#include <type_traits>
 #include <QStringList>
 
 #include <functional>
@@ -246,9 +248,15 @@ struct OmittedWhenEqual
     }
 };
 
-// A trailing field that an entry of another type, or none, leaves at
-// Fallback without failing the message and without a log line.
-template<typename Codec, auto Fallback>
+// The fallback of FallbackWhenUnreadable that stands for the codec's empty
+// value, for values that cannot be template arguments (texts, records).
+struct EmptyValue
+{
+};
+
+// A field that an entry of another type, or none, leaves at Fallback without
+// failing the message and without a log line.
+template<typename Codec, auto Fallback = EmptyValue {}>
 struct FallbackWhenUnreadable
 {
     using Value = typename Codec::Value;
@@ -256,14 +264,27 @@ struct FallbackWhenUnreadable
 
     static bool read(BodyReader &reader, qint64 index, Value *out)
     {
+        // A probe of its own, so that the skipped entry leaves no error text.
         BodyReader probe(reader.args());
         if (!Codec::read(probe, index, out))
-            *out = Value(Fallback);
+            *out = absentValue();
         return true;
     }
     static void write(ArgList &args, const Value &value) { Codec::write(args, value); }
-    static Value absentValue() { return Value(Fallback); }
+    static Value absentValue()
+    {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(Fallback)>, EmptyValue>)
+            return Value();
+        else
+            return Value(Fallback);
+    }
 };
+
+// An entry that never fails the message: when it is missing or of another
+// type, the member gets the codec's empty value, as for an entry that reads
+// empty (properties blobs that some peers leave out or fill otherwise).
+template<typename Codec>
+using EntryOrEmpty = FallbackWhenUnreadable<Codec>;
 
 // Groups of entries, one value each, from the field's index to the end of
 // the body; a group that cannot be read fails the message. The number of
@@ -309,10 +330,12 @@ struct CountedPairEntries
             return false;
         Value pairs;
         qint64 at = index + 1;
-        for (qint32 pair = 0; pair < count; ++pair, at += 2) {
+        for (qint32 pair = 0; pair < count;
+             ++pair, at += KeyCodec::entryCount + ValueCodec::entryCount) {
             typename KeyCodec::Value key{};
             typename ValueCodec::Value value{};
-            if (!KeyCodec::read(reader, at, &key) || !ValueCodec::read(reader, at + 1, &value))
+            if (!KeyCodec::read(reader, at, &key)
+                || !ValueCodec::read(reader, at + KeyCodec::entryCount, &value))
                 return false;
             pairs.insert(key, value);
         }
@@ -349,26 +372,6 @@ struct ThenEmptyEntry
         Codec::write(args, value);
         args.appendByteArray(QByteArray());
     }
-};
-
-// An entry that never fails the message: when it is missing or of another
-// type, the member gets the codec's empty value, as for an entry that reads
-// empty (properties blobs that some peers leave out or fill otherwise).
-template<typename Codec>
-struct EntryOrEmpty
-{
-    using Value = typename Codec::Value;
-    static constexpr int entryCount = Codec::entryCount;
-
-    static bool read(BodyReader &reader, qint64 index, Value *out)
-    {
-        // A probe of its own, so that the skipped entry leaves no error text.
-        BodyReader probe = reader;
-        if (!Codec::read(probe, index, out))
-            *out = Value();
-        return true;
-    }
-    static void write(ArgList &args, const Value &value) { Codec::write(args, value); }
 };
 
 } // namespace client_server_protocol

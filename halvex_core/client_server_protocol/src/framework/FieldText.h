@@ -117,10 +117,7 @@ struct AsCompactIdList
 
     static void add(ToStringBuilder &builder, const QString &label, const QList<qint64> &value)
     {
-        QStringList ids;
-        for (qint64 id : value)
-            ids.append(QString::number(id));
-        builder.addString(label, QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
+        builder.addString(label, QLatin1Char('[') + joinInt64List(value) + QLatin1Char(']'));
     }
 };
 

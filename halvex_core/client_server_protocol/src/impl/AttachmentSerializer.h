@@ -21,9 +21,7 @@ using AttachmentBody = RecordBody<
     RecordEntry<&Attachment::fileName, StringEntry>, RecordEntry<&Attachment::fileSize, Int64Entry>,
     RecordEntry<&Attachment::fileChecksum, BytesEntry>,
     RecordEntry<&Attachment::properties,
-                LenientBlobEntry<persistent_data_entities::AttachmentProperties,
-                                 &persistent_data_entities::AttachmentProperties::fromByteArray,
-                                 &persistent_data_entities::AttachmentProperties::toByteArray>>,
+                RecordBlobEntry<persistent_data_entities::AttachmentProperties>>,
     RecordEntry<&Attachment::createdUtcMillis, Int64Entry>,
     RecordEntry<&Attachment::lastModifiedUtcMillis, Int64Entry>>;
 

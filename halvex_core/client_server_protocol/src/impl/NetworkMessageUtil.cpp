@@ -1,9 +1,9 @@
 #include "impl/NetworkMessageUtil.h"
 
+#include "serialization/LittleEndian.h"
 #include "serialization/RawByteAppenders.h"
 
 #include <QDebug>
-#include <QtEndian>
 
 namespace client_server_protocol_impl {
 
@@ -23,9 +23,7 @@ using UserToRoomRelationBody = RecordBody<
     RecordEntry<&UserToRoomRelation::roomId, Int64Entry>,
     RecordEntry<
         &UserToRoomRelation::properties,
-        LenientBlobEntry<persistent_data_entities::UserToRoomRelationProperties,
-                         &persistent_data_entities::UserToRoomRelationProperties::fromByteArray,
-                         &persistent_data_entities::UserToRoomRelationProperties::toByteArray>>>;
+        RecordBlobEntry<persistent_data_entities::UserToRoomRelationProperties>>>;
 
 bool idToIdMapFromByteArray(const QByteArray &bytes, QMap<qint64, qint64> *out)
 {
@@ -64,11 +62,6 @@ using UsersToRoomsChartBody
                              StrictBlobEntry<UserToRoomRelationMap, &relationMapFromByteArray,
                                              &relationMapToByteArray, "UserToRoomRelationMap">>>;
 
-qint64 rawInt64At(const char *data)
-{
-    return qFromLittleEndian<qint64>(data);
-}
-
 } // namespace
 
 bool NetworkMessageUtil::presenceStatusesFromByteArray(const QByteArray &bytes,
@@ -77,7 +70,7 @@ bool NetworkMessageUtil::presenceStatusesFromByteArray(const QByteArray &bytes,
     QMap<qint64, PresenceStatus> statuses;
     for (qsizetype offset = 0; bytes.size() - offset >= presenceEntrySize;
          offset += presenceEntrySize) {
-        const qint64 userId = rawInt64At(bytes.constData() + offset);
+        const qint64 userId = little_endian::readValue<qint64>(bytes.constData() + offset);
         statuses.insert(userId, PresenceStatus::fromInt(qint8(bytes.at(offset + 8))));
     }
     *out = statuses;
@@ -152,7 +145,7 @@ bool NetworkMessageUtil::fromByteArray(const QByteArray &bytes, QMap<qint64, qin
     QMap<qint64, qint64> map;
     for (qsizetype offset = bytes.size() - idPairSize; offset >= 0; offset -= idPairSize) {
         const char *pair = bytes.constData() + offset;
-        map.insert(map.cbegin(), rawInt64At(pair), rawInt64At(pair + 8));
+        map.insert(map.cbegin(), little_endian::readValue<qint64>(pair), little_endian::readValue<qint64>(pair + 8));
     }
     *out = map;
     return true;

@@ -62,8 +62,6 @@ using EntityIdRangeEntries
 
 // Bytes that are no recipients give null recipients after their own log
 // line; the request stays and its handler refuses null recipients.
-using BroadcastRecipientsEntry = LenientBlobEntry<TextMessageBroadcastRecipients,
-                                                  &TextMessageBroadcastRecipients::fromByteArray,
-                                                  &TextMessageBroadcastRecipients::toByteArray>;
+using BroadcastRecipientsEntry = RecordBlobEntry<TextMessageBroadcastRecipients>;
 
 } // namespace client_server_protocol

@@ -18,9 +18,7 @@ using RoomBody = RecordBody<
     RecordEntry<&Room::roomType, Int8EnumEntry<persistent_data_entities::RoomType>>,
     RecordEntry<&Room::roomName, StringEntry>,
     RecordEntry<&Room::properties,
-                LenientBlobEntry<persistent_data_entities::RoomProperties,
-                                 &persistent_data_entities::RoomProperties::fromByteArray,
-                                 &persistent_data_entities::RoomProperties::toByteArray>>,
+                RecordBlobEntry<persistent_data_entities::RoomProperties>>,
     RecordEntry<&Room::createdUtcMillis, Int64Entry>,
     RecordEntry<&Room::lastModifiedUtcMillis, Int64Entry>>;
 

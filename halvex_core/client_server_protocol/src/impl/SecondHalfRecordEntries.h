@@ -42,7 +42,7 @@ template<typename Serializer, typename T, FixedString Name> struct NullWhenEmpty
             *out = Value();
             return true;
         }
-        return SerializedEntry<Serializer, T, Name>::read(reader, index, out);
+        return Serializer::fromByteArray(bytes, out) || reader.fail(index, Name.chars);
     }
     static void write(ArgList &args, const Value &value)
     {

@@ -22,9 +22,7 @@ using TextMessageBody = RecordBody<
                 Int8EnumEntry<persistent_data_entities::TextMarkupType>>,
     RecordEntry<&TextMessage::text, StringEntry>,
     RecordEntry<&TextMessage::properties,
-                LenientBlobEntry<persistent_data_entities::TextMessageProperties,
-                                 &persistent_data_entities::TextMessageProperties::fromByteArray,
-                                 &persistent_data_entities::TextMessageProperties::toByteArray>>,
+                RecordBlobEntry<persistent_data_entities::TextMessageProperties>>,
     RecordEntry<&TextMessage::createdUtcMillis, Int64Entry>,
     RecordEntry<&TextMessage::lastModifiedUtcMillis, Int64Entry>>;
 

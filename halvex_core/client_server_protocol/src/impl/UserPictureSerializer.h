@@ -16,9 +16,7 @@ using UserPictureBody = RecordBody<
     UserPicture, RecordFailureLog::ReaderText, NullRecord::AsZeroBytes,
     RecordEntry<&UserPicture::userId, Int64Entry>, RecordEntry<&UserPicture::imageData, BytesEntry>,
     RecordEntry<&UserPicture::properties,
-                LenientBlobEntry<persistent_data_entities::UserPictureProperties,
-                                 &persistent_data_entities::UserPictureProperties::fromByteArray,
-                                 &persistent_data_entities::UserPictureProperties::toByteArray>>,
+                RecordBlobEntry<persistent_data_entities::UserPictureProperties>>,
     RecordEntry<&UserPicture::createdUtcMillis, Int64Entry>,
     RecordEntry<&UserPicture::lastModifiedUtcMillis, Int64Entry>>;
 

@@ -9,8 +9,6 @@ namespace client_server_protocol {
 // A user's personal details as their blob; bytes that are no blob give the
 // defaults, so they never fail the record or message around them.
 using UserPropertiesEntry
-    = LenientBlobEntry<persistent_data_entities::UserProperties,
-                       &persistent_data_entities::UserProperties::fromByteArray,
-                       &persistent_data_entities::UserProperties::toByteArray>;
+    = RecordBlobEntry<persistent_data_entities::UserProperties>;
 
 } // namespace client_server_protocol
