@@ -2,6 +2,7 @@
 
 #include "prime/Clock.h"
 #include "prime/StringUtil.h"
+#include "prime/UtcTime.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,9 +22,9 @@ namespace {
 const QString kFileSuffix = QStringLiteral(".log");
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
-QDateTime utcNow()
+QString utcNowText(const QString &format)
 {
-    return QDateTime::fromMSecsSinceEpoch(Clock::current().utcMillis(), QTimeZone::utc());
+    return utcMillisToString(Clock::current().utcMillis(), format);
 }
 
 // Only what the logger wrote itself is listed, rotated away or deleted: the
@@ -78,6 +78,10 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     auto *logger = static_cast<ApplicationLoggerImpl *>(ApplicationLogger::instance());
     if (type == QtCriticalMsg && qstrcmp(context.category, "crash") == 0)
         logger->writeCrashReport(message);
+    // Most messages of a quiet logger are dropped by level: spare them the
+    // conversions of a whole event.
+    if (!logger->isLevelWanted(type))
+        return;
     logger->writeEvent(LogEvent(type, context, message, Clock::current().utcMillis()));
 }
 
@@ -116,7 +120,7 @@ void ApplicationLoggerImpl::setSettings(const ApplicationLoggerSettings &setting
 
 QString ApplicationLoggerImpl::newCrashReportFileName() const
 {
-    return QStringLiteral("crash-") + utcNow().toString(QStringLiteral("dd-MM-yyyy-hh-mm-ss"))
+    return QStringLiteral("crash-") + utcNowText(QStringLiteral("dd-MM-yyyy-hh-mm-ss"))
         + kFileSuffix;
 }
 
@@ -188,7 +192,7 @@ void ApplicationLoggerImpl::writeCrashReport(const QString &crashText)
         = QStringLiteral("Please, send this crash report to application manufacturer.\r\n\r\n")
         // Qt's text date of a UTC time, spelled out: Qt versions differ in its zone suffix.
         + QStringLiteral("Timestamp: ")
-        + utcNow().toString(QStringLiteral("ddd MMM d hh:mm:ss yyyy")) + QStringLiteral(" GMT")
+        + utcNowText(QStringLiteral("ddd MMM d hh:mm:ss yyyy")) + QStringLiteral(" GMT")
         + kLineEnd + QStringLiteral("Application: ") + QCoreApplication::applicationName()
         + kLineEnd + QStringLiteral("Version: ") + QCoreApplication::applicationVersion() + kLineEnd
         + QStringLiteral("Platform: ") + QSysInfo::prettyProductName() + kLineEnd + kLineEnd;
@@ -197,6 +201,12 @@ void ApplicationLoggerImpl::writeCrashReport(const QString &crashText)
     file.close();
     // Said inside the handler, so Qt prints it plainly instead of calling us again.
     qDebug() << "Wrote new Crash Report by path: " << path;
+}
+
+bool ApplicationLoggerImpl::isLevelWanted(QtMsgType type) const
+{
+    const QMutexLocker locker(&m_mutex);
+    return LogLevel::fromMsgType(type).value() <= m_settings.maxLevel.value();
 }
 
 bool ApplicationLoggerImpl::passesFilters(const LogEvent &event) const
@@ -223,31 +233,34 @@ void ApplicationLoggerImpl::rebuildFunctionFilter()
 void ApplicationLoggerImpl::writeToConsole(const LogEvent &event, const QByteArray &line)
 {
     // No debugger output channel here; the line goes to the standard streams only.
-    const QByteArray text(line.constData(), qsizetype(qstrnlen(line.constData(), line.size())));
+    const size_t length = qstrnlen(line.constData(), size_t(line.size()));
     if (event.level.value() <= LogLevel::Warning) {
-        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        std::fwrite(line.constData(), 1, length, stderr);
     } else {
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fwrite(line.constData(), 1, length, stdout);
         std::fflush(stdout);
     }
 }
 
 void ApplicationLoggerImpl::writeToLogFile(const QByteArray &line)
 {
-    if (m_logFile.isOpen() && m_logFile.size() > m_settings.maxFileSizeInBytes)
+    if (m_logFile.isOpen() && m_logFileBytes > m_settings.maxFileSizeInBytes)
         m_logFile.close();
     if (!m_logFile.isOpen() && !openNewLogFile())
         return;
     if (m_logFile.write(line) != line.size())
         m_logFile.close();
+    else
+        m_logFileBytes += line.size();
 }
 
 bool ApplicationLoggerImpl::openNewLogFile()
 {
-    const QString name = utcNow().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) + kFileSuffix;
+    const QString name = utcNowText(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) + kFileSuffix;
     m_logFile.setFileName(logsDir().absoluteFilePath(name));
     if (!m_logFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::NewOnly))
         return false;
+    m_logFileBytes = 0;
     deleteOldestLogFiles();
     return true;
 }

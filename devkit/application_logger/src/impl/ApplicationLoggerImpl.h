@@ -33,6 +33,7 @@ public:
 
     // The line path of the message handler: filters, then every output.
     void writeEvent(const LogEvent &event);
+    bool isLevelWanted(QtMsgType type) const;
     // Crash texts become files of their own, without taking the lock.
     void writeCrashReport(const QString &crashText);
 
@@ -51,6 +52,7 @@ private:
     QList<QByteArray> m_recentLines;
     qint64 m_recentBytes = 0;
     QFile m_logFile;
+    qint64 m_logFileBytes = 0; // what this logger wrote to m_logFile
 };
 
 } // namespace application_logger_impl

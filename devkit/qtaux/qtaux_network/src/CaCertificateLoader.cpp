@@ -64,10 +64,8 @@ QList<QSslCertificate> CaCertificateLoader::createCaCertificatesFromBundleFile(
 QList<QSslCertificate> CaCertificateLoader::createCaCertificatesFromSystemBundleFiles()
 {
     QList<QSslCertificate> certificates;
-    for (const QString &path : systemBundleFilePaths()) {
-        if (QFileInfo::exists(path))
-            certificates += createCaCertificatesFromBundleFile(path);
-    }
+    for (const QString &path : systemBundleFilePaths())
+        certificates += createCaCertificatesFromBundleFile(path);
     return removeDuplicates(certificates);
 }
 

@@ -1,62 +1,14 @@
 #include "SslErrorText.h"
 
+#include <QMetaEnum>
 #include <QStringList>
 
-#include <array>
-
-namespace {
-
-// Indexed by QSslError::SslError from NoError (0) on.
-constexpr std::array<const char *, 37> ErrorNames = {
-        "NoError",
-        "UnableToGetIssuerCertificate",
-        "UnableToDecryptCertificateSignature",
-        "UnableToDecodeIssuerPublicKey",
-        "CertificateSignatureFailed",
-        "CertificateNotYetValid",
-        "CertificateExpired",
-        "InvalidNotBeforeField",
-        "InvalidNotAfterField",
-        "SelfSignedCertificate",
-        "SelfSignedCertificateInChain",
-        "UnableToGetLocalIssuerCertificate",
-        "UnableToVerifyFirstCertificate",
-        "CertificateRevoked",
-        "InvalidCaCertificate",
-        "PathLengthExceeded",
-        "InvalidPurpose",
-        "CertificateUntrusted",
-        "CertificateRejected",
-        "SubjectIssuerMismatch",
-        "AuthorityIssuerSerialNumberMismatch",
-        "NoPeerCertificate",
-        "HostNameMismatch",
-        "NoSslSupport",
-        "CertificateBlacklisted",
-        "CertificateStatusUnknown",
-        "OcspNoResponseFound",
-        "OcspMalformedRequest",
-        "OcspMalformedResponse",
-        "OcspInternalError",
-        "OcspTryLater",
-        "OcspSigRequred",
-        "OcspUnauthorized",
-        "OcspResponseCannotBeTrusted",
-        "OcspResponseCertIdUnknown",
-        "OcspResponseExpired",
-        "OcspStatusUnknown",
-};
-
-} // namespace
-
+// Qt names its TLS errors itself; a number it does not know prints as decimal.
 QString sslErrorName(QSslError::SslError error)
 {
-    const int value = int(error);
-    if (error == QSslError::UnspecifiedError)
-        return QStringLiteral("UnspecifiedError");
-    if (value >= 0 && value < int(ErrorNames.size()))
-        return QString::fromLatin1(ErrorNames[size_t(value)]);
-    return QString::number(value);
+    if (const char *key = QMetaEnum::fromType<QSslError::SslError>().valueToKey(int(error)))
+        return QString::fromLatin1(key);
+    return QString::number(int(error));
 }
 
 QString sslErrorToString(const QSslError &error)

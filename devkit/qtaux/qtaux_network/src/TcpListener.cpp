@@ -15,7 +15,7 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
     , m_certificate(certificate)
     , m_key(key)
 {
-    const QString address = hostPort.host() + QLatin1Char(':') + QString::number(hostPort.port());
+    const QString address = hostPort.toHostAndPortString();
     qDebug().noquote() << QStringLiteral("Starting listening on ") + address + QStringLiteral("...");
     if (listen(QHostAddress(hostPort.host()), hostPort.port())) {
         qDebug().noquote() << QStringLiteral("Successfully bound to ")

@@ -15,8 +15,6 @@ public:
     // The worker of exactly this path, made when there is none.
     static DiskUseInfoWorker *forPath(const QString &path);
 
-    QString path() const { return m_path; }
-
 signals:
     void diskUseInfoChanged(DiskUseInfo diskUseInfo);
 

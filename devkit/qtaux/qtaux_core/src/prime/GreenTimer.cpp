@@ -24,14 +24,17 @@ void GreenTimer::startWithInterval(qint64 millis)
     start();
 }
 
+// A thread without a context has no armed timer: none is made just to answer.
 void GreenTimer::stop()
 {
-    GreenTimerContext::instance()->stop(this);
+    if (GreenTimerContext *context = GreenTimerContext::existingInstance())
+        context->stop(this);
 }
 
 bool GreenTimer::isActive() const
 {
-    return GreenTimerContext::instance()->contains(this);
+    const GreenTimerContext *context = GreenTimerContext::existingInstance();
+    return context && context->contains(this);
 }
 
 void GreenTimer::onContextTimeout()

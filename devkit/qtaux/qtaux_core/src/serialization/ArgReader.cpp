@@ -6,14 +6,12 @@ ArgReader::ArgReader(const ArgList &args)
 }
 
 ArgReader::ArgReader(const QByteArray &bytes)
-    : m_ownedArgs(std::make_unique<ArgList>())
-    , m_args(m_ownedArgs.get())
+    : m_ownsArgs(true)
+    , m_args(&m_ownedArgs)
 {
-    if (!ArgList::fromByteArray(bytes, m_ownedArgs.get()))
+    if (!ArgList::fromByteArray(bytes, &m_ownedArgs))
         m_errorText = QStringLiteral("Cannot create ArgList from QByteArray");
 }
-
-ArgReader::~ArgReader() = default;
 
 bool ArgReader::hasNext() const
 {
@@ -101,7 +99,7 @@ QString ArgReader::toString() const
 {
     return QStringLiteral("ArgReader[m_args=") + m_args->toString()
            + QStringLiteral(", m_ownedArgs=")
-           + (m_ownedArgs ? m_ownedArgs->toString() : QStringLiteral("nullptr"))
+           + (m_ownsArgs ? m_ownedArgs.toString() : QStringLiteral("nullptr"))
            + QStringLiteral(", m_nextIndex=") + QString::number(m_nextIndex)
            + QStringLiteral(", m_errorText=") + m_errorText + QLatin1Char(']');
 }

@@ -2,8 +2,6 @@
 
 #include "serialization/ArgList.h"
 
-#include <memory>
-
 // Reads the entries of an ArgList in order. The first read that does not
 // match leaves a sticky error text and every later read returns its default,
 // so a caller reads everything it expects and checks hasError once.
@@ -16,7 +14,6 @@ public:
     // Parses the bytes into a list of its own; bytes that do not parse leave
     // the reader in the error state.
     explicit ArgReader(const QByteArray &bytes);
-    ~ArgReader();
     ArgReader(const ArgReader &) = delete;
     ArgReader &operator=(const ArgReader &) = delete;
 
@@ -43,7 +40,8 @@ private:
     template<typename T>
     T read(bool (ArgList::*getter)(qint64, T *) const, const char *typeText, T defaultValue);
 
-    std::unique_ptr<ArgList> m_ownedArgs;
+    ArgList m_ownedArgs; // the parsed bytes, when built from bytes
+    bool m_ownsArgs = false;
     const ArgList *m_args = nullptr;
     int m_nextIndex = 0;
     QString m_errorText;

@@ -145,7 +145,6 @@ void FileHashCalculatorTask::reportProgress()
 
 void FileHashCalculatorTask::finish(FileHashCalculatorError error)
 {
-    m_error = error;
     m_isFinished = true;
     const QByteArray digest = error == FileHashCalculatorError::NoError ? m_hash.result()
                                                                          : QByteArray();

@@ -51,7 +51,6 @@ private:
     qint64 m_currentPos = -1;
     std::shared_ptr<std::atomic<bool>> m_interruption;
     bool m_isFinished = false;
-    FileHashCalculatorError m_error = FileHashCalculatorError::UnspecifiedError;
     qint64 m_nextProgressMillis;
     int m_emptyReadsInRow = 0;
     QCryptographicHash m_hash;
