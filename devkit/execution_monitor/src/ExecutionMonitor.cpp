@@ -10,7 +10,7 @@
 
 int ExecutionMonitor::execute(const std::function<void()> &body)
 {
-    execution_monitor_impl::ThreadCrashState::ensureMonitorForCurrentThread();
+    execution_monitor_impl::ThreadCrashState::ensureForCurrentThread();
     try {
         body();
         return 0;

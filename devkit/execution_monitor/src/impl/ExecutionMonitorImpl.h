@@ -4,12 +4,11 @@
 
 namespace execution_monitor_impl {
 
-// The monitor of one thread; nested guarded calls share it. The platform part
-// lives in the derived class.
+// The end of every guarded thread's fault: the crash report and the exit.
 class ExecutionMonitorImpl
 {
 public:
-    virtual ~ExecutionMonitorImpl() = default;
+    ExecutionMonitorImpl() = delete;
 
     // Builds the crash text for a fault described by description, whose
     // machine context (a ucontext_t, or null for the calling point) starts

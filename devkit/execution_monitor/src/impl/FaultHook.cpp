@@ -59,7 +59,7 @@ void passToPreviousHandler(int signalNumber, siginfo_t *info, void *context)
 void onFaultSignal(int signalNumber, siginfo_t *info, void *context)
 {
     ThreadCrashState *state = ThreadCrashState::current();
-    if (state == nullptr || state->currentMonitor() == nullptr) {
+    if (state == nullptr) {
         passToPreviousHandler(signalNumber, info, context);
         return;
     }

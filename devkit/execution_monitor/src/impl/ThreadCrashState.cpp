@@ -1,6 +1,5 @@
 #include "impl/ThreadCrashState.h"
 
-#include "impl/ExecutionMonitorImplLinux.h"
 #include "impl/FaultHook.h"
 
 #include <pthread.h>
@@ -17,21 +16,7 @@ constexpr size_t kAlternateStackSize = 512 * 1024;
 constexpr size_t kStackOverflowMargin = 1024 * 1024;
 
 thread_local ThreadCrashState *t_state = nullptr;
-
-// The monitor goes before the state, as the state outlives every monitor.
-struct ThreadSlot
-{
-    std::unique_ptr<ThreadCrashState> state;
-    std::unique_ptr<ExecutionMonitorImpl> monitor;
-
-    ~ThreadSlot()
-    {
-        monitor.reset();
-        state.reset();
-    }
-};
-
-thread_local ThreadSlot t_slot;
+thread_local std::unique_ptr<ThreadCrashState> t_ownedState;
 
 } // namespace
 
@@ -55,13 +40,10 @@ ThreadCrashState::~ThreadCrashState()
     sigaltstack(&m_previousAlternateStack, nullptr);
 }
 
-void ThreadCrashState::ensureMonitorForCurrentThread()
+void ThreadCrashState::ensureForCurrentThread()
 {
-    if (t_slot.monitor)
-        return;
-    if (!t_slot.state)
-        t_slot.state = std::make_unique<ThreadCrashState>();
-    t_slot.monitor = std::make_unique<ExecutionMonitorImplLinux>(t_slot.state.get());
+    if (!t_ownedState)
+        t_ownedState = std::make_unique<ThreadCrashState>();
 }
 
 ThreadCrashState *ThreadCrashState::current()
