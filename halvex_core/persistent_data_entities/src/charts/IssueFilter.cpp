@@ -1,8 +1,9 @@
 #include "charts/IssueFilter.h"
 
+#include "misc/IdListFunctions.h"
+
 #include <QHashFunctions>
 
-#include <algorithm>
 
 namespace persistent_data_entities {
 
@@ -45,9 +46,7 @@ bool IssueFilter::passesAssigneeTest(const QList<qint64> &issueAssignees) const
         return true;
     if (issueAssignees.isEmpty())
         return m_includeUnassigned;
-    return std::any_of(issueAssignees.cbegin(), issueAssignees.cend(), [this](qint64 assignee) {
-        return m_issueAssigneeUserIds.contains(assignee);
-    });
+    return containsAny(issueAssignees, m_issueAssigneeUserIds);
 }
 
 bool IssueFilter::matches(qint64 userId, qint64 roomId,

@@ -1,6 +1,5 @@
 #include "entity_sets/EntityIdRange.h"
 
-#include "prime/StringUtil.h"
 
 namespace persistent_data_entities {
 
@@ -16,8 +15,7 @@ QString EntityIdRange::toString() const
     const QString range = m_isNull
         ? QStringLiteral("Null")
         : QString::number(m_firstEntityId) + QLatin1String("..") + QString::number(m_lastEntityId);
-    return StringUtil::shortClassNameFromFullMethodName(QStringLiteral("EntityIdRange::toString"))
-        + QLatin1Char('[') + range + QLatin1Char(']');
+    return QStringLiteral("EntityIdRange[") + range + QLatin1Char(']');
 }
 
 } // namespace persistent_data_entities

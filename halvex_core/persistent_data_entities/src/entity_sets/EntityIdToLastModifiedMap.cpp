@@ -1,21 +1,11 @@
 #include "entity_sets/EntityIdToLastModifiedMap.h"
 
+#include "serialization/RawByteAppenders.h"
+
 #include <QCryptographicHash>
 #include <QStringList>
 
 namespace persistent_data_entities {
-
-namespace {
-
-void addLittleEndianInt64(QCryptographicHash &hash, qint64 value)
-{
-    char bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = char(quint64(value) >> (8 * i));
-    hash.addData(QByteArrayView(bytes, sizeof bytes));
-}
-
-} // namespace
 
 EntityIdToLastModifiedMap EntityIdToLastModifiedMap::subMap(const EntityIdRange &range) const
 {
@@ -39,13 +29,14 @@ EntityPageList EntityIdToLastModifiedMap::toEntityPageList(qint64 entitiesPerPag
     while (it != end) {
         const qint64 firstEntityId = it.key();
         qint64 lastEntityId = firstEntityId;
-        QCryptographicHash hash(QCryptographicHash::Sha1);
+        QByteArray pageBytes;
         for (qint64 count = 0; count < pageSize && it != end; ++count, ++it) {
-            addLittleEndianInt64(hash, it.key());
-            addLittleEndianInt64(hash, it.value());
+            appendRawInt64(pageBytes, it.key());
+            appendRawInt64(pageBytes, it.value());
             lastEntityId = it.key();
         }
-        pages.append(EntityPage(firstEntityId, lastEntityId, hash.result()));
+        pages.append(EntityPage(firstEntityId, lastEntityId,
+                                QCryptographicHash::hash(pageBytes, QCryptographicHash::Sha1)));
     }
     return EntityPageList(pages);
 }

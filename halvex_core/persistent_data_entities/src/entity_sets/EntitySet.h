@@ -2,8 +2,6 @@
 
 #include "entity_sets/FlatSet.h"
 
-#include "prime/StringUtil.h"
-
 #include <QStringList>
 
 namespace persistent_data_entities {
@@ -37,16 +35,27 @@ protected:
         return ids;
     }
 
-    // "Class[" + the elements' text forms joined by ", " + "]", the class name
-    // taken from the full name of the calling method.
-    QString textForm(const QString &fullMethodName) const
+    // The elements whose ids occur in the list, found by binary search;
+    // unknown and repeated ids add nothing.
+    template<typename Set> Set subsetByIds(const QList<qint64> &ids) const
+    {
+        QList<Element> elements;
+        for (qint64 id : ids) {
+            const qsizetype index = this->indexOfKey(id);
+            if (index >= 0)
+                elements.append(this->at(index));
+        }
+        return Set(elements);
+    }
+
+    // "Class[" + the elements' text forms joined by ", " + "]".
+    QString textForm(const QString &className) const
     {
         QStringList texts;
         texts.reserve(this->size());
         for (const Element &element : *this)
             texts.append(element.toString());
-        return StringUtil::shortClassNameFromFullMethodName(fullMethodName) + QLatin1Char('[')
-            + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
+        return className + QLatin1Char('[') + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
     }
 };
 

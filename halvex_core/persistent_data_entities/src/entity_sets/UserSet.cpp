@@ -15,12 +15,7 @@ FlatSet<qint64> UserSet::userIds() const
 
 UserSet UserSet::subsetByUserIds(const QList<qint64> &userIds) const
 {
-    QList<User> users;
-    for (const User &user : *this) {
-        if (userIds.contains(user.userId()))
-            users.append(user);
-    }
-    return UserSet(users);
+    return subsetByIds<UserSet>(userIds);
 }
 
 UserSet UserSet::selectByAdminRole(bool isAdmin) const
@@ -38,8 +33,7 @@ QString UserSet::toString() const
     QStringList ids;
     for (const User &user : *this)
         ids.append(QString::number(user.userId()));
-    return StringUtil::shortClassNameFromFullMethodName(QStringLiteral("UserSet::toString"))
-        + QLatin1Char('[') + ids.join(QStringLiteral(", ")) + QLatin1Char(']');
+    return QStringLiteral("UserSet[") + ids.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 } // namespace persistent_data_entities

@@ -19,18 +19,9 @@ LocalDataItem::LocalDataItem(qint64 localDataItemId, const LocalDataItemDataType
 void LocalDataItem::setTextMessagesReadTimestamps(
     const QMap<qint64, qint64> &readTimestampsByTextMessageId)
 {
-    QList<qint64> ids;
-    QList<qint64> times;
-    ids.reserve(readTimestampsByTextMessageId.size());
-    times.reserve(readTimestampsByTextMessageId.size());
-    for (auto it = readTimestampsByTextMessageId.cbegin();
-         it != readTimestampsByTextMessageId.cend(); ++it) {
-        ids.append(it.key());
-        times.append(it.value());
-    }
     ArgList args;
-    args.appendInt64Vector(ids);
-    args.appendInt64Vector(times);
+    args.appendInt64Vector(readTimestampsByTextMessageId.keys());
+    args.appendInt64Vector(readTimestampsByTextMessageId.values());
     m_dataType = LocalDataItemDataType::TextMessagesReadTimestamps;
     m_data = args.toByteArray();
 }

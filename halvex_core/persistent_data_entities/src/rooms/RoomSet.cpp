@@ -15,12 +15,7 @@ FlatSet<qint64> RoomSet::roomIds() const
 
 RoomSet RoomSet::subsetByRoomIds(const QList<qint64> &roomIds) const
 {
-    QList<Room> rooms;
-    for (const Room &room : *this) {
-        if (roomIds.contains(room.roomId()))
-            rooms.append(room);
-    }
-    return RoomSet(rooms);
+    return subsetByIds<RoomSet>(roomIds);
 }
 
 RoomSet RoomSet::selectByRoomType(RoomType roomType) const
@@ -35,7 +30,7 @@ RoomSet RoomSet::selectByRoomType(RoomType roomType) const
 
 QString RoomSet::toString() const
 {
-    return textForm(QStringLiteral("RoomSet::toString"));
+    return textForm(QStringLiteral("RoomSet"));
 }
 
 } // namespace persistent_data_entities

@@ -12,7 +12,7 @@ public:
     using EntitySet::EntitySet;
     explicit TextMessageSet(const TextMessage &textMessage) { insert(textMessage); }
 
-    QString toString() const { return textForm(QStringLiteral("TextMessageSet::toString")); }
+    QString toString() const { return textForm(QStringLiteral("TextMessageSet")); }
 };
 
 } // namespace persistent_data_entities

@@ -43,11 +43,6 @@ TextMessageUserReaction TextMessageUserReactionGroup::takeAt(qsizetype index)
     return m_reactions.takeAt(index);
 }
 
-void TextMessageUserReactionGroup::removeAt(qsizetype index)
-{
-    takeAt(index);
-}
-
 qsizetype TextMessageUserReactionGroup::indexOfUser(qint64 userId) const
 {
     for (qsizetype i = 0; i < m_reactions.size(); ++i) {

@@ -24,7 +24,6 @@ public:
     void insert(const TextMessageUserReaction &reaction);
     // The null reaction, with nothing changed, for an index out of range.
     TextMessageUserReaction takeAt(qsizetype index);
-    void removeAt(qsizetype index);
     // Index of the user's reaction, or -1.
     qsizetype indexOfUser(qint64 userId) const;
 
