@@ -4,23 +4,22 @@ namespace persistent_data_entities {
 
 void PermissionStateLayers::append(PermissionState state, bool canOnlyRestrict)
 {
+    const bool layerBeneathCanOnlyRestrict = m_topCanOnlyRestrict;
     m_states.append(state);
-    m_canOnlyRestrict.append(canOnlyRestrict);
-    const qsizetype top = m_states.size() - 1;
-    if (top == 0)
+    m_topCanOnlyRestrict = canOnlyRestrict;
+    if (m_states.size() == 1)
         return;
 
-    QList<PermissionState> allowed = PermissionState::allValues();
-    // Each rule drops the second state still allowed: first Granted, then Inherited.
-    if (canOnlyRestrict)
-        allowed.removeAt(1);
-    if (m_canOnlyRestrict.at(top - 1) && resolvedBelowLayerBeneathTop() == PermissionState::Denied)
-        allowed.removeAt(1);
-
-    if (!allowed.contains(state)) {
-        m_states[top] = allowed.contains(PermissionState::Inherited) ? PermissionState::Inherited
-                                                                     : PermissionState::Denied;
-    }
+    // Each rule takes one more state away: the first Granted, the second
+    // Inherited as well, which leaves Denied alone.
+    const int rules = int(canOnlyRestrict)
+        + int(layerBeneathCanOnlyRestrict
+              && resolvedBelowLayerBeneathTop() == PermissionState::Denied);
+    PermissionState &top = m_states.last();
+    if (rules == 1 && top == PermissionState::Granted)
+        top = PermissionState::Inherited;
+    else if (rules == 2 && top != PermissionState::Denied)
+        top = PermissionState::Denied;
 }
 
 PermissionState PermissionStateLayers::resolvedBelowLayerBeneathTop() const

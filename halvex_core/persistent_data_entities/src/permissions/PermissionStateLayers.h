@@ -22,7 +22,7 @@ private:
     PermissionState resolvedBelowLayerBeneathTop() const;
 
     QList<PermissionState> m_states;
-    QList<bool> m_canOnlyRestrict;
+    bool m_topCanOnlyRestrict = false;
 };
 
 } // namespace persistent_data_entities
