@@ -16,10 +16,7 @@ public:
     using Message::Message;
     QString toString() const override
     {
-        QStringList entries;
-        for (auto it = presenceStatuses().cbegin(); it != presenceStatuses().cend(); ++it)
-            entries.append(QString::number(it.key()) + QLatin1Char(':') + it.value().name());
-        return typeNameText(*this, QStringLiteral("m_presenceStatuses={"), entries);
+        return typeNameText(*this, QStringLiteral("m_presenceStatuses={"), presenceEntryTexts(presenceStatuses()));
     }
     const PresenceStatusMap &presenceStatuses() const { return value<"m_presenceStatuses">(); }
 };

@@ -16,10 +16,7 @@ public:
     using Message::Message;
     QString toString() const override
     {
-        QStringList entries;
-        for (auto it = onlineStatuses().cbegin(); it != onlineStatuses().cend(); ++it)
-            entries.append(QString::number(it.key()) + QLatin1Char(':') + it.value().name());
-        return typeNameText(*this, QStringLiteral("m_onlineStatuses={"), entries);
+        return typeNameText(*this, QStringLiteral("m_onlineStatuses={"), presenceEntryTexts(onlineStatuses()));
     }
     const PresenceStatusMap &onlineStatuses() const { return value<"m_onlineStatuses">(); }
 };

@@ -12,6 +12,7 @@
 #include <array>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 #include <utility>
 
@@ -143,22 +144,22 @@ public:
     }
 
     // Only fromArgs can make a Decoded.
-    explicit Message(const Decoded &decoded)
+    explicit Message(Decoded &&decoded)
         requires(Layout == BodyLayout::Request)
         : Base(TypeValue, decoded.requestId)
-        , m_values(decoded.values)
+        , m_values(std::move(decoded.values))
     {
     }
-    explicit Message(const Decoded &decoded)
+    explicit Message(Decoded &&decoded)
         requires isResponseLayout
         : Base(TypeValue, decoded.requestId, decoded.error)
-        , m_values(decoded.values)
+        , m_values(std::move(decoded.values))
     {
     }
-    explicit Message(const Decoded &decoded)
+    explicit Message(Decoded &&decoded)
         requires isNotificationLayout
         : Base(TypeValue, false)
-        , m_values(decoded.values)
+        , m_values(std::move(decoded.values))
     {
     }
 
@@ -173,7 +174,7 @@ public:
                 if (!Derived::completeDecoded(decoded.values))
                     return Derived();
             }
-            return Derived(decoded);
+            return Derived(std::move(decoded));
         }
         logDecodeFailure(TypeValue, decodeFailureLogStyle(), args, reader.errorText(),
                          hasSecretFields);

@@ -78,7 +78,7 @@ private:
         MessageClass message = MessageClass::fromArgs(args);
         if (message.isNull())
             return nullptr;
-        return std::make_unique<MessageClass>(message);
+        return std::make_unique<MessageClass>(std::move(message));
     }
 
     template<typename MessageClass>

@@ -11,4 +11,12 @@ QStringList checksumEntryTexts(const ChecksumByRoomId &checksums)
     return texts;
 }
 
+QStringList presenceEntryTexts(const PresenceStatusMap &statuses)
+{
+    QStringList texts;
+    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
+        texts.append(QString::number(it.key()) + QLatin1Char(':') + it.value().name());
+    return texts;
+}
+
 } // namespace client_server_protocol

@@ -138,5 +138,7 @@ struct EntityIdToLastModifiedMapEntry
 
 // Room id and checksum pairs in the type-name text form: "5:0a1b".
 QStringList checksumEntryTexts(const ChecksumByRoomId &checksums);
+// "id:name" per user, in id order.
+QStringList presenceEntryTexts(const PresenceStatusMap &statuses);
 
 } // namespace client_server_protocol
