@@ -186,6 +186,12 @@ using StrictRecordBlobEntry
         = StrictBlobEntry<T, static_cast<bool (*)(const QByteArray &, T *)>(&T::fromByteArray),
                           &T::toByteArray, RecordName>;
 
+// T in a ByteArray entry through the Serializer's overloads for T.
+template<typename Serializer, typename T, FixedString Name>
+using SerializedEntry
+    = StrictBlobEntry<T, static_cast<bool (*)(const QByteArray &, T *)>(&Serializer::fromByteArray),
+                      static_cast<QByteArray (*)(const T &)>(&Serializer::toByteArray), Name>;
+
 // A record in a ByteArray entry whose reader gives the null record for bytes
 // it cannot read (after its own log line); a null record fails the message,
 // so the message always carries a real one.

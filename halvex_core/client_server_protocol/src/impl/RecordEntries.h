@@ -25,11 +25,8 @@ template<int ByteBudget> struct TextMessageSetEntry
 
     static bool read(BodyReader &reader, qint64 index, Value *out)
     {
-        QByteArray bytes;
-        if (!BytesEntry::read(reader, index, &bytes))
-            return false;
-        return TextMessageSerializer::fromByteArray(bytes, out)
-            || reader.fail(index, "TextMessageSet");
+        return SerializedEntry<TextMessageSerializer, TextMessageSet, "TextMessageSet">::read(
+            reader, index, out);
     }
     static void write(ArgList &args, const Value &textMessages)
     {
@@ -42,13 +39,7 @@ template<int ByteBudget> struct TextMessageSetEntry
     }
 };
 
-using AttachmentSetEntry
-    = StrictBlobEntry<AttachmentSet,
-                      static_cast<bool (*)(const QByteArray &, AttachmentSet *)>(
-                          &AttachmentSerializer::fromByteArray),
-                      static_cast<QByteArray (*)(const AttachmentSet &)>(
-                          &AttachmentSerializer::toByteArray),
-                      "AttachmentSet">;
+using AttachmentSetEntry = SerializedEntry<AttachmentSerializer, AttachmentSet, "AttachmentSet">;
 
 inline EntityIdRange entityIdRangeOf(qint64 firstEntityId, qint64 lastEntityId)
 {

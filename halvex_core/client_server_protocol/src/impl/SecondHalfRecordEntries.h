@@ -20,12 +20,6 @@
 // collection that its serializer rejects fails the message.
 namespace client_server_protocol {
 
-// T in a ByteArray entry through the Serializer's overloads for T.
-template<typename Serializer, typename T, FixedString Name>
-using SerializedEntry
-    = StrictBlobEntry<T, static_cast<bool (*)(const QByteArray &, T *)>(&Serializer::fromByteArray),
-                      static_cast<QByteArray (*)(const T &)>(&Serializer::toByteArray), Name>;
-
 // As SerializedEntry, for a record whose null form travels as an empty
 // ByteArray that its serializer never sees.
 template<typename Serializer, typename T, FixedString Name> struct NullWhenEmptyEntry
