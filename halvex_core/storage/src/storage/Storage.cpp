@@ -1,0 +1,12 @@
+#include "storage/Storage.h"
+
+namespace storage {
+
+Storage::Storage(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Storage::~Storage() = default;
+
+} // namespace storage

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace storage {
+
+class UserDao;
+class UserPictureDao;
+class RoomDao;
+class UserToRoomRelationDao;
+class TextMessageDao;
+class AttachmentDao;
+class AttachmentUploadTaskDao;
+class AttachmentDownloadTaskDao;
+class LocalDataItemDao;
+class ServerPropertyDao;
+class UserSessionSnapshotDao;
+
+// The only way to the database: one data access object per table. The SQLite
+// storage and the cache in front of it implement the same interface, so every
+// caller works on either.
+//
+// Every accessor returns a pointer owned by the storage that stays the same,
+// and valid, for the storage's whole life. All use is on the thread that made
+// the storage. Every DAO operation reports a database failure by throwing
+// StorageException; a missing row is no failure (null record, empty result).
+class Storage : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Storage(QObject *parent);
+    ~Storage() override;
+
+    virtual UserDao *userDao() = 0;
+    virtual UserPictureDao *userPictureDao() = 0;
+    virtual RoomDao *roomDao() = 0;
+    virtual UserToRoomRelationDao *userToRoomRelationDao() = 0;
+    virtual TextMessageDao *textMessageDao() = 0;
+    virtual AttachmentDao *attachmentDao() = 0;
+    virtual AttachmentUploadTaskDao *attachmentUploadTaskDao() = 0;
+    virtual AttachmentDownloadTaskDao *attachmentDownloadTaskDao() = 0;
+    virtual LocalDataItemDao *localDataItemDao() = 0;
+    virtual ServerPropertyDao *serverPropertyDao() = 0;
+    virtual UserSessionSnapshotDao *userSessionSnapshotDao() = 0;
+    // The database file path exactly as the storage was created with.
+    virtual const QString &databaseFilePathName() const = 0;
+};
+
+} // namespace storage

@@ -1,0 +1,16 @@
+#include "storage/StorageException.h"
+
+namespace storage {
+
+StorageException::StorageException(const QString &where, const QString &what)
+    : m_where(where)
+    , m_what(what)
+{
+}
+
+QString StorageException::toString() const
+{
+    return QStringLiteral("StorageException at ") + m_where + QStringLiteral(" - ") + m_what;
+}
+
+} // namespace storage
