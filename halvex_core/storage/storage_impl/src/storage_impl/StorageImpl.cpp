@@ -1,0 +1,181 @@
+#include "storage_impl/StorageImpl.h"
+
+#include "storage/StorageException.h"
+#include "storage_impl/DaoImplNeeds.h"
+#include "storage_impl/DatabaseSchema.h"
+#include "storage_impl/EntityIdCounterDaoImpl.h"
+#include "storage_impl/PreparedQueryPool.h"
+#include "storage_impl/SqlErrorToString.h"
+#include "storage_impl/UserDaoImpl.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace storage_impl {
+
+namespace {
+
+// The where texts of the constructor's own failures carry no namespace.
+[[noreturn]] void raiseFromConstructor(int line, const QString &what)
+{
+    throw storage::StorageException(QStringLiteral("StorageImpl::StorageImpl:") + QString::number(line),
+                                    what);
+}
+
+bool isGuiApplication()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && application->inherits("QApplication");
+}
+
+} // namespace
+
+StorageImpl::StorageImpl(const QString &databaseFilePathName, QObject *parent)
+    : Storage(parent)
+    , m_sqlDatabase(std::make_unique<QSqlDatabase>())
+    , m_isGuiApplication(isGuiApplication())
+{
+    if (databaseFilePathName.isEmpty())
+        raiseFromConstructor(__LINE__, QStringLiteral("The databaseFilePathName is empty."));
+    m_databaseFilePathName = databaseFilePathName;
+    try {
+        openDatabase();
+        executePragma(QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (m_isGuiApplication)
+            executePragma(QStringLiteral("PRAGMA journal_mode = WAL"));
+        createDaos();
+    } catch (...) {
+        tearDown();
+        throw;
+    }
+}
+
+StorageImpl::~StorageImpl()
+{
+    tearDown();
+}
+
+storage::UserDao *StorageImpl::userDao()
+{
+    return m_userDao.get();
+}
+
+storage::UserPictureDao *StorageImpl::userPictureDao()
+{
+    return nullptr;
+}
+
+storage::RoomDao *StorageImpl::roomDao()
+{
+    return nullptr;
+}
+
+storage::UserToRoomRelationDao *StorageImpl::userToRoomRelationDao()
+{
+    return nullptr;
+}
+
+storage::TextMessageDao *StorageImpl::textMessageDao()
+{
+    return nullptr;
+}
+
+storage::AttachmentDao *StorageImpl::attachmentDao()
+{
+    return nullptr;
+}
+
+storage::AttachmentUploadTaskDao *StorageImpl::attachmentUploadTaskDao()
+{
+    return nullptr;
+}
+
+storage::AttachmentDownloadTaskDao *StorageImpl::attachmentDownloadTaskDao()
+{
+    return nullptr;
+}
+
+storage::LocalDataItemDao *StorageImpl::localDataItemDao()
+{
+    return nullptr;
+}
+
+storage::ServerPropertyDao *StorageImpl::serverPropertyDao()
+{
+    return nullptr;
+}
+
+storage::UserSessionSnapshotDao *StorageImpl::userSessionSnapshotDao()
+{
+    return nullptr;
+}
+
+const QString &StorageImpl::databaseFilePathName() const
+{
+    return m_databaseFilePathName;
+}
+
+void StorageImpl::openDatabase()
+{
+    const QString folder = QFileInfo(m_databaseFilePathName).absolutePath();
+    if (!QDir().mkpath(folder))
+        raiseFromConstructor(__LINE__, QStringLiteral("Cannot create folder: ") + folder);
+    *m_sqlDatabase = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_databaseFilePathName);
+    m_isConnectionRegistered = true;
+    m_sqlDatabase->setDatabaseName(m_databaseFilePathName);
+    if (!m_sqlDatabase->open())
+        raiseFromConstructor(__LINE__, QStringLiteral("Cannot open database: ") + m_databaseFilePathName);
+}
+
+void StorageImpl::executePragma(const QString &pragma)
+{
+    QSqlQuery query(*m_sqlDatabase);
+    query.exec(pragma);
+    if (!query.lastError().isValid())
+        return;
+    const QString errorText = sqlErrorToString(query.lastError());
+    qCritical() << errorText;
+    raiseFromConstructor(__LINE__, errorText);
+}
+
+void StorageImpl::createDaos()
+{
+    m_preparedQueryPool = std::make_unique<PreparedQueryPool>(m_sqlDatabase.get());
+    m_entityIdCounterDao = std::make_unique<EntityIdCounterDaoImpl>(m_preparedQueryPool.get());
+    m_daoImplNeeds = std::make_unique<DaoImplNeeds>(
+        DaoImplNeeds{m_preparedQueryPool.get(), m_entityIdCounterDao.get()});
+    // In this order every table comes after the tables its foreign keys name.
+    m_userDao = std::make_unique<UserDaoImpl>(m_daoImplNeeds.get());
+    m_daoImplNeeds->createTable(schema::userPictureTable);
+    m_daoImplNeeds->createTable(schema::roomTable);
+    m_daoImplNeeds->createTable(schema::userToRoomRelationTable);
+    m_daoImplNeeds->createTable(schema::textMessageTable);
+    m_daoImplNeeds->createTable(schema::attachmentTable);
+    m_daoImplNeeds->createTable(schema::attachmentUploadTaskTable);
+    m_daoImplNeeds->createTable(schema::attachmentDownloadTaskTable);
+    m_daoImplNeeds->createTable(schema::localDataItemTable);
+    m_daoImplNeeds->createTable(schema::serverPropertyTable);
+    m_daoImplNeeds->createTable(schema::userSessionSnapshotTable);
+}
+
+void StorageImpl::tearDown()
+{
+    m_entityIdCounterDao.reset();
+    m_daoImplNeeds.reset();
+    m_userDao.reset();
+    // Commits the turn's open transaction while the connection is still open.
+    m_preparedQueryPool.reset();
+    if (m_isGuiApplication && m_sqlDatabase->isOpen())
+        QSqlQuery(*m_sqlDatabase).exec(QStringLiteral("PRAGMA wal_checkpoint(3)"));
+    m_sqlDatabase.reset();
+    if (m_isConnectionRegistered)
+        QSqlDatabase::removeDatabase(m_databaseFilePathName);
+    m_isConnectionRegistered = false;
+}
+
+} // namespace storage_impl

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "storage/Storage.h"
+
+#include <memory>
+
+class QSqlDatabase;
+
+namespace storage_impl {
+
+struct DaoImplNeeds;
+class EntityIdCounterDaoImpl;
+class PreparedQueryPool;
+class UserDaoImpl;
+
+// The Storage over one SQLite database file, reached through Qt's "QSQLITE"
+// driver under a connection named after the file path. A new file becomes a
+// complete empty database; an existing one is opened without change.
+//
+// Foreign keys are enforced. Every write joins the transaction of the current
+// event-loop turn, committed when control returns to the event loop or, at
+// the latest, when the storage is destroyed. Main thread only.
+class StorageImpl : public storage::Storage
+{
+    Q_OBJECT
+
+public:
+    // Creates the file's folder when missing, opens the database and creates
+    // every missing table and index. Throws StorageException on any failure,
+    // and then leaves no connection registered under the path.
+    StorageImpl(const QString &databaseFilePathName, QObject *parent);
+    // Commits a pending transaction and closes the database.
+    ~StorageImpl() override;
+
+    storage::UserDao *userDao() override;
+    storage::UserPictureDao *userPictureDao() override;
+    storage::RoomDao *roomDao() override;
+    storage::UserToRoomRelationDao *userToRoomRelationDao() override;
+    storage::TextMessageDao *textMessageDao() override;
+    storage::AttachmentDao *attachmentDao() override;
+    storage::AttachmentUploadTaskDao *attachmentUploadTaskDao() override;
+    storage::AttachmentDownloadTaskDao *attachmentDownloadTaskDao() override;
+    storage::LocalDataItemDao *localDataItemDao() override;
+    storage::ServerPropertyDao *serverPropertyDao() override;
+    storage::UserSessionSnapshotDao *userSessionSnapshotDao() override;
+    const QString &databaseFilePathName() const override;
+
+private:
+    void openDatabase();
+    void executePragma(const QString &pragma);
+    void createDaos();
+    void tearDown();
+
+    QString m_databaseFilePathName;
+    std::unique_ptr<QSqlDatabase> m_sqlDatabase;
+    bool m_isGuiApplication = false;
+    bool m_isConnectionRegistered = false;
+    std::unique_ptr<PreparedQueryPool> m_preparedQueryPool;
+    std::unique_ptr<EntityIdCounterDaoImpl> m_entityIdCounterDao;
+    std::unique_ptr<DaoImplNeeds> m_daoImplNeeds;
+    std::unique_ptr<UserDaoImpl> m_userDao;
+};
+
+} // namespace storage_impl

@@ -1,0 +1,216 @@
+#include "storage_impl/DaoImplNeeds.h"
+#include "storage_impl/PreparedQueryPool.h"
+#include "storage_impl/TransactionAutomator.h"
+
+#include "storage/StorageException.h"
+#include "test_support/LogCapturingTest.h"
+#include "test_support/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <memory>
+#include <string>
+
+using storage::StorageException;
+using storage_impl::PreparedQueryPool;
+
+namespace {
+
+// A pool over a plain connection with two tables, one referring to the other.
+class PoolTest : public test_support::LogCapturingTest
+{
+protected:
+    void SetUp() override
+    {
+        LogCapturingTest::SetUp();
+        m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
+        m_database.setDatabaseName(tempPath() + QStringLiteral("/pool.db"));
+        ASSERT_TRUE(m_database.open());
+        exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        exec(QStringLiteral("CREATE TABLE PARENT (ID INTEGER PRIMARY KEY)"));
+        exec(QStringLiteral("CREATE TABLE CHILD (ID INTEGER PRIMARY KEY, PARENT_ID INTEGER "
+                            "REFERENCES PARENT (ID))"));
+        m_pool = std::make_unique<PreparedQueryPool>(&m_database);
+    }
+
+    void TearDown() override
+    {
+        m_pool.reset();
+        m_database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName());
+        LogCapturingTest::TearDown();
+    }
+
+    static QString connectionName() { return QStringLiteral("PoolTest"); }
+
+    void exec(const QString &text) { ASSERT_TRUE(QSqlQuery(m_database).exec(text)) << qPrintable(text); }
+
+    void insertParent(qint64 id)
+    {
+        QSqlQuery *query = m_pool->preparedQuery("INSERT INTO PARENT (ID) VALUES (?)");
+        query->bindValue(0, id);
+        ASSERT_TRUE(query->exec());
+    }
+
+    int rowCount(const QString &table)
+    {
+        QSqlQuery query(m_database);
+        query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        query.next();
+        return query.value(0).toInt();
+    }
+
+    bool isPending() const { return m_pool->transactionAutomator()->isTransactionPending(); }
+
+    QSqlDatabase m_database;
+    std::unique_ptr<PreparedQueryPool> m_pool;
+};
+
+using TransactionAutomatorTest = PoolTest;
+
+struct StatementCase
+{
+    const char *label;
+    const char *sql;
+    bool opensTransaction;
+};
+
+class StatementKindTest : public PoolTest, public ::testing::WithParamInterface<StatementCase>
+{
+};
+
+TEST_P(StatementKindTest, OnlyAnUpperCaseSelectOpensNoTransaction)
+{
+    m_pool->preparedQuery(GetParam().sql);
+    EXPECT_EQ(isPending(), GetParam().opensTransaction);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, StatementKindTest,
+    ::testing::Values(StatementCase{"select", "SELECT ID FROM PARENT", false},
+                      StatementCase{"lowerCaseSelect", "select ID FROM PARENT", true},
+                      StatementCase{"leadingBlank", " SELECT ID FROM PARENT", true},
+                      StatementCase{"insert", "INSERT INTO PARENT (ID) VALUES (?)", true},
+                      StatementCase{"delete", "DELETE FROM PARENT", true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(TransactionAutomatorTest, WritesOfOneTurnCommitTogetherWhenTheLoopRuns)
+{
+    insertParent(1);
+    insertParent(2);
+    insertParent(3);
+    ASSERT_TRUE(isPending());
+
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(isPending());
+    // A second BEGIN would fail if the turn's transaction were still open.
+    EXPECT_TRUE(QSqlQuery(m_database).exec(QStringLiteral("BEGIN TRANSACTION")));
+    exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 3);
+}
+
+TEST_F(TransactionAutomatorTest, FailedCommitRollsBackAndLeavesTheDatabaseUsable)
+{
+    // A deferred foreign key is checked at COMMIT, and SQLite keeps the
+    // transaction open when that check fails.
+    exec(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    insertParent(1);
+    QSqlQuery *orphan = m_pool->preparedQuery("INSERT INTO CHILD (ID, PARENT_ID) VALUES (1, 99)");
+    ASSERT_TRUE(orphan->exec());
+
+    try {
+        m_pool->transactionAutomator()->commitTransaction();
+        FAIL() << "no exception";
+    } catch (const StorageException &exception) {
+        EXPECT_TRUE(exception.where().startsWith(
+            QStringLiteral("storage_impl::TransactionAutomator::commitTransaction:")));
+        EXPECT_TRUE(exception.what().contains(QStringLiteral("FOREIGN KEY constraint failed")))
+            << exception.what().toStdString();
+    }
+    EXPECT_EQ(criticalCount(), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("CHILD")), 0);
+
+    insertParent(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 1);
+}
+
+TEST_F(TransactionAutomatorTest, PendingWritesCommitWhenThePoolGoes)
+{
+    insertParent(1);
+
+    m_pool.reset();
+
+    EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 1);
+}
+
+TEST_F(TransactionAutomatorTest, FailedCommitAtTheEndIsLoggedNotThrown)
+{
+    exec(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+    QSqlQuery *orphan = m_pool->preparedQuery("INSERT INTO CHILD (ID, PARENT_ID) VALUES (1, 99)");
+    ASSERT_TRUE(orphan->exec());
+
+    m_pool.reset();
+
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("\"StorageException at "
+                                                       "storage_impl::TransactionAutomator::commitTransaction:")),
+              1);
+    EXPECT_TRUE(QSqlQuery(m_database).exec(QStringLiteral("BEGIN TRANSACTION")));
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+using PreparedQueryPoolTest = PoolTest;
+
+TEST_F(PreparedQueryPoolTest, StatementsAreKeyedByTheirText)
+{
+    std::string buffer = "SELECT ID FROM PARENT";
+    const std::string sameText = buffer;
+    QSqlQuery *first = m_pool->preparedQuery(buffer.c_str());
+
+    EXPECT_EQ(m_pool->preparedQuery(sameText.c_str()), first);
+    // The same buffer holding another text is another statement.
+    buffer = "SELECT ID FROM CHILD";
+    QSqlQuery *other = m_pool->preparedQuery(buffer.c_str());
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other->lastQuery(), QStringLiteral("SELECT ID FROM CHILD"));
+}
+
+TEST_F(PreparedQueryPoolTest, StatementThatFailedToPrepareIsNotKept)
+{
+    const char *text = "SELECT ID FROM LATER";
+    try {
+        m_pool->preparedQuery(text);
+        FAIL() << "no exception";
+    } catch (const StorageException &exception) {
+        EXPECT_TRUE(exception.where().startsWith(
+            QStringLiteral("storage_impl::PreparedQueryPool::preparedQuery:")));
+        EXPECT_TRUE(exception.what().startsWith(QStringLiteral("QSqlQuery::prepare() failed; ")));
+        EXPECT_TRUE(exception.what().endsWith(QStringLiteral("; SELECT ID FROM LATER")));
+    }
+
+    exec(QStringLiteral("CREATE TABLE LATER (ID INTEGER)"));
+    QSqlQuery *query = m_pool->preparedQuery(text);
+    EXPECT_TRUE(query->exec()) << qPrintable(query->lastError().text());
+}
+
+TEST_F(PreparedQueryPoolTest, SchemaChangesWaitForNoOpenCursor)
+{
+    insertParent(1);
+    insertParent(2);
+    QCoreApplication::processEvents();
+    QSqlQuery *select = m_pool->preparedQuery("SELECT ID FROM PARENT");
+    ASSERT_TRUE(select->exec());
+    ASSERT_TRUE(select->next());
+    const storage_impl::DaoImplNeeds needs{m_pool.get(), nullptr};
+
+    // A cursor still on a row would keep the table locked.
+    EXPECT_NO_THROW(needs.execSqlQuery(QStringLiteral("DROP TABLE CHILD")));
+    EXPECT_NO_THROW(needs.execSqlQuery(QStringLiteral("DROP TABLE PARENT")));
+}
+
+} // namespace
