@@ -24,16 +24,21 @@ public:
     virtual void deleteAttachmentByAttachmentId(qint64 attachmentId) = 0;
     virtual void deleteAttachmentsByRoomId(qint64 roomId) = 0;
     // The null attachment when there is none.
-    virtual persistent_data_entities::Attachment findAttachmentByAttachmentId(qint64 attachmentId) = 0;
+    virtual persistent_data_entities::Attachment findAttachmentByAttachmentId(qint64 attachmentId)
+        = 0;
     virtual persistent_data_entities::AttachmentSet
-    selectAttachmentsByTextMessageId(qint64 textMessageId) = 0;
+    selectAttachmentsByTextMessageId(qint64 textMessageId)
+        = 0;
     virtual persistent_data_entities::AttachmentSet
-    selectAttachmentsByAttachmentIds(const QList<qint64> &attachmentIds) = 0;
+    selectAttachmentsByAttachmentIds(const QList<qint64> &attachmentIds)
+        = 0;
     virtual persistent_data_entities::EntityIdToLastModifiedMap
     attachmentIdToLastModifiedMap(qint64 roomId,
-                                  const persistent_data_entities::EntityIdRange &range) = 0;
+                                  const persistent_data_entities::EntityIdRange &range)
+        = 0;
     virtual persistent_data_entities::EntityIdToLastModifiedMap
-    attachmentIdToLastModifiedMap(qint64 roomId) = 0;
+    attachmentIdToLastModifiedMap(qint64 roomId)
+        = 0;
     // The attachments of every message the user wrote.
     virtual persistent_data_entities::FlatSet<qint64> attachmentIdsByUserId(qint64 userId) = 0;
     virtual void deleteAttachmentsByTextMessageId(qint64 textMessageId) = 0;

@@ -12,15 +12,21 @@ class AttachmentDownloadTaskDao
 public:
     virtual ~AttachmentDownloadTaskDao() = default;
 
-    virtual void insertAttachmentDownloadTask(const persistent_data_entities::AttachmentDownloadTask &task) = 0;
+    virtual void
+    insertAttachmentDownloadTask(const persistent_data_entities::AttachmentDownloadTask &task)
+        = 0;
     // Rewrites path and state of the attachment's row.
-    virtual void updateAttachmentDownloadTask(const persistent_data_entities::AttachmentDownloadTask &task) = 0;
+    virtual void
+    updateAttachmentDownloadTask(const persistent_data_entities::AttachmentDownloadTask &task)
+        = 0;
     virtual void deleteAttachmentDownloadTaskByAttachmentId(qint64 attachmentId) = 0;
     // The null task when there is none.
     virtual persistent_data_entities::AttachmentDownloadTask
-    findAttachmentDownloadTaskByAttachmentId(qint64 attachmentId) = 0;
+    findAttachmentDownloadTaskByAttachmentId(qint64 attachmentId)
+        = 0;
     // In no guaranteed order.
-    virtual QList<persistent_data_entities::AttachmentDownloadTask> selectAllAttachmentDownloadTasks() = 0;
+    virtual QList<persistent_data_entities::AttachmentDownloadTask>
+    selectAllAttachmentDownloadTasks() = 0;
 };
 
 } // namespace storage

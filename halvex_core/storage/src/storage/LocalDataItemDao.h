@@ -19,14 +19,17 @@ public:
     virtual void updateLocalDataItem(const persistent_data_entities::LocalDataItem &item) = 0;
     // The null item when there is none.
     virtual persistent_data_entities::LocalDataItem
-    findLocalDataItemByLocalDataItemId(qint64 localDataItemId) = 0;
+    findLocalDataItemByLocalDataItemId(qint64 localDataItemId)
+        = 0;
     // Ascending id; a limit of -1 means no limit.
     virtual persistent_data_entities::LocalDataItemList
     selectLocalDataItemsByDataType(const persistent_data_entities::LocalDataItemDataType &dataType,
-                                   int limit) = 0;
+                                   int limit)
+        = 0;
     virtual void deleteLocalDataItemByLocalDataItemId(qint64 localDataItemId) = 0;
     virtual void
-    deleteLocalDataItemsByDataType(const persistent_data_entities::LocalDataItemDataType &dataType) = 0;
+    deleteLocalDataItemsByDataType(const persistent_data_entities::LocalDataItemDataType &dataType)
+        = 0;
 };
 
 } // namespace storage

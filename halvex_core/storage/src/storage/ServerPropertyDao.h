@@ -17,7 +17,8 @@ public:
     virtual void updateServerProperty(const persistent_data_entities::ServerProperty &property) = 0;
     // The null property when the type has no row.
     virtual persistent_data_entities::ServerProperty
-    findServerPropertyByServerPropertyType(const persistent_data_entities::ServerPropertyType &type) = 0;
+    findServerPropertyByServerPropertyType(const persistent_data_entities::ServerPropertyType &type)
+        = 0;
 };
 
 } // namespace storage

@@ -15,9 +15,11 @@ public:
     virtual ~UserSessionSnapshotDao() = default;
 
     // Every stored snapshot with a usable session id.
-    virtual QList<persistent_data_entities::UserSessionSnapshot> allUserSessionSnapshots() const = 0;
+    virtual QList<persistent_data_entities::UserSessionSnapshot>
+    allUserSessionSnapshots() const = 0;
     virtual void
-    insertUserSessionSnapshot(const persistent_data_entities::UserSessionSnapshot &snapshot) = 0;
+    insertUserSessionSnapshot(const persistent_data_entities::UserSessionSnapshot &snapshot)
+        = 0;
     virtual void deleteUserSessionSnapshotByUserSessionId(const QByteArray &userSessionId) = 0;
     virtual void deleteAllUserSessionSnapshots() = 0;
 };

@@ -30,7 +30,10 @@ protected:
 
     QString databasePath() { return tempPath() + QStringLiteral("/halvex_server_database_v9.db"); }
 
-    void open() { m_storage = std::make_unique<storage_impl::StorageImpl>(databasePath(), nullptr); }
+    void open()
+    {
+        m_storage = std::make_unique<storage_impl::StorageImpl>(databasePath(), nullptr);
+    }
 
     void reopen()
     {

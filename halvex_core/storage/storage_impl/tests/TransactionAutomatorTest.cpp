@@ -1,6 +1,6 @@
+#include "storage_impl/TransactionAutomator.h"
 #include "storage_impl/DaoImplNeeds.h"
 #include "storage_impl/PreparedQueryPool.h"
-#include "storage_impl/TransactionAutomator.h"
 
 #include "storage/StorageException.h"
 #include "test_support/LogCapturingTest.h"
@@ -46,7 +46,10 @@ protected:
 
     static QString connectionName() { return QStringLiteral("PoolTest"); }
 
-    void exec(const QString &text) { ASSERT_TRUE(QSqlQuery(m_database).exec(text)) << qPrintable(text); }
+    void exec(const QString &text)
+    {
+        ASSERT_TRUE(QSqlQuery(m_database).exec(text)) << qPrintable(text);
+    }
 
     void insertParent(qint64 id)
     {
@@ -90,11 +93,11 @@ TEST_P(StatementKindTest, OnlyAnUpperCaseSelectOpensNoTransaction)
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, StatementKindTest,
-    ::testing::Values(StatementCase{"select", "SELECT ID FROM PARENT", false},
-                      StatementCase{"lowerCaseSelect", "select ID FROM PARENT", true},
-                      StatementCase{"leadingBlank", " SELECT ID FROM PARENT", true},
-                      StatementCase{"insert", "INSERT INTO PARENT (ID) VALUES (?)", true},
-                      StatementCase{"delete", "DELETE FROM PARENT", true}),
+    ::testing::Values(StatementCase {"select", "SELECT ID FROM PARENT", false},
+                      StatementCase {"lowerCaseSelect", "select ID FROM PARENT", true},
+                      StatementCase {"leadingBlank", " SELECT ID FROM PARENT", true},
+                      StatementCase {"insert", "INSERT INTO PARENT (ID) VALUES (?)", true},
+                      StatementCase {"delete", "DELETE FROM PARENT", true}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(TransactionAutomatorTest, WritesOfOneTurnCommitTogetherWhenTheLoopRuns)
@@ -157,11 +160,41 @@ TEST_F(TransactionAutomatorTest, FailedCommitAtTheEndIsLoggedNotThrown)
 
     m_pool.reset();
 
-    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("\"StorageException at "
-                                                       "storage_impl::TransactionAutomator::commitTransaction:")),
+    EXPECT_EQ(criticalCountStartingWith(
+                  QStringLiteral("\"StorageException at "
+                                 "storage_impl::TransactionAutomator::commitTransaction:")),
               1);
     EXPECT_TRUE(QSqlQuery(m_database).exec(QStringLiteral("BEGIN TRANSACTION")));
     exec(QStringLiteral("ROLLBACK"));
+}
+
+TEST_F(TransactionAutomatorTest, FullDiskLosesTheTurnAtMostAndTheDatabaseStaysUsable)
+{
+    exec(QStringLiteral("CREATE TABLE BLOBS (DATA BLOB)"));
+    exec(QStringLiteral("PRAGMA max_page_count = 30"));
+    int stored = 0;
+    bool full = false;
+    while (!full && stored < 1000) {
+        QSqlQuery *insert = m_pool->preparedQuery("INSERT INTO BLOBS (DATA) VALUES (?)");
+        insert->bindValue(0, QByteArray(2000, 'x'));
+        full = !insert->exec();
+        stored += full ? 0 : 1;
+    }
+    ASSERT_TRUE(full);
+
+    // Whether SQLite kept or dropped the turn, the commit ends it.
+    try {
+        m_pool->transactionAutomator()->commitTransaction();
+    } catch (const StorageException &) {
+    }
+    EXPECT_FALSE(isPending());
+    const int kept = rowCount(QStringLiteral("BLOBS"));
+    EXPECT_TRUE(kept == 0 || kept == stored) << kept << " of " << stored;
+
+    exec(QStringLiteral("PRAGMA max_page_count = 100000"));
+    insertParent(7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 1);
 }
 
 using PreparedQueryPoolTest = PoolTest;
@@ -206,7 +239,7 @@ TEST_F(PreparedQueryPoolTest, SchemaChangesWaitForNoOpenCursor)
     QSqlQuery *select = m_pool->preparedQuery("SELECT ID FROM PARENT");
     ASSERT_TRUE(select->exec());
     ASSERT_TRUE(select->next());
-    const storage_impl::DaoImplNeeds needs{m_pool.get(), nullptr};
+    const storage_impl::DaoImplNeeds needs {m_pool.get(), nullptr};
 
     // A cursor still on a row would keep the table locked.
     EXPECT_NO_THROW(needs.execSqlQuery(QStringLiteral("DROP TABLE CHILD")));

@@ -1,5 +1,5 @@
-#include "StorageFixture.h"
 #include "SampleRecords.h"
+#include "StorageFixture.h"
 
 #include "storage/StorageException.h"
 #include "storage/UserDao.h"
@@ -100,9 +100,11 @@ TEST_F(UserDaoTest, TakenUserNameIsReportedWithTheOperationAndTheLoggedText)
         dao()->insertUser(sampleUser(2, QStringLiteral("anna")));
         FAIL() << "no exception";
     } catch (const StorageException &exception) {
-        EXPECT_TRUE(exception.where().startsWith(QStringLiteral("storage_impl::UserDaoImpl::insertUser:")))
+        EXPECT_TRUE(
+            exception.where().startsWith(QStringLiteral("storage_impl::UserDaoImpl::insertUser:")))
             << exception.where().toStdString();
-        EXPECT_TRUE(exception.what().contains(QStringLiteral("UNIQUE constraint failed: USER.USER_NAME")))
+        EXPECT_TRUE(
+            exception.what().contains(QStringLiteral("UNIQUE constraint failed: USER.USER_NAME")))
             << exception.what().toStdString();
         const auto critical = logs().linesOfType(QtCriticalMsg);
         ASSERT_EQ(critical.size(), 1);
@@ -129,8 +131,9 @@ TEST_F(UserDaoTest, IdsStartAtOneAndContinueAfterReopening)
     endTurn();
     reopen();
     EXPECT_EQ(dao()->nextUserId(), 3);
-    EXPECT_EQ(column0(QStringLiteral("SELECT NEXT_ENTITY_ID FROM ID_COUNTER WHERE ENTITY_TYPE = 1")),
-              QStringList({QStringLiteral("4")}));
+    EXPECT_EQ(
+        column0(QStringLiteral("SELECT NEXT_ENTITY_ID FROM ID_COUNTER WHERE ENTITY_TYPE = 1")),
+        QStringList({QStringLiteral("4")}));
 }
 
 } // namespace

@@ -48,7 +48,7 @@ protected:
     {
         PooledStatement statement(*m_daoImplNeeds, place, sql);
         statement.execute(values...);
-        Record record;
+        Record record {};
         if (statement.next())
             record = fromRow(statement.row());
         statement.checkAfterRows();
@@ -124,7 +124,8 @@ private:
 
     static void checkFailure(const SourcePlace &place, const QSqlQuery &query);
 
-    template<typename Result, typename Element> static void addTo(Result &result, const Element &element)
+    template<typename Result, typename Element>
+    static void addTo(Result &result, const Element &element)
     {
         if constexpr (requires { result.insert(element); })
             result.insert(element);

@@ -32,8 +32,9 @@ void DaoImplNeeds::createIndexesIfNotExists(const QString &tableName,
     for (const QString &column : columnNames) {
         const QString indexName = QStringLiteral("IDX_") + tableName + QLatin1Char('_') + column;
         QSqlQuery query(*database());
-        query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indexName + QStringLiteral(" ON ")
-                   + tableName + QLatin1Char('(') + column + QLatin1Char(')'));
+        query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indexName
+                   + QStringLiteral(" ON ") + tableName + QLatin1Char('(') + column
+                   + QLatin1Char(')'));
         SqlFailure::checkLogged(STORAGE_SOURCE_PLACE, query);
     }
 }

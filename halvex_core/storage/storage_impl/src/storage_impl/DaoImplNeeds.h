@@ -29,7 +29,8 @@ struct DaoImplNeeds
     void execSqlQuery(const QString &sql) const;
     // "CREATE INDEX IF NOT EXISTS IDX_<table>_<column> ON <table>(<column>)"
     // per column in list order; existing indexes stay. Throws (logged).
-    void createIndexesIfNotExists(const QString &tableName, const QList<QString> &columnNames) const;
+    void createIndexesIfNotExists(const QString &tableName,
+                                  const QList<QString> &columnNames) const;
     // The table's CREATE statement, then its indexes.
     void createTable(const TableSchema &table) const;
 };

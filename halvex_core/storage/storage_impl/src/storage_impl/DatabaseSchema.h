@@ -7,13 +7,13 @@ namespace storage_impl::schema {
 // Every table in creation order, which puts each table after the tables its
 // foreign keys refer to. Nothing alters a table once it exists.
 
-inline constexpr TableSchema idCounterTable{
+inline constexpr TableSchema idCounterTable {
     "ID_COUNTER",
     "CREATE TABLE IF NOT EXISTS ID_COUNTER (ENTITY_TYPE INTEGER PRIMARY KEY, NEXT_ENTITY_ID "
     "INTEGER)",
     {}};
 
-inline constexpr TableSchema userTable{
+inline constexpr TableSchema userTable {
     "USER",
     "CREATE TABLE IF NOT EXISTS USER (USER_ID INTEGER PRIMARY KEY, USER_NAME TEXT UNIQUE NOT "
     "NULL, PASSWORD_HASH TEXT NOT NULL, ACCOUNT_STATUS INTEGER NOT NULL, IS_ADMIN INTEGER NOT "
@@ -21,28 +21,28 @@ inline constexpr TableSchema userTable{
     "NOT NULL)",
     {"USER_NAME", "IS_ADMIN"}};
 
-inline constexpr TableSchema userPictureTable{
+inline constexpr TableSchema userPictureTable {
     "USER_PICTURE",
     "CREATE TABLE IF NOT EXISTS USER_PICTURE (USER_ID INTEGER PRIMARY KEY, IMAGE_DATA BLOB, "
     "PROPERTIES BLOB, CREATED_UTC_MILLIS INTEGER NOT NULL, LAST_MODIFIED_UTC_MILLIS INTEGER NOT "
     "NULL, FOREIGN KEY (USER_ID) REFERENCES USER (USER_ID))",
     {}};
 
-inline constexpr TableSchema roomTable{
+inline constexpr TableSchema roomTable {
     "ROOM",
     "CREATE TABLE IF NOT EXISTS ROOM (ROOM_ID INTEGER PRIMARY KEY, ROOM_TYPE INTEGER NOT NULL, "
     "ROOM_NAME TEXT, PROPERTIES BLOB, CREATED_UTC_MILLIS INTEGER NOT NULL, "
     "LAST_MODIFIED_UTC_MILLIS INTEGER NOT NULL)",
     {}};
 
-inline constexpr TableSchema userToRoomRelationTable{
+inline constexpr TableSchema userToRoomRelationTable {
     "USER_TO_ROOM_RELATION",
     "CREATE TABLE IF NOT EXISTS USER_TO_ROOM_RELATION (USER_ID INTEGER NOT NULL, ROOM_ID INTEGER "
     "NOT NULL, PROPERTIES BLOB, PRIMARY KEY (USER_ID, ROOM_ID), FOREIGN KEY (USER_ID) REFERENCES "
     "USER (USER_ID), FOREIGN KEY (ROOM_ID) REFERENCES ROOM (ROOM_ID))",
     {"USER_ID", "ROOM_ID"}};
 
-inline constexpr TableSchema textMessageTable{
+inline constexpr TableSchema textMessageTable {
     "TEXT_MESSAGE",
     "CREATE TABLE IF NOT EXISTS TEXT_MESSAGE (TEXT_MESSAGE_ID INTEGER PRIMARY KEY, USER_ID "
     "INTEGER NOT NULL, ROOM_ID INTEGER NOT NULL, PARENT_TEXT_MESSAGE_ID INTEGER NOT NULL, "
@@ -52,7 +52,7 @@ inline constexpr TableSchema textMessageTable{
     "REFERENCES ROOM (ROOM_ID))",
     {"USER_ID", "ROOM_ID"}};
 
-inline constexpr TableSchema attachmentTable{
+inline constexpr TableSchema attachmentTable {
     "ATTACHMENT",
     "CREATE TABLE IF NOT EXISTS ATTACHMENT (ATTACHMENT_ID INTEGER PRIMARY KEY, TEXT_MESSAGE_ID "
     "INTEGER NOT NULL, ROOM_ID INTEGER NOT NULL, ATTACHMENT_STATE INTEGER NOT NULL, FILE_NAME "
@@ -61,31 +61,32 @@ inline constexpr TableSchema attachmentTable{
     "REFERENCES TEXT_MESSAGE (TEXT_MESSAGE_ID), FOREIGN KEY (ROOM_ID) REFERENCES ROOM (ROOM_ID))",
     {"TEXT_MESSAGE_ID", "ROOM_ID"}};
 
-inline constexpr TableSchema attachmentUploadTaskTable{
+inline constexpr TableSchema attachmentUploadTaskTable {
     "ATTACHMENT_UPLOAD_TASK",
     "CREATE TABLE IF NOT EXISTS ATTACHMENT_UPLOAD_TASK (ATTACHMENT_ID INTEGER PRIMARY KEY, "
     "FILE_PATH_NAME TEXT, STATE INTEGER NOT NULL, FOREIGN KEY (ATTACHMENT_ID) REFERENCES "
     "ATTACHMENT (ATTACHMENT_ID))",
     {}};
 
-inline constexpr TableSchema attachmentDownloadTaskTable{
+inline constexpr TableSchema attachmentDownloadTaskTable {
     "ATTACHMENT_DOWNLOAD_TASK",
     "CREATE TABLE IF NOT EXISTS ATTACHMENT_DOWNLOAD_TASK (ATTACHMENT_ID INTEGER PRIMARY KEY, "
     "FILE_PATH_NAME TEXT, STATE INTEGER NOT NULL, FOREIGN KEY (ATTACHMENT_ID) REFERENCES "
     "ATTACHMENT (ATTACHMENT_ID))",
     {}};
 
-inline constexpr TableSchema localDataItemTable{
+inline constexpr TableSchema localDataItemTable {
     "LOCAL_DATA_ITEM",
     "CREATE TABLE IF NOT EXISTS LOCAL_DATA_ITEM (LOCAL_DATA_ITEM_ID INTEGER PRIMARY KEY, "
     "DATA_TYPE INTEGER NOT NULL, DATA BLOB)",
     {"DATA_TYPE"}};
 
-inline constexpr TableSchema serverPropertyTable{
-    "SERVER_PROPERTY", "CREATE TABLE IF NOT EXISTS SERVER_PROPERTY (TYPE INTEGER PRIMARY KEY, DATA BLOB)",
+inline constexpr TableSchema serverPropertyTable {
+    "SERVER_PROPERTY",
+    "CREATE TABLE IF NOT EXISTS SERVER_PROPERTY (TYPE INTEGER PRIMARY KEY, DATA BLOB)",
     {}};
 
-inline constexpr TableSchema userSessionSnapshotTable{
+inline constexpr TableSchema userSessionSnapshotTable {
     "USER_SESSION_SNAPSHOT",
     "CREATE TABLE IF NOT EXISTS USER_SESSION_SNAPSHOT (USER_SESSION_ID TEXT PRIMARY KEY, USER_ID "
     "INTEGER NOT NULL, PROPERTIES BLOB NOT NULL, LAST_ACCESSED_BY_CLIENT_UTC_MILLIS INTEGER NOT "
@@ -93,12 +94,18 @@ inline constexpr TableSchema userSessionSnapshotTable{
     {}};
 
 inline constexpr const TableSchema *allTables[] = {
-    &idCounterTable,          &userTable,
-    &userPictureTable,        &roomTable,
-    &userToRoomRelationTable, &textMessageTable,
-    &attachmentTable,         &attachmentUploadTaskTable,
-    &attachmentDownloadTaskTable, &localDataItemTable,
-    &serverPropertyTable,     &userSessionSnapshotTable,
+    &idCounterTable,
+    &userTable,
+    &userPictureTable,
+    &roomTable,
+    &userToRoomRelationTable,
+    &textMessageTable,
+    &attachmentTable,
+    &attachmentUploadTaskTable,
+    &attachmentDownloadTaskTable,
+    &localDataItemTable,
+    &serverPropertyTable,
+    &userSessionSnapshotTable,
 };
 
 } // namespace storage_impl::schema

@@ -22,4 +22,4 @@ struct SourcePlace
 } // namespace storage_impl
 
 // The place of the line where it is written.
-#define STORAGE_SOURCE_PLACE (::storage_impl::SourcePlace{__FILE__, __LINE__, Q_FUNC_INFO})
+#define STORAGE_SOURCE_PLACE (::storage_impl::SourcePlace {__FILE__, __LINE__, Q_FUNC_INFO})

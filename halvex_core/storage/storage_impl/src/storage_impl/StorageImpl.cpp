@@ -5,8 +5,13 @@
 #include "storage_impl/DatabaseSchema.h"
 #include "storage_impl/EntityIdCounterDaoImpl.h"
 #include "storage_impl/PreparedQueryPool.h"
+#include "storage_impl/RoomDaoImpl.h"
+#include "storage_impl/ServerPropertyDaoImpl.h"
 #include "storage_impl/SqlErrorToString.h"
 #include "storage_impl/UserDaoImpl.h"
+#include "storage_impl/UserPictureDaoImpl.h"
+#include "storage_impl/UserSessionSnapshotDaoImpl.h"
+#include "storage_impl/UserToRoomRelationDaoImpl.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -23,8 +28,8 @@ namespace {
 // The where texts of the constructor's own failures carry no namespace.
 [[noreturn]] void raiseFromConstructor(int line, const QString &what)
 {
-    throw storage::StorageException(QStringLiteral("StorageImpl::StorageImpl:") + QString::number(line),
-                                    what);
+    throw storage::StorageException(
+        QStringLiteral("StorageImpl::StorageImpl:") + QString::number(line), what);
 }
 
 bool isGuiApplication()
@@ -67,17 +72,17 @@ storage::UserDao *StorageImpl::userDao()
 
 storage::UserPictureDao *StorageImpl::userPictureDao()
 {
-    return nullptr;
+    return m_userPictureDao.get();
 }
 
 storage::RoomDao *StorageImpl::roomDao()
 {
-    return nullptr;
+    return m_roomDao.get();
 }
 
 storage::UserToRoomRelationDao *StorageImpl::userToRoomRelationDao()
 {
-    return nullptr;
+    return m_userToRoomRelationDao.get();
 }
 
 storage::TextMessageDao *StorageImpl::textMessageDao()
@@ -107,12 +112,12 @@ storage::LocalDataItemDao *StorageImpl::localDataItemDao()
 
 storage::ServerPropertyDao *StorageImpl::serverPropertyDao()
 {
-    return nullptr;
+    return m_serverPropertyDao.get();
 }
 
 storage::UserSessionSnapshotDao *StorageImpl::userSessionSnapshotDao()
 {
-    return nullptr;
+    return m_userSessionSnapshotDao.get();
 }
 
 const QString &StorageImpl::databaseFilePathName() const
@@ -129,7 +134,8 @@ void StorageImpl::openDatabase()
     m_isConnectionRegistered = true;
     m_sqlDatabase->setDatabaseName(m_databaseFilePathName);
     if (!m_sqlDatabase->open())
-        raiseFromConstructor(__LINE__, QStringLiteral("Cannot open database: ") + m_databaseFilePathName);
+        raiseFromConstructor(__LINE__,
+                             QStringLiteral("Cannot open database: ") + m_databaseFilePathName);
 }
 
 void StorageImpl::executePragma(const QString &pragma)
@@ -148,19 +154,19 @@ void StorageImpl::createDaos()
     m_preparedQueryPool = std::make_unique<PreparedQueryPool>(m_sqlDatabase.get());
     m_entityIdCounterDao = std::make_unique<EntityIdCounterDaoImpl>(m_preparedQueryPool.get());
     m_daoImplNeeds = std::make_unique<DaoImplNeeds>(
-        DaoImplNeeds{m_preparedQueryPool.get(), m_entityIdCounterDao.get()});
+        DaoImplNeeds {m_preparedQueryPool.get(), m_entityIdCounterDao.get()});
     // In this order every table comes after the tables its foreign keys name.
     m_userDao = std::make_unique<UserDaoImpl>(m_daoImplNeeds.get());
-    m_daoImplNeeds->createTable(schema::userPictureTable);
-    m_daoImplNeeds->createTable(schema::roomTable);
-    m_daoImplNeeds->createTable(schema::userToRoomRelationTable);
+    m_userPictureDao = std::make_unique<UserPictureDaoImpl>(m_daoImplNeeds.get());
+    m_roomDao = std::make_unique<RoomDaoImpl>(m_daoImplNeeds.get());
+    m_userToRoomRelationDao = std::make_unique<UserToRoomRelationDaoImpl>(m_daoImplNeeds.get());
     m_daoImplNeeds->createTable(schema::textMessageTable);
     m_daoImplNeeds->createTable(schema::attachmentTable);
     m_daoImplNeeds->createTable(schema::attachmentUploadTaskTable);
     m_daoImplNeeds->createTable(schema::attachmentDownloadTaskTable);
     m_daoImplNeeds->createTable(schema::localDataItemTable);
-    m_daoImplNeeds->createTable(schema::serverPropertyTable);
-    m_daoImplNeeds->createTable(schema::userSessionSnapshotTable);
+    m_serverPropertyDao = std::make_unique<ServerPropertyDaoImpl>(m_daoImplNeeds.get());
+    m_userSessionSnapshotDao = std::make_unique<UserSessionSnapshotDaoImpl>(m_daoImplNeeds.get());
 }
 
 void StorageImpl::tearDown()
@@ -168,6 +174,11 @@ void StorageImpl::tearDown()
     m_entityIdCounterDao.reset();
     m_daoImplNeeds.reset();
     m_userDao.reset();
+    m_userPictureDao.reset();
+    m_roomDao.reset();
+    m_userToRoomRelationDao.reset();
+    m_serverPropertyDao.reset();
+    m_userSessionSnapshotDao.reset();
     // Commits the turn's open transaction while the connection is still open.
     m_preparedQueryPool.reset();
     if (m_isGuiApplication && m_sqlDatabase->isOpen())

@@ -11,7 +11,12 @@ namespace storage_impl {
 struct DaoImplNeeds;
 class EntityIdCounterDaoImpl;
 class PreparedQueryPool;
+class RoomDaoImpl;
+class ServerPropertyDaoImpl;
 class UserDaoImpl;
+class UserPictureDaoImpl;
+class UserSessionSnapshotDaoImpl;
+class UserToRoomRelationDaoImpl;
 
 // The Storage over one SQLite database file, reached through Qt's "QSQLITE"
 // driver under a connection named after the file path. A new file becomes a
@@ -59,6 +64,11 @@ private:
     std::unique_ptr<EntityIdCounterDaoImpl> m_entityIdCounterDao;
     std::unique_ptr<DaoImplNeeds> m_daoImplNeeds;
     std::unique_ptr<UserDaoImpl> m_userDao;
+    std::unique_ptr<UserPictureDaoImpl> m_userPictureDao;
+    std::unique_ptr<RoomDaoImpl> m_roomDao;
+    std::unique_ptr<UserToRoomRelationDaoImpl> m_userToRoomRelationDao;
+    std::unique_ptr<ServerPropertyDaoImpl> m_serverPropertyDao;
+    std::unique_ptr<UserSessionSnapshotDaoImpl> m_userSessionSnapshotDao;
 };
 
 } // namespace storage_impl

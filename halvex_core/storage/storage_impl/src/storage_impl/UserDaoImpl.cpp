@@ -8,13 +8,13 @@ namespace storage_impl {
 
 namespace {
 
-constexpr char insertSql[] =
-    "INSERT INTO USER (USER_ID, USER_NAME, PASSWORD_HASH, ACCOUNT_STATUS, IS_ADMIN, PROPERTIES, "
-    "CREATED_UTC_MILLIS, LAST_MODIFIED_UTC_MILLIS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr char insertSql[]
+    = "INSERT INTO USER (USER_ID, USER_NAME, PASSWORD_HASH, ACCOUNT_STATUS, IS_ADMIN, PROPERTIES, "
+      "CREATED_UTC_MILLIS, LAST_MODIFIED_UTC_MILLIS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr char deleteByIdSql[] = "DELETE FROM USER WHERE USER_ID = ?";
-constexpr char updateSql[] =
-    "UPDATE USER SET USER_NAME = ?, PASSWORD_HASH = ?, ACCOUNT_STATUS = ?, IS_ADMIN = ?, "
-    "PROPERTIES = ?, CREATED_UTC_MILLIS = ?, LAST_MODIFIED_UTC_MILLIS = ? WHERE USER_ID = ?";
+constexpr char updateSql[]
+    = "UPDATE USER SET USER_NAME = ?, PASSWORD_HASH = ?, ACCOUNT_STATUS = ?, IS_ADMIN = ?, "
+      "PROPERTIES = ?, CREATED_UTC_MILLIS = ?, LAST_MODIFIED_UTC_MILLIS = ? WHERE USER_ID = ?";
 constexpr char findByIdSql[] = "SELECT * FROM USER WHERE USER_ID = ?";
 constexpr char findByNameSql[] = "SELECT * FROM USER WHERE USER_NAME = ?";
 constexpr char selectAllSql[] = "SELECT * FROM USER ORDER BY USER_ID ASC";
