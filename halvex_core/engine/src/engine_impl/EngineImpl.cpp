@@ -1,5 +1,10 @@
 #include "engine_impl/EngineImpl.h"
 
+#include "engine_impl/LocalDataItemEngineImpl.h"
+#include "engine_impl/ServerPropertyEngineImpl.h"
+#include "engine_impl/UserEngineImpl.h"
+#include "engine_impl/UserPictureEngineImpl.h"
+#include "engine_impl/UserSessionSnapshotEngineImpl.h"
 #include "engine_impl/UserToRoomRelationEngineImpl.h"
 
 #include "storage/Storage.h"
@@ -23,17 +28,17 @@ storage::Storage *adopted(storage::Storage *storage, QObject *parent)
 EngineImpl::EngineImpl(storage::Storage *storage, QObject *parent)
     : Engine(parent)
     , m_storage(adopted(storage, this))
-    , m_userEngine(nullptr)
-    , m_userPictureEngine(nullptr)
+    , m_userEngine(createSubEngine<UserEngineImpl>())
+    , m_userPictureEngine(createSubEngine<UserPictureEngineImpl>())
     , m_roomEngine(nullptr)
     , m_userToRoomRelationEngine(createSubEngine<UserToRoomRelationEngineImpl>())
     , m_textMessageEngine(nullptr)
     , m_attachmentEngine(nullptr)
     , m_attachmentUploadTaskEngine(nullptr)
     , m_attachmentDownloadTaskEngine(nullptr)
-    , m_localDataItemEngine(nullptr)
-    , m_serverPropertyEngine(nullptr)
-    , m_userSessionSnapshotEngine(nullptr)
+    , m_localDataItemEngine(createSubEngine<LocalDataItemEngineImpl>())
+    , m_serverPropertyEngine(createSubEngine<ServerPropertyEngineImpl>())
+    , m_userSessionSnapshotEngine(createSubEngine<UserSessionSnapshotEngineImpl>())
 {
 }
 
