@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace storage {
+class Storage;
+}
+
+namespace engine {
+
+class AttachmentDownloadTaskEngine;
+class AttachmentEngine;
+class AttachmentUploadTaskEngine;
+class EngineEvent;
+class LocalDataItemEngine;
+class RoomEngine;
+class ServerPropertyEngine;
+class TextMessageEngine;
+class UserEngine;
+class UserPictureEngine;
+class UserSessionSnapshotEngine;
+class UserToRoomRelationEngine;
+
+// The one way to read and change persistent data under the business rules:
+// one sub-engine per entity over one storage, and one signal that announces
+// every change any sub-engine makes.
+//
+// Main thread only. engineEvent is delivered synchronously: every connected
+// slot has run before the changing operation goes on, and the event lives only
+// during the emission, so a listener copies what it keeps and never connects
+// with a queued connection. A slot may change data itself; the events of its
+// changes are delivered before its own emission returns.
+class Engine : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Engine(QObject *parent);
+    ~Engine() override;
+
+    // The engine over the storage, which it takes over: deleting the engine
+    // deletes the storage (before the sub-engines).
+    static Engine *create(storage::Storage *storage, QObject *parent);
+
+    // Never null, and the same for the engine's whole life.
+    virtual UserEngine *userEngine() = 0;
+    virtual UserPictureEngine *userPictureEngine() = 0;
+    virtual RoomEngine *roomEngine() = 0;
+    virtual UserToRoomRelationEngine *userToRoomRelationEngine() = 0;
+    virtual TextMessageEngine *textMessageEngine() = 0;
+    virtual AttachmentEngine *attachmentEngine() = 0;
+    virtual AttachmentUploadTaskEngine *attachmentUploadTaskEngine() = 0;
+    virtual AttachmentDownloadTaskEngine *attachmentDownloadTaskEngine() = 0;
+    virtual LocalDataItemEngine *localDataItemEngine() = 0;
+    // The storage's database path, unchanged.
+    virtual QString databaseFilePathName() = 0;
+    virtual ServerPropertyEngine *serverPropertyEngine() = 0;
+    virtual UserSessionSnapshotEngine *userSessionSnapshotEngine() = 0;
+
+signals:
+    void engineEvent(const engine::EngineEvent &event);
+};
+
+} // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/EngineEventOf.h"
+
+#include "local_data/LocalDataItem.h"
+
+namespace engine {
+
+// A local data item was deleted; it is carried whole.
+class LocalDataItemDeletedEngineEvent
+    : public EngineEventOf<
+          EngineEventType::LocalDataItemDeleted,
+          EngineEventField<"m_localDataItem", persistent_data_entities::LocalDataItem>>
+{
+public:
+    using EngineEventOf::EngineEventOf;
+
+    const persistent_data_entities::LocalDataItem &localDataItem() const { return field<0>(); }
+};
+
+} // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/EngineEventOf.h"
+
+namespace engine {
+
+// A membership's properties were changed.
+class UserToRoomRelationUpdatedEngineEvent
+    : public EngineEventOf<EngineEventType::UserToRoomRelationUpdated,
+                           EngineEventField<"m_userId", qint64>,
+                           EngineEventField<"m_roomId", qint64>>
+{
+public:
+    using EngineEventOf::EngineEventOf;
+
+    qint64 userId() const { return field<0>(); }
+    qint64 roomId() const { return field<1>(); }
+};
+
+} // namespace engine

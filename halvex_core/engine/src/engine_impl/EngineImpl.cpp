@@ -1,0 +1,119 @@
+#include "engine_impl/EngineImpl.h"
+
+#include "engine_impl/LocalDataItemEngineImpl.h"
+#include "engine_impl/ServerPropertyEngineImpl.h"
+#include "engine_impl/UserEngineImpl.h"
+#include "engine_impl/UserPictureEngineImpl.h"
+#include "engine_impl/UserSessionSnapshotEngineImpl.h"
+#include "engine_impl/UserToRoomRelationEngineImpl.h"
+
+#include "storage/Storage.h"
+
+namespace engine_impl {
+
+namespace {
+
+storage::Storage *adopted(storage::Storage *storage, QObject *parent)
+{
+    storage->setParent(parent);
+    return storage;
+}
+
+} // namespace
+
+// The storage becomes a child first, so that it is deleted before the
+// sub-engines; each sub-engine is connected before the next one exists.
+// The conversation engines (rooms, messages, attachments, transfer tasks)
+// are still to come; their accessors return null until then.
+EngineImpl::EngineImpl(storage::Storage *storage, QObject *parent)
+    : Engine(parent)
+    , m_storage(adopted(storage, this))
+    , m_userEngine(createSubEngine<UserEngineImpl>())
+    , m_userPictureEngine(createSubEngine<UserPictureEngineImpl>())
+    , m_roomEngine(nullptr)
+    , m_userToRoomRelationEngine(createSubEngine<UserToRoomRelationEngineImpl>())
+    , m_textMessageEngine(nullptr)
+    , m_attachmentEngine(nullptr)
+    , m_attachmentUploadTaskEngine(nullptr)
+    , m_attachmentDownloadTaskEngine(nullptr)
+    , m_localDataItemEngine(createSubEngine<LocalDataItemEngineImpl>())
+    , m_serverPropertyEngine(createSubEngine<ServerPropertyEngineImpl>())
+    , m_userSessionSnapshotEngine(createSubEngine<UserSessionSnapshotEngineImpl>())
+{
+}
+
+EngineImpl::~EngineImpl() = default;
+
+template<typename SubEngineImpl> SubEngineImpl *EngineImpl::createSubEngine()
+{
+    auto *subEngine = new SubEngineImpl(m_storage, this);
+    connect(subEngine, &SubEngineImpl::engineEvent, this, &EngineImpl::emitEngineEvent);
+    return subEngine;
+}
+
+engine::UserEngine *EngineImpl::userEngine()
+{
+    return m_userEngine;
+}
+
+engine::UserPictureEngine *EngineImpl::userPictureEngine()
+{
+    return m_userPictureEngine;
+}
+
+engine::RoomEngine *EngineImpl::roomEngine()
+{
+    return m_roomEngine;
+}
+
+engine::UserToRoomRelationEngine *EngineImpl::userToRoomRelationEngine()
+{
+    return m_userToRoomRelationEngine;
+}
+
+engine::TextMessageEngine *EngineImpl::textMessageEngine()
+{
+    return m_textMessageEngine;
+}
+
+engine::AttachmentEngine *EngineImpl::attachmentEngine()
+{
+    return m_attachmentEngine;
+}
+
+engine::AttachmentUploadTaskEngine *EngineImpl::attachmentUploadTaskEngine()
+{
+    return m_attachmentUploadTaskEngine;
+}
+
+engine::AttachmentDownloadTaskEngine *EngineImpl::attachmentDownloadTaskEngine()
+{
+    return m_attachmentDownloadTaskEngine;
+}
+
+engine::LocalDataItemEngine *EngineImpl::localDataItemEngine()
+{
+    return m_localDataItemEngine;
+}
+
+QString EngineImpl::databaseFilePathName()
+{
+    return m_storage->databaseFilePathName();
+}
+
+engine::ServerPropertyEngine *EngineImpl::serverPropertyEngine()
+{
+    return m_serverPropertyEngine;
+}
+
+engine::UserSessionSnapshotEngine *EngineImpl::userSessionSnapshotEngine()
+{
+    return m_userSessionSnapshotEngine;
+}
+
+void EngineImpl::emitEngineEvent(const engine::EngineEvent &event)
+{
+    emit engineEvent(event);
+}
+
+} // namespace engine_impl
