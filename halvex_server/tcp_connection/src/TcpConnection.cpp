@@ -22,15 +22,15 @@ TcpConnection::TcpConnection(QTcpSocket *socket, QObject *parent)
     static const int registered = qRegisterMetaType<SharedNetworkMessage>();
     Q_UNUSED(registered);
 
-    m_worker->moveToThread(tcp_connection_impl::randomSocketWorkerThread());
-    QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::start, Qt::QueuedConnection);
-
     connect(this, &TcpConnection::sendToClientWithDeletionRequested, m_worker,
             &TcpSocketWorker::sendToClientWithDeletion);
     connect(m_worker, &TcpSocketWorker::networkMessageCreated, this,
             &TcpConnection::onNetworkMessageCreated);
     connect(m_worker, &TcpSocketWorker::disconnectedFromHost, this,
             &TcpConnection::onDisconnectedFromHost);
+    // Connected first: the worker may read and emit as soon as it starts.
+    m_worker->moveToThread(tcp_connection_impl::randomSocketWorkerThread());
+    QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::start, Qt::QueuedConnection);
     qDebug() << "TcpConnection created";
 }
 

@@ -65,7 +65,9 @@ bool TestClient::waitForFrame(int timeoutMs, QByteArray *payload)
     DataFrame frame;
     test_support::waitUntil(
             [&] {
-                frame = DataFrame::readFrom(&m_inBuffer, DataFrame::defaultMaxDataLength);
+                // Asked again after it held: the frame taken stays taken.
+                if (frame.isNull())
+                    frame = DataFrame::readFrom(&m_inBuffer, DataFrame::defaultMaxDataLength);
                 return !frame.isNull();
             },
             timeoutMs);

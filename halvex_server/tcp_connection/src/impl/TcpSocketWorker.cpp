@@ -8,7 +8,7 @@
 #include "serialization/DataFrame.h"
 
 #include <QDebug>
-#include <QTcpSocket>
+#include <QSslSocket>
 
 namespace tcp_connection_impl {
 
@@ -18,9 +18,9 @@ using client_server_protocol::NetworkMessageType;
 
 namespace {
 
-// Qt stops taking bytes from the kernel while this much is unread, so a
-// fast sender cannot grow the socket's own buffer either.
-constexpr qint64 socketReadBufferSize = 0x100000;
+// Read in pieces, so that the frames of a large delivery are cut while it
+// is read and the input buffer stays near one frame.
+constexpr qint64 readChunkSize = 0x100000;
 constexpr qint64 maxPendingInputSize = DataFrame::headerSize + TcpSocketWorker::maxFramePayloadSize;
 
 bool allowsCompression(const NetworkMessage &message)
@@ -30,13 +30,20 @@ bool allowsCompression(const NetworkMessage &message)
             NetworkMessageType::NetworkMessageWithCompressedArgsDataMark);
 }
 
+// A TLS socket keeps what it has not encrypted yet and what it encrypted
+// but could not write: both wait for the client.
+qint64 pendingSocketBytes(const QTcpSocket &socket)
+{
+    const auto *sslSocket = qobject_cast<const QSslSocket *>(&socket);
+    return socket.bytesToWrite() + (sslSocket ? sslSocket->encryptedBytesToWrite() : 0);
+}
+
 } // namespace
 
 TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket)
     : m_socket(socket)
 {
     m_socket->setParent(this);
-    m_socket->setReadBufferSize(socketReadBufferSize);
 }
 
 TcpSocketWorker::~TcpSocketWorker()
@@ -76,10 +83,9 @@ void TcpSocketWorker::onSocketReadyRead()
 {
     if (m_socket->bytesAvailable() > 0)
         m_pingTimer->start();
-    // The socket holds at most socketReadBufferSize; taking it lets Qt read
-    // on. Closing the connection empties the socket and ends the loop.
+    // Closing the connection empties the socket and ends the loop.
     while (m_socket->bytesAvailable() > 0) {
-        m_inBuffer.append(m_socket->read(socketReadBufferSize));
+        m_inBuffer.append(m_socket->read(readChunkSize));
         readFrames();
     }
 }
@@ -121,7 +127,7 @@ void TcpSocketWorker::sendToClientWithDeletion(
 {
     const QByteArray frame
             = DataFrame(networkMessage->toByteArray(m_isCompressionAllowed)).toByteArray();
-    const qint64 pending = m_outBuffer.size() + m_socket->bytesToWrite();
+    const qint64 pending = m_outBuffer.size() + pendingSocketBytes(*m_socket);
     if (pending + frame.size() > maxOutBufferSize) {
         // Dropping this message would leave a hole in the client's stream;
         // a client that does not read starts afresh with a new connection.
