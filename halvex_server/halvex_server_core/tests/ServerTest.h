@@ -5,6 +5,7 @@
 #include "InMemoryUserLookup.h"
 
 #include "NetworkMessageType.h"
+#include "TcpConnection.h"
 #include "TestClient.h"
 
 #include "prime/ManualClock.h"
@@ -14,10 +15,6 @@
 #include <QPointer>
 
 #include <memory>
-
-namespace tcp_connection {
-class TcpConnection;
-}
 
 // A listening server on a port of the system's choice, with the clock in the
 // test's hands and a stand-in for the request processing: it answers
