@@ -1,0 +1,71 @@
+#include "impl/TcpSocketWorkerThread.h"
+
+#include "prime/StringUtil.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+namespace tcp_connection_impl {
+
+TcpSocketWorkerThread::TcpSocketWorkerThread()
+{
+    static const QString shortName = StringUtil::shortClassNameFromFullMethodName(
+            QStringLiteral("tcp_connection_impl::TcpSocketWorkerThread::TcpSocketWorkerThread"));
+    setObjectName(shortName + QLatin1Char('-')
+                  + QString::number(quintptr(this), 16));
+    start(QThread::InheritPriority);
+}
+
+TcpSocketWorkerThread::~TcpSocketWorkerThread()
+{
+    quit();
+    wait();
+}
+
+namespace {
+
+std::vector<std::unique_ptr<TcpSocketWorkerThread>> startThreads()
+{
+    std::vector<std::unique_ptr<TcpSocketWorkerThread>> list;
+    const int count = qMax(1, QThread::idealThreadCount());
+    for (int i = 0; i < count; ++i)
+        list.push_back(std::make_unique<TcpSocketWorkerThread>());
+    return list;
+}
+
+void stopThreads();
+
+const std::vector<std::unique_ptr<TcpSocketWorkerThread>> &threadList()
+{
+    static const std::vector<std::unique_ptr<TcpSocketWorkerThread>> threads = [] {
+        // The threads end with the application object, while the statics
+        // that their last steps use (timer contexts, the logger) still exist.
+        qAddPostRoutine(stopThreads);
+        return startThreads();
+    }();
+    return threads;
+}
+
+void stopThreads()
+{
+    for (const auto &thread : threadList()) {
+        thread->quit();
+        thread->wait();
+    }
+}
+
+} // namespace
+
+const std::vector<std::unique_ptr<TcpSocketWorkerThread>> &socketWorkerThreads()
+{
+    return threadList();
+}
+
+TcpSocketWorkerThread *randomSocketWorkerThread()
+{
+    const auto &threads = socketWorkerThreads();
+    // bounded() draws without modulo bias.
+    return threads.at(QRandomGenerator::global()->bounded(quint32(threads.size()))).get();
+}
+
+} // namespace tcp_connection_impl
