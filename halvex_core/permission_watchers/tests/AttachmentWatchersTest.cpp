@@ -140,10 +140,10 @@ TEST_F(AttachmentWatchersTest, DownloadingNeedsMembershipOnlyAndStopsAtTheFirstR
     EXPECT_EQ(ask<DownloadAttachmentPermissionWatcher>(member, qint64(13)), granted);
     EXPECT_EQ(ask<DownloadAttachmentPermissionWatcher>(member, QList<qint64> {}), granted);
 
-    m_engine.resetLookupCount();
+    m_engine->resetLookupCount();
     EXPECT_EQ(ask<DownloadAttachmentPermissionWatcher>(member, QList<qint64> {11, 15, 16, 13}),
               "denied: Attachment not found by attachmentId=15.");
-    EXPECT_EQ(m_engine.lookupCount(), 3) << "attachment 11 and its membership, attachment 15";
+    EXPECT_EQ(m_engine->lookupCount(), 3) << "attachment 11 and its membership, attachment 15";
 
     removeMember(member, publicRoom);
     EXPECT_EQ(ask<DownloadAttachmentPermissionWatcher>(member, qint64(11)),

@@ -169,8 +169,8 @@ TEST_F(RoomWatchersTest, CreatingRooms)
          "denied: User not found by userId=99.", "denied: User not found by userId=99."},
     };
     addUser(8, UserStatus::Active, false);
-    m_engine.roomEngine()->createPrivateRoom(member, 8);
-    m_engine.roomEngine()->createPrivateRoom(admin, 8);
+    m_engine->roomEngine()->createPrivateRoom(member, 8);
+    m_engine->roomEngine()->createPrivateRoom(admin, 8);
     for (const auto &c : cases) {
         setBasicGlobalPermissions(c.basic);
         EXPECT_EQ(ask<CreatePrivateRoomPermissionWatcher>(c.requester, c.target),
