@@ -8,6 +8,7 @@
 #include "storage_impl/RoomDaoImpl.h"
 #include "storage_impl/ServerPropertyDaoImpl.h"
 #include "storage_impl/SqlErrorToString.h"
+#include "storage_impl/TextMessageDaoImpl.h"
 #include "storage_impl/TransactionAutomator.h"
 #include "storage_impl/UserDaoImpl.h"
 #include "storage_impl/UserPictureDaoImpl.h"
@@ -88,7 +89,7 @@ storage::UserToRoomRelationDao *StorageImpl::userToRoomRelationDao()
 
 storage::TextMessageDao *StorageImpl::textMessageDao()
 {
-    return nullptr;
+    return m_textMessageDao.get();
 }
 
 storage::AttachmentDao *StorageImpl::attachmentDao()
@@ -163,7 +164,7 @@ void StorageImpl::createDaos()
     m_userPictureDao = std::make_unique<UserPictureDaoImpl>(m_daoImplNeeds.get());
     m_roomDao = std::make_unique<RoomDaoImpl>(m_daoImplNeeds.get());
     m_userToRoomRelationDao = std::make_unique<UserToRoomRelationDaoImpl>(m_daoImplNeeds.get());
-    m_daoImplNeeds->createTable(schema::textMessageTable);
+    m_textMessageDao = std::make_unique<TextMessageDaoImpl>(m_daoImplNeeds.get());
     m_daoImplNeeds->createTable(schema::attachmentTable);
     m_daoImplNeeds->createTable(schema::attachmentUploadTaskTable);
     m_daoImplNeeds->createTable(schema::attachmentDownloadTaskTable);
@@ -180,6 +181,7 @@ void StorageImpl::tearDown()
     m_userPictureDao.reset();
     m_roomDao.reset();
     m_userToRoomRelationDao.reset();
+    m_textMessageDao.reset();
     m_serverPropertyDao.reset();
     m_userSessionSnapshotDao.reset();
     // Commits the turn's open transaction while the connection is still open.

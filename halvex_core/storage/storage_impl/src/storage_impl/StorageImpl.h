@@ -13,6 +13,7 @@ class EntityIdCounterDaoImpl;
 class PreparedQueryPool;
 class RoomDaoImpl;
 class ServerPropertyDaoImpl;
+class TextMessageDaoImpl;
 class UserDaoImpl;
 class UserPictureDaoImpl;
 class UserSessionSnapshotDaoImpl;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<UserPictureDaoImpl> m_userPictureDao;
     std::unique_ptr<RoomDaoImpl> m_roomDao;
     std::unique_ptr<UserToRoomRelationDaoImpl> m_userToRoomRelationDao;
+    std::unique_ptr<TextMessageDaoImpl> m_textMessageDao;
     std::unique_ptr<ServerPropertyDaoImpl> m_serverPropertyDao;
     std::unique_ptr<UserSessionSnapshotDaoImpl> m_userSessionSnapshotDao;
 };
