@@ -1,6 +1,7 @@
 #include "storage_impl/StorageImpl.h"
 
 #include "storage/StorageException.h"
+#include "storage_impl/AttachmentDaoImpl.h"
 #include "storage_impl/DaoImplNeeds.h"
 #include "storage_impl/DatabaseSchema.h"
 #include "storage_impl/EntityIdCounterDaoImpl.h"
@@ -94,7 +95,7 @@ storage::TextMessageDao *StorageImpl::textMessageDao()
 
 storage::AttachmentDao *StorageImpl::attachmentDao()
 {
-    return nullptr;
+    return m_attachmentDao.get();
 }
 
 storage::AttachmentUploadTaskDao *StorageImpl::attachmentUploadTaskDao()
@@ -165,7 +166,7 @@ void StorageImpl::createDaos()
     m_roomDao = std::make_unique<RoomDaoImpl>(m_daoImplNeeds.get());
     m_userToRoomRelationDao = std::make_unique<UserToRoomRelationDaoImpl>(m_daoImplNeeds.get());
     m_textMessageDao = std::make_unique<TextMessageDaoImpl>(m_daoImplNeeds.get());
-    m_daoImplNeeds->createTable(schema::attachmentTable);
+    m_attachmentDao = std::make_unique<AttachmentDaoImpl>(m_daoImplNeeds.get());
     m_daoImplNeeds->createTable(schema::attachmentUploadTaskTable);
     m_daoImplNeeds->createTable(schema::attachmentDownloadTaskTable);
     m_daoImplNeeds->createTable(schema::localDataItemTable);
@@ -182,6 +183,7 @@ void StorageImpl::tearDown()
     m_roomDao.reset();
     m_userToRoomRelationDao.reset();
     m_textMessageDao.reset();
+    m_attachmentDao.reset();
     m_serverPropertyDao.reset();
     m_userSessionSnapshotDao.reset();
     // Commits the turn's open transaction while the connection is still open.

@@ -8,6 +8,7 @@ class QSqlDatabase;
 
 namespace storage_impl {
 
+class AttachmentDaoImpl;
 struct DaoImplNeeds;
 class EntityIdCounterDaoImpl;
 class PreparedQueryPool;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<RoomDaoImpl> m_roomDao;
     std::unique_ptr<UserToRoomRelationDaoImpl> m_userToRoomRelationDao;
     std::unique_ptr<TextMessageDaoImpl> m_textMessageDao;
+    std::unique_ptr<AttachmentDaoImpl> m_attachmentDao;
     std::unique_ptr<ServerPropertyDaoImpl> m_serverPropertyDao;
     std::unique_ptr<UserSessionSnapshotDaoImpl> m_userSessionSnapshotDao;
 };
