@@ -2,6 +2,8 @@
 
 #include "storage/StorageException.h"
 #include "storage_impl/AttachmentDaoImpl.h"
+#include "storage_impl/AttachmentDownloadTaskDaoImpl.h"
+#include "storage_impl/AttachmentUploadTaskDaoImpl.h"
 #include "storage_impl/DaoImplNeeds.h"
 #include "storage_impl/DatabaseSchema.h"
 #include "storage_impl/EntityIdCounterDaoImpl.h"
@@ -100,12 +102,12 @@ storage::AttachmentDao *StorageImpl::attachmentDao()
 
 storage::AttachmentUploadTaskDao *StorageImpl::attachmentUploadTaskDao()
 {
-    return nullptr;
+    return m_attachmentUploadTaskDao.get();
 }
 
 storage::AttachmentDownloadTaskDao *StorageImpl::attachmentDownloadTaskDao()
 {
-    return nullptr;
+    return m_attachmentDownloadTaskDao.get();
 }
 
 storage::LocalDataItemDao *StorageImpl::localDataItemDao()
@@ -167,8 +169,9 @@ void StorageImpl::createDaos()
     m_userToRoomRelationDao = std::make_unique<UserToRoomRelationDaoImpl>(m_daoImplNeeds.get());
     m_textMessageDao = std::make_unique<TextMessageDaoImpl>(m_daoImplNeeds.get());
     m_attachmentDao = std::make_unique<AttachmentDaoImpl>(m_daoImplNeeds.get());
-    m_daoImplNeeds->createTable(schema::attachmentUploadTaskTable);
-    m_daoImplNeeds->createTable(schema::attachmentDownloadTaskTable);
+    m_attachmentUploadTaskDao = std::make_unique<AttachmentUploadTaskDaoImpl>(m_daoImplNeeds.get());
+    m_attachmentDownloadTaskDao
+        = std::make_unique<AttachmentDownloadTaskDaoImpl>(m_daoImplNeeds.get());
     m_daoImplNeeds->createTable(schema::localDataItemTable);
     m_serverPropertyDao = std::make_unique<ServerPropertyDaoImpl>(m_daoImplNeeds.get());
     m_userSessionSnapshotDao = std::make_unique<UserSessionSnapshotDaoImpl>(m_daoImplNeeds.get());
@@ -184,6 +187,8 @@ void StorageImpl::tearDown()
     m_userToRoomRelationDao.reset();
     m_textMessageDao.reset();
     m_attachmentDao.reset();
+    m_attachmentUploadTaskDao.reset();
+    m_attachmentDownloadTaskDao.reset();
     m_serverPropertyDao.reset();
     m_userSessionSnapshotDao.reset();
     // Commits the turn's open transaction while the connection is still open.

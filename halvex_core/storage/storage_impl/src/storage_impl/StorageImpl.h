@@ -9,6 +9,8 @@ class QSqlDatabase;
 namespace storage_impl {
 
 class AttachmentDaoImpl;
+class AttachmentDownloadTaskDaoImpl;
+class AttachmentUploadTaskDaoImpl;
 struct DaoImplNeeds;
 class EntityIdCounterDaoImpl;
 class PreparedQueryPool;
@@ -71,6 +73,8 @@ private:
     std::unique_ptr<UserToRoomRelationDaoImpl> m_userToRoomRelationDao;
     std::unique_ptr<TextMessageDaoImpl> m_textMessageDao;
     std::unique_ptr<AttachmentDaoImpl> m_attachmentDao;
+    std::unique_ptr<AttachmentUploadTaskDaoImpl> m_attachmentUploadTaskDao;
+    std::unique_ptr<AttachmentDownloadTaskDaoImpl> m_attachmentDownloadTaskDao;
     std::unique_ptr<ServerPropertyDaoImpl> m_serverPropertyDao;
     std::unique_ptr<UserSessionSnapshotDaoImpl> m_userSessionSnapshotDao;
 };
