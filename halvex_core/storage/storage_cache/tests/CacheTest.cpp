@@ -50,6 +50,7 @@ class RepeatedReadTest : public CacheTest, public ::testing::WithParamInterface<
 
 TEST_P(RepeatedReadTest, ReachesTheDatabaseOnlyTheFirstTime)
 {
+    cache()->clearAllCaches();
     const QString first = GetParam().read(m_stack.get());
     EXPECT_FALSE(m_trace.selects().isEmpty());
     m_trace.clear();
@@ -273,6 +274,7 @@ TEST_F(CacheTest, BulkDeletesForgetEverything)
     messages()->unreadTextMessagesSummaryByUserId(1);
     attachments()->attachmentIdToLastModifiedMap(10);
 
+    m_stack->attachmentUploadTaskDao()->deleteAttachmentUploadTaskByAttachmentId(5);
     attachments()->deleteAttachmentsByRoomId(10);
     messages()->deleteTextMessagesByRoomIdAndTextMessageIdRange(10, EntityIdRange(2, 2));
 

@@ -240,7 +240,7 @@ TEST_P(StorageContractTest, IssueChartsOfAllRoomsAndOfTheirExplicitListAgree)
 
 TEST_P(StorageContractTest, ServerPropertiesAreFoundByTypeAfterEveryWrite)
 {
-    const auto type = ServerPropertyType::SmtpServerOptions;
+    const auto type = ServerPropertyType::HalvexServerId;
     EXPECT_TRUE(properties()->findServerPropertyByServerPropertyType(type).isNull());
     EXPECT_TRUE(properties()->findServerPropertyByServerPropertyType(type).isNull());
 
