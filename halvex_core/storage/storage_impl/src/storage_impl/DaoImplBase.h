@@ -86,6 +86,32 @@ protected:
         return result;
     }
 
+    // Hands every row, in row order, to onRow(const RowReader &): for reads
+    // whose result is gathered from several columns or rows in a way of its own.
+    template<typename OnRow, typename... Values>
+    void forEachRow(const SourcePlace &place, const char *sql, OnRow onRow,
+                    const Values &...values) const
+    {
+        PooledStatement statement(*m_daoImplNeeds, place, sql);
+        statement.execute(values...);
+        while (statement.next())
+            onRow(statement.row());
+        statement.checkAfterRows();
+    }
+
+    // The same for a read whose text is built per call.
+    template<typename OnRow>
+    void forEachBuiltRow(const SourcePlace &place, const QString &sql, OnRow onRow) const
+    {
+        QSqlQuery query(*m_daoImplNeeds->database());
+        query.setForwardOnly(true);
+        query.exec(sql);
+        checkFailure(place, query);
+        while (query.next())
+            onRow(RowReader(query));
+        checkFailure(place, query);
+    }
+
     qint64 nextId(const EntityType &entityType) const;
 
     static qint64 int64Column0(const RowReader &row) { return row.int64(0); }

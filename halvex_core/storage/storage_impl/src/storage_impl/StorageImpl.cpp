@@ -1,6 +1,9 @@
 #include "storage_impl/StorageImpl.h"
 
 #include "storage/StorageException.h"
+#include "storage_impl/AttachmentDaoImpl.h"
+#include "storage_impl/AttachmentDownloadTaskDaoImpl.h"
+#include "storage_impl/AttachmentUploadTaskDaoImpl.h"
 #include "storage_impl/DaoImplNeeds.h"
 #include "storage_impl/DatabaseSchema.h"
 #include "storage_impl/EntityIdCounterDaoImpl.h"
@@ -8,6 +11,7 @@
 #include "storage_impl/RoomDaoImpl.h"
 #include "storage_impl/ServerPropertyDaoImpl.h"
 #include "storage_impl/SqlErrorToString.h"
+#include "storage_impl/TextMessageDaoImpl.h"
 #include "storage_impl/UserDaoImpl.h"
 #include "storage_impl/UserPictureDaoImpl.h"
 #include "storage_impl/UserSessionSnapshotDaoImpl.h"
@@ -87,22 +91,22 @@ storage::UserToRoomRelationDao *StorageImpl::userToRoomRelationDao()
 
 storage::TextMessageDao *StorageImpl::textMessageDao()
 {
-    return nullptr;
+    return m_textMessageDao.get();
 }
 
 storage::AttachmentDao *StorageImpl::attachmentDao()
 {
-    return nullptr;
+    return m_attachmentDao.get();
 }
 
 storage::AttachmentUploadTaskDao *StorageImpl::attachmentUploadTaskDao()
 {
-    return nullptr;
+    return m_attachmentUploadTaskDao.get();
 }
 
 storage::AttachmentDownloadTaskDao *StorageImpl::attachmentDownloadTaskDao()
 {
-    return nullptr;
+    return m_attachmentDownloadTaskDao.get();
 }
 
 storage::LocalDataItemDao *StorageImpl::localDataItemDao()
@@ -160,10 +164,11 @@ void StorageImpl::createDaos()
     m_userPictureDao = std::make_unique<UserPictureDaoImpl>(m_daoImplNeeds.get());
     m_roomDao = std::make_unique<RoomDaoImpl>(m_daoImplNeeds.get());
     m_userToRoomRelationDao = std::make_unique<UserToRoomRelationDaoImpl>(m_daoImplNeeds.get());
-    m_daoImplNeeds->createTable(schema::textMessageTable);
-    m_daoImplNeeds->createTable(schema::attachmentTable);
-    m_daoImplNeeds->createTable(schema::attachmentUploadTaskTable);
-    m_daoImplNeeds->createTable(schema::attachmentDownloadTaskTable);
+    m_textMessageDao = std::make_unique<TextMessageDaoImpl>(m_daoImplNeeds.get());
+    m_attachmentDao = std::make_unique<AttachmentDaoImpl>(m_daoImplNeeds.get());
+    m_attachmentUploadTaskDao = std::make_unique<AttachmentUploadTaskDaoImpl>(m_daoImplNeeds.get());
+    m_attachmentDownloadTaskDao
+        = std::make_unique<AttachmentDownloadTaskDaoImpl>(m_daoImplNeeds.get());
     m_daoImplNeeds->createTable(schema::localDataItemTable);
     m_serverPropertyDao = std::make_unique<ServerPropertyDaoImpl>(m_daoImplNeeds.get());
     m_userSessionSnapshotDao = std::make_unique<UserSessionSnapshotDaoImpl>(m_daoImplNeeds.get());
@@ -177,6 +182,10 @@ void StorageImpl::tearDown()
     m_userPictureDao.reset();
     m_roomDao.reset();
     m_userToRoomRelationDao.reset();
+    m_textMessageDao.reset();
+    m_attachmentDao.reset();
+    m_attachmentUploadTaskDao.reset();
+    m_attachmentDownloadTaskDao.reset();
     m_serverPropertyDao.reset();
     m_userSessionSnapshotDao.reset();
     // Commits the turn's open transaction while the connection is still open.

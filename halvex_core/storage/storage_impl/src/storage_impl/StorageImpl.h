@@ -8,11 +8,15 @@ class QSqlDatabase;
 
 namespace storage_impl {
 
+class AttachmentDaoImpl;
+class AttachmentDownloadTaskDaoImpl;
+class AttachmentUploadTaskDaoImpl;
 struct DaoImplNeeds;
 class EntityIdCounterDaoImpl;
 class PreparedQueryPool;
 class RoomDaoImpl;
 class ServerPropertyDaoImpl;
+class TextMessageDaoImpl;
 class UserDaoImpl;
 class UserPictureDaoImpl;
 class UserSessionSnapshotDaoImpl;
@@ -67,6 +71,10 @@ private:
     std::unique_ptr<UserPictureDaoImpl> m_userPictureDao;
     std::unique_ptr<RoomDaoImpl> m_roomDao;
     std::unique_ptr<UserToRoomRelationDaoImpl> m_userToRoomRelationDao;
+    std::unique_ptr<TextMessageDaoImpl> m_textMessageDao;
+    std::unique_ptr<AttachmentDaoImpl> m_attachmentDao;
+    std::unique_ptr<AttachmentUploadTaskDaoImpl> m_attachmentUploadTaskDao;
+    std::unique_ptr<AttachmentDownloadTaskDaoImpl> m_attachmentDownloadTaskDao;
     std::unique_ptr<ServerPropertyDaoImpl> m_serverPropertyDao;
     std::unique_ptr<UserSessionSnapshotDaoImpl> m_userSessionSnapshotDao;
 };
