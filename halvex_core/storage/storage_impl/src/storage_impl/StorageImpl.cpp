@@ -5,8 +5,8 @@
 #include "storage_impl/AttachmentDownloadTaskDaoImpl.h"
 #include "storage_impl/AttachmentUploadTaskDaoImpl.h"
 #include "storage_impl/DaoImplNeeds.h"
-#include "storage_impl/DatabaseSchema.h"
 #include "storage_impl/EntityIdCounterDaoImpl.h"
+#include "storage_impl/LocalDataItemDaoImpl.h"
 #include "storage_impl/PreparedQueryPool.h"
 #include "storage_impl/RoomDaoImpl.h"
 #include "storage_impl/ServerPropertyDaoImpl.h"
@@ -111,7 +111,7 @@ storage::AttachmentDownloadTaskDao *StorageImpl::attachmentDownloadTaskDao()
 
 storage::LocalDataItemDao *StorageImpl::localDataItemDao()
 {
-    return nullptr;
+    return m_localDataItemDao.get();
 }
 
 storage::ServerPropertyDao *StorageImpl::serverPropertyDao()
@@ -169,7 +169,7 @@ void StorageImpl::createDaos()
     m_attachmentUploadTaskDao = std::make_unique<AttachmentUploadTaskDaoImpl>(m_daoImplNeeds.get());
     m_attachmentDownloadTaskDao
         = std::make_unique<AttachmentDownloadTaskDaoImpl>(m_daoImplNeeds.get());
-    m_daoImplNeeds->createTable(schema::localDataItemTable);
+    m_localDataItemDao = std::make_unique<LocalDataItemDaoImpl>(m_daoImplNeeds.get());
     m_serverPropertyDao = std::make_unique<ServerPropertyDaoImpl>(m_daoImplNeeds.get());
     m_userSessionSnapshotDao = std::make_unique<UserSessionSnapshotDaoImpl>(m_daoImplNeeds.get());
 }
@@ -186,6 +186,7 @@ void StorageImpl::tearDown()
     m_attachmentDao.reset();
     m_attachmentUploadTaskDao.reset();
     m_attachmentDownloadTaskDao.reset();
+    m_localDataItemDao.reset();
     m_serverPropertyDao.reset();
     m_userSessionSnapshotDao.reset();
     // Commits the turn's open transaction while the connection is still open.

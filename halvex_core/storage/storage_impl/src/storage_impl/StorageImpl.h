@@ -13,6 +13,7 @@ class AttachmentDownloadTaskDaoImpl;
 class AttachmentUploadTaskDaoImpl;
 struct DaoImplNeeds;
 class EntityIdCounterDaoImpl;
+class LocalDataItemDaoImpl;
 class PreparedQueryPool;
 class RoomDaoImpl;
 class ServerPropertyDaoImpl;
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<AttachmentDaoImpl> m_attachmentDao;
     std::unique_ptr<AttachmentUploadTaskDaoImpl> m_attachmentUploadTaskDao;
     std::unique_ptr<AttachmentDownloadTaskDaoImpl> m_attachmentDownloadTaskDao;
+    std::unique_ptr<LocalDataItemDaoImpl> m_localDataItemDao;
     std::unique_ptr<ServerPropertyDaoImpl> m_serverPropertyDao;
     std::unique_ptr<UserSessionSnapshotDaoImpl> m_userSessionSnapshotDao;
 };
