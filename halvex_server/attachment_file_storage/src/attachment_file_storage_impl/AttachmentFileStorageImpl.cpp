@@ -17,6 +17,7 @@ namespace attachment_file_storage_impl {
 
 namespace {
 
+// A relative folder would depend on the working directory: refused.
 bool ensureDirExists(const QString &dirPath)
 {
     if (QDir::isRelativePath(dirPath))
@@ -85,7 +86,7 @@ AppendAttachmentChunkError
 AttachmentFileStorageImpl::appendAttachmentFileChunk(qint64 attachmentId, qint64 offset,
                                                      const QByteArray &chunk, qint64 totalFileSize)
 {
-    if (!ensureDirExists(QFileInfo(attachmentFilePathName(attachmentId)).absolutePath()))
+    if (!ensureDirExists(folderOf(attachmentFilePathName(attachmentId))))
         return AppendAttachmentChunkError::FileWriteError;
     return m_attachmentFilePool->attachmentFile(attachmentId)
         ->appendChunk(offset, chunk, totalFileSize);
@@ -112,7 +113,7 @@ bool AttachmentFileStorageImpl::copyAttachmentFile(qint64 attachmentId,
     if (source.isNull() || source->size() <= 0)
         return false;
     const QString target = attachmentFilePathName(attachmentId);
-    if (!ensureDirExists(QFileInfo(target).absolutePath()))
+    if (!ensureDirExists(folderOf(target)))
         return false;
     m_attachmentFilePool->closeAttachmentFile(attachmentId);
     return source->copy(target);
