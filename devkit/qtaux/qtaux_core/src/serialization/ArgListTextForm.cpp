@@ -1,9 +1,12 @@
 #include "serialization/ArgListTextForm.h"
 
+#include "prime/TextExcerpt.h"
 #include "serialization/ArgList.h"
+#include "serialization/ArgListLayout.h"
 #include "serialization/LittleEndian.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace arg_list_text_form {
 
@@ -61,28 +64,6 @@ QString int32sText(const char *payload, int count)
     return texts.join(QStringLiteral(", "));
 }
 
-QString stringListText(const char *payload)
-{
-    const qint32 count = readValue<qint32>(payload);
-    QStringList texts;
-    const char *item = payload + 4;
-    for (qint32 i = 0; i < count; ++i) {
-        const qint32 length = readValue<qint32>(item);
-        texts.append(QString::fromUtf8(item + 4, length));
-        item += 4 + length;
-    }
-    return texts.join(QStringLiteral(", "));
-}
-
-QString nestedListText(const char *payload)
-{
-    const QByteArray bytes(payload + 4, readValue<qint32>(payload));
-    ArgList nested;
-    if (!ArgList::fromByteArray(bytes, &nested))
-        return ArgType::name(ArgType::ArgList) + QLatin1String("[?]");
-    return nested.toString();
-}
-
 QString bracketed(const QString &name, const QString &inner)
 {
     return name + QLatin1Char('[') + inner + QLatin1Char(']');
@@ -93,9 +74,8 @@ QString scalarText(const QString &name, const QString &value)
     return name + QLatin1Char(':') + value;
 }
 
-} // namespace
-
-QString entryText(const char *entry)
+// The text of a valid entry other than a String, StringList or ArgList.
+QString fixedEntryText(const char *entry)
 {
     const int type = qint8(*entry);
     const char *payload = entry + 1;
@@ -144,10 +124,6 @@ QString entryText(const char *entry)
         return name + countedText<float>(payload);
     case ArgType::DoubleVector:
         return name + countedText<double>(payload);
-    case ArgType::String:
-        return bracketed(name, QString::fromUtf8(payload + 4, readValue<qint32>(payload)));
-    case ArgType::StringList:
-        return bracketed(name, stringListText(payload));
     case ArgType::Point:
     case ArgType::Size:
         return bracketed(name, int32sText(payload, 2));
@@ -155,11 +131,91 @@ QString entryText(const char *entry)
         return bracketed(name, int32sText(payload, 2) + QStringLiteral(", %1x%2")
                                        .arg(readValue<qint32>(payload + 8))
                                        .arg(readValue<qint32>(payload + 12)));
-    case ArgType::ArgList:
-        return nestedListText(payload);
     default:
         return name + QLatin1String(":?");
     }
+}
+
+// Strings may be as long as the frame that carried them: they go to the
+// excerpt without a copy of their own.
+void writeStringList(TextExcerpt &out, const char *payload)
+{
+    out.append(ArgType::name(ArgType::StringList));
+    out.append(QLatin1Char('['));
+    const qint32 count = readValue<qint32>(payload);
+    const char *item = payload + 4;
+    for (qint32 i = 0; i < count; ++i) {
+        if (i > 0)
+            out.append(QLatin1String(", "));
+        const qint32 length = readValue<qint32>(item);
+        out.appendUtf8(QByteArrayView(item + 4, length));
+        item += 4 + length;
+    }
+    out.append(QLatin1Char(']'));
+}
+
+void writeString(TextExcerpt &out, const char *payload)
+{
+    out.append(ArgType::name(ArgType::String));
+    out.append(QLatin1Char('['));
+    out.appendUtf8(QByteArrayView(payload + 4, readValue<qint32>(payload)));
+    out.append(QLatin1Char(']'));
+}
+
+// Any entry but a nested list.
+void writeFlatEntry(TextExcerpt &out, const char *entry)
+{
+    switch (qint8(*entry)) {
+    case ArgType::String:
+        writeString(out, entry + 1);
+        break;
+    case ArgType::StringList:
+        writeStringList(out, entry + 1);
+        break;
+    default:
+        out.append(fixedEntryText(entry));
+    }
+}
+
+} // namespace
+
+void writeList(TextExcerpt &out, const char *data, qint64 size)
+{
+    const QLatin1String open("ArgList[");
+    out.append(open);
+    // The ends of the list being written and of the lists around it.
+    QVarLengthArray<qint64, ArgList::maxNestingDepth + 1> ends{size};
+    qint64 p = 0;
+    bool first = true;
+    while (!ends.isEmpty()) {
+        if (p == ends.back()) {
+            out.append(QLatin1Char(']'));
+            ends.pop_back();
+            first = false;
+            continue;
+        }
+        if (!first)
+            out.append(QLatin1String(", "));
+        first = false;
+        const qint64 next = arg_list_layout::entryEnd(data, ends.back(), p);
+        if (arg_list_layout::isNestedList(data + p)) {
+            out.append(open);
+            ends.append(next);
+            p += arg_list_layout::sizedHeaderSize;
+            first = true;
+        } else {
+            writeFlatEntry(out, data + p);
+            p = next;
+        }
+    }
+}
+
+void writeEntry(TextExcerpt &out, const char *entry)
+{
+    if (arg_list_layout::isNestedList(entry))
+        writeList(out, entry + arg_list_layout::sizedHeaderSize, readValue<qint32>(entry + 1));
+    else
+        writeFlatEntry(out, entry);
 }
 
 } // namespace arg_list_text_form
