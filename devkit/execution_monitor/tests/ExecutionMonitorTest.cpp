@@ -19,7 +19,13 @@
 #include <unistd.h>
 
 // Outside any anonymous namespace so that the crash report can name them.
-__attribute__((noinline)) int crashTestDivide(int dividend, int divisor)
+// The faults are deliberate: the undefined-behaviour sanitizer lets them
+// happen, and their results go to a volatile sink so that no optimiser may
+// drop the call whose result nobody reads.
+volatile int crashTestSink = 0;
+
+__attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int crashTestDivide(int dividend,
+                                                                                    int divisor)
 {
     return dividend / divisor;
 }
@@ -81,7 +87,7 @@ TEST(ExecutionMonitorDeathTest, IntegerDivisionByZeroOnTheMainThreadIsReported)
         {
             reportToStandardError();
             volatile int zero = 0;
-            ExecutionMonitor::execute([&] { crashTestDivide(1, zero); });
+            ExecutionMonitor::execute([&] { crashTestSink = crashTestDivide(1, zero); });
         },
         testing::ExitedWithCode(kCrashExitStatus),
         "^Unable to continue because of a hardware or system error:\n\n"
@@ -104,7 +110,7 @@ TEST(ExecutionMonitorDeathTest, StackOverflowIsReportedFromTheAlternateStack)
     EXPECT_EXIT(
         {
             reportToStandardError();
-            ExecutionMonitor::execute([] { crashTestRecurse(INT_MAX); });
+            ExecutionMonitor::execute([] { crashTestSink = crashTestRecurse(INT_MAX); });
         },
         testing::ExitedWithCode(kCrashExitStatus),
         "\"The thread used up its stack.\".*Call stack:\n[^\n]*crashTestRecurse\\(int\\)");
@@ -168,7 +174,7 @@ TEST(ExecutionMonitorDeathTest, MonitoredThreadRunsItsEventLoopGuarded)
             QObject receiver;
             receiver.moveToThread(&thread);
             static volatile int zero = 0;
-            QMetaObject::invokeMethod(&receiver, [] { crashTestDivide(1, zero); });
+            QMetaObject::invokeMethod(&receiver, [] { crashTestSink = crashTestDivide(1, zero); });
             thread.wait();
         },
         testing::ExitedWithCode(kCrashExitStatus), "Thread: MonitoredThread\n");
