@@ -45,6 +45,24 @@ using test_support::LogCapturingTest;
 
 constexpr int kCrashExitStatus = 7;
 
+// The handler before the monitor's is the system's, or AddressSanitizer's,
+// which reports the fault and exits with status 1.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+#ifdef UNDER_ADDRESS_SANITIZER
+const auto systemEndsTheProcessOnAFault = testing::ExitedWithCode(1);
+const char *const systemFaultReport = "AddressSanitizer: SEGV";
+#else
+const auto systemEndsTheProcessOnAFault = testing::KilledBySignal(SIGSEGV);
+const char *const systemFaultReport = "";
+#endif
+
 // Crash reports go to standard error, unquoted, where the death test reads them.
 void reportToStandardError()
 {
@@ -149,7 +167,7 @@ TEST(ExecutionMonitorDeathTest, FaultOutsideAGuardedCallIsLeftToTheSystem)
             ExecutionMonitor::execute([] {}); // installs the process-wide hook
             std::thread([] { ExecutionMonitor::simulateCrashInCurrentThread(); }).join();
         },
-        testing::KilledBySignal(SIGSEGV), "");
+        systemEndsTheProcessOnAFault, systemFaultReport);
 }
 
 TEST(ExecutionMonitorDeathTest, CrashInNewThreadNamesTheThread)
