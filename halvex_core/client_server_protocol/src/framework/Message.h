@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Request.h"
-#include "Response.h"
 #include "framework/BodyReader.h"
 #include "framework/DecodeFailureLog.h"
 #include "framework/FieldCodecs.h"
 #include "framework/MessageField.h"
+#include "framework/Request.h"
+#include "framework/Response.h"
 
 #include "prime/ToStringBuilder.h"
 
