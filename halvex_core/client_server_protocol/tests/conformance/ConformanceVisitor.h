@@ -27,7 +27,10 @@ inline const QSet<NetworkMessageType::Value> endsInRunOfGroups = {NetworkMessage
 template<typename X>
 constexpr bool printsNullFormAsFields()
 {
-    return requires { X::nullFlagLabel; };
+    if constexpr (X::traits.nullFlagLabel == nullptr)
+        return true;
+    else
+        return std::string_view(X::traits.nullFlagLabel) != defaultNullFlagLabel;
 }
 
 constexpr int sampleRequestId = 41;

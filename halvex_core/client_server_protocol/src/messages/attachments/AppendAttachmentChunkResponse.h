@@ -15,7 +15,7 @@ class AppendAttachmentChunkResponse
 {
 public:
     using Message::Message;
-    static constexpr bool showsError = false;
+    static constexpr MessageTraits traits{.showsError = false};
     qint64 attachmentId() const { return value<"m_attachmentId">(); }
     AppendAttachmentChunkError appendError() const { return value<"m_error">(); }
 };

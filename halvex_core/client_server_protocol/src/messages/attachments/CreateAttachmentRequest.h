@@ -19,6 +19,7 @@ public:
     // Readers of the log know the message before the room.
     static constexpr std::array<std::string_view, 4> textOrder {"m_textMessageId", "m_roomId",
                                                                 "m_fileName", "m_fileSize"};
+    static constexpr MessageTraits traits{.textOrder = textOrder};
 
     using Message::Message;
     qint64 roomId() const { return value<"m_roomId">(); }

@@ -10,7 +10,7 @@ class DeleteAttachmentRequest
                             Field<"m_attachmentId", Int64Entry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 attachmentId() const { return value<"m_attachmentId">(); }
 };

@@ -12,7 +12,7 @@ class MoveAttachmentToAnotherTextMessageRequest
                             Field<"m_textMessageIdToMoveInto", Int64Entry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 attachmentIdToBeMoved() const { return value<"m_attachmentIdToBeMoved">(); }
     qint64 textMessageIdToMoveInto() const { return value<"m_textMessageIdToMoveInto">(); }

@@ -11,7 +11,7 @@ class RenameAttachmentRequest
                             Field<"m_attachmentFileName", StringEntry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 attachmentId() const { return value<"m_attachmentId">(); }
     QString attachmentFileName() const { return value<"m_attachmentFileName">(); }

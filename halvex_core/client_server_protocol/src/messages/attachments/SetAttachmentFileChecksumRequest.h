@@ -12,7 +12,7 @@ class SetAttachmentFileChecksumRequest
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = "isNull()";
+    static constexpr MessageTraits traits{.nullFlagLabel = "isNull()"};
     qint64 attachmentId() const { return value<"m_attachmentId">(); }
     QByteArray attachmentFileChecksum() const { return value<"m_attachmentFileChecksum">(); }
 };

@@ -12,7 +12,7 @@ class SetAttachmentThumbnailRequest
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = "isNull()";
+    static constexpr MessageTraits traits{.nullFlagLabel = "isNull()"};
     qint64 attachmentId() const { return value<"m_attachmentId">(); }
     QByteArray thumbnailImageData() const { return value<"m_thumbnailImageData">(); }
 };

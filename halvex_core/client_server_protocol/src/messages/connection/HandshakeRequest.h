@@ -18,7 +18,7 @@ class HandshakeRequest
                     AsTypeNumbers>>
 {
 public:
-    static constexpr DecodeFailureLog decodeFailureLog = DecodeFailureLog::ReaderErrorText;
+    static constexpr MessageTraits traits{.decodeFailureLog = DecodeFailureLog::ReaderErrorText};
 
     using Message::Message;
     qint32 clientProtocolVersion() const { return value<"m_clientProtocolVersion">(); }

@@ -16,7 +16,7 @@ class BasicGlobalPermissionsChangedEvent
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = nullptr;
+    static constexpr MessageTraits traits{.nullFlagLabel = nullptr};
     const persistent_data_entities::GlobalPermissions &basicGlobalPermissions() const
     {
         return value<"m_basicGlobalPermissions">();

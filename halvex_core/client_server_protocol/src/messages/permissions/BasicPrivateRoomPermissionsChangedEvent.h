@@ -16,7 +16,7 @@ class BasicPrivateRoomPermissionsChangedEvent
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = nullptr;
+    static constexpr MessageTraits traits{.nullFlagLabel = nullptr};
     const persistent_data_entities::RoomPermissions &basicPrivateRoomPermissions() const
     {
         return value<"m_basicPrivateRoomPermissions">();

@@ -16,7 +16,7 @@ class BasicPublicRoomPermissionsChangedEvent
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = nullptr;
+    static constexpr MessageTraits traits{.nullFlagLabel = nullptr};
     const persistent_data_entities::RoomPermissions &basicPublicRoomPermissions() const
     {
         return value<"m_basicPublicRoomPermissions">();

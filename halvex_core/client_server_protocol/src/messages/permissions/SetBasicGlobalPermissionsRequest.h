@@ -15,7 +15,7 @@ class SetBasicGlobalPermissionsRequest
                                                         "GlobalPermissions">>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     const persistent_data_entities::GlobalPermissions &basicGlobalPermissions() const
     {

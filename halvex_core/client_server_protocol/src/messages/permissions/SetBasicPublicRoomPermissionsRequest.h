@@ -15,7 +15,7 @@ class SetBasicPublicRoomPermissionsRequest
                                                         "RoomPermissions">>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     const persistent_data_entities::RoomPermissions &basicPublicRoomPermissions() const
     {

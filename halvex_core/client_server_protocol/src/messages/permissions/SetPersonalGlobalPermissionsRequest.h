@@ -17,7 +17,7 @@ class SetPersonalGlobalPermissionsRequest
 {
 public:
     using Message::Message;
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     qint64 userId() const { return value<"m_userId">(); }
     const persistent_data_entities::GlobalPermissions &personalGlobalPermissions() const
     {

@@ -16,7 +16,7 @@ class SetSpecificRoomPermissionsRequest
 {
 public:
     using Message::Message;
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     qint64 roomId() const { return value<"m_roomId">(); }
     const persistent_data_entities::RoomPermissions &specificRoomPermissions() const
     {

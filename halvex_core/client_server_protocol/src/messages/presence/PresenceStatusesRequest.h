@@ -12,7 +12,7 @@ class PresenceStatusesRequest
 {
 public:
     using Message::Message;
-    static constexpr DecodeFailureLog decodeFailureLog = DecodeFailureLog::ReaderErrorText;
+    static constexpr MessageTraits traits{.decodeFailureLog = DecodeFailureLog::ReaderErrorText};
     QList<qint64> userIds() const { return value<"m_userIds">(); }
 };
 

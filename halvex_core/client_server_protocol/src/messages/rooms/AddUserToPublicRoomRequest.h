@@ -11,7 +11,7 @@ class AddUserToPublicRoomRequest
                             Field<"m_userId", Int64Entry>, Field<"m_roomId", Int64Entry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 userId() const { return value<"m_userId">(); }
     qint64 roomId() const { return value<"m_roomId">(); }

@@ -12,7 +12,7 @@ class AddUserToPublicRoomsRequest
                             Field<"m_userId", Int64Entry>, Field<"m_roomIds", Int64ListEntry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 userId() const { return value<"m_userId">(); }
     const QList<qint64> &roomIds() const { return value<"m_roomIds">(); }

@@ -11,7 +11,7 @@ class ClonePublicRoomRequest
                             Field<"m_clonedRoomName", StringEntry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 roomIdToBeCloned() const { return value<"m_roomIdToBeCloned">(); }
     const QString &clonedRoomName() const { return value<"m_clonedRoomName">(); }

@@ -10,7 +10,7 @@ class CreatePublicRoomRequest
                             Field<"m_roomName", StringEntry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     const QString &roomName() const { return value<"m_roomName">(); }
 };

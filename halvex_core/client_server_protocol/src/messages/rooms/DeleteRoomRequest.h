@@ -10,7 +10,7 @@ class DeleteRoomRequest
                             Field<"m_roomId", Int64Entry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 roomId() const { return value<"m_roomId">(); }
 };

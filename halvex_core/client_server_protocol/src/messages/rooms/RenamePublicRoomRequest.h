@@ -10,7 +10,7 @@ class RenamePublicRoomRequest
                             Field<"m_roomId", Int64Entry>, Field<"m_roomName", StringEntry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 roomId() const { return value<"m_roomId">(); }
     const QString &roomName() const { return value<"m_roomName">(); }

@@ -11,7 +11,7 @@ class SetCanUsersSelfAddToRoomRequest
           Field<"m_roomId", Int64Entry>, Field<"m_canUsersSelfAddToRoom", BoolEntry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 roomId() const { return value<"m_roomId">(); }
     bool canUsersSelfAddToRoom() const { return value<"m_canUsersSelfAddToRoom">(); }

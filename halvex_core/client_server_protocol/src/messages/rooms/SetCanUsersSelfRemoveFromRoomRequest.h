@@ -12,7 +12,7 @@ class SetCanUsersSelfRemoveFromRoomRequest
                             Field<"m_canUsersSelfRemoveFromRoom", BoolEntry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 roomId() const { return value<"m_roomId">(); }
     bool canUsersSelfRemoveFromRoom() const { return value<"m_canUsersSelfRemoveFromRoom">(); }

@@ -12,7 +12,7 @@ class SetRoomArchivedRequest
                             Field<"m_isRoomArchived", BoolEntry, WhenCountExactly<3>>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 roomId() const { return value<"m_roomId">(); }
     bool isRoomArchived() const { return value<"m_isRoomArchived">(); }

@@ -13,7 +13,7 @@ class SetRoomNotificationsMutedRequest
                             Field<"m_isRoomNotificationsMuted", BoolEntry, WhenCountExactly<3>>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 roomId() const { return value<"m_roomId">(); }
     bool isRoomNotificationsMuted() const { return value<"m_isRoomNotificationsMuted">(); }

@@ -12,7 +12,7 @@ class KeyFrameForScreenSharingRequiredEvent
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = "isNull()";
+    static constexpr MessageTraits traits{.nullFlagLabel = "isNull()"};
     qint64 roomId() const { return value<"m_roomId">(); }
 };
 

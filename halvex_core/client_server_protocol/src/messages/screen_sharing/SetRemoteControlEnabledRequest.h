@@ -14,7 +14,7 @@ class SetRemoteControlEnabledRequest
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = "isNull()";
+    static constexpr MessageTraits traits{.nullFlagLabel = "isNull()"};
     qint64 roomId() const { return value<"m_roomId">(); }
     QList<qint64> enabledUserIds() const { return value<"m_enabledUserIds">(); }
 };

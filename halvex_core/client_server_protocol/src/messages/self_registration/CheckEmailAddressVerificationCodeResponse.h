@@ -12,7 +12,7 @@ class CheckEmailAddressVerificationCodeResponse
           Field<"m_isVerificationCodeValid", BoolEntry>>
 {
 public:
-    static constexpr bool showsError = false;
+    static constexpr MessageTraits traits{.showsError = false};
     using Message::Message;
     bool isVerificationCodeValid() const { return value<"m_isVerificationCodeValid">(); }
 };

@@ -17,7 +17,7 @@ class SendEmailAddressVerificationCodeResponse
           Field<"m_errorString", StringEntry>>
 {
 public:
-    static constexpr bool showsError = false;
+    static constexpr MessageTraits traits{.showsError = false};
     using Message::Message;
     SendEmailAddressVerificationCodeError sendEmailAddressVerificationCodeError() const
     {

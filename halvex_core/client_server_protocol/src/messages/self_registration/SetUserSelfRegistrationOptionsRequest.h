@@ -14,7 +14,7 @@ class SetUserSelfRegistrationOptionsRequest
                                   RecordBlobEntry<persistent_data_entities::UserSelfRegistrationOptions>>>
 {
 public:
-    static constexpr const char *nullFlagLabel = nullptr;
+    static constexpr MessageTraits traits{.nullFlagLabel = nullptr};
     using Message::Message;
     persistent_data_entities::UserSelfRegistrationOptions userSelfRegistrationOptions() const
     {

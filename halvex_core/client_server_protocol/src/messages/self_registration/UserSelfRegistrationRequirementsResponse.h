@@ -13,7 +13,7 @@ class UserSelfRegistrationRequirementsResponse
           Field<"m_isEmailVerificationRequired", BoolEntry>>
 {
 public:
-    static constexpr bool showsError = false;
+    static constexpr MessageTraits traits{.showsError = false};
     using Message::Message;
     bool isUserSelfRegistrationEnabled() const
     {

@@ -14,7 +14,7 @@ class UserSelfRegistrationResponse
                 NullValue<UserSelfRegistrationError::NoError>>>
 {
 public:
-    static constexpr bool showsError = false;
+    static constexpr MessageTraits traits{.showsError = false};
     using Message::Message;
     UserSelfRegistrationError userSelfRegistrationError() const
     {

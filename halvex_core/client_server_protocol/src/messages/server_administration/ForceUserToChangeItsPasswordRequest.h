@@ -12,7 +12,7 @@ class ForceUserToChangeItsPasswordRequest
 {
 public:
     using Message::Message;
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     qint64 userId() const { return value<"m_userId">(); }
 };
 

@@ -11,7 +11,7 @@ class SendTestEmailRequest
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = nullptr;
+    static constexpr MessageTraits traits{.nullFlagLabel = nullptr};
     QString recipientEmailAddress() const { return value<"m_recipientEmailAddress">(); }
 };
 

@@ -12,7 +12,7 @@ class SendTestEmailResponse
 {
 public:
     using Message::Message;
-    static constexpr bool showsError = false;
+    static constexpr MessageTraits traits{.showsError = false};
     QString errorText() const { return value<"m_errorText">(); }
 };
 

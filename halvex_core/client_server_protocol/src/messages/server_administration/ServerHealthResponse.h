@@ -32,6 +32,7 @@ class ServerHealthResponse
           Field<"m_numberOfUserSessions", Int32Entry, WhenCountAtLeast<8>>>
 {
 public:
+    static constexpr MessageTraits traits{.completesDecoded = true};
     using Message::Message;
     const HalvexServerHealth &halvexServerHealth() const { return value<"m_halvexServerHealth">(); }
     const QString &halvexServerVersion() const { return value<"m_halvexServerVersion">(); }

@@ -17,7 +17,7 @@ class SetDirectoryServerOptionsRequest
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = nullptr;
+    static constexpr MessageTraits traits{.nullFlagLabel = nullptr};
     const persistent_data_entities::DirectoryServerOptions &directoryServerOptions() const
     {
         return value<"m_directoryServerOptions">();

@@ -15,7 +15,7 @@ class SetPushNotificationOptionsRequest
 {
 public:
     // A null request prints its fields like any other.
-    static constexpr const char *nullFlagLabel = nullptr;
+    static constexpr MessageTraits traits{.nullFlagLabel = nullptr};
     using Message::Message;
     const persistent_data_entities::PushNotificationOptions &pushNotificationOptions() const
     {

@@ -17,7 +17,7 @@ class SetServerSslOptionsRequest
 {
 public:
     // A null request prints its fields like any other.
-    static constexpr const char *nullFlagLabel = nullptr;
+    static constexpr MessageTraits traits{.nullFlagLabel = nullptr};
     using Message::Message;
     const persistent_data_entities::ServerSslOptions &serverSslOptions() const
     {

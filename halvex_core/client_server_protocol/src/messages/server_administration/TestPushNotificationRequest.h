@@ -28,8 +28,7 @@ class TestPushNotificationRequest
 public:
     enum Target : qint32 { SenderOnly = 0, AllUsers = 1 };
 
-    static constexpr const char *nullFlagLabel = "isNull";
-    static constexpr const char *requestIdLabel = "requestId";
+    static constexpr MessageTraits traits{.nullFlagLabel = "isNull", .requestIdLabel = "requestId"};
     using Message::Message;
     qint32 target() const { return value<"m_target">(); }
 };

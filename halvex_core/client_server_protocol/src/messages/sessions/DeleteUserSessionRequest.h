@@ -11,7 +11,7 @@ class DeleteUserSessionRequest
 {
 public:
     using Message::Message;
-    static constexpr DecodeFailureLog decodeFailureLog = DecodeFailureLog::ReaderErrorText;
+    static constexpr MessageTraits traits{.decodeFailureLog = DecodeFailureLog::ReaderErrorText};
     QByteArray userSessionIdHash() const { return value<"m_userSessionIdHash">(); }
 };
 

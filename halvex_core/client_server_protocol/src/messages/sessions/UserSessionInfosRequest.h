@@ -11,7 +11,7 @@ class UserSessionInfosRequest
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = "isNull()";
+    static constexpr MessageTraits traits{.nullFlagLabel = "isNull()"};
     qint64 userId() const { return value<"m_userId">(); }
 };
 

@@ -14,7 +14,7 @@ class ClearChatHistoryRequest
                                   ChatHistoryClearRangeEntries, AsCreatedTimeRange>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 roomId() const { return value<"m_roomId">(); }
     qint64 olderThanMillis() const

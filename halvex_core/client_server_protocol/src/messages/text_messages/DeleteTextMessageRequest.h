@@ -11,7 +11,7 @@ class DeleteTextMessageRequest
                             Field<"m_textMessageId", Int64Entry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 textMessageId() const { return value<"m_textMessageId">(); }
 };

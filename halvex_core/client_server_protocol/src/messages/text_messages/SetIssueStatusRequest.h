@@ -15,7 +15,7 @@ class SetIssueStatusRequest
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = nullptr;
+    static constexpr MessageTraits traits{.nullFlagLabel = nullptr};
     qint64 textMessageId() const { return value<"m_textMessageId">(); }
     persistent_data_entities::IssueStatus issueStatus() const { return value<"m_issueStatus">(); }
 };

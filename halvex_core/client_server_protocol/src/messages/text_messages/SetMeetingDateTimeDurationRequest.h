@@ -20,7 +20,7 @@ class SetMeetingDateTimeDurationRequest
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = nullptr;
+    static constexpr MessageTraits traits{.nullFlagLabel = nullptr};
     qint64 textMessageId() const { return value<"m_textMessageId">(); }
     persistent_data_entities::DateTimeDuration meetingDateTimeDuration() const
     {

@@ -16,7 +16,7 @@ class SetTextMessagePriorityRequest
 {
 public:
     using Message::Message;
-    static constexpr const char *nullFlagLabel = nullptr;
+    static constexpr MessageTraits traits{.nullFlagLabel = nullptr};
     qint64 textMessageId() const { return value<"m_textMessageId">(); }
     persistent_data_entities::TextMessagePriority textMessagePriority() const
     {

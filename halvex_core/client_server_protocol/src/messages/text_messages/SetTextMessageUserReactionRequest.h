@@ -13,9 +13,8 @@ class SetTextMessageUserReactionRequest
 {
 public:
     using Message::Message;
-    static constexpr DecodeFailureLog decodeFailureLog = DecodeFailureLog::ReaderErrorText;
-    static constexpr const char *nullFlagLabel = nullptr;
-    static constexpr const char *requestIdLabel = "m_requestId";
+    static constexpr MessageTraits traits{.decodeFailureLog = DecodeFailureLog::ReaderErrorText,
+                                          .nullFlagLabel = nullptr, .requestIdLabel = "m_requestId"};
     qint64 textMessageId() const { return value<"m_textMessageId">(); }
     QString reactionUnicodeText() const { return value<"m_reactionUnicodeText">(); }
 };

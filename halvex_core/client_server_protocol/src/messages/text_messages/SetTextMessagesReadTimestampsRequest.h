@@ -15,6 +15,7 @@ class SetTextMessagesReadTimestampsRequest
                             Field<"m_readTimestamps", Int64ListEntry, WhenCountAtLeast<3>, AsSize>>
 {
 public:
+    static constexpr MessageTraits traits{.completesDecoded = true};
     using Message::Message;
     QList<qint64> textMessageIds() const { return value<"m_textMessageIds">(); }
     QList<qint64> readTimestamps() const { return value<"m_readTimestamps">(); }

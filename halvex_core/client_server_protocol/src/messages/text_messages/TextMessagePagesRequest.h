@@ -12,7 +12,7 @@ class TextMessagePagesRequest
           Field<"m_textMessagesPerPage", Int32Entry, WhenCountExactly<3>, AbsentValue<10>>>
 {
 public:
-    static constexpr const char *nullFlagLabel = "isNull()";
+    static constexpr MessageTraits traits{.nullFlagLabel = "isNull()"};
     using Message::Message;
     qint64 roomId() const { return value<"m_roomId">(); }
     qint32 textMessagesPerPage() const { return value<"m_textMessagesPerPage">(); }

@@ -12,7 +12,7 @@ class TextMessageSummaryChecksumsRequest
           Field<"m_textMessagesPerPage", Int32Entry, WhenCountExactly<2>, AbsentValue<10>>>
 {
 public:
-    static constexpr const char *nullFlagLabel = "isNull()";
+    static constexpr MessageTraits traits{.nullFlagLabel = "isNull()"};
     using Message::Message;
     qint32 textMessagesPerPage() const { return value<"m_textMessagesPerPage">(); }
 };

@@ -15,7 +15,7 @@ class CreateUserRequest
                             Field<"m_userProperties", EntryOrEmpty<UserPropertiesEntry>>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     QString userName() const { return value<"m_userName">(); }
     QString password() const { return value<"m_password">(); }

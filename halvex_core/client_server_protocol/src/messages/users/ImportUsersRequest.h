@@ -27,7 +27,7 @@ class ImportUsersRequest
                             Field<"m_usersToImport", UsersToImportEntry, AsSize, Secret>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     QList<UserToImport> usersToImport() const { return value<"m_usersToImport">(); }
 };

@@ -11,7 +11,7 @@ class IsUserNameAvailableRequest
                             Field<"m_userName", StringEntry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     QString userName() const { return value<"m_userName">(); }
 };

@@ -11,7 +11,7 @@ class SearchUserRequest
 {
 public:
     using Message::Message;
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     QString searchPhrase() const { return value<"m_searchPhrase">(); }
 };
 

@@ -10,7 +10,7 @@ class SetUserAdminRoleRequest
                             Field<"m_userId", Int64Entry>, Field<"m_isAdmin", BoolEntry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 userId() const { return value<"m_userId">(); }
     bool isAdmin() const { return value<"m_isAdmin">(); }

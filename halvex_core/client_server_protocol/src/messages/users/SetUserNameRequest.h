@@ -10,7 +10,7 @@ class SetUserNameRequest
                             Field<"m_userId", Int64Entry>, Field<"m_userName", StringEntry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 userId() const { return value<"m_userId">(); }
     QString userName() const { return value<"m_userName">(); }

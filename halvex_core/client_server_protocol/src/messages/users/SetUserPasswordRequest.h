@@ -13,7 +13,7 @@ class SetUserPasswordRequest
                             Field<"m_newPassword", StringEntry, AsLength, Secret>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 userId() const { return value<"m_userId">(); }
     QString currentPassword() const { return value<"m_currentPassword">(); }

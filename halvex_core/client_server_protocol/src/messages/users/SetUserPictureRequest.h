@@ -16,7 +16,7 @@ class SetUserPictureRequest
 {
 public:
     using Message::Message;
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     qint64 userId() const { return value<"m_userId">(); }
     QByteArray userPictureData() const { return value<"m_userPictureData">(); }
     persistent_data_entities::UserPictureProperties userPictureProperties() const

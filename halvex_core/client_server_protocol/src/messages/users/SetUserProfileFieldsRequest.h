@@ -13,7 +13,7 @@ class SetUserProfileFieldsRequest
           Field<"m_userId", Int64Entry>, Field<"m_userProfileFields", UserPropertiesEntry>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 userId() const { return value<"m_userId">(); }
     persistent_data_entities::UserProperties userProfileFields() const

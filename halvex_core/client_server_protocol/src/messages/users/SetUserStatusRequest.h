@@ -16,7 +16,7 @@ class SetUserStatusRequest
                 NullValue<persistent_data_entities::UserStatus::Active>>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     qint64 userId() const { return value<"m_userId">(); }
     persistent_data_entities::UserStatus userStatus() const { return value<"m_userStatus">(); }

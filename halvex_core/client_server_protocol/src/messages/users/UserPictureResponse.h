@@ -16,6 +16,7 @@ class UserPictureResponse
           Field<"m_userId", Int64Entry>, Field<"m_userPicture", UserPictureEntry>>
 {
 public:
+    static constexpr MessageTraits traits{.completesDecoded = true};
     using Message::Message;
     using Status = UserPictureStatus;
 

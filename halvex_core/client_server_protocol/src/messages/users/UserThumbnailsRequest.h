@@ -11,7 +11,7 @@ class UserThumbnailsRequest
                             Field<"m_userIds", Int64ListEntry, AsSize>>
 {
 public:
-    static constexpr bool showsRequestId = false;
+    static constexpr MessageTraits traits{.showsRequestId = false};
     using Message::Message;
     QList<qint64> userIds() const { return value<"m_userIds">(); }
 };
