@@ -1,0 +1,119 @@
+#include "HalvexServer.h"
+
+#include "SslCertificateManager.h"
+#include "TcpSocketReceiver.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+
+#include "TcpConnection.h"
+#include "TcpConnectionPool.h"
+#include "UdpCryptKeyChangedEvent.h"
+
+#include "TcpListener.h"
+#include "prime/Clock.h"
+
+#include <QDebug>
+#include <QMetaMethod>
+#include <QTcpSocket>
+
+namespace halvex_server_core {
+
+using client_server_protocol::NetworkMessage;
+using tcp_connection::TcpConnection;
+using tcp_connection::TcpConnectionPool;
+
+namespace {
+
+void warnOfTimeoutWithoutExpiry(const char *option, int seconds)
+{
+    if (seconds <= 0)
+        qCritical() << "Session timeout" << option << "is not positive:" << seconds
+                    << "; sessions of that kind will not expire.";
+}
+
+} // namespace
+
+HalvexServer::HalvexServer(const HalvexServerSettings &settings, UserLookup *userLookup,
+                           TlsOptionsSource *tlsOptionsSource, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_startUtcMillis(Clock::current().utcMillis())
+    , m_userLookup(userLookup)
+    , m_tcpConnectionPool(new TcpConnectionPool(this))
+    , m_userSessionPool(new UserSessionPool(this))
+    , m_sslCertificateManager(new SslCertificateManager(tlsOptionsSource, this))
+{
+    warnOfTimeoutWithoutExpiry("web-api-session-timeout", settings.webApiSessionTimeoutInSec());
+    warnOfTimeoutWithoutExpiry("mobile-session-timeout", settings.mobileSessionTimeoutInSec());
+
+    connect(m_tcpConnectionPool, &TcpConnectionPool::networkMessage, this,
+            &HalvexServer::onNetworkMessage);
+    connect(m_userSessionPool, &UserSessionPool::userSessionUdpCryptKeyChanged, this,
+            &HalvexServer::onUserSessionUdpCryptKeyChanged);
+    connect(m_sslCertificateManager, &SslCertificateManager::changed, this,
+            &HalvexServer::restartTcpUdpListeners);
+}
+
+HalvexServer::~HalvexServer()
+{
+    delete m_userSessionPool;
+    m_userSessionPool = nullptr;
+    delete m_tcpConnectionPool;
+    m_tcpConnectionPool = nullptr;
+}
+
+HostPort HalvexServer::listeningHostPort() const
+{
+    if (!m_tcpListener)
+        return HostPort();
+    return HostPort(m_tcpListener->serverAddress().toString(), m_tcpListener->serverPort());
+}
+
+void HalvexServer::restartTcpUdpListeners()
+{
+    HostPort hostPort = m_settings.listenHostPort();
+    if (m_tcpListener) {
+        // Keeps a port that was chosen by the system at the first start.
+        hostPort = listeningHostPort();
+        delete m_tcpListener;
+        m_tcpListener = nullptr;
+    }
+    const SslCertificate &certificate = m_sslCertificateManager->sslCertificate();
+    m_tcpListener = new TcpListener(hostPort, certificate.certificate(), certificate.key(), this);
+    connect(m_tcpListener, &TcpListener::newConnection, this, &HalvexServer::onNewConnection);
+}
+
+void HalvexServer::onNewConnection(QTcpSocket *tcpSocket)
+{
+    new TcpSocketReceiver(tcpSocket, this);
+}
+
+void HalvexServer::handOverHttpSocket(QTcpSocket *tcpSocket)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&HalvexServer::httpRequest))) {
+        emit httpRequest(tcpSocket);
+        return;
+    }
+    qDebug() << "No HTTP request processor; the HTTP connection from"
+             << tcpSocket->peerAddress().toString() << "is closed.";
+    tcpSocket->abort();
+    tcpSocket->deleteLater();
+}
+
+void HalvexServer::onNetworkMessage(const NetworkMessage &networkMessage, TcpConnection *connection)
+{
+    emit this->networkMessage(networkMessage, connection);
+}
+
+void HalvexServer::onUserSessionUdpCryptKeyChanged(UserSession *session)
+{
+    const tcp_connection::TcpConnectionList connections
+            = m_tcpConnectionPool->connectionsByUserSessionId(session->userSessionId());
+    if (connections.isEmpty())
+        return;
+    // The connection bound most recently is the one the client uses.
+    connections.first()->sendToClient(
+            client_server_protocol::UdpCryptKeyChangedEvent(session->udpCryptKey()));
+}
+
+} // namespace halvex_server_core

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "prime/HostPort.h"
+
+#include <QString>
+
+namespace halvex_server_core {
+
+// What the server takes from the command line.
+class HalvexServerSettings
+{
+public:
+    HalvexServerSettings(const HostPort &listenHostPort, bool isCloudModeEnabled,
+                         const QString &attachmentsDirPath, int webApiSessionTimeoutInSec,
+                         int mobileSessionTimeoutInSec);
+
+    const HostPort &listenHostPort() const { return m_listenHostPort; }
+    bool isCloudModeEnabled() const { return m_isCloudModeEnabled; }
+    const QString &attachmentsDirPath() const { return m_attachmentsDirPath; }
+    int webApiSessionTimeoutInSec() const { return m_webApiSessionTimeoutInSec; }
+    int mobileSessionTimeoutInSec() const { return m_mobileSessionTimeoutInSec; }
+
+private:
+    HostPort m_listenHostPort;
+    bool m_isCloudModeEnabled;
+    QString m_attachmentsDirPath;
+    int m_webApiSessionTimeoutInSec;
+    int m_mobileSessionTimeoutInSec;
+};
+
+} // namespace halvex_server_core

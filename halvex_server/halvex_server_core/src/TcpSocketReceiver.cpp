@@ -1,0 +1,88 @@
+#include "TcpSocketReceiver.h"
+
+#include "impl/TcpSocketGuider.h"
+
+#include "prime/Clock.h"
+#include "prime/GreenTimer.h"
+
+#include <QList>
+#include <QTcpSocket>
+
+namespace halvex_server_core {
+
+namespace {
+
+const QList<QByteArray> &httpMethodNames()
+{
+    static const QList<QByteArray> names {"GET",     "HEAD",    "POST",  "PUT",  "DELETE",
+                                          "CONNECT", "OPTIONS", "TRACE", "PATCH"};
+    return names;
+}
+
+} // namespace
+
+TcpSocketReceiver::FirstBytesKind TcpSocketReceiver::classify(const QByteArray &firstBytes)
+{
+    if (firstBytes.isEmpty())
+        return FirstBytesKind::Undecided;
+    bool isMethodPrefix = false;
+    for (const QByteArray &name : httpMethodNames()) {
+        if (firstBytes.startsWith(name))
+            return FirstBytesKind::Http;
+        isMethodPrefix = isMethodPrefix || name.startsWith(firstBytes);
+    }
+    return isMethodPrefix ? FirstBytesKind::Undecided : FirstBytesKind::BinaryProtocol;
+}
+
+TcpSocketReceiver::TcpSocketReceiver(QTcpSocket *socket, HalvexServer *server)
+    : m_socket(socket)
+    , m_server(server)
+{
+    auto *giveUpTimer = new GreenTimer(this);
+    connect(giveUpTimer, &GreenTimer::timeout, this, &QObject::deleteLater);
+    giveUpTimer->setSingleShot(true);
+    giveUpTimer->startWithInterval(giveUpMillis);
+
+    connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketReceiver::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+
+    // Bytes buffered before this receiver was connected bring no readyRead.
+    auto *pollTimer = new GreenTimer(this);
+    connect(pollTimer, &GreenTimer::timeout, this, &TcpSocketReceiver::onReadyRead);
+    pollTimer->startWithInterval(pollMillis);
+}
+
+TcpSocketReceiver::~TcpSocketReceiver()
+{
+    delete m_socket;
+}
+
+void TcpSocketReceiver::onReadyRead()
+{
+    if (!m_socket)
+        return;
+    const QByteArray firstBytes = m_socket->peek(peekSize);
+    FirstBytesKind kind = classify(firstBytes);
+    if (kind == FirstBytesKind::Undecided) {
+        if (firstBytes.isEmpty() || !isMethodPrefixWaitOver())
+            return;
+        kind = FirstBytesKind::BinaryProtocol;
+    }
+    auto *guider = new halvex_server_core_impl::TcpSocketGuider(
+            m_socket, kind == FirstBytesKind::Http, m_server);
+    // The new owner must not share the socket with this receiver's
+    // connections: the hand-off waits for its destruction.
+    connect(this, &QObject::destroyed, guider, &halvex_server_core_impl::TcpSocketGuider::guideLater);
+    m_socket = nullptr;
+    deleteLater();
+}
+
+bool TcpSocketReceiver::isMethodPrefixWaitOver()
+{
+    const qint64 now = Clock::current().monotonicMillis();
+    if (m_methodPrefixSinceMillis < 0)
+        m_methodPrefixSinceMillis = now;
+    return now - m_methodPrefixSinceMillis >= methodPrefixWaitMillis;
+}
+
+} // namespace halvex_server_core

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+class QTcpSocket;
+
+namespace halvex_server_core {
+
+class HalvexServer;
+
+// Holds a freshly accepted socket until its first bytes tell HTTP from the
+// binary protocol, then hands it on with every byte still unread: HTTP to
+// the server's httpRequest, the rest to the connection pool. It looks
+// without reading and deletes itself; a socket that sends nothing within
+// giveUpMillis, or disconnects first, is deleted with it.
+class TcpSocketReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class FirstBytesKind {
+        Http, // they begin with an HTTP method name
+        BinaryProtocol,
+        // Nothing yet, or a proper beginning of a method name ("GE"): only
+        // more bytes can tell.
+        Undecided,
+    };
+
+    static constexpr int peekSize = 8;
+    static constexpr qint64 giveUpMillis = 10000;
+    static constexpr qint64 pollMillis = 1000;
+    // How long the beginning of a method name may wait for the rest; after
+    // that the bytes count as the binary protocol.
+    static constexpr qint64 methodPrefixWaitMillis = 2000;
+
+    static FirstBytesKind classify(const QByteArray &firstBytes);
+
+    TcpSocketReceiver(QTcpSocket *socket, HalvexServer *server);
+    ~TcpSocketReceiver() override;
+
+private:
+    void onReadyRead();
+    bool isMethodPrefixWaitOver();
+
+    QTcpSocket *m_socket;
+    HalvexServer *m_server;
+    qint64 m_methodPrefixSinceMillis = -1;
+};
+
+} // namespace halvex_server_core

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "enumerations/ClientType.h"
+#include "intercom/UserIntercomSummary.h"
+#include "sessions/UserSessionInfo.h"
+#include "sessions/UserSessionSettings.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class GreenTimer;
+
+namespace halvex_server_core {
+
+class HalvexServer;
+class UserSessionExpirer;
+
+// One logged-in client of a user. It outlives the connections that carry it:
+// a reconnecting client is bound to it again, and a phone session with a
+// device token stays without any connection so that pushes still reach it.
+// It makes the key of the encrypted UDP channel a turn after its creation
+// and renews it every hour.
+//
+// Made only by the UserSessionPool, its parent. The session id is a secret:
+// it never appears in a log line or a text form.
+class UserSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int userSessionIdSize = 32;
+    static constexpr qint64 udpCryptKeyRenewalMillis = 3600000;
+
+    // From the cryptographically secure source.
+    static QByteArray generateUserSessionId();
+    // What session listings show: the id hash, the creation time, the IPv4
+    // address of the connection bound last (0 without one) and the client type.
+    static persistent_data_entities::UserSessionInfo toUserSessionInfo(const UserSession *session);
+
+    UserSession(qint64 userId, const QByteArray &userSessionId,
+                persistent_data_entities::ClientType clientType, const QString &clientDeviceToken,
+                const QString &voIpDeviceToken, const QByteArray &pushNotificationEncryptionKey,
+                bool isClientSignedByProductionCertificate, HalvexServer *server, QObject *parent);
+    // Closes every connection still bound to the session.
+    ~UserSession() override;
+
+    qint64 userId() const { return m_userId; }
+    const QByteArray &userSessionId() const { return m_userSessionId; }
+    const QByteArray &userSessionIdHash() const { return m_userSessionIdHash; }
+    qint64 userSessionCreatedUtcInMillis() const { return m_userSessionCreatedUtcInMillis; }
+    persistent_data_entities::ClientType clientType() const { return m_clientType; }
+    bool isClientSignedByProductionCertificate() const
+    {
+        return m_isClientSignedByProductionCertificate;
+    }
+    HalvexServer *server() const { return m_server; }
+    UserSessionExpirer *userSessionExpirer() const { return m_userSessionExpirer; }
+    const persistent_data_entities::UserSessionSettings &userSessionSettings() const
+    {
+        return m_userSessionSettings;
+    }
+    bool isIdleState() const { return m_isIdleState; }
+    const persistent_data_entities::UserIntercomSummary &userIntercomSummary() const
+    {
+        return m_userIntercomSummary;
+    }
+    // Oldest first, at most persistent_data_entities::maxPingHistoryLength.
+    const QList<qint16> &pingRoundTripTimes() const { return m_pingRoundTripTimes; }
+    QList<qint16> &pingRoundTripTimes() { return m_pingRoundTripTimes; }
+    const QString &clientDeviceToken() const { return m_clientDeviceToken; }
+    const QString &voIpDeviceToken() const { return m_voIpDeviceToken; }
+    // Android phones take call pushes on their client device token.
+    QString effectiveVoIpDeviceToken() const;
+    const QByteArray &pushNotificationEncryptionKey() const
+    {
+        return m_pushNotificationEncryptionKey;
+    }
+    // Empty until the turn after creation.
+    const QByteArray &udpCryptKey() const { return m_udpCryptKey; }
+
+    // Each setter emits only on a real change.
+    void setIdleState(bool isIdleState);
+    void setUserSessionSettings(const persistent_data_entities::UserSessionSettings &settings);
+    void setUserIntercomSummary(const persistent_data_entities::UserIntercomSummary &summary);
+    void setVoIpDeviceToken(const QString &voIpDeviceToken);
+    void setPushNotificationEncryptionKey(const QByteArray &pushNotificationEncryptionKey);
+
+    // Called by the pool while the last connection bound to the session is
+    // being destroyed: a phone with a device token keeps its session, every
+    // other client loses it.
+    void onLastTcpConnectionForThisSessionIsAboutToBeDestroyed();
+
+signals:
+    void isAboutToBeDestroyed(halvex_server_core::UserSession *session);
+    void idleStateChanged();
+    void userIntercomSummaryChanged();
+    void userSessionSettingsChanged(halvex_server_core::UserSession *session);
+    void udpCryptKeyChanged(halvex_server_core::UserSession *session);
+    // The client device token never changes; relayed for completeness.
+    void clientDeviceTokenChanged(halvex_server_core::UserSession *session);
+    void voIpDeviceTokenChanged(halvex_server_core::UserSession *session);
+    void pushNotificationEncryptionKeyChanged(halvex_server_core::UserSession *session);
+
+private:
+    void generateUdpCryptKey();
+    persistent_data_entities::UserIntercomSummary emptyIntercomSummary() const;
+
+    qint64 m_userId;
+    QByteArray m_userSessionId;
+    QByteArray m_userSessionIdHash;
+    qint64 m_userSessionCreatedUtcInMillis;
+    persistent_data_entities::ClientType m_clientType;
+    bool m_isClientSignedByProductionCertificate;
+    HalvexServer *m_server;
+    UserSessionExpirer *m_userSessionExpirer;
+    persistent_data_entities::UserSessionSettings m_userSessionSettings;
+    bool m_isIdleState = false;
+    persistent_data_entities::UserIntercomSummary m_userIntercomSummary;
+    QList<qint16> m_pingRoundTripTimes;
+    QString m_clientDeviceToken;
+    QString m_voIpDeviceToken;
+    QByteArray m_pushNotificationEncryptionKey;
+    QByteArray m_udpCryptKey;
+    GreenTimer *m_udpCryptKeyRenewalTimer;
+};
+
+} // namespace halvex_server_core

@@ -1,0 +1,147 @@
+#include "UserSessionPool.h"
+
+#include "HalvexServer.h"
+#include "UserLookup.h"
+#include "UserSession.h"
+
+#include "TcpConnection.h"
+#include "TcpConnectionPool.h"
+
+namespace halvex_server_core {
+
+using tcp_connection::TcpConnection;
+using tcp_connection::TcpConnectionPool;
+
+UserSessionPool::UserSessionPool(HalvexServer *server)
+    : QObject(server)
+    , m_server(server)
+{
+    connect(m_server->tcpConnectionPool(), &TcpConnectionPool::connectionIsAboutToBeDestroyed, this,
+            &UserSessionPool::onConnectionIsAboutToBeDestroyed);
+}
+
+UserSessionPool::~UserSessionPool()
+{
+    disconnect(m_server->tcpConnectionPool(), nullptr, this, nullptr);
+    const QList<UserSession *> sessions = m_userSessionsById.values();
+    m_userSessionsById.clear();
+    m_userSessionsByIdHash.clear();
+    m_userSessionsByUserId.clear();
+    for (UserSession *session : sessions) {
+        disconnect(session, nullptr, this, nullptr);
+        delete session;
+    }
+}
+
+UserSession *UserSessionPool::createUserSession(
+        qint64 userId, const QByteArray &userSessionId,
+        persistent_data_entities::ClientType clientType, const QString &clientDeviceToken,
+        const QString &voIpDeviceToken, const QByteArray &pushNotificationEncryptionKey,
+        bool isClientSignedByProductionCertificate)
+{
+    auto *session = new UserSession(userId, userSessionId, clientType, clientDeviceToken,
+                                    voIpDeviceToken, pushNotificationEncryptionKey,
+                                    isClientSignedByProductionCertificate, m_server, this);
+    addUserSession(session);
+    return session;
+}
+
+void UserSessionPool::addUserSession(UserSession *session)
+{
+    m_userSessionsById.insert(session->userSessionId(), session);
+    m_userSessionsByIdHash.insert(session->userSessionIdHash(), session);
+    m_userSessionsByUserId.insert(session->userId(), session);
+
+    connect(session, &UserSession::isAboutToBeDestroyed, this,
+            &UserSessionPool::onUserSessionIsAboutToBeDestroyed);
+    connect(session, &UserSession::idleStateChanged, this,
+            &UserSessionPool::onUserSessionIdleStateChanged);
+    connect(session, &UserSession::userIntercomSummaryChanged, this,
+            &UserSessionPool::onUserSessionUserIntercomSummaryChanged);
+    connect(session, &UserSession::userSessionSettingsChanged, this,
+            &UserSessionPool::userSessionClientSettingsChanged);
+    connect(session, &UserSession::udpCryptKeyChanged, this,
+            &UserSessionPool::userSessionUdpCryptKeyChanged);
+    connect(session, &UserSession::clientDeviceTokenChanged, this,
+            &UserSessionPool::userSessionClientDeviceTokenChanged);
+    connect(session, &UserSession::voIpDeviceTokenChanged, this,
+            &UserSessionPool::userSessionVoIpDeviceTokenChanged);
+    connect(session, &UserSession::pushNotificationEncryptionKeyChanged, this,
+            &UserSessionPool::userSessionPushNotificationEncryptionKeyChanged);
+    emit userSessionCreated(session);
+}
+
+UserSession *UserSessionPool::userSessionById(const QByteArray &userSessionId) const
+{
+    return m_userSessionsById.value(userSessionId);
+}
+
+UserSession *UserSessionPool::userSessionByIdHash(const QByteArray &userSessionIdHash) const
+{
+    return m_userSessionsByIdHash.value(userSessionIdHash);
+}
+
+QList<UserSession *> UserSessionPool::userSessionsByUserId(qint64 userId) const
+{
+    return m_userSessionsByUserId.values(userId);
+}
+
+QList<UserSession *> UserSessionPool::userSessionsByUserIds(const QList<qint64> &userIds) const
+{
+    QList<UserSession *> sessions;
+    for (qint64 userId : userIds)
+        sessions.append(userSessionsByUserId(userId));
+    return sessions;
+}
+
+QList<UserSession *> UserSessionPool::userSessionsByRoomIds(const QList<qint64> &roomIds) const
+{
+    QList<UserSession *> sessions;
+    for (qint64 roomId : roomIds) {
+        for (qint64 userId : m_server->userLookup()->userIdsByRoomId(roomId)) {
+            for (UserSession *session : userSessionsByUserId(userId)) {
+                if (!sessions.contains(session))
+                    sessions.append(session);
+            }
+        }
+    }
+    return sessions;
+}
+
+QList<UserSession *> UserSessionPool::allUserSessions() const
+{
+    return m_userSessionsById.values();
+}
+
+void UserSessionPool::onUserSessionIsAboutToBeDestroyed(UserSession *session)
+{
+    emit userSessionIsAboutToBeDestroyed(session);
+    m_userSessionsById.remove(session->userSessionId());
+    m_userSessionsByIdHash.remove(session->userSessionIdHash());
+    m_userSessionsByUserId.remove(session->userId(), session);
+}
+
+void UserSessionPool::onUserSessionIdleStateChanged()
+{
+    emit userSessionIdleStateChanged(qobject_cast<UserSession *>(sender()));
+}
+
+void UserSessionPool::onUserSessionUserIntercomSummaryChanged()
+{
+    emit userSessionUserIntercomSummaryChanged(qobject_cast<UserSession *>(sender()));
+}
+
+void UserSessionPool::onConnectionIsAboutToBeDestroyed(TcpConnection *connection)
+{
+    if (connection->userSessionId().isEmpty())
+        return;
+    const tcp_connection::TcpConnectionList connections
+            = m_server->tcpConnectionPool()->connectionsByUserSessionId(connection->userSessionId());
+    UserSession *session = userSessionById(connection->userSessionId());
+    if (connections.size() != 1 || !session)
+        return;
+    emit lastConnectionForUserSessionIsAboutToBeDestroyed(session);
+    session->onLastTcpConnectionForThisSessionIsAboutToBeDestroyed();
+}
+
+} // namespace halvex_server_core

@@ -1,0 +1,96 @@
+#include "ServerTest.h"
+
+#include "TestCertificates.h"
+
+#include "HandshakeRequest.h"
+#include "HandshakeResponse.h"
+#include "PingRequest.h"
+#include "PingResponse.h"
+#include "TcpConnection.h"
+#include "TcpConnectionPool.h"
+
+#include "test_support/WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+using namespace client_server_protocol;
+using halvex_server_core::HalvexServer;
+using halvex_server_core::HalvexServerSettings;
+using halvex_test_client::TestClient;
+using tcp_connection::TcpConnection;
+
+namespace {
+
+void answer(const NetworkMessage &message, TcpConnection *connection)
+{
+    if (message.type() == NetworkMessageType::HandshakeRequest) {
+        const auto &handshake = static_cast<const HandshakeRequest &>(message);
+        connection->setClientProtocolVersion(handshake.clientProtocolVersion());
+        connection->sendToClient(HandshakeResponse(handshake.requestId(), ResponseError(),
+                                                   21, 21, HostPort(), QByteArray(), {}));
+    } else if (message.type() == NetworkMessageType::PingRequest) {
+        const auto &ping = static_cast<const PingRequest &>(message);
+        connection->sendToClient(
+                PingResponse(ping.requestId(), ping.clientTimestampUtcInMillis(), 0));
+    }
+}
+
+} // namespace
+
+void ServerTest::SetUp()
+{
+    LogCapturingTest::SetUp();
+    m_tlsOptions.storeSelfSigned(storedFormOf(firstTestCertificate()));
+    m_server = std::make_unique<HalvexServer>(
+            HalvexServerSettings(HostPort("127.0.0.1", 0), false, tempPath() + "/attachments",
+                                 1800, 604800),
+            &m_users, &m_tlsOptions, nullptr);
+    QObject::connect(m_server.get(), &HalvexServer::networkMessage, m_server.get(),
+                     [this](const NetworkMessage &message, TcpConnection *connection) {
+                         m_receivedTypes.append(message.type());
+                         m_lastConnection = connection;
+                         answer(message, connection);
+                     });
+    m_server->restartTcpUdpListeners();
+}
+
+void ServerTest::TearDown()
+{
+    m_server.reset();
+    // Workers end on their own threads; let them go before the next test.
+    settle(50);
+    LogCapturingTest::TearDown();
+}
+
+quint16 ServerTest::port() const
+{
+    return m_server->listeningHostPort().port();
+}
+
+int ServerTest::connectionCount() const
+{
+    return m_server->tcpConnectionPool()->connectionCount();
+}
+
+std::unique_ptr<TestClient> ServerTest::handshakenClient(bool allowsCompression)
+{
+    auto client = std::make_unique<TestClient>();
+    if (!client->connectTo(port()))
+        return nullptr;
+    QList<NetworkMessageType> types {NetworkMessageType::PingRequest};
+    if (allowsCompression)
+        types.append(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark);
+    client->send(HandshakeRequest(1, protocolVersion, HostPort("127.0.0.1", port()), types));
+    if (!client->expect<HandshakeResponse>())
+        return nullptr;
+    return client;
+}
+
+void ServerTest::settle(int millis)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < millis)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "SharedNetworkMessage.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+
+#include <memory>
+
+class QTcpSocket;
+
+namespace tcp_connection_impl {
+class TcpSocketWorker;
+}
+
+namespace tcp_connection {
+
+// One client connection of the binary protocol as the main thread sees it:
+// a random id, the client's protocol version learnt at the handshake and the
+// user session bound at login. Its socket lives on a socket worker thread;
+// the two sides meet only through queued signals, so messages to one
+// connection are written in the order in which they were sent.
+class TcpConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int connectionIdSize = 16;
+
+    // Takes the socket and starts reading it on one of the worker threads.
+    TcpConnection(QTcpSocket *socket, QObject *parent);
+    ~TcpConnection() override;
+
+    const QByteArray &connectionId() const { return m_connectionId; }
+    // -1 until the handshake; 0..0x7FFF after it.
+    int clientProtocolVersion() const { return m_clientProtocolVersion; }
+    void setClientProtocolVersion(int clientProtocolVersion);
+    bool hasCompletedHandshake() const;
+    // Empty until setUserSessionId.
+    const QByteArray &userSessionId() const { return m_userSessionId; }
+    // Binds the connection to a session once; an empty id, the same id again
+    // or another id later is logged and changes nothing.
+    void setUserSessionId(const QByteArray &userSessionId);
+    const QHostAddress &peerAddress() const { return m_peerAddress; }
+
+    // Sends a copy; the caller keeps its message.
+    void sendToClient(const client_server_protocol::NetworkMessage &networkMessage);
+    // Sends the message itself; the connection takes it.
+    void sendToClientWithDeletion(std::unique_ptr<client_server_protocol::NetworkMessage> networkMessage);
+    // Sends a message that may go to other connections as well.
+    void sendShared(const SharedNetworkMessage &networkMessage);
+
+signals:
+    void sendToClientWithDeletionRequested(const tcp_connection::SharedNetworkMessage &networkMessage);
+    void userSessionIdSet(tcp_connection::TcpConnection *signalSender);
+    // The message lives only while the signal is delivered.
+    void networkMessage(const client_server_protocol::NetworkMessage &networkMessage,
+                        tcp_connection::TcpConnection *signalSender);
+    void disconnectedFromHost(tcp_connection::TcpConnection *signalSender);
+    void isAboutToBeDestroyed(tcp_connection::TcpConnection *connection);
+
+private slots:
+    void onNetworkMessageCreated(const tcp_connection::SharedNetworkMessage &networkMessage);
+    void onDisconnectedFromHost();
+
+private:
+    QByteArray m_connectionId;
+    int m_clientProtocolVersion = -1;
+    QByteArray m_userSessionId;
+    tcp_connection_impl::TcpSocketWorker *m_worker;
+    QHostAddress m_peerAddress;
+};
+
+} // namespace tcp_connection

@@ -1,0 +1,62 @@
+#include "TcpConnectionPool.h"
+
+#include "TcpConnection.h"
+
+namespace tcp_connection {
+
+TcpConnectionPool::TcpConnectionPool(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TcpConnectionPool::~TcpConnectionPool()
+{
+    // The children go after this body: their last signals must not reach
+    // indexes that are being torn down.
+    for (TcpConnection *connection : std::as_const(m_connectionsById))
+        disconnect(connection, nullptr, this, nullptr);
+    m_connectionsById.clear();
+    m_connectionsByUserSessionId.clear();
+}
+
+TcpConnection *TcpConnectionPool::createConnection(QTcpSocket *socket)
+{
+    auto *connection = new TcpConnection(socket, this);
+    m_connectionsById.insert(connection->connectionId(), connection);
+    connect(connection, &TcpConnection::networkMessage, this, &TcpConnectionPool::networkMessage);
+    connect(connection, &TcpConnection::disconnectedFromHost, connection, &QObject::deleteLater);
+    connect(connection, &TcpConnection::userSessionIdSet, this,
+            &TcpConnectionPool::onUserSessionIdSet);
+    connect(connection, &TcpConnection::isAboutToBeDestroyed, this,
+            &TcpConnectionPool::onConnectionIsAboutToBeDestroyed);
+    emit connectionCreated(connection);
+    return connection;
+}
+
+TcpConnection *TcpConnectionPool::connectionById(const QByteArray &connectionId) const
+{
+    return m_connectionsById.value(connectionId);
+}
+
+TcpConnectionList TcpConnectionPool::connectionsByUserSessionId(const QByteArray &userSessionId) const
+{
+    const QList<TcpConnection *> connections = m_connectionsByUserSessionId.values(userSessionId);
+    return TcpConnectionList(connections.begin(), connections.end());
+}
+
+void TcpConnectionPool::onUserSessionIdSet(TcpConnection *signalSender)
+{
+    m_connectionsByUserSessionId.insert(signalSender->userSessionId(), signalSender);
+    emit userSessionIdSet(signalSender);
+}
+
+void TcpConnectionPool::onConnectionIsAboutToBeDestroyed(TcpConnection *connection)
+{
+    emit connectionIsAboutToBeDestroyed(connection);
+    m_connectionsById.remove(connection->connectionId());
+    if (!connection->userSessionId().isEmpty())
+        m_connectionsByUserSessionId.remove(connection->userSessionId(), connection);
+    emit connectionDestroyed();
+}
+
+} // namespace tcp_connection

@@ -1,0 +1,182 @@
+#include "impl/TcpSocketWorker.h"
+
+#include "impl/FrameCutter.h"
+
+#include "HandshakeRequest.h"
+
+#include "prime/GreenTimer.h"
+#include "serialization/DataFrame.h"
+
+#include <QDebug>
+#include <QSslSocket>
+
+namespace tcp_connection_impl {
+
+using client_server_protocol::HandshakeRequest;
+using client_server_protocol::NetworkMessage;
+using client_server_protocol::NetworkMessageType;
+
+namespace {
+
+// Read in pieces, so that the frames of a large delivery are cut while it
+// is read and the input buffer stays near one frame.
+constexpr qint64 readChunkSize = 0x100000;
+constexpr qint64 maxPendingInputSize = DataFrame::headerSize + TcpSocketWorker::maxFramePayloadSize;
+
+bool allowsCompression(const NetworkMessage &message)
+{
+    const auto &handshake = static_cast<const HandshakeRequest &>(message);
+    return handshake.networkMessageTypesSupportedByClient().contains(
+            NetworkMessageType::NetworkMessageWithCompressedArgsDataMark);
+}
+
+// A TLS socket keeps what it has not encrypted yet and what it encrypted
+// but could not write: both wait for the client.
+qint64 pendingSocketBytes(const QTcpSocket &socket)
+{
+    const auto *sslSocket = qobject_cast<const QSslSocket *>(&socket);
+    return socket.bytesToWrite() + (sslSocket ? sslSocket->encryptedBytesToWrite() : 0);
+}
+
+} // namespace
+
+TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket)
+    : m_socket(socket)
+{
+    m_socket->setParent(this);
+}
+
+TcpSocketWorker::~TcpSocketWorker()
+{
+    delete m_socket;
+}
+
+void TcpSocketWorker::start()
+{
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
+    m_pingTimer = new GreenTimer(this);
+    connect(m_pingTimer, &GreenTimer::timeout, this, &TcpSocketWorker::onPingTimeout);
+    m_pingTimer->setInterval(pingTimeoutMillis);
+    m_pingTimer->setSingleShot(true);
+    m_pingTimer->start();
+
+    m_flushRetryTimer = new GreenTimer(this);
+    connect(m_flushRetryTimer, &GreenTimer::timeout, this, &TcpSocketWorker::flushOutBuffer);
+    m_flushRetryTimer->setInterval(partialWriteRetryMillis);
+    m_flushRetryTimer->setSingleShot(true);
+
+    connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketWorker::onSocketReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this,
+            &TcpSocketWorker::onSocketDisconnectedFromHost);
+    // The protocol sniffer only peeked: bytes already buffered get no
+    // further readyRead.
+    QMetaObject::invokeMethod(this, &TcpSocketWorker::onSocketReadyRead, Qt::QueuedConnection);
+    // A client gone before the connection existed sent its last signal to
+    // nobody.
+    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+        QMetaObject::invokeMethod(this, &TcpSocketWorker::onSocketDisconnectedFromHost,
+                                  Qt::QueuedConnection);
+}
+
+void TcpSocketWorker::onSocketReadyRead()
+{
+    if (m_socket->bytesAvailable() > 0)
+        m_pingTimer->start();
+    // Closing the connection empties the socket and ends the loop.
+    while (m_socket->bytesAvailable() > 0) {
+        m_inBuffer.append(m_socket->read(readChunkSize));
+        readFrames();
+    }
+}
+
+void TcpSocketWorker::readFrames()
+{
+    const FrameCutter::Result result = FrameCutter::cut(&m_inBuffer, maxFramePayloadSize);
+    for (const QByteArray &payload : result.payloads)
+        dispatchPayload(payload);
+
+    m_refusedFrameCount += result.refusedFrameCount;
+    if (m_refusedFrameCount >= maxRefusedFrames) {
+        qCritical() << "The client sent" << m_refusedFrameCount
+                    << "malformed frames. The connection is closed.";
+        abortConnection();
+        return;
+    }
+    if (m_inBuffer.size() > maxPendingInputSize) {
+        qCritical() << "Pending input of" << m_inBuffer.size()
+                    << "bytes exceeds the largest frame. The connection is closed.";
+        abortConnection();
+    }
+}
+
+void TcpSocketWorker::dispatchPayload(const QByteArray &payload)
+{
+    std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(payload);
+    if (!message) {
+        qCritical() << "Cannot create NetworkMessage from DataFrame.";
+        return;
+    }
+    if (message->type() == NetworkMessageType::HandshakeRequest)
+        m_isCompressionAllowed = allowsCompression(*message);
+    emit networkMessageCreated(tcp_connection::SharedNetworkMessage(message.release()));
+}
+
+void TcpSocketWorker::sendToClientWithDeletion(
+        const tcp_connection::SharedNetworkMessage &networkMessage)
+{
+    const QByteArray frame
+            = DataFrame(networkMessage->toByteArray(m_isCompressionAllowed)).toByteArray();
+    const qint64 pending = m_outBuffer.size() + pendingSocketBytes(*m_socket);
+    if (pending + frame.size() > maxOutBufferSize) {
+        // Dropping this message would leave a hole in the client's stream;
+        // a client that does not read starts afresh with a new connection.
+        qCritical() << "Unable to send networkMessage to client because m_outBuffer is full."
+                    << "The connection is closed.";
+        abortConnection();
+        return;
+    }
+    m_outBuffer.append(frame);
+    flushOutBuffer();
+}
+
+void TcpSocketWorker::flushOutBuffer()
+{
+    if (m_outBuffer.isEmpty())
+        return;
+    const qint64 written = m_socket->write(m_outBuffer);
+    if (written == -1) {
+        qCritical() << "QTcpSocket write error.";
+        return;
+    }
+    m_outBuffer.remove(0, written);
+    if (!m_outBuffer.isEmpty()) {
+        qDebug() << "Not all data has been sent to the client. Another flushOutBuffer call "
+                    "will be made.";
+        m_flushRetryTimer->start();
+    }
+    m_socket->flush();
+}
+
+void TcpSocketWorker::onPingTimeout()
+{
+    qDebug() << "Ping timeout.";
+    abortConnection();
+}
+
+void TcpSocketWorker::abortConnection()
+{
+    m_pingTimer->stop();
+    m_flushRetryTimer->stop();
+    m_socket->abort();
+    m_inBuffer.clear();
+    m_outBuffer.clear();
+}
+
+void TcpSocketWorker::onSocketDisconnectedFromHost()
+{
+    qDebug() << "Disconnected From Host.";
+    emit disconnectedFromHost();
+}
+
+} // namespace tcp_connection_impl

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "SharedNetworkMessage.h"
+
+#include <QByteArray>
+#include <QObject>
+
+class GreenTimer;
+class QTcpSocket;
+
+namespace tcp_connection_impl {
+
+// The socket side of one client connection, living on a socket worker
+// thread: it cuts the incoming bytes into frames, decodes them into messages
+// for the main thread, and encodes, frames and writes the messages that the
+// main thread hands it.
+//
+// It closes the connection when nothing has arrived for pingTimeoutMillis,
+// when the client keeps sending malformed frames, and when a client that
+// does not read lets more than maxOutBufferSize bytes pile up for it: a
+// message is never dropped from the middle of a live stream.
+class TcpSocketWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maxFramePayloadSize = 0x800000;
+    static constexpr qint64 pingTimeoutMillis = 31500;
+    static constexpr qint64 maxOutBufferSize = 0x2800000;
+    static constexpr qint64 partialWriteRetryMillis = 100;
+    // Over TLS a frame arrives intact or not at all; a client whose frames
+    // fail their checks this often is broken or hostile.
+    static constexpr int maxRefusedFrames = 3;
+
+    // Takes the socket as its child. Nothing is read before start().
+    explicit TcpSocketWorker(QTcpSocket *socket);
+    ~TcpSocketWorker() override;
+
+public slots:
+    // Runs once, on the worker thread.
+    void start();
+    void sendToClientWithDeletion(const tcp_connection::SharedNetworkMessage &networkMessage);
+
+signals:
+    void networkMessageCreated(const tcp_connection::SharedNetworkMessage &networkMessage);
+    void disconnectedFromHost();
+
+private slots:
+    void onSocketReadyRead();
+    void flushOutBuffer();
+    void onSocketDisconnectedFromHost();
+    void onPingTimeout();
+
+private:
+    void readFrames();
+    void dispatchPayload(const QByteArray &payload);
+    // Closes the socket at once; its disconnection ends the connection.
+    void abortConnection();
+
+    QTcpSocket *m_socket;
+    bool m_isCompressionAllowed = false;
+    QByteArray m_inBuffer;
+    QByteArray m_outBuffer;
+    GreenTimer *m_pingTimer = nullptr;
+    GreenTimer *m_flushRetryTimer = nullptr;
+    int m_refusedFrameCount = 0;
+};
+
+} // namespace tcp_connection_impl

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "MonitoredThread.h"
+
+#include <memory>
+#include <vector>
+
+namespace tcp_connection_impl {
+
+// One of the threads on which the socket workers live. It starts itself and,
+// when deleted, ends its event loop and waits for it.
+class TcpSocketWorkerThread : public MonitoredThread
+{
+    Q_OBJECT
+
+public:
+    TcpSocketWorkerThread();
+    ~TcpSocketWorkerThread() override;
+};
+
+// One started thread per logical processor, made on the first call and kept
+// until the process ends.
+const std::vector<std::unique_ptr<TcpSocketWorkerThread>> &socketWorkerThreads();
+
+// One of socketWorkerThreads(), chosen uniformly at random.
+TcpSocketWorkerThread *randomSocketWorkerThread();
+
+} // namespace tcp_connection_impl

@@ -1,0 +1,135 @@
+#include "TestClient.h"
+
+#include "serialization/DataFrame.h"
+#include "test_support/WaitUntil.h"
+
+namespace halvex_test_client {
+
+using client_server_protocol::NetworkMessage;
+
+TestClient::TestClient()
+{
+    m_socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    QObject::connect(&m_socket, &QSslSocket::readyRead, &m_socket, [this] { onReadyRead(); });
+}
+
+TestClient::~TestClient()
+{
+    m_socket.abort();
+}
+
+void TestClient::startConnecting(quint16 port)
+{
+    m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+}
+
+bool TestClient::connectTo(quint16 port, int timeoutMs)
+{
+    startConnecting(port);
+    if (test_support::waitUntil([this] { return m_socket.isEncrypted(); }, timeoutMs))
+        return true;
+    ADD_FAILURE() << "No TLS connection to port " << port << ": "
+                  << qPrintable(m_socket.errorString());
+    return false;
+}
+
+bool TestClient::isConnected() const
+{
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+QByteArray TestClient::framed(const NetworkMessage &message)
+{
+    return DataFrame(message.toByteArray(false)).toByteArray();
+}
+
+void TestClient::send(const NetworkMessage &message)
+{
+    sendRaw(framed(message));
+}
+
+void TestClient::sendRaw(const QByteArray &bytes)
+{
+    m_socket.write(bytes);
+    m_socket.flush();
+}
+
+void TestClient::onReadyRead()
+{
+    if (m_isReading)
+        m_inBuffer.append(m_socket.readAll());
+}
+
+bool TestClient::waitForFrame(int timeoutMs, QByteArray *payload)
+{
+    DataFrame frame;
+    test_support::waitUntil(
+            [&] {
+                // Asked again after it held: the frame taken stays taken.
+                if (frame.isNull())
+                    frame = DataFrame::readFrom(&m_inBuffer, DataFrame::defaultMaxDataLength);
+                return !frame.isNull();
+            },
+            timeoutMs);
+    if (frame.isNull())
+        return false;
+    *payload = frame.data();
+    return true;
+}
+
+QByteArray TestClient::nextFramePayload(int timeoutMs)
+{
+    QByteArray payload;
+    if (!waitForFrame(timeoutMs, &payload))
+        ADD_FAILURE() << "No frame from the server within " << timeoutMs << " ms"
+                      << (isConnected() ? "" : "; the connection is closed");
+    return payload;
+}
+
+std::unique_ptr<NetworkMessage> TestClient::nextMessage(int timeoutMs)
+{
+    QByteArray payload;
+    if (!waitForFrame(timeoutMs, &payload)) {
+        ADD_FAILURE() << "No message from the server within " << timeoutMs << " ms"
+                      << (isConnected() ? "" : "; the connection is closed");
+        return nullptr;
+    }
+    std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(payload);
+    if (!message)
+        ADD_FAILURE() << "The server sent a frame that does not decode: "
+                      << payload.left(64).toHex(' ').constData();
+    return message;
+}
+
+bool TestClient::expectSilence(int timeoutMs)
+{
+    QByteArray payload;
+    if (!waitForFrame(timeoutMs, &payload))
+        return true;
+    std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(payload);
+    ADD_FAILURE() << "Expected nothing but received "
+                  << (message ? qPrintable(message->toString()) : "an undecodable frame");
+    return false;
+}
+
+bool TestClient::waitForDisconnected(int timeoutMs)
+{
+    if (test_support::waitUntil(
+                [this] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, timeoutMs))
+        return true;
+    ADD_FAILURE() << "The server did not close the connection within " << timeoutMs << " ms";
+    return false;
+}
+
+void TestClient::disconnectFromServer()
+{
+    m_socket.disconnectFromHost();
+}
+
+void TestClient::stopReading()
+{
+    m_isReading = false;
+    m_socket.setReadBufferSize(4096);
+}
+
+} // namespace halvex_test_client

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "NetworkMessage.h"
+
+#include <QByteArray>
+#include <QSslSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace halvex_test_client {
+
+// The client that end-to-end tests speak to the server with, over a real TLS
+// socket on the loopback interface. It accepts any server certificate (the
+// server's own is self-signed) and runs the caller's event loop while it
+// waits, so a server living on the same thread keeps working.
+//
+// Waiting calls take a time limit that only guards against a hang: a passing
+// test returns as soon as the awaited thing happens. A failed wait records a
+// GoogleTest failure that says what was awaited and what came instead, and
+// returns false or null.
+//
+//   TestClient client;
+//   ASSERT_TRUE(client.connectTo(server.listeningHostPort().port()));
+//   client.send(PingRequest(1, 42));
+//   auto response = client.expect<PingResponse>();
+//   ASSERT_TRUE(response);
+class TestClient
+{
+public:
+    static constexpr int defaultTimeoutMs = 10000;
+
+    TestClient();
+    ~TestClient();
+    TestClient(const TestClient &) = delete;
+    TestClient &operator=(const TestClient &) = delete;
+
+    // Connects to 127.0.0.1 and completes the TLS handshake.
+    bool connectTo(quint16 port, int timeoutMs = defaultTimeoutMs);
+    // Connects without waiting: many clients can then handshake at once.
+    void startConnecting(quint16 port);
+    bool isEncrypted() const { return m_socket.isEncrypted(); }
+    bool isConnected() const;
+
+    // Encodes (never compressed), frames and writes one message.
+    void send(const client_server_protocol::NetworkMessage &message);
+    // Writes bytes as they are: frames cut anywhere, junk, forged headers.
+    void sendRaw(const QByteArray &bytes);
+    // The framed wire form of a message, for tests that cut or forge it.
+    static QByteArray framed(const client_server_protocol::NetworkMessage &message);
+
+    // The next message of type T, decoded (compressed or not).
+    template<typename T>
+    std::unique_ptr<T> expect(int timeoutMs = defaultTimeoutMs);
+    // The next message, whatever its type.
+    std::unique_ptr<client_server_protocol::NetworkMessage> nextMessage(int timeoutMs = defaultTimeoutMs);
+    // True when no whole frame arrives within the time; for "nothing is sent"
+    // checks keep it short.
+    bool expectSilence(int timeoutMs);
+    // The raw payload of the next frame, before decoding.
+    QByteArray nextFramePayload(int timeoutMs = defaultTimeoutMs);
+
+    bool waitForDisconnected(int timeoutMs = defaultTimeoutMs);
+    void disconnectFromServer();
+
+    // Stop taking bytes from the network: the server's writes pile up.
+    void stopReading();
+    // Received bytes not yet cut into frames, and frames not yet taken.
+    qint64 bufferedByteCount() const { return m_inBuffer.size(); }
+
+    QSslSocket &socket() { return m_socket; }
+
+private:
+    bool waitForFrame(int timeoutMs, QByteArray *payload);
+    void onReadyRead();
+
+    QSslSocket m_socket;
+    QByteArray m_inBuffer;
+    bool m_isReading = true;
+};
+
+template<typename T>
+std::unique_ptr<T> TestClient::expect(int timeoutMs)
+{
+    std::unique_ptr<client_server_protocol::NetworkMessage> message = nextMessage(timeoutMs);
+    if (!message)
+        return nullptr;
+    if (message->type() != T::messageType) {
+        ADD_FAILURE() << "Expected " << qPrintable(client_server_protocol::NetworkMessageType(T::messageType).name())
+                      << " but received " << qPrintable(message->toString());
+        return nullptr;
+    }
+    return std::unique_ptr<T>(static_cast<T *>(message.release()));
+}
+
+} // namespace halvex_test_client
