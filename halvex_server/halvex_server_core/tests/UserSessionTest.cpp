@@ -68,23 +68,35 @@ TEST_F(UserSessionTest, IdsAreRandomAndNeverLogged)
         EXPECT_FALSE(line.text.contains(hex));
 }
 
-TEST_F(UserSessionTest, UdpKeyComesOneTurnLaterAndGoesToTheLatestConnection)
+TEST_F(UserSessionTest, UdpKeyComesOneTurnLaterToTheLatestConnectionAndIsRenewedHourly)
 {
-    UserSession *session = createSession(1, ClientType::Windows);
+    // As at a login: the connections are bound before the session exists.
+    const QByteArray id = UserSession::generateUserSessionId();
+    for (int i = 0; i < 2; ++i) {
+        m_clients.push_back(handshakenClient());
+        ASSERT_TRUE(m_clients.back());
+        lastConnection()->setUserSessionId(id);
+    }
+    // A phone keeps its session when the clock jump ends its connections.
+    UserSession *session = pool()->createUserSession(1, id, ClientType::Android, "token",
+                                                     QString(), QByteArray(), false);
     EXPECT_TRUE(session->udpCryptKey().isEmpty());
-    ASSERT_TRUE(waitUntil([session] { return !session->udpCryptKey().isEmpty(); }));
-    const QByteArray firstKey = session->udpCryptKey();
-    EXPECT_EQ(firstKey.size(), 32);
-    ASSERT_TRUE(bindClient(session));
-    ASSERT_TRUE(bindClient(session));
-
-    // Renewed hourly; only the connection bound last hears of it.
-    m_clock.advance(UserSession::udpCryptKeyRenewalMillis);
     const auto event = m_clients[1]->expect<client_server_protocol::UdpCryptKeyChangedEvent>();
     ASSERT_TRUE(event);
     EXPECT_EQ(event->udpCryptKey(), session->udpCryptKey());
-    EXPECT_NE(event->udpCryptKey(), firstKey);
+    EXPECT_EQ(event->udpCryptKey().size(), 32);
     EXPECT_TRUE(m_clients[0]->expectSilence(100));
+
+    int renewals = 0;
+    QObject::connect(pool(), &UserSessionPool::userSessionUdpCryptKeyChanged,
+                     [&renewals] { ++renewals; });
+    const QByteArray firstKey = session->udpCryptKey();
+    m_clock.advance(UserSession::udpCryptKeyRenewalMillis - 1000);
+    settle(150);
+    EXPECT_EQ(renewals, 0);
+    m_clock.advance(1000);
+    ASSERT_TRUE(waitUntil([&renewals] { return renewals == 1; }));
+    EXPECT_NE(session->udpCryptKey(), firstKey);
 }
 
 TEST_F(UserSessionTest, SettersAnnounceRealChangesOnly)

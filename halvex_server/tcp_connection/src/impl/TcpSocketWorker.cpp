@@ -93,6 +93,9 @@ void TcpSocketWorker::onSocketReadyRead()
 void TcpSocketWorker::readFrames()
 {
     const FrameCutter::Result result = FrameCutter::cut(&m_inBuffer, maxFramePayloadSize);
+    // An idle connection holds no buffer memory.
+    if (m_inBuffer.isEmpty())
+        m_inBuffer.clear();
     for (const QByteArray &payload : result.payloads)
         dispatchPayload(payload);
 
@@ -149,7 +152,10 @@ void TcpSocketWorker::flushOutBuffer()
         qCritical() << "QTcpSocket write error.";
         return;
     }
-    m_outBuffer.remove(0, written);
+    if (written == m_outBuffer.size())
+        m_outBuffer.clear(); // releases the memory, unlike remove()
+    else
+        m_outBuffer.remove(0, written);
     if (!m_outBuffer.isEmpty()) {
         qDebug() << "Not all data has been sent to the client. Another flushOutBuffer call "
                     "will be made.";

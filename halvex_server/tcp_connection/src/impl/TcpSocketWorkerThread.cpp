@@ -2,6 +2,7 @@
 
 #include "prime/StringUtil.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 
 namespace tcp_connection_impl {
@@ -21,16 +22,43 @@ TcpSocketWorkerThread::~TcpSocketWorkerThread()
     wait();
 }
 
-const std::vector<std::unique_ptr<TcpSocketWorkerThread>> &socketWorkerThreads()
+namespace {
+
+std::vector<std::unique_ptr<TcpSocketWorkerThread>> startThreads()
+{
+    std::vector<std::unique_ptr<TcpSocketWorkerThread>> list;
+    const int count = qMax(1, QThread::idealThreadCount());
+    for (int i = 0; i < count; ++i)
+        list.push_back(std::make_unique<TcpSocketWorkerThread>());
+    return list;
+}
+
+void stopThreads();
+
+const std::vector<std::unique_ptr<TcpSocketWorkerThread>> &threadList()
 {
     static const std::vector<std::unique_ptr<TcpSocketWorkerThread>> threads = [] {
-        std::vector<std::unique_ptr<TcpSocketWorkerThread>> list;
-        const int count = qMax(1, QThread::idealThreadCount());
-        for (int i = 0; i < count; ++i)
-            list.push_back(std::make_unique<TcpSocketWorkerThread>());
-        return list;
+        // The threads end with the application object, while the statics
+        // that their last steps use (timer contexts, the logger) still exist.
+        qAddPostRoutine(stopThreads);
+        return startThreads();
     }();
     return threads;
+}
+
+void stopThreads()
+{
+    for (const auto &thread : threadList()) {
+        thread->quit();
+        thread->wait();
+    }
+}
+
+} // namespace
+
+const std::vector<std::unique_ptr<TcpSocketWorkerThread>> &socketWorkerThreads()
+{
+    return threadList();
 }
 
 TcpSocketWorkerThread *randomSocketWorkerThread()
