@@ -1,0 +1,42 @@
+#include "permission_watchers/UpdateTextMessagePermissionWatcher.h"
+
+#include "permission_watchers/EffectivePermissions.h"
+#include "permission_watchers/TextMessageTypeCreation.h"
+
+#include "engine/Engine.h"
+#include "engine/EntityLogTexts.h"
+#include "engine/TextMessageEngine.h"
+
+using namespace persistent_data_entities;
+
+namespace permission_watchers {
+
+Permission UpdateTextMessagePermissionWatcher::rule(const PermissionWatcher &watcher,
+                                                    qint64 textMessageId,
+                                                    bool hasNewTextMessageType,
+                                                    const TextMessageType &newTextMessageType)
+{
+    const TextMessage textMessage
+        = watcher.engine()->textMessageEngine()->findTextMessageByTextMessageId(textMessageId);
+    if (textMessage.isNull())
+        return Permission::denied(engine::textMessageNotFoundText(textMessageId));
+    if (hasNewTextMessageType) {
+        if (newTextMessageType == textMessage.textMessageType())
+            return Permission::denied(
+                QStringLiteral("Text message is already has the same text message type"));
+        const Permission typePermission = textMessageTypeCreationPermission(
+            watcher, textMessage.roomId(), textMessage.isInDiscussion(), newTextMessageType);
+        if (!typePermission.isGranted())
+            return typePermission;
+    }
+    if (watcher.isRequesterActiveAdmin() || watcher.isRoomModerator(textMessage.roomId()))
+        return Permission::granted();
+    if (textMessage.userId() != watcher.requesterUserId())
+        return Permission::denied(
+            QStringLiteral("Requester is not the owner of this text message"));
+    return Permission::fromState(
+        effectiveRoomPermissions(watcher.requesterUserId(), textMessage.roomId(), watcher.engine())
+            .canEditOrDeleteOwnTextMessages(textMessage.isInDiscussion()));
+}
+
+} // namespace permission_watchers
