@@ -2,8 +2,6 @@
 
 #include "CommandLineArgsHandler.h"
 
-#include "EngineTlsOptionsSource.h"
-#include "EngineUserLookup.h"
 #include "HalvexServer.h"
 #include "HalvexServerSettings.h"
 
@@ -11,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "storage/StorageException.h"
+#include "storage_cache/StorageCache.h"
 #include "storage_impl/StorageImpl.h"
 
 #include "CaCertificateLoader.h"
@@ -79,8 +78,10 @@ bool HalvexServerInstance::openStorage()
     if (QFileInfo::exists(m_databaseFilePath))
         qInfo() << "Using existing database:" << m_databaseFilePath;
     try {
-        m_engine.reset(engine::Engine::create(new storage_impl::StorageImpl(m_databaseFilePath, nullptr),
-                                              nullptr));
+        m_engine.reset(engine::Engine::create(
+                storage_cache::StorageCache::create(
+                        new storage_impl::StorageImpl(m_databaseFilePath, nullptr), nullptr),
+                nullptr));
     } catch (const storage::StorageException &exception) {
         qCritical() << exception.toString();
         return false;
@@ -93,12 +94,9 @@ void HalvexServerInstance::startServer()
     const QString attachmentsDirPath
             = QFileInfo(m_databaseFilePath).absolutePath() + QStringLiteral("/attachments");
     CaCertificateLoader::loadExtraCaCertificates();
-    m_userLookup = std::make_unique<halvex_server_core::EngineUserLookup>(m_engine.get());
-    m_tlsOptionsSource
-            = std::make_unique<halvex_server_core::EngineTlsOptionsSource>(m_engine.get(), nullptr);
     m_server = std::make_unique<HalvexServer>(
             HalvexServerSettings(m_args.m_listen, m_args.m_isCloudModeEnabled, attachmentsDirPath,
                                  m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout),
-            m_userLookup.get(), m_tlsOptionsSource.get(), nullptr);
+            m_engine.get(), nullptr);
     m_server->restartTcpUdpListeners();
 }

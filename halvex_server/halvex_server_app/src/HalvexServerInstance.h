@@ -13,16 +13,15 @@ class Engine;
 }
 
 namespace halvex_server_core {
-class EngineTlsOptionsSource;
-class EngineUserLookup;
 class HalvexServer;
 }
 
 // One running server over one storage directory: the database lock, the
-// storage, the engine over it, the server with its request processing, and
-// the listener. start builds them in that order; destruction takes them down
-// in the reverse order, so the database is closed (and its last writes
-// committed) before the lock is released.
+// SQLite storage with the cache in front of it, the engine over them, the
+// server with its request processing, and the listener. start builds them in
+// that order; destruction takes them down in the reverse order, so the cache
+// has written its snapshot and the database is closed before the lock is
+// released.
 //
 // The storage directory holds "halvex_server_database_v9.db" and beside it
 // its lock file and the "attachments" folder.
@@ -61,8 +60,7 @@ private:
     QString m_databaseFilePath;
     // Members are destroyed bottom up: the server first, the lock last.
     std::unique_ptr<QLockFile> m_databaseLockFile;
+    // Owns the cache, which owns the SQLite storage.
     std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<halvex_server_core::EngineUserLookup> m_userLookup;
-    std::unique_ptr<halvex_server_core::EngineTlsOptionsSource> m_tlsOptionsSource;
     std::unique_ptr<halvex_server_core::HalvexServer> m_server;
 };
