@@ -2,6 +2,8 @@
 #include "QuitSignalNotifier.h"
 
 #include "HalvexServer.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
 
 #include "engine/Engine.h"
 #include "engine/RoomEngine.h"
@@ -9,9 +11,11 @@
 #include "engine/UserEngine.h"
 
 #include "TestClient.h"
+#include "prime/ManualClock.h"
 #include "test_support/LogCapturingTest.h"
 #include "test_support/WaitUntil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +26,8 @@
 #include <csignal>
 #include <memory>
 
+using halvex_server_core::UserSession;
+using halvex_server_core::UserSessionPool;
 using namespace persistent_data_entities;
 
 namespace {
@@ -149,6 +155,63 @@ TEST_F(ServerInstanceTest, RestartAfterSigtermKeepsDataIdsAndCertificate)
     halvex_test_client::TestClient client;
     ASSERT_TRUE(client.connectTo(second->server()->listeningHostPort().port()));
     EXPECT_EQ(client.socket().peerCertificate(), certificate);
+}
+
+// Phone sessions with a device token and web sessions come back after a
+// restart with their ids until their timeout has passed; desktop sessions and
+// phones without a token do not.
+TEST_F(ServerInstanceTest, RestartKeepsPhoneAndWebSessionsWithinTheirTimeout)
+{
+    ManualClock clock;
+    const struct
+    {
+        ClientType clientType;
+        const char *clientDeviceToken;
+        bool survivesRestart;
+        bool survivesHalfAnHourMore;
+    } cases[] = {
+            {ClientType::Web, "", true, false},
+            {ClientType::Android, "token", true, true},
+            {ClientType::iOS, "", false, false},
+            {ClientType::Windows, "", false, false},
+    };
+    // The sessions restored from a previous run appear one turn after the start.
+    const auto startAndRestore = [this] {
+        HalvexServerInstance *server = startServer();
+        QCoreApplication::processEvents();
+        return server;
+    };
+
+    HalvexServerInstance *server = startAndRestore();
+    ASSERT_TRUE(server);
+    const qint64 bobId = server->engine()->userEngine()->findUserByUserName("bob").userId();
+    QList<QByteArray> sessionIds;
+    for (const auto &testCase : cases) {
+        sessionIds.append(UserSession::generateUserSessionId());
+        server->server()->userSessionPool()->createUserSession(
+                bobId, sessionIds.last(), testCase.clientType, testCase.clientDeviceToken,
+                QString(), QByteArray(16, 'k'), false);
+    }
+
+    for (const bool isSecondRestart : {false, true}) {
+        stopServers();
+        clock.advance(isSecondRestart ? 1801 * 1000 : 1000);
+        server = startAndRestore();
+        ASSERT_TRUE(server);
+        const UserSessionPool *pool = server->server()->userSessionPool();
+        for (int i = 0; i < sessionIds.size(); ++i) {
+            SCOPED_TRACE(cases[i].clientType.name().toStdString());
+            const UserSession *session = pool->userSessionById(sessionIds[i]);
+            const bool survives
+                    = isSecondRestart ? cases[i].survivesHalfAnHourMore : cases[i].survivesRestart;
+            ASSERT_EQ(session != nullptr, survives);
+            if (!session)
+                continue;
+            EXPECT_EQ(session->userId(), bobId);
+            EXPECT_EQ(session->clientDeviceToken(), cases[i].clientDeviceToken);
+            EXPECT_EQ(session->pushNotificationEncryptionKey(), QByteArray(16, 'k'));
+        }
+    }
 }
 
 } // namespace
