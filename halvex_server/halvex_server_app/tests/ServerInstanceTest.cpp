@@ -77,10 +77,12 @@ TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnd
 
 TEST_F(ServerInstanceTest, LockLeftByAProcessThatNoLongerRunsDoesNotBlock)
 {
-    QProcess finished;
-    finished.start(QStringLiteral("true"));
-    ASSERT_TRUE(finished.waitForFinished());
-    const qint64 deadPid = finished.processId() ? finished.processId() : 999999;
+    QProcess ended;
+    ended.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ended.kill();
+    ASSERT_TRUE(ended.waitForFinished());
     ASSERT_TRUE(QDir().mkpath(storageDir()));
     QFile lockFile(databasePath() + ".lock");
     ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
