@@ -68,7 +68,7 @@ QString stringListText(const char *payload)
     const char *item = payload + 4;
     for (qint32 i = 0; i < count; ++i) {
         const qint32 length = readValue<qint32>(item);
-        texts.append(QString::fromUtf8(item + 4, length));
+        texts.append(ArgList::textFromUtf8(item + 4, length));
         item += 4 + length;
     }
     return texts.join(QStringLiteral(", "));
@@ -145,7 +145,7 @@ QString entryText(const char *entry)
     case ArgType::DoubleVector:
         return name + countedText<double>(payload);
     case ArgType::String:
-        return bracketed(name, QString::fromUtf8(payload + 4, readValue<qint32>(payload)));
+        return bracketed(name, ArgList::textFromUtf8(payload + 4, readValue<qint32>(payload)));
     case ArgType::StringList:
         return bracketed(name, stringListText(payload));
     case ArgType::Point:
