@@ -7,6 +7,9 @@
 
 #include "FillInitialDataIfEmpty.h"
 
+#include "NetworkMessageProcessor.h"
+#include "TcpConnection.h"
+
 #include "engine/Engine.h"
 #include "storage/StorageException.h"
 #include "storage_cache/StorageCache.h"
@@ -98,5 +101,9 @@ void HalvexServerInstance::startServer()
             HalvexServerSettings(m_args.m_listen, m_args.m_isCloudModeEnabled, attachmentsDirPath,
                                  m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout),
             m_engine.get(), nullptr);
+    auto *processor = new network_message_processor::NetworkMessageProcessor(m_server.get(),
+                                                                             m_server.get());
+    connect(m_server.get(), &HalvexServer::networkMessage, processor,
+            &network_message_processor::NetworkMessageProcessor::onNetworkMessage);
     m_server->restartTcpUdpListeners();
 }
