@@ -52,9 +52,8 @@ protected:
     QString databasePath() { return storageDir() + QStringLiteral("/halvex_server_database_v9.db"); }
 
     // Null, with the reason logged, when the start failed.
-    HalvexServerInstance *startServer()
+    HalvexServerInstance *startServer(CommandLineArgs args = CommandLineArgs())
     {
-        CommandLineArgs args;
         args.m_listen = HostPort(QStringLiteral("127.0.0.1"), 0);
         args.m_storageDir = storageDir();
         auto server = std::make_unique<HalvexServerInstance>(args, nullptr);
@@ -103,6 +102,21 @@ TEST_F(ServerInstanceTest, DefaultAccountsLogInOnANewServer)
         SCOPED_TRACE(testCase.userName);
         EXPECT_EQ(loginStatus(server, testCase.userName, testCase.password), testCase.status);
     }
+}
+
+// The account command runs before the initial data: an administrator made on
+// an empty database is its first user, and no default accounts follow.
+TEST_F(ServerInstanceTest, AdministratorCreatedOnAnEmptyDatabaseIsTheOnlyUser)
+{
+    CommandLineArgs args;
+    args.m_isCreateAdmin = true;
+    args.m_userName = QStringLiteral("root");
+    args.m_password = QStringLiteral("t0ps3cret");
+    HalvexServerInstance *server = startServer(args);
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->engine()->userEngine()->allUsers().size(), 1);
+    EXPECT_EQ(loginStatus(server, "root", "t0ps3cret"), LoginResponseStatus::Success);
+    EXPECT_EQ(loginStatus(server, "admin", "kepno"), LoginResponseStatus::NoSuchUserError);
 }
 
 TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnds)
