@@ -1,5 +1,5 @@
-#include "AttachmentMessageGroup.h"
 #include "BodyCases.h"
+#include "messages/attachments/AttachmentMessageGroup.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "impl/NetworkMessageUtil.h"
+#include "records/NetworkMessageUtil.h"
 
 #include "serialization/RawByteAppenders.h"
 

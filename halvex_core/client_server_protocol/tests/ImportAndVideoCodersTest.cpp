@@ -1,5 +1,5 @@
-#include "impl/SvcVideoFrameSerializer.h"
-#include "impl/UserToImportSerializer.h"
+#include "records/SvcVideoFrameSerializer.h"
+#include "records/UserToImportSerializer.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChatHistoryClearRange.h"
-#include "impl/RecordEntries.h"
-#include "impl/UserToImport.h"
+#include "messages/text_messages/ChatHistoryClearRange.h"
+#include "records/SetAndRangeEntries.h"
+#include "records/UserToImport.h"
 
 #include "server_properties/UserSelfRegistrationOptions.h"
 #include "users/UserProperties.h"

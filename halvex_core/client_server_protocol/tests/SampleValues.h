@@ -1,9 +1,9 @@
 #pragma once
 
-#include "NetworkMessageType.h"
 #include "RecordSampleValues.h"
 #include "SecondHalfSampleValues.h"
 #include "ServerHealthSampleValues.h"
+#include "framework/NetworkMessageType.h"
 
 #include "prime/HostPort.h"
 #include "sessions/UserSessionSettings.h"

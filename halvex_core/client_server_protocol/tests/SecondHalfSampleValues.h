@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PingCodecs.h"
 #include "RecordSampleValues.h"
-#include "impl/SecondHalfRecordEntries.h"
+#include "messages/connection/PingCodecs.h"
+#include "records/EntityEntries.h"
 
 #include "intercom/UserIntercomSummary.h"
 #include "permissions/GlobalPermissions.h"

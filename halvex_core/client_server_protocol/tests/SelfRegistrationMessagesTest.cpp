@@ -1,5 +1,5 @@
 #include "BodyCases.h"
-#include "SelfRegistrationMessageGroup.h"
+#include "messages/self_registration/SelfRegistrationMessageGroup.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RecordSampleValues.h"
-#include "impl/ServerHealthSerializer.h"
+#include "records/ServerHealthSerializer.h"
 
 // A health sample with every figure set, so that a lost one shows.
 template<> constexpr bool hasRecordSample<client_server_protocol::HalvexServerHealth> = true;

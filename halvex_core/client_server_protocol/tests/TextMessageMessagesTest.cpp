@@ -1,10 +1,10 @@
 #include "BodyCases.h"
-#include "ClearChatHistoryRequest.h"
-#include "SetTextMessagesReadTimestampsRequest.h"
-#include "TextMessagePagesRequest.h"
-#include "TextMessageSummaryChecksumsRequest.h"
-#include "TextMessagesInRoomRequest.h"
-#include "TextMessagesResponse.h"
+#include "messages/text_messages/ClearChatHistoryRequest.h"
+#include "messages/text_messages/SetTextMessagesReadTimestampsRequest.h"
+#include "messages/text_messages/TextMessagePagesRequest.h"
+#include "messages/text_messages/TextMessageSummaryChecksumsRequest.h"
+#include "messages/text_messages/TextMessagesInRoomRequest.h"
+#include "messages/text_messages/TextMessagesResponse.h"
 
 #include "prime/ManualClock.h"
 

@@ -1,6 +1,6 @@
 #include "BodyCases.h"
-#include "UserMessageGroup.h"
-#include "impl/UserToImportSerializer.h"
+#include "messages/users/UserMessageGroup.h"
+#include "records/UserToImportSerializer.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
