@@ -5,7 +5,6 @@
 #include "test_support/QtPrinters.h"
 
 using namespace client_server_protocol;
-using namespace client_server_protocol_impl;
 using namespace persistent_data_entities;
 
 namespace {

@@ -78,15 +78,15 @@ inline persistent_data_entities::UserSelfRegistrationOptions recordSample(int fi
                                                                  fieldNumber % 2 != 0);
 }
 
-template<> constexpr bool hasRecordSample<QList<client_server_protocol_impl::UserToImport>> = true;
-template<> inline QList<client_server_protocol_impl::UserToImport> recordSample(int fieldNumber)
+template<> constexpr bool hasRecordSample<QList<client_server_protocol::UserToImport>> = true;
+template<> inline QList<client_server_protocol::UserToImport> recordSample(int fieldNumber)
 {
     using persistent_data_entities::UserStatus;
     const auto properties = recordSample<persistent_data_entities::UserProperties>(fieldNumber);
-    return {client_server_protocol_impl::UserToImport(QStringLiteral("ann"), QStringLiteral("pw 1"),
+    return {client_server_protocol::UserToImport(QStringLiteral("ann"), QStringLiteral("pw 1"),
                                                       UserStatus::Suspended, true, properties,
                                                       {1, 2}, {2}),
-            client_server_protocol_impl::UserToImport(
+            client_server_protocol::UserToImport(
                 QStringLiteral("bob"), QStringLiteral("pw 2"), UserStatus::Active, false,
                 persistent_data_entities::UserProperties(), {}, {fieldNumber})};
 }

@@ -156,7 +156,7 @@ TEST_F(SecondHalfRecordMessagesTest, usersByIdsArriveAsASet)
     };
     const QList<User> sent = {user(7, "first"), user(3, "three"), user(7, "again")};
     const auto response = UsersByUserIdsResponse::fromArgs(
-        body({i32(5), bytes(client_server_protocol_impl::UserSerializer::toByteArray(sent))}));
+        body({i32(5), bytes(client_server_protocol::UserSerializer::toByteArray(sent))}));
     ASSERT_FALSE(response.isNull());
     ASSERT_EQ(response.users().size(), 2);
     EXPECT_EQ(response.users().at(0).userId(), 3);

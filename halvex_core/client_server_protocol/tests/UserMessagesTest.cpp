@@ -6,7 +6,6 @@
 #include "test_support/QtPrinters.h"
 
 using namespace client_server_protocol;
-using namespace client_server_protocol_impl;
 using persistent_data_entities::UserProperties;
 using persistent_data_entities::UserStatus;
 
