@@ -1,3 +1,4 @@
+#include "BodyOf.h"
 #include "records/SvcVideoFrameSerializer.h"
 #include "records/UserToImportSerializer.h"
 
