@@ -24,6 +24,26 @@ function(halvex_rerun_moc_on_new_files target sources)
     endif()
 endfunction()
 
+# A precompiled header per target of the Qt headers its own files include,
+# and of GoogleTest for a test executable: parsing them is most of the time of
+# a small unit. A header set per target keeps each unit seeing what it would
+# see without the precompiled header, plus only what the target already uses.
+function(halvex_precompile_headers target files)
+    set(headers ${ARGN})
+    foreach(file IN LISTS files)
+        file(STRINGS "${file}" lines REGEX "^#include <Q[A-Za-z]*>")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^#include (<Q[A-Za-z]*>).*" "\\1" header "${line}")
+            list(APPEND headers "${header}")
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES headers)
+    list(SORT headers)
+    if(headers)
+        target_precompile_headers(${target} PRIVATE ${headers})
+    endif()
+endfunction()
+
 function(halvex_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -35,6 +55,7 @@ function(halvex_library name)
     target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
     halvex_set_warnings(${name})
+    halvex_precompile_headers(${name} "${sources}")
 
     if(HALVEX_BUILD_TESTS AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
         file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS
@@ -45,6 +66,7 @@ function(halvex_library name)
         target_include_directories(${name}_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
         target_link_libraries(${name}_tests PRIVATE ${name} test_support)
         halvex_set_warnings(${name}_tests)
+        halvex_precompile_headers(${name}_tests "${test_sources}" <gtest/gtest.h>)
         add_test(NAME ${name} COMMAND ${name}_tests)
         set_tests_properties(${name} PROPERTIES TIMEOUT 900)
     endif()

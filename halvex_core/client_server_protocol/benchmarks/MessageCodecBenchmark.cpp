@@ -1,5 +1,5 @@
-#include "LoginRequest.h"
-#include "ServerErrorEvent.h"
+#include "messages/connection/ServerErrorEvent.h"
+#include "messages/sessions/LoginRequest.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Decodes arbitrary bytes as a protocol message; whatever decodes must print,
 // copy and encode again without fault, and the copy must encode the same.
-#include "NetworkMessage.h"
+#include "framework/NetworkMessage.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,8 @@
 #include "BodyOf.h"
-#include "ScreenSharingFinishedEvent.h"
-#include "SendNudgeRequest.h"
-#include "StartCallRequest.h"
+#include "messages/calls/ScreenSharingFinishedEvent.h"
+#include "messages/calls/SendNudgeRequest.h"
+#include "messages/calls/SendNudgeResponse.h"
+#include "messages/calls/StartCallRequest.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"

@@ -1,10 +1,10 @@
-#include "impl/AttachmentSerializer.h"
-#include "impl/RoomSerializer.h"
-#include "impl/ServerHealthSerializer.h"
-#include "impl/TextMessageSerializer.h"
-#include "impl/UserPictureSerializer.h"
-#include "impl/UserSerializer.h"
-#include "impl/UserSessionInfoSerializer.h"
+#include "records/AttachmentSerializer.h"
+#include "records/RoomSerializer.h"
+#include "records/ServerHealthSerializer.h"
+#include "records/TextMessageSerializer.h"
+#include "records/UserPictureSerializer.h"
+#include "records/UserSerializer.h"
+#include "records/UserSessionInfoSerializer.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
@@ -12,7 +12,6 @@
 #include <functional>
 
 using namespace client_server_protocol;
-using namespace client_server_protocol_impl;
 using namespace persistent_data_entities;
 
 namespace {

@@ -1,11 +1,11 @@
-#include "impl/SvcVideoFrameSerializer.h"
-#include "impl/UserToImportSerializer.h"
+#include "BodyOf.h"
+#include "records/SvcVideoFrameSerializer.h"
+#include "records/UserToImportSerializer.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 
 using namespace client_server_protocol;
-using namespace client_server_protocol_impl;
 using namespace persistent_data_entities;
 
 namespace {

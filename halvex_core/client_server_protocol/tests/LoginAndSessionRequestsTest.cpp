@@ -1,7 +1,7 @@
-#include "LoginRequest.h"
-#include "LoginResponse.h"
-#include "SetPresenceStatusRequest.h"
-#include "SetUserSessionSettingsRequest.h"
+#include "messages/sessions/LoginRequest.h"
+#include "messages/sessions/LoginResponse.h"
+#include "messages/sessions/SetPresenceStatusRequest.h"
+#include "messages/sessions/SetUserSessionSettingsRequest.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"

@@ -1,9 +1,10 @@
-#include "DataSyncRequiredEvent.h"
-#include "LogoutRequest.h"
-#include "PingScoresRequest.h"
-#include "ServerErrorEvent.h"
-#include "TextMessagesInRoomResponse.h"
 #include "framework/CompressedBody.h"
+#include "messages/connection/DataSyncRequiredEvent.h"
+#include "messages/connection/PingScoresRequest.h"
+#include "messages/connection/ServerErrorEvent.h"
+#include "messages/sessions/LogoutRequest.h"
+#include "messages/sessions/LogoutResponse.h"
+#include "messages/text_messages/TextMessagesInRoomResponse.h"
 
 #include "serialization/RawByteAppenders.h"
 

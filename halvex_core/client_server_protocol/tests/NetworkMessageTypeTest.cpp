@@ -1,4 +1,4 @@
-#include "NetworkMessageType.h"
+#include "framework/NetworkMessageType.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"

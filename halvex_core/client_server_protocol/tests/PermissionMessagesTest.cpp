@@ -1,8 +1,8 @@
-#include "BasicGlobalPermissionsRequest.h"
 #include "BodyOf.h"
-#include "SetBasicGlobalPermissionsRequest.h"
-#include "SetBasicPrivateRoomPermissionsRequest.h"
-#include "SetBasicPublicRoomPermissionsRequest.h"
+#include "messages/permissions/BasicGlobalPermissionsRequest.h"
+#include "messages/permissions/SetBasicGlobalPermissionsRequest.h"
+#include "messages/permissions/SetBasicPrivateRoomPermissionsRequest.h"
+#include "messages/permissions/SetBasicPublicRoomPermissionsRequest.h"
 
 #include "serialization/ArgMap.h"
 

@@ -1,6 +1,6 @@
-#include "Request.h"
-#include "ResponseError.h"
-#include "UserSessionIdHash.h"
+#include "framework/Request.h"
+#include "framework/ResponseError.h"
+#include "messages/sessions/UserSessionIdHash.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"

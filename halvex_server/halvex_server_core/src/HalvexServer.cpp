@@ -7,7 +7,7 @@
 
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
-#include "UdpCryptKeyChangedEvent.h"
+#include "messages/connection/UdpCryptKeyChangedEvent.h"
 
 #include "TcpListener.h"
 #include "prime/Clock.h"

@@ -6,7 +6,7 @@
 
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
-#include "UserSessionIdHash.h"
+#include "messages/sessions/UserSessionIdHash.h"
 
 #include "AesCrypt.h"
 #include "misc/RandomUtil.h"

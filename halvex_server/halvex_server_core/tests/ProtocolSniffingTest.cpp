@@ -3,8 +3,8 @@
 
 #include "TcpSocketReceiver.h"
 
-#include "PingRequest.h"
-#include "PingResponse.h"
+#include "messages/connection/PingRequest.h"
+#include "messages/connection/PingResponse.h"
 #include "SslCertificateManager.h"
 
 #include "server_properties/ServerSslOptions.h"

@@ -2,10 +2,10 @@
 
 #include "TestCertificates.h"
 
-#include "HandshakeRequest.h"
-#include "HandshakeResponse.h"
-#include "PingRequest.h"
-#include "PingResponse.h"
+#include "messages/connection/HandshakeRequest.h"
+#include "messages/connection/HandshakeResponse.h"
+#include "messages/connection/PingRequest.h"
+#include "messages/connection/PingResponse.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 

@@ -4,7 +4,7 @@
 #include "InMemoryTlsOptionsSource.h"
 #include "InMemoryUserLookup.h"
 
-#include "NetworkMessageType.h"
+#include "framework/NetworkMessageType.h"
 #include "TcpConnection.h"
 #include "TestClient.h"
 

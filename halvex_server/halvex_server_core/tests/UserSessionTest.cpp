@@ -6,8 +6,8 @@
 #include "UserSessionPool.h"
 
 #include "TcpConnectionPool.h"
-#include "UdpCryptKeyChangedEvent.h"
-#include "UserSessionIdHash.h"
+#include "messages/connection/UdpCryptKeyChangedEvent.h"
+#include "messages/sessions/UserSessionIdHash.h"
 
 #include "test_support/WaitUntil.h"
 

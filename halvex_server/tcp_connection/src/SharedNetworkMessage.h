@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NetworkMessage.h"
+#include "framework/NetworkMessage.h"
 
 #include <QMetaType>
 #include <QSharedPointer>

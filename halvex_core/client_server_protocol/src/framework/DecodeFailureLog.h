@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NetworkMessageType.h"
+#include "framework/NetworkMessageType.h"
 
 #include "serialization/ArgList.h"
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "Request.h"
-#include "Response.h"
 #include "framework/BodyReader.h"
 #include "framework/DecodeFailureLog.h"
 #include "framework/FieldCodecs.h"
 #include "framework/MessageField.h"
+#include "framework/MessageTraits.h"
+#include "framework/Request.h"
+#include "framework/Response.h"
 
 #include "prime/ToStringBuilder.h"
 
@@ -44,23 +45,8 @@ using BodyLayoutBase
 //     X(int requestId, const ResponseError &, fields...)
 //   Notification: X(fields...), or X(bool isNull) when there are no fields
 //
-// Hooks a class may declare:
-//   static constexpr DecodeFailureLog decodeFailureLog: what a failed decode logs.
-//   static bool completeDecoded(Values &values): checks or derives members once
-//     every entry has been read; false gives the null form, after the class's
-//     own log line.
-//   static constexpr const char *nullFlagLabel: the text form shows the null
-//     flag under this label, null or not, instead of the short null form;
-//     nullptr leaves the flag out, so a null message prints its fields.
-//   static constexpr bool showsRequestId = false: the text form leaves the
-//     request id out.
-//   static constexpr const char *requestIdLabel: the request id's label in
-//     the text form, instead of "requestId()".
-//   static constexpr bool showsError = false: the text form of a response
-//     leaves the error out.
-//   static constexpr std::array<std::string_view, N> textOrder: the field
-//     names in the order the text form shows them, where it differs from
-//     the wire order.
+// What a class changes in that behaviour it states in its MessageTraits
+// (MessageTraits.h), as a static member named traits.
 template<typename Derived, BodyLayout Layout, NetworkMessageType::Value TypeValue,
          typename... Fields>
 class Message : public BodyLayoutBase<Layout>
@@ -89,6 +75,8 @@ private:
 
 public:
     static constexpr NetworkMessageType::Value messageType = TypeValue;
+    // The defaults; a class declares its own traits to change them.
+    static constexpr MessageTraits traits{};
     static constexpr BodyLayout bodyLayout = Layout;
     using FieldList = std::tuple<Fields...>;
 
@@ -170,13 +158,16 @@ public:
         Decoded decoded;
         if (readHeader(reader, &decoded)
             && readFields(reader, &decoded.values, std::index_sequence_for<Fields...>())) {
-            if constexpr (requires { Derived::completeDecoded(decoded.values); }) {
+            static_assert(Derived::traits.completesDecoded
+                                  || !requires { &Derived::completeDecoded; },
+                          "completeDecoded is called only with traits.completesDecoded");
+            if constexpr (Derived::traits.completesDecoded) {
                 if (!Derived::completeDecoded(decoded.values))
                     return Derived();
             }
             return Derived(std::move(decoded));
         }
-        logDecodeFailure(TypeValue, decodeFailureLogStyle(), args, reader.errorText(),
+        logDecodeFailure(TypeValue, Derived::traits.decodeFailureLog, args, reader.errorText(),
                          hasSecretFields);
         return Derived();
     }
@@ -192,15 +183,12 @@ public:
     QString toString() const override
     {
         ToStringBuilder builder(NetworkMessageType{TypeValue}.name());
-        if constexpr (requires { Derived::nullFlagLabel; }) {
-            if constexpr (Derived::nullFlagLabel != nullptr)
-                builder.addBool(QLatin1String(Derived::nullFlagLabel), this->isNull());
-        } else
-            builder.addBool(QStringLiteral("m_isNull"), this->isNull());
+        if constexpr (Derived::traits.nullFlagLabel != nullptr)
+            builder.addBool(QLatin1String(Derived::traits.nullFlagLabel), this->isNull());
         addHeaderText(&builder);
-        if constexpr (requires { Derived::textOrder; })
+        if constexpr (!Derived::traits.textOrder.empty())
             addFieldTextsInTextOrder(&builder,
-                                     std::make_index_sequence<Derived::textOrder.size()>());
+                                     std::make_index_sequence<Derived::traits.textOrder.size()>());
         else
             addFieldTexts(&builder, std::index_sequence_for<Fields...>());
         return builder.toString();
@@ -247,38 +235,6 @@ private:
     // A body that does not read may have its entries anywhere, so a class
     // with a secret hides all text and bytes in its failure line.
     static constexpr bool hasSecretFields = (Fields::isSecret || ...);
-
-    // The parts of the text form that a class may switch off.
-    static constexpr bool textShowsRequestId()
-    {
-        if constexpr (requires { Derived::showsRequestId; })
-            return Derived::showsRequestId;
-        else
-            return true;
-    }
-    static constexpr bool textShowsError()
-    {
-        if constexpr (requires { Derived::showsError; })
-            return Derived::showsError;
-        else
-            return true;
-    }
-
-    static constexpr const char *requestIdText()
-    {
-        if constexpr (requires { Derived::requestIdLabel; })
-            return Derived::requestIdLabel;
-        else
-            return "requestId()";
-    }
-
-    static DecodeFailureLog decodeFailureLogStyle()
-    {
-        if constexpr (requires { Derived::decodeFailureLog; })
-            return Derived::decodeFailureLog;
-        else
-            return DecodeFailureLog::WrongArgs;
-    }
 
     static bool readHeader(BodyReader &reader, Decoded *decoded)
     {
@@ -330,9 +286,9 @@ private:
 
     void addHeaderText(ToStringBuilder *builder) const
     {
-        if constexpr (hasRequestId && textShowsRequestId())
-            builder->addInt(QLatin1String(requestIdText()), this->requestId());
-        if constexpr (isResponseLayout && textShowsError())
+        if constexpr (hasRequestId && Derived::traits.showsRequestId)
+            builder->addInt(QLatin1String(Derived::traits.requestIdLabel), this->requestId());
+        if constexpr (isResponseLayout && Derived::traits.showsError)
             builder->addString(QStringLiteral("error().toString()"), this->error().toString());
     }
 
@@ -349,7 +305,7 @@ private:
     {
         static_assert(sizeof...(TextNumbers) == sizeof...(Fields),
                       "the text order names every field once");
-        (addFieldText<fieldIndex(Derived::textOrder[TextNumbers])>(builder), ...);
+        (addFieldText<fieldIndex(Derived::traits.textOrder[TextNumbers])>(builder), ...);
     }
 
     template<std::size_t FieldNumber>

@@ -1,18 +1,6 @@
 #include "framework/MessageRegistry.h"
 
-#include "MessageGroups.h"
-
 namespace client_server_protocol {
-
-const MessageRegistry &MessageRegistry::instance()
-{
-    static const MessageRegistry registry = [] {
-        MessageRegistry filled;
-        addAllMessageGroups(filled);
-        return filled;
-    }();
-    return registry;
-}
 
 MessageRegistry::DecodeFunction MessageRegistry::decodeFunction(NetworkMessageType type) const
 {

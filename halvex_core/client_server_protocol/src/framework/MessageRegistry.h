@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NetworkMessage.h"
-#include "NetworkMessageType.h"
-#include "Response.h"
+#include "framework/NetworkMessage.h"
+#include "framework/NetworkMessageType.h"
+#include "framework/Response.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -13,8 +13,9 @@
 namespace client_server_protocol {
 
 // Finds by type how a message is decoded, copied and, for a refused request,
-// answered. The message groups fill it with explicit calls (see
-// MessageGroups.h); nothing registers itself.
+// answered. It knows no message class: the message groups fill it with
+// explicit calls (MessageGroups.h, above this layer); nothing registers
+// itself.
 class MessageRegistry
 {
 public:
@@ -24,7 +25,8 @@ public:
     using ErrorResponseFunction = QSharedPointer<Response> (*)(int requestId,
                                                                const ResponseError &error);
 
-    // The registry with every message group, built on first use.
+    // The registry with every message group, built on first use. Defined
+    // with the group list in MessageGroups.cpp.
     static const MessageRegistry &instance();
 
     // Decoding and copying for each class.

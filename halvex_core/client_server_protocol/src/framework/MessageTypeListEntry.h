@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NetworkMessageType.h"
 #include "framework/BodyReader.h"
 #include "framework/FieldText.h"
+#include "framework/NetworkMessageType.h"
 
 #include "serialization/ArgList.h"
 

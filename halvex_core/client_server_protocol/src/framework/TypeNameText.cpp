@@ -1,6 +1,6 @@
 #include "framework/TypeNameText.h"
 
-#include "Response.h"
+#include "framework/Response.h"
 
 namespace client_server_protocol {
 

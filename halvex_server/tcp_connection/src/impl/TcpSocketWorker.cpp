@@ -2,7 +2,7 @@
 
 #include "impl/FrameCutter.h"
 
-#include "HandshakeRequest.h"
+#include "messages/connection/HandshakeRequest.h"
 
 #include "prime/GreenTimer.h"
 #include "serialization/DataFrame.h"

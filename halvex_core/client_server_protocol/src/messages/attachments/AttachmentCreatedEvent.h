@@ -1,0 +1,21 @@
+#pragma once
+
+#include "framework/Message.h"
+#include "records/EntityEntries.h"
+
+namespace client_server_protocol {
+
+// Tells the members of a room that an attachment was created.
+class AttachmentCreatedEvent
+    : public NotificationMessage<AttachmentCreatedEvent, NetworkMessageType::AttachmentCreatedEvent,
+                                 Field<"m_attachment", AttachmentEntry>>
+{
+public:
+    using Message::Message;
+    const persistent_data_entities::Attachment &attachment() const
+    {
+        return value<"m_attachment">();
+    }
+};
+
+} // namespace client_server_protocol

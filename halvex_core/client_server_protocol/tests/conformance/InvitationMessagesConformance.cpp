@@ -1,0 +1,11 @@
+#include "messages/rooms/InvitationMessageGroup.h"
+
+#include "conformance/ConformanceVisitor.h"
+
+// The group's checks in a unit of their own, so that no unit instantiates
+// every message class.
+namespace client_server_protocol {
+
+template void addInvitationMessages(ConformanceVisitor &registry);
+
+} // namespace client_server_protocol

@@ -1,0 +1,11 @@
+#include "messages/server_administration/ServerOptionEventMessageGroup.h"
+
+#include "conformance/ConformanceVisitor.h"
+
+// The group's checks in a unit of their own, so that no unit instantiates
+// every message class.
+namespace client_server_protocol {
+
+template void addServerOptionEventMessages(ConformanceVisitor &registry);
+
+} // namespace client_server_protocol
