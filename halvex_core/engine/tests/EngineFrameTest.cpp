@@ -1,8 +1,13 @@
 #include "EngineFixture.h"
 
+#include "engine/AttachmentDownloadTaskEngine.h"
+#include "engine/AttachmentEngine.h"
+#include "engine/AttachmentUploadTaskEngine.h"
 #include "engine/EntityLogTexts.h"
 #include "engine/LocalDataItemEngine.h"
+#include "engine/RoomEngine.h"
 #include "engine/ServerPropertyEngine.h"
+#include "engine/TextMessageEngine.h"
 #include "engine/UserEngine.h"
 #include "engine/UserPictureEngine.h"
 #include "engine/UserSessionSnapshotEngine.h"
@@ -28,7 +33,12 @@ TEST_F(EngineFrameTest, SubEnginesAreChildrenThatStayTheSame)
 {
     const QList<QObject *> subEngines {m_engine->userEngine(),
                                        m_engine->userPictureEngine(),
+                                       m_engine->roomEngine(),
                                        m_engine->userToRoomRelationEngine(),
+                                       m_engine->textMessageEngine(),
+                                       m_engine->attachmentEngine(),
+                                       m_engine->attachmentUploadTaskEngine(),
+                                       m_engine->attachmentDownloadTaskEngine(),
                                        m_engine->localDataItemEngine(),
                                        m_engine->serverPropertyEngine(),
                                        m_engine->userSessionSnapshotEngine()};

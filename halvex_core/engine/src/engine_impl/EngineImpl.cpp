@@ -1,7 +1,12 @@
 #include "engine_impl/EngineImpl.h"
 
+#include "engine_impl/AttachmentDownloadTaskEngineImpl.h"
+#include "engine_impl/AttachmentEngineImpl.h"
+#include "engine_impl/AttachmentUploadTaskEngineImpl.h"
 #include "engine_impl/LocalDataItemEngineImpl.h"
+#include "engine_impl/RoomEngineImpl.h"
 #include "engine_impl/ServerPropertyEngineImpl.h"
+#include "engine_impl/TextMessageEngineImpl.h"
 #include "engine_impl/UserEngineImpl.h"
 #include "engine_impl/UserPictureEngineImpl.h"
 #include "engine_impl/UserSessionSnapshotEngineImpl.h"
@@ -23,19 +28,17 @@ storage::Storage *adopted(storage::Storage *storage, QObject *parent)
 
 // The storage becomes a child first, so that it is deleted before the
 // sub-engines; each sub-engine is connected before the next one exists.
-// The conversation engines (rooms, messages, attachments, transfer tasks)
-// are still to come; their accessors return null until then.
 EngineImpl::EngineImpl(storage::Storage *storage, QObject *parent)
     : Engine(parent)
     , m_storage(adopted(storage, this))
     , m_userEngine(createSubEngine<UserEngineImpl>())
     , m_userPictureEngine(createSubEngine<UserPictureEngineImpl>())
-    , m_roomEngine(nullptr)
+    , m_roomEngine(createSubEngine<RoomEngineImpl>())
     , m_userToRoomRelationEngine(createSubEngine<UserToRoomRelationEngineImpl>())
-    , m_textMessageEngine(nullptr)
-    , m_attachmentEngine(nullptr)
-    , m_attachmentUploadTaskEngine(nullptr)
-    , m_attachmentDownloadTaskEngine(nullptr)
+    , m_textMessageEngine(createSubEngine<TextMessageEngineImpl>())
+    , m_attachmentEngine(createSubEngine<AttachmentEngineImpl>())
+    , m_attachmentUploadTaskEngine(createSubEngine<AttachmentUploadTaskEngineImpl>())
+    , m_attachmentDownloadTaskEngine(createSubEngine<AttachmentDownloadTaskEngineImpl>())
     , m_localDataItemEngine(createSubEngine<LocalDataItemEngineImpl>())
     , m_serverPropertyEngine(createSubEngine<ServerPropertyEngineImpl>())
     , m_userSessionSnapshotEngine(createSubEngine<UserSessionSnapshotEngineImpl>())
