@@ -1,6 +1,7 @@
 #include "HalvexServerInstance.h"
 
 #include "CommandLineArgsHandler.h"
+#include "V8ToV9DatabaseConvertor.h"
 
 #include "HalvexServer.h"
 #include "HalvexServerSettings.h"
@@ -50,7 +51,9 @@ bool HalvexServerInstance::start()
     }
     m_databaseFilePath = QFileInfo(storagePath + QLatin1Char('/') + QLatin1String(databaseFileName))
                                  .absoluteFilePath();
-    if (!lockDatabase() || !openStorage())
+    // The conversion writes the file that the lock guards, so it runs under it.
+    if (!lockDatabase() || !V8ToV9DatabaseConvertor().tryToConvertIfNotExists(storagePath)
+        || !openStorage())
         return false;
     CommandLineArgsHandler(m_args).execute(m_engine.get());
     startServer();

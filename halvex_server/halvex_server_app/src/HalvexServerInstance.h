@@ -35,11 +35,12 @@ public:
     HalvexServerInstance(const CommandLineArgs &args, QObject *parent);
     ~HalvexServerInstance() override;
 
-    // Builds and starts everything. False, after a critical log line, when
+    // Builds and starts everything; a database of the previous server
+    // generation is converted first. False, after a critical log line, when
     // the storage directory cannot be made, another process holds the
-    // database, the database cannot be opened or the initial data cannot be
-    // made; what was built by then stays until destruction. Failing to listen
-    // ends the process with exit code -1.
+    // database, the old database cannot be converted, the database cannot be
+    // opened or the initial data cannot be made; what was built by then stays
+    // until destruction. Failing to listen ends the process with exit code -1.
     bool start();
 
     // Null before a successful start.

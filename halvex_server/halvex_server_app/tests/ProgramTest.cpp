@@ -2,6 +2,8 @@
 #include "test_support/LogCapturingTest.h"
 #include "test_support/WaitUntil.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -114,6 +116,20 @@ TEST_F(ProgramTest, ExitCodesOfFailedStarts)
         EXPECT_EQ(exitCodeOf(child), testCase.exitCode);
         EXPECT_TRUE(child.output.contains(testCase.output)) << child.output.constData();
     }
+}
+
+TEST_F(ProgramTest, AVersionEightDatabaseThatCannotBeConvertedEndsTheStart)
+{
+    ASSERT_TRUE(QDir().mkpath(storageDir()));
+    QFile v8(storageDir() + QStringLiteral("/halvex_server_database_v8.db"));
+    ASSERT_TRUE(v8.open(QIODevice::WriteOnly));
+    v8.write(QByteArray(4096, 'x'));
+    v8.close();
+
+    Child &child = runOverStorage();
+    EXPECT_EQ(exitCodeOf(child), 1);
+    EXPECT_TRUE(child.output.contains("Database conversion failed:")) << child.output.constData();
+    EXPECT_FALSE(QFileInfo::exists(storageDir() + "/halvex_server_database_v9.db"));
 }
 
 } // namespace

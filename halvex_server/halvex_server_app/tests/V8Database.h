@@ -3,6 +3,7 @@
 #include "serialization/ArgList.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -48,6 +49,69 @@ public:
         for (qsizetype i = 0; i < values.size(); ++i)
             query.bindValue(int(i), values.at(i));
         ASSERT_TRUE(query.exec()) << qPrintable(query.lastError().text());
+    }
+
+    // Two users in a public room with a message, its reply and an attachment;
+    // every old blob kind with text beyond ASCII.
+    void fillWithSample()
+    {
+        insert("ID_COUNTER", {1, 3});
+        insert("ID_COUNTER", {2, 11});
+        insert("ID_COUNTER", {3, 102});
+        insert("ID_COUNTER", {5, 8});
+        insert("ROOM", {10, 1, QStringLiteral("Café ☕ Zürich"), 5000});
+        const QByteArray profile = profileFields({
+            profileField(1, [](ArgList *v) { v->appendString(QStringLiteral("Dr.")); }),
+            profileField(2, [](ArgList *v) { v->appendString(QStringLiteral("Zoë")); }),
+            profileField(4, [](ArgList *v) { v->appendString(QStringLiteral("Ærø")); }),
+            profileField(5, [](ArgList *v) { v->appendString(QStringLiteral("zo")); }),
+            profileField(6, [](ArgList *v) { v->appendInt64(2451545); }),
+            profileField(7, [](ArgList *v) { v->appendString(QStringLiteral("Chef")); }),
+            profileField(10, [](ArgList *v) { v->appendStringList({"+1 5", "+2 6"}); }),
+            profileField(11, [](ArgList *v) {
+                v->appendStringList({"zoe@example.org", "old@example.org"});
+            }),
+            profileField(13, [](ArgList *v) { v->appendStringList({"Straße 1"}); }),
+        });
+        insert("USER", {1, QStringLiteral("zoë"), "hash1", 0, 3, profile, 7000, 9});
+        insert("USER", {2, QStringLiteral("bob"), "hash2", 1, 2, QVariant(), 7100, 9});
+        insert("USER_TO_ROOM_RELATION", {1, 10, 5});
+        insert("USER_TO_ROOM_RELATION", {2, 10, 10});
+        insert("USER_PICTURE", {1, QByteArray("\x89PNG\r\n\x1a\n\0picture", 16), 7200});
+
+        const QByteArray issueMetadata = metadata([](ArgList *list) {
+            list->appendInt8(1);
+            list->appendInt16(256);
+            list->appendInt8(2);
+            list->appendByteArray(int64Bytes(1700000000000)
+                                  + int64Bytes(3600000));
+            list->appendInt8(3);
+            list->appendInt8(3);
+            list->appendInt8(4);
+            list->appendInt8(3);
+            list->appendInt8(5);
+            list->appendInt64(2);
+            list->appendInt8(6);
+            list->appendByteArray(metadata([](ArgList *properties) {
+                properties->appendInt16(1);
+                properties->appendByteArray(int64Bytes(8050));
+                properties->appendInt16(2);
+                properties->appendByteArray(readTimestamps(2, 8060));
+                properties->appendInt16(3);
+                properties->appendByteArray("ignored");
+            }));
+        });
+        insert("TEXT_MESSAGE", {100, 1, 10, 0, 3, QStringLiteral("Grüße 👋 **bold**").toUtf8(), 1,
+                                    issueMetadata, 8000, 8100});
+        insert("TEXT_MESSAGE", {101, 2, 10, 100, 5, QByteArray("a reply"), 3, QVariant(), 8200,
+                                    8300});
+        insert("ATTACHMENT", {7, 100, 10, 15, QStringLiteral("Bericht Ü.pdf"), 12,
+                                  QCryptographicHash::hash("content", QCryptographicHash::Sha1),
+                                  QByteArray("old metadata"), 1, 9000});
+        insert("ATTACHMENT_DOWNLOAD_TASK", {7, QStringLiteral("/down/Bericht Ü.pdf"), 2});
+        insert("ATTACHMENT_UPLOAD_TASK", {7, QStringLiteral("/up/Bericht Ü.pdf"), 1});
+        insert("LOCAL_DATA_ITEM", {4, 1, QByteArray("local")});
+        insert("SERVER_PROPERTY", {3, QByteArray("property")});
     }
 
     // Message metadata and nested property maps: key and value entries in turn.

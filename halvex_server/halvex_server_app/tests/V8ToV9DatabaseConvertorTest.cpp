@@ -54,72 +54,9 @@ protected:
     }
 };
 
-// Two users in a public room with a message, its reply and an attachment;
-// every old blob kind with text beyond ASCII.
-void fillV8Database(V8Database *v8)
-{
-    v8->insert("ID_COUNTER", {1, 3});
-    v8->insert("ID_COUNTER", {2, 11});
-    v8->insert("ID_COUNTER", {3, 102});
-    v8->insert("ID_COUNTER", {5, 8});
-    v8->insert("ROOM", {10, 1, QStringLiteral("Café ☕ Zürich"), 5000});
-    const QByteArray profile = V8Database::profileFields({
-        V8Database::profileField(1, [](ArgList *v) { v->appendString(QStringLiteral("Dr.")); }),
-        V8Database::profileField(2, [](ArgList *v) { v->appendString(QStringLiteral("Zoë")); }),
-        V8Database::profileField(4, [](ArgList *v) { v->appendString(QStringLiteral("Ærø")); }),
-        V8Database::profileField(5, [](ArgList *v) { v->appendString(QStringLiteral("zo")); }),
-        V8Database::profileField(6, [](ArgList *v) { v->appendInt64(2451545); }),
-        V8Database::profileField(7, [](ArgList *v) { v->appendString(QStringLiteral("Chef")); }),
-        V8Database::profileField(10, [](ArgList *v) { v->appendStringList({"+1 5", "+2 6"}); }),
-        V8Database::profileField(11, [](ArgList *v) {
-            v->appendStringList({"zoe@example.org", "old@example.org"});
-        }),
-        V8Database::profileField(13, [](ArgList *v) { v->appendStringList({"Straße 1"}); }),
-    });
-    v8->insert("USER", {1, QStringLiteral("zoë"), "hash1", 0, 3, profile, 7000, 9});
-    v8->insert("USER", {2, QStringLiteral("bob"), "hash2", 1, 2, QVariant(), 7100, 9});
-    v8->insert("USER_TO_ROOM_RELATION", {1, 10, 5});
-    v8->insert("USER_TO_ROOM_RELATION", {2, 10, 10});
-    v8->insert("USER_PICTURE", {1, QByteArray("\x89PNG\r\n\x1a\n\0picture", 16), 7200});
-
-    const QByteArray metadata = V8Database::metadata([](ArgList *list) {
-        list->appendInt8(1);
-        list->appendInt16(256);
-        list->appendInt8(2);
-        list->appendByteArray(V8Database::int64Bytes(1700000000000)
-                              + V8Database::int64Bytes(3600000));
-        list->appendInt8(3);
-        list->appendInt8(3);
-        list->appendInt8(4);
-        list->appendInt8(3);
-        list->appendInt8(5);
-        list->appendInt64(2);
-        list->appendInt8(6);
-        list->appendByteArray(V8Database::metadata([](ArgList *properties) {
-            properties->appendInt16(1);
-            properties->appendByteArray(V8Database::int64Bytes(8050));
-            properties->appendInt16(2);
-            properties->appendByteArray(V8Database::readTimestamps(2, 8060));
-            properties->appendInt16(3);
-            properties->appendByteArray("ignored");
-        }));
-    });
-    v8->insert("TEXT_MESSAGE", {100, 1, 10, 0, 3, QStringLiteral("Grüße 👋 **bold**").toUtf8(), 1,
-                                metadata, 8000, 8100});
-    v8->insert("TEXT_MESSAGE", {101, 2, 10, 100, 5, QByteArray("a reply"), 3, QVariant(), 8200,
-                                8300});
-    v8->insert("ATTACHMENT", {7, 100, 10, 15, QStringLiteral("Bericht Ü.pdf"), 12,
-                              QCryptographicHash::hash("content", QCryptographicHash::Sha1),
-                              QByteArray("old metadata"), 1, 9000});
-    v8->insert("ATTACHMENT_DOWNLOAD_TASK", {7, QStringLiteral("/down/Bericht Ü.pdf"), 2});
-    v8->insert("ATTACHMENT_UPLOAD_TASK", {7, QStringLiteral("/up/Bericht Ü.pdf"), 1});
-    v8->insert("LOCAL_DATA_ITEM", {4, 1, QByteArray("local")});
-    v8->insert("SERVER_PROPERTY", {3, QByteArray("property")});
-}
-
 TEST_F(V8ToV9DatabaseConvertorTest, ConvertsEveryTableIntoADatabaseTheStorageReads)
 {
-    fillV8Database(newV8Database().get());
+    newV8Database()->fillWithSample();
     const QByteArray v8Bytes = fileBytes(v8Path());
 
     ASSERT_TRUE(convert());
@@ -230,7 +167,7 @@ TEST_F(V8ToV9DatabaseConvertorTest, AFailedConversionLeavesTheOldFileAsItWasAndN
         QDir(storageDir()).removeRecursively();
         {
             auto v8 = newV8Database();
-            fillV8Database(v8.get());
+            v8->fillWithSample();
             c.spoil(v8.get());
         }
         const QByteArray v8Bytes = fileBytes(v8Path());
@@ -261,7 +198,7 @@ TEST_F(V8ToV9DatabaseConvertorTest, AnUnreadableOldFileFailsTheConversion)
 // start must neither take it for a finished database nor trip over it.
 TEST_F(V8ToV9DatabaseConvertorTest, APartialFileOfAKilledConversionIsStartedAfresh)
 {
-    fillV8Database(newV8Database().get());
+    newV8Database()->fillWithSample();
     const QString partialPath = v9Path() + QStringLiteral(".converting");
     for (const QString &leftOver : {partialPath, partialPath + QStringLiteral("-journal")}) {
         QFile file(leftOver);
@@ -296,7 +233,7 @@ TEST_F(V8ToV9DatabaseConvertorTest, NothingIsConvertedWithoutAnOldFileOrWithANew
         if (c.directory)
             QDir().mkpath(storageDir());
         if (c.v8)
-            fillV8Database(newV8Database().get());
+            newV8Database()->fillWithSample();
         if (c.v9) {
             QFile file(v9Path());
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
