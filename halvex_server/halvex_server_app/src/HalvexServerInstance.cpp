@@ -1,6 +1,7 @@
 #include "HalvexServerInstance.h"
 
 #include "CommandLineArgsHandler.h"
+#include "HalvexAttachmentFileServer.h"
 #include "V8ToV9DatabaseConvertor.h"
 
 #include "HalvexServer.h"
@@ -58,7 +59,7 @@ bool HalvexServerInstance::start()
     CommandLineArgsHandler(m_args).execute(m_engine.get());
     startServer();
     return fillInitialDataIfEmpty(m_args.m_testDataFillerConfig, m_args.m_isCloudModeEnabled,
-                                  m_engine.get());
+                                  m_attachmentFileServer.get());
 }
 
 // Taken before anything reads or writes the database, so that two servers
@@ -101,5 +102,6 @@ void HalvexServerInstance::startServer()
             HalvexServerSettings(m_args.m_listen, m_args.m_isCloudModeEnabled, attachmentsDirPath,
                                  m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout),
             m_engine.get(), nullptr);
+    m_attachmentFileServer = std::make_unique<HalvexAttachmentFileServer>(m_server.get());
     m_server->restartTcpUdpListeners();
 }

@@ -107,6 +107,9 @@ TEST_F(ProgramTest, ExitCodesOfFailedStarts)
             {{"--listen", "localhost"}, 1, "Invalid '--listen' option. HOST:PORT format is expected."},
             {{"--listen", "127.0.0.1:0", "--storage-dir", ""}, 1, "The '--storage-dir' option is required."},
             {{"--version"}, 0, "Halvex Server 2.5.2.25062515"},
+            {{"--listen", "127.0.0.1:0", "--storage-dir", storageDir() + "/fresh",
+              "--test-data-filler-config", storageDir() + "/missing.json"},
+             1, "Test data filler config not found:"},
             // The system's own exit status of -1.
             {{"--listen", occupied, "--storage-dir", storageDir()}, 255, "Cannot listen on"},
     };

@@ -48,9 +48,10 @@ protected:
     QString databasePath() { return storageDir() + QStringLiteral("/halvex_server_database_v9.db"); }
 
     // Null, with the reason logged, when the start failed.
-    HalvexServerInstance *startServer()
+    HalvexServerInstance *startServer(const QString &testDataFillerConfig = QString())
     {
         CommandLineArgs args;
+        args.m_testDataFillerConfig = testDataFillerConfig;
         args.m_listen = HostPort(QStringLiteral("127.0.0.1"), 0);
         args.m_storageDir = storageDir();
         auto server = std::make_unique<HalvexServerInstance>(args, nullptr);
@@ -152,6 +153,30 @@ TEST_F(ServerInstanceTest, FailedConversionRefusesTheStartAndKeepsNoNewDatabase)
     EXPECT_FALSE(QFileInfo::exists(databasePath()));
     stopServers();
     EXPECT_FALSE(QFileInfo::exists(databasePath() + ".lock"));
+}
+
+// With a test-data configuration an empty database gets generated data, made
+// while the server already serves, instead of the default accounts.
+TEST_F(ServerInstanceTest, TestDataConfigFillsAnEmptyDatabaseWhileTheServerServes)
+{
+    ASSERT_TRUE(QDir().mkpath(tempPath() + QStringLiteral("/test-data")));
+    QFile config(tempPath() + QStringLiteral("/test-data/config.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"total_number_of_public_rooms": 2, "min_users_in_public_room": 1,
+                     "max_users_in_public_room": 1, "total_number_of_text_messages": 20})");
+    config.close();
+
+    HalvexServerInstance *server = startServer(config.fileName());
+    ASSERT_TRUE(server);
+    halvex_test_client::TestClient client;
+    EXPECT_TRUE(client.connectTo(server->server()->listeningHostPort().port()));
+    ASSERT_TRUE(test_support::waitUntil(
+            [&] { return logs().countStartingWith(QtDebugMsg, "*** DONE ***") == 1; }));
+    engine::Engine *engine = server->engine();
+    EXPECT_EQ(engine->userEngine()->allUsers().size(), 1);
+    EXPECT_TRUE(engine->userEngine()->findUserByUserName("bob").isNull());
+    EXPECT_EQ(engine->roomEngine()->allRooms().size(), 2);
+    EXPECT_EQ(engine->textMessageEngine()->textMessageCount(), 20);
 }
 
 // The server is asked to quit by SIGTERM, taken down and started again over
