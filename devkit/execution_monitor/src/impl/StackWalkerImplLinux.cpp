@@ -1,5 +1,7 @@
 #include "impl/StackWalkerImplLinux.h"
 
+#include "impl/SourceLineResolver.h"
+
 #include <QMutex>
 
 #include <cxxabi.h>
@@ -34,7 +36,9 @@ QString demangled(const char *symbol)
     return text;
 }
 
-StackFrame frameAt(quint64 address)
+// A return address lies after the call; the line of the call is the one
+// of the byte before it.
+StackFrame frameAt(quint64 address, bool isReturnAddress)
 {
     StackFrame frame;
     frame.address = address;
@@ -46,6 +50,8 @@ StackFrame frameAt(quint64 address)
         frame.moduleName = QString::fromUtf8(info.dli_fname);
     if (info.dli_sname)
         frame.symbolName = demangled(info.dli_sname);
+    SourceLineResolver::instance().lookUp(isReturnAddress ? address - 1 : address,
+                                          &frame.fileName, &frame.lineNumber);
     return frame;
 }
 
@@ -92,8 +98,10 @@ QList<StackFrame> StackWalkerImplLinux::walk(int framesToSkip, int maxFrames) co
     addresses.resize(qMin<qsizetype>(addresses.size(), maxFrames));
 
     QList<StackFrame> frames;
+    const bool startsAtFault = m_faultAddress != 0 && !addresses.isEmpty()
+        && addresses.first() == m_faultAddress;
     for (qsizetype i = framesToSkip; i < addresses.size(); ++i)
-        frames.append(frameAt(addresses[i]));
+        frames.append(frameAt(addresses[i], i > 0 || !startsAtFault));
     return frames;
 }
 
