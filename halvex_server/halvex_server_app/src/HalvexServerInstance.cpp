@@ -9,6 +9,9 @@
 
 #include "FillInitialDataIfEmpty.h"
 
+#include "NetworkMessageProcessor.h"
+#include "TcpConnection.h"
+
 #include "engine/Engine.h"
 #include "storage/StorageException.h"
 #include "storage_cache/StorageCache.h"
@@ -103,5 +106,9 @@ void HalvexServerInstance::startServer()
                                  m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout),
             m_engine.get(), nullptr);
     m_attachmentFileServer = std::make_unique<HalvexAttachmentFileServer>(m_server.get());
+    auto *processor = new network_message_processor::NetworkMessageProcessor(m_server.get(),
+                                                                             m_server.get());
+    connect(m_server.get(), &HalvexServer::networkMessage, processor,
+            &network_message_processor::NetworkMessageProcessor::onNetworkMessage);
     m_server->restartTcpUdpListeners();
 }

@@ -1,4 +1,6 @@
 #include "TestClient.h"
+#include "messages/connection/HandshakeResponse.h"
+#include "messages/sessions/LoginResponse.h"
 #include "test_support/LogCapturingTest.h"
 #include "test_support/WaitUntil.h"
 
@@ -73,13 +75,17 @@ protected:
     std::list<Child> m_children;
 };
 
-TEST_F(ProgramTest, ServesUntilSigtermAndKeepsASecondServerOff)
+TEST_F(ProgramTest, AdministratorLogsInAndSigtermEndsTheServer)
 {
     Child &first = runOverStorage();
     const quint16 port = listeningPort(first);
     ASSERT_NE(port, 0) << first.output.constData();
     halvex_test_client::TestClient client;
     ASSERT_TRUE(client.connectTo(port));
+    ASSERT_TRUE(client.handshake());
+    auto login = client.login("admin", "kepno");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status(), LoginResponseStatus::Success);
 
     Child &second = runOverStorage();
     EXPECT_EQ(exitCodeOf(second), 1);

@@ -12,6 +12,9 @@
 #include "engine/UserEngine.h"
 
 #include "TestClient.h"
+#include "messages/connection/HandshakeResponse.h"
+#include "messages/sessions/LoginRequest.h"
+#include "messages/sessions/LoginResponse.h"
 #include "prime/ManualClock.h"
 #include "test_support/LogCapturingTest.h"
 #include "test_support/WaitUntil.h"
@@ -27,6 +30,8 @@
 #include <csignal>
 #include <memory>
 
+using client_server_protocol::LoginRequest;
+using client_server_protocol::LoginResponse;
 using halvex_server_core::UserSession;
 using halvex_server_core::UserSessionPool;
 using namespace persistent_data_entities;
@@ -61,8 +66,46 @@ protected:
     }
     void stopServers() { m_servers.clear(); }
 
+    // A client connected to the server that completed the protocol's handshake.
+    static std::unique_ptr<halvex_test_client::TestClient> handshakenClient(HalvexServerInstance *server)
+    {
+        auto client = std::make_unique<halvex_test_client::TestClient>();
+        if (!client->connectTo(server->server()->listeningHostPort().port()) || !client->handshake())
+            return nullptr;
+        return client;
+    }
+    static LoginResponseStatus loginStatus(HalvexServerInstance *server, const QString &userName,
+                                           const QString &password)
+    {
+        auto client = handshakenClient(server);
+        auto response = client ? client->login(userName, password) : nullptr;
+        return response ? response->status() : LoginResponseStatus::UnknownError;
+    }
+
     std::vector<std::unique_ptr<HalvexServerInstance>> m_servers;
 };
+
+TEST_F(ServerInstanceTest, DefaultAccountsLogInOnANewServer)
+{
+    HalvexServerInstance *server = startServer();
+    ASSERT_TRUE(server);
+    const struct
+    {
+        const char *userName;
+        const char *password;
+        LoginResponseStatus status;
+    } cases[] = {
+            {"admin", "kepno", LoginResponseStatus::Success},
+            {"bob", "zqx", LoginResponseStatus::Success},
+            {"alice", "brund", LoginResponseStatus::Success},
+            {"admin", "zqx", LoginResponseStatus::InvalidPasswordError},
+            {"carol", "brund", LoginResponseStatus::NoSuchUserError},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.userName);
+        EXPECT_EQ(loginStatus(server, testCase.userName, testCase.password), testCase.status);
+    }
+}
 
 TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnds)
 {
@@ -79,10 +122,12 @@ TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnd
 
 TEST_F(ServerInstanceTest, LockLeftByAProcessThatNoLongerRunsDoesNotBlock)
 {
-    QProcess finished;
-    finished.start(QStringLiteral("true"));
-    ASSERT_TRUE(finished.waitForFinished());
-    const qint64 deadPid = finished.processId() ? finished.processId() : 999999;
+    QProcess ended;
+    ended.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ended.kill();
+    ASSERT_TRUE(ended.waitForFinished());
     ASSERT_TRUE(QDir().mkpath(storageDir()));
     QFile lockFile(databasePath() + ".lock");
     ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
@@ -193,12 +238,20 @@ TEST_F(ServerInstanceTest, RestartAfterSigtermKeepsDataIdsAndCertificate)
             = engine->roomEngine()->roomsByUserIdAndRoomType(bobId, RoomType::Public).at(0).roomId();
     const qint64 messageId = engine->textMessageEngine()->createNewTextMessage(
             bobId, roomId, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
-            QStringLiteral("Gr\u00FC\u00DFe, survives"), TextMessageProperties());
-    const QSslCertificate certificate = [&] {
-        halvex_test_client::TestClient client;
-        EXPECT_TRUE(client.connectTo(first->server()->listeningHostPort().port()));
-        return client.socket().peerCertificate();
-    }();
+            QStringLiteral("\uFEFFGr\u00FC\u00DFe, survives"), TextMessageProperties());
+    QSslCertificate certificate;
+    QByteArray phoneSessionId;
+    {
+        auto phone = handshakenClient(first);
+        ASSERT_TRUE(phone);
+        certificate = phone->socket().peerCertificate();
+        phone->send(LoginRequest(phone->nextRequestId(), "alice", "brund", ClientType::Android,
+                                 "device-token", true));
+        auto response = phone->expectPassingOver<LoginResponse>();
+        ASSERT_TRUE(response);
+        ASSERT_EQ(response->status(), LoginResponseStatus::Success);
+        phoneSessionId = response->userSessionId();
+    }
     ASSERT_FALSE(certificate.isNull());
 
     QuitSignalNotifier quitSignalNotifier(nullptr);
@@ -215,11 +268,17 @@ TEST_F(ServerInstanceTest, RestartAfterSigtermKeepsDataIdsAndCertificate)
     engine = second->engine();
     EXPECT_EQ(engine->userEngine()->allUsers().size(), 3);
     EXPECT_EQ(engine->textMessageEngine()->findTextMessageByTextMessageId(messageId).text(),
-              QStringLiteral("Gr\u00FC\u00DFe, survives"));
+              QStringLiteral("\uFEFFGr\u00FC\u00DFe, survives"));
     EXPECT_GT(engine->textMessageEngine()->nextTextMessageId(), messageId);
-    halvex_test_client::TestClient client;
-    ASSERT_TRUE(client.connectTo(second->server()->listeningHostPort().port()));
-    EXPECT_EQ(client.socket().peerCertificate(), certificate);
+    auto client = handshakenClient(second);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->socket().peerCertificate(), certificate);
+    // The phone's session comes back one turn after the start.
+    EXPECT_TRUE(test_support::waitUntil(
+            [&] { return second->server()->userSessionPool()->userSessionById(phoneSessionId); }));
+    auto login = client->login("bob", "zqx");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status(), LoginResponseStatus::Success);
 }
 
 // Phone sessions with a device token and web sessions come back after a

@@ -4,10 +4,16 @@
 
 #include <QByteArray>
 #include <QSslSocket>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+namespace client_server_protocol {
+class HandshakeResponse;
+class LoginResponse;
+} // namespace client_server_protocol
 
 namespace halvex_test_client {
 
@@ -30,6 +36,7 @@ class TestClient
 {
 public:
     static constexpr int defaultTimeoutMs = 10000;
+    static constexpr int protocolVersion = 21;
 
     TestClient();
     ~TestClient();
@@ -50,9 +57,23 @@ public:
     // The framed wire form of a message, for tests that cut or forge it.
     static QByteArray framed(const client_server_protocol::NetworkMessage &message);
 
+    // Hand-shakes as a client of the server's protocol version; the answer.
+    std::unique_ptr<client_server_protocol::HandshakeResponse>
+    handshake(int timeoutMs = defaultTimeoutMs);
+    // Logs in as a desktop client; the answer, whatever its status. Events
+    // that arrive first are passed over.
+    std::unique_ptr<client_server_protocol::LoginResponse>
+    login(const QString &userName, const QString &password, int timeoutMs = defaultTimeoutMs);
+    // 1, 2, ... for the requests of this client.
+    int nextRequestId() { return ++m_lastRequestId; }
+
     // The next message of type T, decoded (compressed or not).
     template<typename T>
     std::unique_ptr<T> expect(int timeoutMs = defaultTimeoutMs);
+    // The next message of type T; messages of other types before it are
+    // passed over (events that a test does not look at).
+    template<typename T>
+    std::unique_ptr<T> expectPassingOver(int timeoutMs = defaultTimeoutMs);
     // The next message, whatever its type.
     std::unique_ptr<client_server_protocol::NetworkMessage> nextMessage(int timeoutMs = defaultTimeoutMs);
     // True when no whole frame arrives within the time; for "nothing is sent"
@@ -78,6 +99,7 @@ private:
     QSslSocket m_socket;
     QByteArray m_inBuffer;
     bool m_isReading = true;
+    int m_lastRequestId = 0;
 };
 
 template<typename T>
@@ -92,6 +114,23 @@ std::unique_ptr<T> TestClient::expect(int timeoutMs)
         return nullptr;
     }
     return std::unique_ptr<T>(static_cast<T *>(message.release()));
+}
+
+template<typename T>
+std::unique_ptr<T> TestClient::expectPassingOver(int timeoutMs)
+{
+    QStringList passedOver;
+    QByteArray payload;
+    while (waitForFrame(timeoutMs, &payload)) {
+        std::unique_ptr<client_server_protocol::NetworkMessage> message
+                = client_server_protocol::NetworkMessage::createFromByteArray(payload);
+        if (message && message->type() == T::messageType)
+            return std::unique_ptr<T>(static_cast<T *>(message.release()));
+        passedOver.append(message ? message->type().name() : QStringLiteral("undecodable"));
+    }
+    ADD_FAILURE() << "No " << qPrintable(client_server_protocol::NetworkMessageType(T::messageType).name())
+                  << " within " << timeoutMs << " ms; passed over: " << qPrintable(passedOver.join(", "));
+    return nullptr;
 }
 
 } // namespace halvex_test_client
