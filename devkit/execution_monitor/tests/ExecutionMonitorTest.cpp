@@ -3,7 +3,6 @@
 #include "impl/FaultDescription.h"
 #include "impl/FaultHook.h"
 #include "impl/StackFrame.h"
-#include "impl/StackWalkerImplLinux.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
@@ -15,7 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
-#include <string>
 #include <thread>
 
 #include <unistd.h>
@@ -30,17 +28,6 @@ __attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int crashTestDi
                                                                                     int divisor)
 {
     return dividend / divisor;
-}
-constexpr int crashTestDivisionLine = __LINE__ - 2;
-
-// The walk of the stack of this function, and the line that asks for it.
-__attribute__((noinline)) QList<execution_monitor_impl::StackFrame> walkHere(int *line)
-{
-    // clang-format off
-    *line = __LINE__; auto frames = execution_monitor_impl::StackWalkerImplLinux().walk(0, 4);
-    // clang-format on
-    crashTestSink = crashTestSink + 1;
-    return frames;
 }
 
 __attribute__((noinline)) int crashTestRecurse(int depth)
@@ -124,8 +111,7 @@ TEST(ExecutionMonitorDeathTest, IntegerDivisionByZeroOnTheMainThreadIsReported)
         "^Unable to continue because of a hardware or system error:\n\n"
         "\"The thread tried to divide an integer value by an integer divisor of zero.\"\n\n"
         "Thread: Main Thread\n\n"
-        "Call stack:\n[^\n]* - crashTestDivide\\(int, int\\), line: "
-            + std::to_string(crashTestDivisionLine) + "\n.*"
+        "Call stack:\n[^\n]* - crashTestDivide\\(int, int\\)\n.*"
         "\n\nSorry, but this error is unrecoverable, application will be closed.$");
 }
 
@@ -240,17 +226,6 @@ TEST(FaultDescriptionTest, SignalsAndCodesMapToTheirTexts)
                         .startsWith(QLatin1String(c.startOfText)))
             << c.signalNumber << " " << c.signalCode;
     }
-}
-
-TEST(StackWalkerTest, FramesNameTheirSourceFileAndLine)
-{
-    int line = 0;
-    const QList<execution_monitor_impl::StackFrame> frames = walkHere(&line);
-    ASSERT_FALSE(frames.isEmpty());
-    EXPECT_TRUE(frames.first().symbolName.startsWith("walkHere")) << qPrintable(frames.first().symbolName);
-    EXPECT_TRUE(frames.first().fileName.endsWith("/tests/ExecutionMonitorTest.cpp"))
-        << qPrintable(frames.first().fileName);
-    EXPECT_EQ(frames.first().lineNumber, line);
 }
 
 TEST(StackFrameTest, TextShowsWhatTheLookupsFound)

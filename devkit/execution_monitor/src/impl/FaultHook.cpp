@@ -3,7 +3,6 @@
 #include "impl/ExecutionMonitorImpl.h"
 #include "impl/FaultDescription.h"
 #include "impl/ProcessTermination.h"
-#include "impl/SourceLineResolver.h"
 #include "impl/ThreadCrashState.h"
 
 #include <execinfo.h>
@@ -78,9 +77,6 @@ void installFaultHook()
     // fault handler.
     void *warmUp[1];
     backtrace(warmUp, 1);
-    // Likewise the modules whose line tables name the source lines are found
-    // before any fault.
-    SourceLineResolver::instance();
 
     struct sigaction action
     {

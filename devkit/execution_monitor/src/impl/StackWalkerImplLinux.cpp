@@ -1,7 +1,5 @@
 #include "impl/StackWalkerImplLinux.h"
 
-#include "impl/SourceLineResolver.h"
-
 #include <QMutex>
 
 #include <cxxabi.h>
@@ -36,9 +34,7 @@ QString demangled(const char *symbol)
     return text;
 }
 
-// A return address lies after the call; the line of the call is the one
-// of the byte before it.
-StackFrame frameAt(quint64 address, bool isReturnAddress)
+StackFrame frameAt(quint64 address)
 {
     StackFrame frame;
     frame.address = address;
@@ -50,8 +46,6 @@ StackFrame frameAt(quint64 address, bool isReturnAddress)
         frame.moduleName = QString::fromUtf8(info.dli_fname);
     if (info.dli_sname)
         frame.symbolName = demangled(info.dli_sname);
-    SourceLineResolver::instance().lookUp(isReturnAddress ? address - 1 : address,
-                                          &frame.fileName, &frame.lineNumber);
     return frame;
 }
 
@@ -98,10 +92,8 @@ QList<StackFrame> StackWalkerImplLinux::walk(int framesToSkip, int maxFrames) co
     addresses.resize(qMin<qsizetype>(addresses.size(), maxFrames));
 
     QList<StackFrame> frames;
-    const bool startsAtFault = m_faultAddress != 0 && !addresses.isEmpty()
-        && addresses.first() == m_faultAddress;
     for (qsizetype i = framesToSkip; i < addresses.size(); ++i)
-        frames.append(frameAt(addresses[i], i > 0 || !startsAtFault));
+        frames.append(frameAt(addresses[i]));
     return frames;
 }
 
