@@ -1,6 +1,8 @@
 #include "HalvexServerInstance.h"
 
 #include "CommandLineArgsHandler.h"
+#include "HalvexAttachmentFileServer.h"
+#include "V8ToV9DatabaseConvertor.h"
 
 #include "HalvexServer.h"
 #include "HalvexServerSettings.h"
@@ -53,12 +55,14 @@ bool HalvexServerInstance::start()
     }
     m_databaseFilePath = QFileInfo(storagePath + QLatin1Char('/') + QLatin1String(databaseFileName))
                                  .absoluteFilePath();
-    if (!lockDatabase() || !openStorage())
+    // The conversion writes the file that the lock guards, so it runs under it.
+    if (!lockDatabase() || !V8ToV9DatabaseConvertor().tryToConvertIfNotExists(storagePath)
+        || !openStorage())
         return false;
     CommandLineArgsHandler(m_args).execute(m_engine.get());
     startServer();
     return fillInitialDataIfEmpty(m_args.m_testDataFillerConfig, m_args.m_isCloudModeEnabled,
-                                  m_engine.get());
+                                  m_attachmentFileServer.get());
 }
 
 // Taken before anything reads or writes the database, so that two servers
@@ -101,6 +105,7 @@ void HalvexServerInstance::startServer()
             HalvexServerSettings(m_args.m_listen, m_args.m_isCloudModeEnabled, attachmentsDirPath,
                                  m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout),
             m_engine.get(), nullptr);
+    m_attachmentFileServer = std::make_unique<HalvexAttachmentFileServer>(m_server.get());
     auto *processor = new network_message_processor::NetworkMessageProcessor(m_server.get(),
                                                                              m_server.get());
     connect(m_server.get(), &HalvexServer::networkMessage, processor,

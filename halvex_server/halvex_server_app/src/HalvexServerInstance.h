@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class HalvexAttachmentFileServer;
 class QLockFile;
 
 namespace engine {
@@ -35,11 +36,12 @@ public:
     HalvexServerInstance(const CommandLineArgs &args, QObject *parent);
     ~HalvexServerInstance() override;
 
-    // Builds and starts everything. False, after a critical log line, when
+    // Builds and starts everything; a database of the previous server
+    // generation is converted first. False, after a critical log line, when
     // the storage directory cannot be made, another process holds the
-    // database, the database cannot be opened or the initial data cannot be
-    // made; what was built by then stays until destruction. Failing to listen
-    // ends the process with exit code -1.
+    // database, the old database cannot be converted, the database cannot be
+    // opened or the initial data cannot be made; what was built by then stays
+    // until destruction. Failing to listen ends the process with exit code -1.
     bool start();
 
     // Null before a successful start.
@@ -62,5 +64,8 @@ private:
     std::unique_ptr<QLockFile> m_databaseLockFile;
     // Owns the cache, which owns the SQLite storage.
     std::unique_ptr<engine::Engine> m_engine;
+    // Outlives the server, whose children (the test-data filler among them)
+    // may use it until they go.
+    std::unique_ptr<HalvexAttachmentFileServer> m_attachmentFileServer;
     std::unique_ptr<halvex_server_core::HalvexServer> m_server;
 };

@@ -1,5 +1,6 @@
 #include "HalvexServerInstance.h"
 #include "QuitSignalNotifier.h"
+#include "V8Database.h"
 
 #include "HalvexServer.h"
 #include "UserSession.h"
@@ -171,6 +172,71 @@ TEST_F(ServerInstanceTest, UnreadableDatabaseIsRefusedWithTheStorageError)
 
     EXPECT_FALSE(startServer());
     EXPECT_EQ(criticalCountStartingWith("\"StorageException at "), 1);
+}
+
+// A storage directory of the previous server generation is converted under
+// the lock and served as it was: its users, not the default accounts.
+TEST_F(ServerInstanceTest, VersionEightDatabaseIsConvertedOnceAndServed)
+{
+    ASSERT_TRUE(QDir().mkpath(storageDir()));
+    V8Database(storageDir() + QStringLiteral("/halvex_server_database_v8.db")).fillWithSample();
+
+    HalvexServerInstance *server = startServer();
+    ASSERT_TRUE(server);
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, "Using existing database:"), 1);
+    engine::Engine *engine = server->engine();
+    EXPECT_EQ(engine->userEngine()->allUsers().size(), 2);
+    EXPECT_TRUE(engine->userEngine()->findUserByUserName("admin").isNull());
+    EXPECT_EQ(engine->textMessageEngine()->findTextMessageByTextMessageId(100).text(),
+              QStringLiteral("Grüße 👋 **bold**"));
+    EXPECT_EQ(engine->userEngine()->nextUserId(), 3);
+    stopServers();
+
+    logs().clear();
+    ASSERT_TRUE(startServer());
+    EXPECT_EQ(logs().countStartingWith(QtDebugMsg, "Start converting"), 0);
+}
+
+TEST_F(ServerInstanceTest, FailedConversionRefusesTheStartAndKeepsNoNewDatabase)
+{
+    ASSERT_TRUE(QDir().mkpath(storageDir()));
+    {
+        V8Database v8(storageDir() + QStringLiteral("/halvex_server_database_v8.db"));
+        v8.fillWithSample();
+        v8.insert("TEXT_MESSAGE", {102, 99, 10, 0, 1, QByteArray("orphan"), 3, QVariant(), 1, 1});
+    }
+
+    EXPECT_FALSE(startServer());
+    EXPECT_EQ(criticalCountStartingWith("Database conversion failed:"), 1);
+    EXPECT_FALSE(QFileInfo::exists(databasePath()));
+    stopServers();
+    EXPECT_FALSE(QFileInfo::exists(databasePath() + ".lock"));
+}
+
+// With a test-data configuration an empty database gets generated data, made
+// while the server already serves, instead of the default accounts.
+TEST_F(ServerInstanceTest, TestDataConfigFillsAnEmptyDatabaseWhileTheServerServes)
+{
+    ASSERT_TRUE(QDir().mkpath(tempPath() + QStringLiteral("/test-data")));
+    QFile config(tempPath() + QStringLiteral("/test-data/config.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"total_number_of_public_rooms": 2, "min_users_in_public_room": 1,
+                     "max_users_in_public_room": 1, "total_number_of_text_messages": 20})");
+    config.close();
+
+    CommandLineArgs args;
+    args.m_testDataFillerConfig = config.fileName();
+    HalvexServerInstance *server = startServer(args);
+    ASSERT_TRUE(server);
+    halvex_test_client::TestClient client;
+    EXPECT_TRUE(client.connectTo(server->server()->listeningHostPort().port()));
+    ASSERT_TRUE(test_support::waitUntil(
+            [&] { return logs().countStartingWith(QtDebugMsg, "*** DONE ***") == 1; }));
+    engine::Engine *engine = server->engine();
+    EXPECT_EQ(engine->userEngine()->allUsers().size(), 1);
+    EXPECT_TRUE(engine->userEngine()->findUserByUserName("bob").isNull());
+    EXPECT_EQ(engine->roomEngine()->allRooms().size(), 2);
+    EXPECT_EQ(engine->textMessageEngine()->textMessageCount(), 20);
 }
 
 // The server is asked to quit by SIGTERM, taken down and started again over

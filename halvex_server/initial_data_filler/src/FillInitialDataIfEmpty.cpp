@@ -1,22 +1,23 @@
 #include "FillInitialDataIfEmpty.h"
 
 #include "DefaultInitialDataFiller.h"
+#include "InitialTestDataFiller.h"
 
+#include "attachment_file_storage/AttachmentFileServer.h"
+#include "attachment_file_storage/AttachmentFileStorage.h"
 #include "engine/Engine.h"
 #include "engine/UserEngine.h"
 
-#include <QDebug>
-
 bool fillInitialDataIfEmpty(const QString &testDataFillerConfigPath, bool cloud,
-                            engine::Engine *engine)
+                            attachment_file_storage::AttachmentFileServer *server)
 {
+    attachment_file_storage::AttachmentFileStorage::instance(server);
+    engine::Engine *engine = server->engine();
     if (engine->userEngine()->allUsers().size() > 0)
         return true;
-    if (!testDataFillerConfigPath.isEmpty()) {
-        qCritical() << "Cannot fill the database with test data, this server does not generate it:"
-                    << testDataFillerConfigPath;
-        return false;
+    if (testDataFillerConfigPath.isEmpty()) {
+        DefaultInitialDataFiller(engine, cloud).fill();
+        return true;
     }
-    DefaultInitialDataFiller(engine, cloud).fill();
-    return true;
+    return initial_data_filler_impl::InitialTestDataFiller::start(testDataFillerConfigPath, server);
 }

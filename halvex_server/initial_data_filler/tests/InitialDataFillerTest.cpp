@@ -1,5 +1,6 @@
 #include "DefaultInitialDataFiller.h"
 #include "FillInitialDataIfEmpty.h"
+#include "FillerTestServer.h"
 
 #include "engine/Engine.h"
 #include "engine/RoomEngine.h"
@@ -32,13 +33,17 @@ protected:
     }
     void openEngine(const QString &fileName)
     {
+        m_server.reset();
         m_engine.reset();
         m_engine.reset(engine::Engine::create(
                 new storage_impl::StorageImpl(tempPath() + QLatin1Char('/') + fileName, nullptr),
                 nullptr));
+        m_server = std::make_unique<FillerTestServer>(tempPath() + QStringLiteral("/attachments"),
+                                                      m_engine.get());
     }
     void TearDown() override
     {
+        m_server.reset();
         m_engine.reset();
         LogCapturingTest::TearDown();
     }
@@ -47,6 +52,7 @@ protected:
 
     ManualClock m_clock;
     std::unique_ptr<engine::Engine> m_engine;
+    std::unique_ptr<FillerTestServer> m_server;
 };
 
 struct DefaultAccount
@@ -67,7 +73,7 @@ TEST_P(InitialDataFillerTest, EmptyDatabaseGetsTheDefaultAccountsRoomsAndMessage
 {
     const bool cloud = GetParam();
     const qint64 now = m_clock.utcMillis();
-    ASSERT_TRUE(fillInitialDataIfEmpty(QString(), cloud, m_engine.get()));
+    ASSERT_TRUE(fillInitialDataIfEmpty(QString(), cloud, m_server.get()));
 
     ASSERT_EQ(m_engine->userEngine()->allUsers().size(), 3);
     for (const DefaultAccount &account : DefaultAccounts) {
@@ -153,16 +159,16 @@ TEST_F(InitialDataFillerTest, DatabaseWithAnyUserIsLeftAlone)
         const qint64 userId = m_engine->userEngine()->nextUserId();
         m_engine->userEngine()->createUser(User(userId, "carol", User::passwordHashFromPassword("x"),
                                                 testCase.status, false, UserProperties(), 1, 1));
-        EXPECT_TRUE(fillInitialDataIfEmpty(testCase.testDataFillerConfigPath, false, m_engine.get()));
+        EXPECT_TRUE(fillInitialDataIfEmpty(testCase.testDataFillerConfigPath, false, m_server.get()));
         EXPECT_EQ(m_engine->userEngine()->allUsers().size(), 1);
         EXPECT_EQ(m_engine->roomEngine()->allRooms().size(), 0);
     }
 }
 
-TEST_F(InitialDataFillerTest, TestDataIsRefusedClearlyInsteadOfLeavingAnEmptyServer)
+TEST_F(InitialDataFillerTest, MissingTestDataConfigIsRefusedClearlyInsteadOfLeavingAnEmptyServer)
 {
-    EXPECT_FALSE(fillInitialDataIfEmpty("config.json", false, m_engine.get()));
-    EXPECT_EQ(criticalCountStartingWith("Cannot fill the database with test data"), 1);
+    EXPECT_FALSE(fillInitialDataIfEmpty("config.json", false, m_server.get()));
+    EXPECT_EQ(criticalCountStartingWith("Test data filler config not found:"), 1);
     EXPECT_EQ(m_engine->userEngine()->allUsers().size(), 0);
 }
 

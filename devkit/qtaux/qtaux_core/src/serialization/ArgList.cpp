@@ -4,8 +4,8 @@
 #include "serialization/ArgListTextForm.h"
 #include "serialization/LittleEndian.h"
 
-#include <QVarLengthArray>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 namespace {
 
