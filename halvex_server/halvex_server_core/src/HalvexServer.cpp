@@ -1,9 +1,12 @@
 #include "HalvexServer.h"
 
+#include "EngineEventHandler.h"
 #include "SslCertificateManager.h"
 #include "TcpSocketReceiver.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
+#include "impl/EngineTlsOptionsSource.h"
+#include "impl/EngineUserLookup.h"
 
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
@@ -32,6 +35,30 @@ void warnOfTimeoutWithoutExpiry(const char *option, int seconds)
 }
 
 } // namespace
+
+HalvexServer::EngineAdapters::EngineAdapters(engine::Engine *engine)
+    : engine(engine)
+    , userLookup(new halvex_server_core_impl::EngineUserLookup(engine))
+    , tlsOptionsSource(new halvex_server_core_impl::EngineTlsOptionsSource(engine))
+{
+}
+
+HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine *engine,
+                           QObject *parent)
+    : HalvexServer(settings, EngineAdapters(engine), parent)
+{
+}
+
+HalvexServer::HalvexServer(const HalvexServerSettings &settings, const EngineAdapters &adapters,
+                           QObject *parent)
+    : HalvexServer(settings, adapters.userLookup, adapters.tlsOptionsSource, parent)
+{
+    // Children only now, after the parts that use them: they go after those.
+    adapters.userLookup->setParent(this);
+    adapters.tlsOptionsSource->setParent(this);
+    m_engine = adapters.engine;
+    m_engineEventHandler = new EngineEventHandler(this);
+}
 
 HalvexServer::HalvexServer(const HalvexServerSettings &settings, UserLookup *userLookup,
                            TlsOptionsSource *tlsOptionsSource, QObject *parent)

@@ -13,13 +13,23 @@ namespace client_server_protocol {
 class NetworkMessage;
 }
 
+namespace engine {
+class Engine;
+}
+
 namespace tcp_connection {
 class TcpConnection;
 class TcpConnectionPool;
 }
 
+namespace halvex_server_core_impl {
+class EngineTlsOptionsSource;
+class EngineUserLookup;
+} // namespace halvex_server_core_impl
+
 namespace halvex_server_core {
 
+class EngineEventHandler;
 class SslCertificateManager;
 class TlsOptionsSource;
 class UserLookup;
@@ -31,14 +41,19 @@ class UserSessionPool;
 // each accepted socket to a protocol sniffer. Every decoded client message
 // leaves through networkMessage; the server takes no decisions about them.
 //
-// The user lookup and the TLS options source stand for the database; the
-// server does not own them and they must outlive it.
+// Over the engine, the server also carries every change of the data to the
+// clients that may see it (EngineEventHandler). The transport alone runs
+// over stand-ins for the database: a user lookup and a TLS options source,
+// which the server does not own and which must outlive it.
 class HalvexServer : public QObject
 {
     Q_OBJECT
 
 public:
-    // Does not listen yet: see restartTcpUdpListeners.
+    // Does not listen yet: see restartTcpUdpListeners. The engine is not
+    // owned and must outlive the server.
+    HalvexServer(const HalvexServerSettings &settings, engine::Engine *engine, QObject *parent);
+    // The transport without the engine: engine() is null, no events fan out.
     HalvexServer(const HalvexServerSettings &settings, UserLookup *userLookup,
                  TlsOptionsSource *tlsOptionsSource, QObject *parent);
     // The session pool goes first, while the connections still exist.
@@ -46,6 +61,7 @@ public:
 
     const HalvexServerSettings &settings() const { return m_settings; }
     qint64 startUtcMillis() const { return m_startUtcMillis; }
+    engine::Engine *engine() const { return m_engine; }
     UserLookup *userLookup() const { return m_userLookup; }
     tcp_connection::TcpConnectionPool *tcpConnectionPool() const { return m_tcpConnectionPool; }
     UserSessionPool *userSessionPool() const { return m_userSessionPool; }
@@ -78,13 +94,28 @@ private slots:
     void onUserSessionUdpCryptKeyChanged(halvex_server_core::UserSession *session);
 
 private:
+    // The engine's answers in place of the stand-ins.
+    struct EngineAdapters
+    {
+        explicit EngineAdapters(engine::Engine *engine);
+
+        engine::Engine *engine;
+        halvex_server_core_impl::EngineUserLookup *userLookup;
+        halvex_server_core_impl::EngineTlsOptionsSource *tlsOptionsSource;
+    };
+
+    HalvexServer(const HalvexServerSettings &settings, const EngineAdapters &adapters,
+                 QObject *parent);
+
     HalvexServerSettings m_settings;
     qint64 m_startUtcMillis;
+    engine::Engine *m_engine = nullptr;
     UserLookup *m_userLookup;
     tcp_connection::TcpConnectionPool *m_tcpConnectionPool;
     UserSessionPool *m_userSessionPool;
     TcpListener *m_tcpListener = nullptr;
     SslCertificateManager *m_sslCertificateManager;
+    EngineEventHandler *m_engineEventHandler = nullptr;
 };
 
 } // namespace halvex_server_core

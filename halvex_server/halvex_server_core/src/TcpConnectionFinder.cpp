@@ -7,6 +7,8 @@
 
 #include "TcpConnectionPool.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace halvex_server_core {
@@ -49,10 +51,13 @@ TcpConnectionList TcpConnectionFinder::ofUser(qint64 userId) const
 TcpConnectionList TcpConnectionFinder::ofUsers(const QList<qint64> &userIds) const
 {
     TcpConnectionList result;
+    QSet<const TcpConnection *> seen;
     for (qint64 userId : userIds) {
         for (TcpConnection *connection : ofUser(userId)) {
-            if (!result.contains(connection))
+            if (!seen.contains(connection)) {
+                seen.insert(connection);
                 result.append(connection);
+            }
         }
     }
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EncodedFrames.h"
 #include "SharedNetworkMessage.h"
 
 #include <QByteArray>
@@ -50,9 +51,12 @@ public:
     void sendToClientWithDeletion(std::unique_ptr<client_server_protocol::NetworkMessage> networkMessage);
     // Sends a message that may go to other connections as well.
     void sendShared(const SharedNetworkMessage &networkMessage);
+    // Sends a message already framed for many connections.
+    void sendEncoded(const SharedEncodedFrames &encodedFrames);
 
 signals:
     void sendToClientWithDeletionRequested(const tcp_connection::SharedNetworkMessage &networkMessage);
+    void sendEncodedRequested(const tcp_connection::SharedEncodedFrames &encodedFrames);
     void userSessionIdSet(tcp_connection::TcpConnection *signalSender);
     // The message lives only while the signal is delivered.
     void networkMessage(const client_server_protocol::NetworkMessage &networkMessage,

@@ -3,6 +3,7 @@
 #include "TcpConnection.h"
 
 #include <QDebug>
+#include <QSet>
 
 namespace tcp_connection {
 
@@ -18,15 +19,18 @@ void logNullConnection()
 TcpConnectionList TcpConnectionList::allByClientProtocolVersionRange(short min, short max) const
 {
     TcpConnectionList result;
+    QSet<const TcpConnection *> seen;
+    seen.reserve(size());
     for (TcpConnection *connection : *this) {
         if (!connection) {
             logNullConnection();
             continue;
         }
-        if (result.contains(connection)) {
+        if (seen.contains(connection)) {
             qCritical() << "Duplicate connection encountered. Ignored.";
             continue;
         }
+        seen.insert(connection);
         const int version = connection->clientProtocolVersion();
         if (min <= version && version <= max)
             result.append(connection);
@@ -47,13 +51,31 @@ void TcpConnectionList::removeAllByUserSessionId(const QByteArray &userSessionId
 
 void TcpConnectionList::sendToAll(const client_server_protocol::NetworkMessage &networkMessage) const
 {
-    const TcpConnectionList recipients = allByClientProtocolVersionRange(0, 0x7FFF);
+    sendEncodedToEach(allByClientProtocolVersionRange(0, 0x7FFF), networkMessage);
+}
+
+void TcpConnectionList::sendToEach(const client_server_protocol::NetworkMessage &networkMessage) const
+{
+    TcpConnectionList recipients;
+    QSet<const TcpConnection *> seen;
+    seen.reserve(size());
+    for (TcpConnection *connection : *this) {
+        if (connection && !seen.contains(connection)) {
+            seen.insert(connection);
+            recipients.append(connection);
+        }
+    }
+    sendEncodedToEach(recipients, networkMessage);
+}
+
+void TcpConnectionList::sendEncodedToEach(const TcpConnectionList &recipients,
+                                          const client_server_protocol::NetworkMessage &networkMessage)
+{
     if (recipients.isEmpty())
         return;
-    // Messages never change once built: every worker may encode the same copy.
-    const SharedNetworkMessage copy(networkMessage.clone().release());
+    const SharedEncodedFrames frames = EncodedFrames::of(networkMessage);
     for (TcpConnection *connection : recipients)
-        connection->sendShared(copy);
+        connection->sendEncoded(frames);
 }
 
 } // namespace tcp_connection

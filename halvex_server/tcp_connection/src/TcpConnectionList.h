@@ -23,9 +23,15 @@ public:
     TcpConnectionList allByClientProtocolVersionRange(short min, short max) const;
     // Removes in place every connection bound to the session, and nulls.
     void removeAllByUserSessionId(const QByteArray &userSessionId);
-    // One copy of the message to each distinct connection that completed
-    // its handshake, in list order.
+    // The message to each distinct connection that completed its handshake,
+    // in list order, encoded once for all of them.
     void sendToAll(const client_server_protocol::NetworkMessage &networkMessage) const;
+    // The same to each distinct connection, handshaken or not.
+    void sendToEach(const client_server_protocol::NetworkMessage &networkMessage) const;
+
+private:
+    static void sendEncodedToEach(const TcpConnectionList &recipients,
+                                  const client_server_protocol::NetworkMessage &networkMessage);
 };
 
 } // namespace tcp_connection

@@ -128,8 +128,16 @@ void TcpSocketWorker::dispatchPayload(const QByteArray &payload)
 void TcpSocketWorker::sendToClientWithDeletion(
         const tcp_connection::SharedNetworkMessage &networkMessage)
 {
-    const QByteArray frame
-            = DataFrame(networkMessage->toByteArray(m_isCompressionAllowed)).toByteArray();
+    appendFrame(DataFrame(networkMessage->toByteArray(m_isCompressionAllowed)).toByteArray());
+}
+
+void TcpSocketWorker::sendEncoded(const tcp_connection::SharedEncodedFrames &encodedFrames)
+{
+    appendFrame(encodedFrames->frame(m_isCompressionAllowed));
+}
+
+void TcpSocketWorker::appendFrame(const QByteArray &frame)
+{
     const qint64 pending = m_outBuffer.size() + pendingSocketBytes(*m_socket);
     if (pending + frame.size() > maxOutBufferSize) {
         // Dropping this message would leave a hole in the client's stream;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EncodedFrames.h"
 #include "SharedNetworkMessage.h"
 
 #include <QByteArray>
@@ -40,6 +41,7 @@ public slots:
     // Runs once, on the worker thread.
     void start();
     void sendToClientWithDeletion(const tcp_connection::SharedNetworkMessage &networkMessage);
+    void sendEncoded(const tcp_connection::SharedEncodedFrames &encodedFrames);
 
 signals:
     void networkMessageCreated(const tcp_connection::SharedNetworkMessage &networkMessage);
@@ -54,6 +56,7 @@ private slots:
 private:
     void readFrames();
     void dispatchPayload(const QByteArray &payload);
+    void appendFrame(const QByteArray &frame);
     // Closes the socket at once; its disconnection ends the connection.
     void abortConnection();
 
