@@ -3,11 +3,13 @@
 #include "framework/NetworkMessage.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QSslSocket>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace halvex_test_client {
 
@@ -53,6 +55,12 @@ public:
     // The next message of type T, decoded (compressed or not).
     template<typename T>
     std::unique_ptr<T> expect(int timeoutMs = defaultTimeoutMs);
+    // The next message of type T; messages of other types before it are
+    // dropped (for servers that also send unrelated events).
+    template<typename T>
+    std::unique_ptr<T> expectSkippingOthers(int timeoutMs = defaultTimeoutMs);
+    // The messages that arrived or arrive within the time, decoded, in order.
+    std::vector<std::unique_ptr<client_server_protocol::NetworkMessage>> messagesWithin(int timeoutMs);
     // The next message, whatever its type.
     std::unique_ptr<client_server_protocol::NetworkMessage> nextMessage(int timeoutMs = defaultTimeoutMs);
     // True when no whole frame arrives within the time; for "nothing is sent"
@@ -92,6 +100,23 @@ std::unique_ptr<T> TestClient::expect(int timeoutMs)
         return nullptr;
     }
     return std::unique_ptr<T>(static_cast<T *>(message.release()));
+}
+
+template<typename T>
+std::unique_ptr<T> TestClient::expectSkippingOthers(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray payload;
+    while (waitForFrame(int(qMax<qint64>(0, timeoutMs - timer.elapsed())), &payload)) {
+        std::unique_ptr<client_server_protocol::NetworkMessage> message
+                = client_server_protocol::NetworkMessage::createFromByteArray(payload);
+        if (message && message->type() == T::messageType)
+            return std::unique_ptr<T>(static_cast<T *>(message.release()));
+    }
+    ADD_FAILURE() << "No " << qPrintable(client_server_protocol::NetworkMessageType(T::messageType).name())
+                  << " within " << timeoutMs << " ms";
+    return nullptr;
 }
 
 } // namespace halvex_test_client
