@@ -25,12 +25,13 @@ protected:
                                 = persistent_data_entities::ClientType::Windows)
     {
         Device device;
-        device.session = m_server->userSessionPool()->createUserSession(
-                userId, halvex_server_core::UserSession::generateUserSessionId(), clientType,
-                QString(), QString(), QByteArray(), false);
         auto client = handshakenClient();
         if (!client)
             return device;
+        // As a login does: the session is made and bound in one turn.
+        device.session = m_server->userSessionPool()->createUserSession(
+                userId, halvex_server_core::UserSession::generateUserSessionId(), clientType,
+                QString(), QString(), QByteArray(), false);
         lastConnection()->setUserSessionId(device.session->userSessionId());
         device.client = client.get();
         m_clients.push_back(std::move(client));
