@@ -29,11 +29,17 @@ struct ReceivedFrame
 class UdpTestPeer
 {
 public:
-    UdpTestPeer(qint64 userId)
+    explicit UdpTestPeer(qint64 userId)
+        : UdpTestPeer(userId, RandomUtil::randomBytes(32), AesCrypt::generateKey())
+    {
+    }
+
+    // The end of a session that the server made, with the key it sent.
+    UdpTestPeer(qint64 userId, const QByteArray &userSessionId, const QByteArray &udpCryptKey)
         : m_userId(userId)
-        , m_userSessionId(RandomUtil::randomBytes(32))
+        , m_userSessionId(userSessionId)
         , m_userSessionIdHash(client_server_protocol::userSessionIdHash(m_userSessionId))
-        , m_udpCryptKey(AesCrypt::generateKey())
+        , m_udpCryptKey(udpCryptKey)
     {
         m_aesCrypt.setPaddingEnabled(false);
         m_socket.bind(QHostAddress::LocalHost, 0);
