@@ -26,23 +26,25 @@ UserSessionPreserver::UserSessionPreserver(HalvexServer *server)
     , m_timer(new GreenTimer(this))
 {
     UserSessionPool *pool = server->userSessionPool();
-    for (auto signal : {&UserSessionPool::userSessionCreated,
-                        &UserSessionPool::userSessionClientDeviceTokenChanged,
-                        &UserSessionPool::userSessionVoIpDeviceTokenChanged,
-                        &UserSessionPool::userSessionPushNotificationEncryptionKeyChanged})
-        connect(pool, signal, this, &UserSessionPreserver::onUserSessionChanged);
+    for (auto changed : {&UserSessionPool::userSessionCreated,
+                         &UserSessionPool::userSessionClientDeviceTokenChanged,
+                         &UserSessionPool::userSessionVoIpDeviceTokenChanged,
+                         &UserSessionPool::userSessionPushNotificationEncryptionKeyChanged}) {
+        connect(pool, changed, this, &UserSessionPreserver::onUserSessionChanged);
+    }
     connect(pool, &UserSessionPool::userSessionIsAboutToBeDestroyed, this,
             &UserSessionPreserver::onUserSessionIsAboutToBeDestroyed);
     connect(m_timer, &GreenTimer::timeout, this, &UserSessionPreserver::saveAllUserSessionSnapshots);
-    m_timer->setInterval(saveIntervalMillis);
-    m_timer->start();
+    m_timer->startWithInterval(saveIntervalMillis);
+    // Once the server is complete, before any client can have connected.
     QTimer::singleShot(0, this, &UserSessionPreserver::restoreUserSessionsFromSnapshots);
 }
 
 bool UserSessionPreserver::isPreservable(const UserSession *session)
 {
-    return (session->clientType().isMobile() && !session->clientDeviceToken().isEmpty())
-            || session->clientType() == ClientType::Web;
+    if (session->clientType().isMobile())
+        return !session->clientDeviceToken().isEmpty();
+    return session->clientType() == ClientType::Web;
 }
 
 UserSessionSnapshot UserSessionPreserver::userSessionSnapshotOf(const UserSession *session)
@@ -54,6 +56,21 @@ UserSessionSnapshot UserSessionPreserver::userSessionSnapshotOf(const UserSessio
                                           session->pushNotificationEncryptionKey(),
                                           session->isClientSignedByProductionCertificate()),
             session->userSessionExpirer()->lastAccessedByClientUtcMillis());
+}
+
+bool UserSessionPreserver::isUserSessionSnapshotExpired(const UserSessionSnapshot &snapshot) const
+{
+    const ClientType clientType = snapshot.properties().clientType();
+    if (!clientType.isMobile() && clientType != ClientType::Web) {
+        qCritical() << "Timeout is not defined, consider the UserSessionSnapshot expired";
+        return true;
+    }
+    const qint64 timeout
+            = UserSessionExpirer::userSessionTimeoutInMillis(clientType, m_server->settings());
+    // A timeout that is not positive means the sessions of that kind never expire.
+    if (timeout == -1)
+        return false;
+    return snapshot.lastAccessedByClientUtcMillis() + timeout < Clock::current().utcMillis();
 }
 
 void UserSessionPreserver::onUserSessionChanged(UserSession *session)
@@ -81,9 +98,10 @@ void UserSessionPreserver::saveAllUserSessionSnapshots()
 
 void UserSessionPreserver::restoreUserSessionsFromSnapshots()
 {
+    const QList<UserSessionSnapshot> snapshots
+            = m_server->engine()->userSessionSnapshotEngine()->takeAllUserSessionSnapshots();
     int restoredCount = 0;
-    for (const UserSessionSnapshot &snapshot :
-         m_server->engine()->userSessionSnapshotEngine()->takeAllUserSessionSnapshots()) {
+    for (const UserSessionSnapshot &snapshot : snapshots) {
         if (isUserSessionSnapshotExpired(snapshot))
             continue;
         const UserSessionSnapshotProperties &properties = snapshot.properties();
@@ -95,23 +113,7 @@ void UserSessionPreserver::restoreUserSessionsFromSnapshots()
         ++restoredCount;
     }
     if (restoredCount > 0)
-        qDebug() << restoredCount << "UserSession-s restored from UserSessionSnapshot-s.";
-}
-
-bool UserSessionPreserver::isUserSessionSnapshotExpired(const UserSessionSnapshot &snapshot) const
-{
-    const ClientType clientType = snapshot.properties().clientType();
-    if (clientType != ClientType::Web && !clientType.isMobile()) {
-        qCritical() << "Timeout is not defined, consider the UserSessionSnapshot expired";
-        return true;
-    }
-    // In 64 bits: a long timeout neither wraps nor expires everything at once.
-    const qint64 timeout
-            = UserSessionExpirer::userSessionTimeoutInMillis(clientType, m_server->settings());
-    // A timeout that is not positive means such sessions never expire.
-    if (timeout == -1)
-        return false;
-    return snapshot.lastAccessedByClientUtcMillis() + timeout < Clock::current().utcMillis();
+        qDebug().noquote() << restoredCount << "UserSession-s restored from UserSessionSnapshot-s.";
 }
 
 } // namespace halvex_server_core

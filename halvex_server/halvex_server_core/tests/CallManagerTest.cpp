@@ -91,7 +91,7 @@ TEST_F(CallManagerTest, RingingReachesEveryDeviceOfTheCallee)
 {
     ASSERT_TRUE(calls()->startCall(session(A), callId, 5, 2));
     for (Who who : {B1, B2}) {
-        const auto incoming = m_devices[who].client->expectSkippingOthers<IncomingCallEvent>();
+        const auto incoming = m_devices[who].client->expectPassingOver<IncomingCallEvent>();
         ASSERT_TRUE(incoming);
         EXPECT_EQ(incoming->callId(), callId);
         EXPECT_EQ(incoming->roomId(), 5);

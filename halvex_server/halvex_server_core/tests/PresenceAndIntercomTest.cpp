@@ -137,15 +137,15 @@ TEST_F(PresenceAndIntercomTest, CombinedSummaryGoesToUsersWithMutualRoomsOnly)
                       .peersToReceiveAudioFrom()
                       .roomIds(),
               (QList<qint64> {5, 7}));
-    auto first = watcher.client->expectSkippingOthers<UserIntercomSummaryUpdatedEvent>();
-    auto second = watcher.client->expectSkippingOthers<UserIntercomSummaryUpdatedEvent>();
+    auto first = watcher.client->expectPassingOver<UserIntercomSummaryUpdatedEvent>();
+    auto second = watcher.client->expectPassingOver<UserIntercomSummaryUpdatedEvent>();
     ASSERT_TRUE(first && second);
     EXPECT_EQ(second->userIntercomSummary().peersToReceiveAudioFrom().roomIds(),
               (QList<qint64> {5, 7}));
 
     // The desktop closes: its part leaves the announcement.
     desktop.client->disconnectFromServer();
-    auto afterClose = watcher.client->expectSkippingOthers<UserIntercomSummaryUpdatedEvent>();
+    auto afterClose = watcher.client->expectPassingOver<UserIntercomSummaryUpdatedEvent>();
     ASSERT_TRUE(afterClose);
     EXPECT_EQ(afterClose->userIntercomSummary().peersToReceiveAudioFrom().roomIds(),
               (QList<qint64> {5}));

@@ -115,9 +115,9 @@ TEST_F(ServerOverEngineTest, AudioTravelsOverUdpOnTheTcpPortWithTheKeysSentOverT
     UserSession *talkerSession = login(1, &talkerClient);
     UserSession *listenerSession = login(2, &listenerClient);
     ASSERT_TRUE(talkerSession && listenerSession);
-    auto talkerKey = talkerClient->expectSkippingOthers<client_server_protocol::UdpCryptKeyChangedEvent>();
+    auto talkerKey = talkerClient->expectPassingOver<client_server_protocol::UdpCryptKeyChangedEvent>();
     auto listenerKey
-            = listenerClient->expectSkippingOthers<client_server_protocol::UdpCryptKeyChangedEvent>();
+            = listenerClient->expectPassingOver<client_server_protocol::UdpCryptKeyChangedEvent>();
     ASSERT_TRUE(talkerKey && listenerKey);
 
     talkerSession->setUserIntercomSummary(UserIntercomSummary(1, {}, IntercomPeers({5}), {}, {}));

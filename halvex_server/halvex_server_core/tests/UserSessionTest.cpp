@@ -83,7 +83,7 @@ TEST_F(UserSessionTest, UdpKeyComesOneTurnLaterToTheLatestConnectionAndIsRenewed
     EXPECT_TRUE(session->udpCryptKey().isEmpty());
     // Both connections also hear of the session itself (session listings).
     const auto event
-            = m_clients[1]->expectSkippingOthers<client_server_protocol::UdpCryptKeyChangedEvent>();
+            = m_clients[1]->expectPassingOver<client_server_protocol::UdpCryptKeyChangedEvent>();
     ASSERT_TRUE(event);
     EXPECT_EQ(event->udpCryptKey(), session->udpCryptKey());
     EXPECT_EQ(event->udpCryptKey().size(), 32);

@@ -1,11 +1,16 @@
 #include "TestClient.h"
 
+#include "messages/connection/HandshakeRequest.h"
+#include "messages/connection/HandshakeResponse.h"
+#include "messages/sessions/LoginRequest.h"
+#include "messages/sessions/LoginResponse.h"
+
 #include "serialization/DataFrame.h"
 #include "test_support/WaitUntil.h"
 
 namespace halvex_test_client {
 
-using client_server_protocol::NetworkMessage;
+using namespace client_server_protocol;
 
 TestClient::TestClient()
 {
@@ -99,6 +104,21 @@ std::unique_ptr<NetworkMessage> TestClient::nextMessage(int timeoutMs)
         ADD_FAILURE() << "The server sent a frame that does not decode: "
                       << payload.left(64).toHex(' ').constData();
     return message;
+}
+
+std::unique_ptr<HandshakeResponse> TestClient::handshake(int timeoutMs)
+{
+    send(HandshakeRequest(nextRequestId(), protocolVersion, HostPort("127.0.0.1", m_socket.peerPort()),
+                          {NetworkMessageType::NetworkMessageWithCompressedArgsDataMark}));
+    return expect<HandshakeResponse>(timeoutMs);
+}
+
+std::unique_ptr<LoginResponse> TestClient::login(const QString &userName, const QString &password,
+                                                 int timeoutMs)
+{
+    send(LoginRequest(nextRequestId(), userName, password,
+                      persistent_data_entities::ClientType::Windows, QString(), true));
+    return expectPassingOver<LoginResponse>(timeoutMs);
 }
 
 bool TestClient::expectSilence(int timeoutMs)

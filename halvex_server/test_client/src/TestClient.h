@@ -5,11 +5,17 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QSslSocket>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
+
+namespace client_server_protocol {
+class HandshakeResponse;
+class LoginResponse;
+} // namespace client_server_protocol
 
 namespace halvex_test_client {
 
@@ -32,6 +38,7 @@ class TestClient
 {
 public:
     static constexpr int defaultTimeoutMs = 10000;
+    static constexpr int protocolVersion = 21;
 
     TestClient();
     ~TestClient();
@@ -52,13 +59,23 @@ public:
     // The framed wire form of a message, for tests that cut or forge it.
     static QByteArray framed(const client_server_protocol::NetworkMessage &message);
 
+    // Hand-shakes as a client of the server's protocol version; the answer.
+    std::unique_ptr<client_server_protocol::HandshakeResponse>
+    handshake(int timeoutMs = defaultTimeoutMs);
+    // Logs in as a desktop client; the answer, whatever its status. Events
+    // that arrive first are passed over.
+    std::unique_ptr<client_server_protocol::LoginResponse>
+    login(const QString &userName, const QString &password, int timeoutMs = defaultTimeoutMs);
+    // 1, 2, ... for the requests of this client.
+    int nextRequestId() { return ++m_lastRequestId; }
+
     // The next message of type T, decoded (compressed or not).
     template<typename T>
     std::unique_ptr<T> expect(int timeoutMs = defaultTimeoutMs);
     // The next message of type T; messages of other types before it are
-    // dropped (for servers that also send unrelated events).
+    // passed over (events that a test does not look at).
     template<typename T>
-    std::unique_ptr<T> expectSkippingOthers(int timeoutMs = defaultTimeoutMs);
+    std::unique_ptr<T> expectPassingOver(int timeoutMs = defaultTimeoutMs);
     // The messages that arrived or arrive within the time, decoded, in order.
     std::vector<std::unique_ptr<client_server_protocol::NetworkMessage>> messagesWithin(int timeoutMs);
     // The next message, whatever its type.
@@ -86,6 +103,7 @@ private:
     QSslSocket m_socket;
     QByteArray m_inBuffer;
     bool m_isReading = true;
+    int m_lastRequestId = 0;
 };
 
 template<typename T>
@@ -103,19 +121,19 @@ std::unique_ptr<T> TestClient::expect(int timeoutMs)
 }
 
 template<typename T>
-std::unique_ptr<T> TestClient::expectSkippingOthers(int timeoutMs)
+std::unique_ptr<T> TestClient::expectPassingOver(int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
+    QStringList passedOver;
     QByteArray payload;
-    while (waitForFrame(int(qMax<qint64>(0, timeoutMs - timer.elapsed())), &payload)) {
+    while (waitForFrame(timeoutMs, &payload)) {
         std::unique_ptr<client_server_protocol::NetworkMessage> message
                 = client_server_protocol::NetworkMessage::createFromByteArray(payload);
         if (message && message->type() == T::messageType)
             return std::unique_ptr<T>(static_cast<T *>(message.release()));
+        passedOver.append(message ? message->type().name() : QStringLiteral("undecodable"));
     }
     ADD_FAILURE() << "No " << qPrintable(client_server_protocol::NetworkMessageType(T::messageType).name())
-                  << " within " << timeoutMs << " ms";
+                  << " within " << timeoutMs << " ms; passed over: " << qPrintable(passedOver.join(", "));
     return nullptr;
 }
 

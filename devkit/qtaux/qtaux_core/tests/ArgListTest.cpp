@@ -310,6 +310,27 @@ TEST(ArgListTest, StringListWithoutItems)
     EXPECT_EQ(list.toString(), "ArgList[StringList[]]");
 }
 
+// Qt's own decoding drops an initial byte-order mark; a text must come back
+// as it was sent, also one that begins with U+FEFF.
+TEST(ArgListTest, TextsKeepALeadingByteOrderMark)
+{
+    const QString bom(QChar(0xFEFF));
+    const QStringList texts{bom + QStringLiteral("text"), bom, bom + bom, QStringLiteral("a") + bom};
+    ArgList list;
+    for (const QString &text : texts)
+        list.appendString(text);
+    list.appendStringList(texts);
+    const ArgList readBack = parsed(list.toByteArray());
+    for (int i = 0; i < texts.size(); ++i) {
+        QString text;
+        EXPECT_TRUE(readBack.getString(i, &text));
+        EXPECT_EQ(text, texts[i]);
+    }
+    QStringList readTexts;
+    EXPECT_TRUE(readBack.getStringList(texts.size(), &readTexts));
+    EXPECT_EQ(readTexts, texts);
+}
+
 TEST(ArgListTest, RemovingEntries)
 {
     ArgList list = parsed(hexBytes("04 02 01 1A 02 00 00 00 61 62"));

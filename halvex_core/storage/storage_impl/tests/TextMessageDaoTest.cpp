@@ -35,6 +35,12 @@ TEST_F(TextMessageDaoTest, RowsComeBackAsWrittenWithTheTextAsUtf8Bytes)
         column0("SELECT typeof(TEXT_MESSAGE_TEXT) FROM TEXT_MESSAGE WHERE TEXT_MESSAGE_ID = 9"),
         QStringList({"null"}));
     EXPECT_TRUE(messages()->findTextMessageByTextMessageId(9).text().isEmpty());
+
+    // A leading U+FEFF is text, not a byte-order mark to drop.
+    TextMessage withMark = sampleTextMessage(10, 1, 20, 0, 1000);
+    withMark.setText(QString(QChar(0xFEFF)) + QStringLiteral("marked"));
+    messages()->insertTextMessage(withMark);
+    EXPECT_EQ(messages()->findTextMessageByTextMessageId(10).text(), withMark.text());
 }
 
 TEST_F(TextMessageDaoTest, UpdateRewritesEveryColumnButTheId)

@@ -35,6 +35,21 @@ TEST_F(UserDaoTest, StoredUserReadsBackWithEveryField)
     EXPECT_EQ(userFields(dao()->findUserByUserId(7)), userFields(user));
 }
 
+// A name is found and read back exactly, also one that begins with U+FEFF,
+// which SQLite would otherwise take for a byte-order mark.
+TEST_F(UserDaoTest, NameStartingWithAByteOrderMarkIsStoredExactly)
+{
+    const QString bom(QChar(0xFEFF));
+    qint64 userId = 0;
+    for (const QString &name : {bom + QStringLiteral("anna"), bom + bom + QStringLiteral("bob"), bom}) {
+        SCOPED_TRACE(++userId);
+        dao()->insertUser(sampleUser(userId, name));
+        EXPECT_EQ(dao()->findUserByUserId(userId).userName(), name);
+        EXPECT_EQ(dao()->findUserByUserName(name).userId(), userId);
+    }
+    EXPECT_TRUE(dao()->findUserByUserName(QStringLiteral("anna")).isNull());
+}
+
 TEST_F(UserDaoTest, MissingUserIsNull)
 {
     dao()->insertUser(sampleUser(1, QStringLiteral("anna")));

@@ -4,6 +4,7 @@
 #include "serialization/ArgListTextForm.h"
 #include "serialization/LittleEndian.h"
 
+#include <QStringDecoder>
 #include <QVarLengthArray>
 
 namespace {
@@ -325,12 +326,18 @@ bool ArgList::getByteArray(qint64 index, QByteArray *out) const
     return getByteArrayOfType(index, ArgType::ByteArray, out);
 }
 
+QString ArgList::textFromUtf8(const char *utf8, qsizetype size)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8, size));
+}
+
 bool ArgList::getString(qint64 index, QString *out) const
 {
     const char *payload = payloadOf(index, ArgType::String);
     if (!payload)
         return false;
-    *out = QString::fromUtf8(payload + 4, readValue<qint32>(payload));
+    *out = textFromUtf8(payload + 4, readValue<qint32>(payload));
     return true;
 }
 
@@ -344,7 +351,7 @@ bool ArgList::getStringList(qint64 index, QStringList *out) const
     const char *item = payload + 4;
     for (qint32 i = 0; i < count; ++i) {
         const qint32 length = readValue<qint32>(item);
-        out->append(QString::fromUtf8(item + 4, length));
+        out->append(textFromUtf8(item + 4, length));
         item += 4 + length;
     }
     return true;

@@ -28,6 +28,9 @@ public:
 
     // On success replaces *out; on failure leaves it as it was.
     static bool fromByteArray(const QByteArray &bytes, ArgList *out);
+    // UTF-8 bytes as text, keeping an initial byte-order mark (which
+    // QString::fromUtf8 would drop): strings round-trip unchanged.
+    static QString textFromUtf8(const char *utf8, qsizetype size);
 
     // The whole text form; its size grows with the list (a few characters a
     // byte at most), time and memory in proportion.
@@ -78,6 +81,7 @@ public:
     bool getDoubleVector(qint64 index, QList<double> *out) const;
     bool getArgList(qint64 index, ArgList *out) const;
     bool getByteArray(qint64 index, QByteArray *out) const;
+    // Texts read back exactly as appended: a leading U+FEFF stays a character.
     bool getString(qint64 index, QString *out) const;
     bool getStringList(qint64 index, QStringList *out) const;
     bool getSize(qint64 index, QSize *out) const;

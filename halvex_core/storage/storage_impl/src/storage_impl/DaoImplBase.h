@@ -162,7 +162,15 @@ private:
     static QVariant sqlValue(qint64 value) { return QVariant(value); }
     static QVariant sqlValue(int value) { return QVariant(value); }
     static QVariant sqlValue(bool value) { return QVariant(value); }
-    static QVariant sqlValue(const QString &value) { return QVariant(value); }
+    // SQLite takes a leading U+FEFF of bound text for a byte-order mark and
+    // drops it; one more in front is dropped instead, so the text is stored
+    // exactly.
+    static QVariant sqlValue(const QString &value)
+    {
+        if (value.startsWith(QChar(0xFEFF)))
+            return QVariant(QChar(0xFEFF) + value);
+        return QVariant(value);
+    }
     static QVariant sqlValue(const QByteArray &value) { return QVariant(value); }
     static QVariant sqlValue(const QVariant &value) { return value; }
 };

@@ -3,6 +3,8 @@
 #include "prime/Int64ListText.h"
 #include "storage_impl/DatabaseSchema.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <optional>
 
@@ -11,6 +13,13 @@ using namespace persistent_data_entities;
 namespace storage_impl {
 
 namespace {
+
+// The stored UTF-8 exactly: Qt's plain decoding would drop an initial U+FEFF.
+QString textOf(const QByteArray &utf8)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
 
 constexpr char insertSql[]
     = "INSERT INTO TEXT_MESSAGE (TEXT_MESSAGE_ID, USER_ID, ROOM_ID, PARENT_TEXT_MESSAGE_ID, "
@@ -406,7 +415,7 @@ TextMessage TextMessageDaoImpl::fromRow(const RowReader &row)
 {
     return TextMessage(row.int64(0), row.int64(1), row.int64(2), row.int64(3),
                        TextMessageType::fromInt(row.integer(4)),
-                       TextMarkupType::fromInt(row.integer(5)), QString::fromUtf8(row.bytes(6)),
+                       TextMarkupType::fromInt(row.integer(5)), textOf(row.bytes(6)),
                        TextMessageProperties::fromByteArray(row.bytes(7)), row.int64(8),
                        row.int64(9));
 }

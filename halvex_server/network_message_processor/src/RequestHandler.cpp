@@ -1,0 +1,75 @@
+#include "RequestHandler.h"
+
+#include "HalvexServer.h"
+#include "UserSessionPool.h"
+
+#include "TcpConnectionPool.h"
+#include "framework/Response.h"
+
+#include <QMetaMethod>
+
+namespace network_message_processor {
+
+RequestHandler::RequestHandler()
+    : QObject(nullptr)
+{
+}
+
+void RequestHandler::setContext(qint64 userId, halvex_server_core::HalvexServer *server,
+                                const QByteArray &connectionId, const QByteArray &userSessionId)
+{
+    m_userId = userId;
+    m_server = server;
+    m_connectionId = connectionId;
+    m_userSessionId = userSessionId;
+}
+
+engine::Engine *RequestHandler::engine() const
+{
+    return m_server->engine();
+}
+
+tcp_connection::TcpConnection *RequestHandler::connection() const
+{
+    if (m_connectionId.isEmpty())
+        return nullptr;
+    return m_server->tcpConnectionPool()->connectionById(m_connectionId);
+}
+
+halvex_server_core::UserSession *RequestHandler::userSession() const
+{
+    if (m_userSessionId.isEmpty())
+        return nullptr;
+    return m_server->userSessionPool()->userSessionById(m_userSessionId);
+}
+
+void RequestHandler::process()
+{
+    client_server_protocol::Response *response = handle();
+    if (response)
+        emitResponse(response);
+    deleteLater();
+}
+
+client_server_protocol::Response *RequestHandler::handle()
+{
+    return nullptr;
+}
+
+void RequestHandler::finalize(client_server_protocol::Response *response)
+{
+    if (response)
+        emitResponse(response);
+    deleteLater();
+}
+
+void RequestHandler::emitResponse(client_server_protocol::Response *response)
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&RequestHandler::responseCreated))) {
+        delete response;
+        return;
+    }
+    emit responseCreated(response);
+}
+
+} // namespace network_message_processor

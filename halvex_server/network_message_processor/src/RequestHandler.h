@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+namespace client_server_protocol {
+class Response;
+}
+
+namespace engine {
+class Engine;
+}
+
+namespace halvex_server_core {
+class HalvexServer;
+class UserSession;
+} // namespace halvex_server_core
+
+namespace tcp_connection {
+class TcpConnection;
+}
+
+namespace network_message_processor {
+
+// One client request served by one short-lived object: a factory makes it
+// and sets its context, the caller connects responseCreated and calls
+// process(); the handler emits at most one response and deletes itself.
+//
+// A synchronous handler overrides handle() only. An asynchronous one
+// overrides process(), starts its work there and calls finalize() when the
+// work ends. The receiver of responseCreated takes the response; a response
+// that nobody receives any more (its connection has gone) is deleted.
+class RequestHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    RequestHandler();
+
+    void setContext(qint64 userId, halvex_server_core::HalvexServer *server,
+                    const QByteArray &connectionId, const QByteArray &userSessionId);
+
+    // -1 before login.
+    qint64 userId() const { return m_userId; }
+    halvex_server_core::HalvexServer *server() const { return m_server; }
+    engine::Engine *engine() const;
+    const QByteArray &connectionId() const { return m_connectionId; }
+    const QByteArray &userSessionId() const { return m_userSessionId; }
+    // Null without a connection id (a Web API request) or once it has gone.
+    tcp_connection::TcpConnection *connection() const;
+    // Null before login or once the session has gone.
+    halvex_server_core::UserSession *userSession() const;
+
+    // Emits what handle() returns, if anything, and deletes the handler later.
+    virtual void process();
+    // The response of a synchronous handler, or null for none.
+    virtual client_server_protocol::Response *handle();
+
+signals:
+    void responseCreated(client_server_protocol::Response *response);
+
+public slots:
+    // How an asynchronous handler ends: emits the response, deletes the handler later.
+    void finalize(client_server_protocol::Response *response);
+
+private:
+    void emitResponse(client_server_protocol::Response *response);
+
+    QByteArray m_connectionId;
+    QByteArray m_userSessionId;
+    qint64 m_userId = 0;
+    halvex_server_core::HalvexServer *m_server = nullptr;
+};
+
+// The base of every handler: the handler is a function of its typed request,
+// of which it keeps a copy.
+template<typename Request>
+class TypedRequestHandler : public RequestHandler
+{
+public:
+    using RequestType = Request;
+
+    explicit TypedRequestHandler(const Request &request)
+        : m_request(request)
+    {
+    }
+
+    const Request &request() const { return m_request; }
+
+private:
+    Request m_request;
+};
+
+} // namespace network_message_processor

@@ -1,0 +1,131 @@
+#include "impl/NetworkMessageProcessorImpl.h"
+
+#include "RequestHandler.h"
+#include "RequestHandlerFactories.h"
+#include "impl/NetworkMessageProcessorStats.h"
+#include "impl/PermissionChecker.h"
+
+#include "HalvexServer.h"
+#include "UserSession.h"
+#include "UserSessionExpirer.h"
+#include "UserSessionPool.h"
+
+#include "TcpConnection.h"
+#include "engine/Engine.h"
+#include "engine/UserEngine.h"
+#include "framework/Request.h"
+#include "framework/Response.h"
+#include "messages/connection/ServerErrorEvent.h"
+
+#include "users/User.h"
+
+#include <QDebug>
+
+namespace network_message_processor_impl {
+
+using namespace client_server_protocol;
+using halvex_server_core::UserSession;
+using network_message_processor::RequestHandler;
+using permission_watchers::Permission;
+using tcp_connection::TcpConnection;
+
+NetworkMessageProcessorImpl::NetworkMessageProcessorImpl(halvex_server_core::HalvexServer *server,
+                                                         QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+    , m_stats(new NetworkMessageProcessorStats(this))
+{
+}
+
+void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage &networkMessage,
+                                                        TcpConnection *connection)
+{
+    m_stats->onProcessingStarted();
+    dispatch(networkMessage, connection);
+    m_stats->onProcessingFinished(networkMessage.type());
+}
+
+void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &networkMessage,
+                                           TcpConnection *connection)
+{
+    const bool isRequest = networkMessage.isRequest();
+    const auto &request = static_cast<const Request &>(networkMessage);
+    if (isRequest) {
+        if (RequestHandler *handler = network_message_processor::createBeforeLoginRequestHandler(
+                    request, m_server, connection->connectionId())) {
+            start(handler, connection);
+            return;
+        }
+    }
+    UserSession *session = connection->userSessionId().isEmpty()
+            ? nullptr
+            : m_server->userSessionPool()->userSessionById(connection->userSessionId());
+    if (!session) {
+        answerServerError(QStringLiteral("You need to login first to perform this action: ")
+                                  + networkMessage.toString(),
+                          connection);
+        return;
+    }
+    session->userSessionExpirer()->touch();
+    const Permission permission = checkPermission(networkMessage, session->userId());
+    if (!permission.isGranted()) {
+        answerDenial(networkMessage, permission, connection);
+        return;
+    }
+    if (isRequest) {
+        if (RequestHandler *handler = network_message_processor::createAfterLoginRequestHandler(
+                    request, session->userId(), session->userSessionId(), m_server,
+                    connection->connectionId())) {
+            start(handler, connection);
+            return;
+        }
+    }
+    answerServerError(QStringLiteral("Unhandled case: ")
+                              + QString::number(networkMessage.type().toInt16()),
+                      connection);
+}
+
+void NetworkMessageProcessorImpl::answerDenial(const NetworkMessage &networkMessage,
+                                               const Permission &permission,
+                                               TcpConnection *connection)
+{
+    if (networkMessage.isRequest()) {
+        const QSharedPointer<Response> response = Response::createErrorResponse(
+                static_cast<const Request &>(networkMessage), ResponseError(permission.toString()));
+        if (response) {
+            connection->sendToClient(*response);
+            return;
+        }
+    }
+    answerServerError(permission.toString(), connection);
+}
+
+Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage &networkMessage,
+                                                        qint64 userId) const
+{
+    engine::Engine *engine = m_server->engine();
+    const Permission permission = PermissionChecker(userId, engine).checkPermission(networkMessage);
+    if (permission.isGranted())
+        return permission;
+    const QString userName = engine->userEngine()->findUserByUserId(userId).userName();
+    const QString reason = permission.text().isEmpty() ? QStringLiteral("Not specified") : permission.text();
+    qWarning() << QStringLiteral("Permission denied, operation '%1', user '%2', denial reason: '%3'")
+                          .arg(networkMessage.type().name(), userName, reason);
+    return permission;
+}
+
+void NetworkMessageProcessorImpl::start(RequestHandler *handler, TcpConnection *connection)
+{
+    connect(handler, &RequestHandler::responseCreated, connection, [connection](Response *response) {
+        connection->sendToClientWithDeletion(std::unique_ptr<NetworkMessage>(response));
+    });
+    handler->process();
+}
+
+void NetworkMessageProcessorImpl::answerServerError(const QString &explanation,
+                                                    TcpConnection *connection)
+{
+    connection->sendToClient(ServerErrorEvent(explanation));
+}
+
+} // namespace network_message_processor_impl

@@ -1,0 +1,31 @@
+#include "impl/handlers/LoginRoutine.h"
+
+#include "HalvexServer.h"
+#include "UserSession.h"
+
+namespace network_message_processor_impl {
+
+using client_server_protocol::LoginResponse;
+
+LoginRoutine::LoginRoutine(const client_server_protocol::LoginRequest &loginRequest,
+                           halvex_server_core::HalvexServer *server)
+    : QObject(nullptr)
+    , m_loginRequest(loginRequest)
+    , m_server(server)
+{
+}
+
+LoginResponse LoginRoutine::failure(LoginResponseStatus status) const
+{
+    return LoginResponse(m_loginRequest.requestId(), status, QByteArray(), qint64(-1),
+                         m_server->settings().isCloudModeEnabled());
+}
+
+LoginResponse LoginRoutine::success(const halvex_server_core::UserSession &session) const
+{
+    return LoginResponse(m_loginRequest.requestId(), LoginResponseStatus(LoginResponseStatus::Success),
+                         session.userSessionId(), session.userId(),
+                         m_server->settings().isCloudModeEnabled());
+}
+
+} // namespace network_message_processor_impl

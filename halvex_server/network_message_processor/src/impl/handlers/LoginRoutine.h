@@ -1,0 +1,43 @@
+#pragma once
+
+#include "messages/sessions/LoginResponse.h"
+#include "messages/sessions/LoginRequest.h"
+
+#include <QObject>
+
+namespace halvex_server_core {
+class HalvexServer;
+class UserSession;
+} // namespace halvex_server_core
+
+namespace network_message_processor_impl {
+
+// What every way of authenticating a user shares: the request, the server,
+// and the one report of its outcome. A routine reports exactly once and
+// deletes itself.
+class LoginRoutine : public QObject
+{
+    Q_OBJECT
+
+public:
+    LoginRoutine(const client_server_protocol::LoginRequest &loginRequest,
+                 halvex_server_core::HalvexServer *server);
+
+signals:
+    // The session is null for every failure.
+    void done(const client_server_protocol::LoginResponse &loginResponse,
+              halvex_server_core::UserSession *userSessionOrNullptr);
+
+protected:
+    const client_server_protocol::LoginRequest &loginRequest() const { return m_loginRequest; }
+    halvex_server_core::HalvexServer *server() const { return m_server; }
+    // No session, user id -1, the server's cloud flag.
+    client_server_protocol::LoginResponse failure(LoginResponseStatus status) const;
+    client_server_protocol::LoginResponse success(const halvex_server_core::UserSession &session) const;
+
+private:
+    client_server_protocol::LoginRequest m_loginRequest;
+    halvex_server_core::HalvexServer *m_server;
+};
+
+} // namespace network_message_processor_impl

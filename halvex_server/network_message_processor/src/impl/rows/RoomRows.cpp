@@ -1,0 +1,99 @@
+#include "impl/RequestRows.h"
+
+#include "messages/permissions/SetPersonalRoomPermissionsRequest.h"
+#include "messages/permissions/SetSpecificRoomPermissionsRequest.h"
+#include "messages/rooms/AddUserToPublicRoomRequest.h"
+#include "messages/rooms/AddUserToPublicRoomsRequest.h"
+#include "messages/rooms/ClonePublicRoomRequest.h"
+#include "messages/rooms/CreatePrivateRoomRequest.h"
+#include "messages/rooms/DeleteRoomRequest.h"
+#include "messages/rooms/RemoveUserFromPublicRoomRequest.h"
+#include "messages/rooms/RenamePublicRoomRequest.h"
+#include "messages/rooms/SetAutoAddNewUsersToRoomRequest.h"
+#include "messages/rooms/SetCanUsersSelfAddToRoomRequest.h"
+#include "messages/rooms/SetCanUsersSelfRemoveFromRoomRequest.h"
+#include "messages/rooms/SetPublicRoomModeratorRequest.h"
+#include "messages/rooms/SetRoomArchivedRequest.h"
+#include "messages/rooms/SetRoomNotificationsMutedRequest.h"
+#include "messages/rooms/SetRoomPinnedRequest.h"
+
+#include "permission_watchers/AddUserToPublicRoomPermissionWatcher.h"
+#include "permission_watchers/AddUserToPublicRoomsPermissionWatcher.h"
+#include "permission_watchers/ClonePublicRoomPermissionWatcher.h"
+#include "permission_watchers/CreatePrivateRoomPermissionWatcher.h"
+#include "permission_watchers/CreatePublicRoomPermissionWatcher.h"
+#include "permission_watchers/DeleteRoomPermissionWatcher.h"
+#include "permission_watchers/ModeratePublicRoomPermissionWatcher.h"
+#include "permission_watchers/RemoveUserFromPublicRoomPermissionWatcher.h"
+#include "permission_watchers/SetPublicRoomModeratorPermissionWatcher.h"
+#include "permission_watchers/SetRoomPinnedOrArchivedOrMutedPermissionWatcher.h"
+
+namespace network_message_processor_impl {
+
+using namespace client_server_protocol;
+using namespace permission_watchers;
+
+namespace {
+
+template<typename Message>
+constexpr PermissionRule moderationRule
+        = &watched<ModeratePublicRoomPermissionWatcher, Message, &Message::roomId>;
+
+template<typename Message>
+constexpr PermissionRule ownRoomSettingRule
+        = &watched<SetRoomPinnedOrArchivedOrMutedPermissionWatcher, Message, &Message::roomId>;
+
+} // namespace
+
+QList<RequestRow> roomRows()
+{
+    using T = NetworkMessageType;
+    return {
+        unserved(T::UsersToRoomsChartRequest, &allowed),
+        unserved(T::RoomsByRoomIdsRequest, &allowed),
+        unserved(T::CreatePublicRoomRequest,
+                 &watched<CreatePublicRoomPermissionWatcher, NetworkMessage>),
+        unserved(T::DeleteRoomRequest,
+                 &watched<DeleteRoomPermissionWatcher, DeleteRoomRequest, &DeleteRoomRequest::roomId>),
+        unserved(T::RenamePublicRoomRequest, moderationRule<RenamePublicRoomRequest>),
+        unserved(T::CreatePrivateRoomRequest,
+                 &watched<CreatePrivateRoomPermissionWatcher, CreatePrivateRoomRequest,
+                          &CreatePrivateRoomRequest::userId>),
+        unserved(T::SetRoomArchivedRequest, ownRoomSettingRule<SetRoomArchivedRequest>),
+        unserved(T::SetPublicRoomModeratorRequest,
+                 &watched<SetPublicRoomModeratorPermissionWatcher, SetPublicRoomModeratorRequest,
+                          &SetPublicRoomModeratorRequest::roomId,
+                          &SetPublicRoomModeratorRequest::targetUserId,
+                          &SetPublicRoomModeratorRequest::isModerator>),
+        unserved(T::SetRoomPinnedRequest, ownRoomSettingRule<SetRoomPinnedRequest>),
+        unserved(T::AddUserToPublicRoomRequest,
+                 &watched<AddUserToPublicRoomPermissionWatcher, AddUserToPublicRoomRequest,
+                          &AddUserToPublicRoomRequest::userId, &AddUserToPublicRoomRequest::roomId>),
+        unserved(T::RemoveUserFromPublicRoomRequest,
+                 &watched<RemoveUserFromPublicRoomPermissionWatcher, RemoveUserFromPublicRoomRequest,
+                          &RemoveUserFromPublicRoomRequest::userId,
+                          &RemoveUserFromPublicRoomRequest::roomId>),
+        unserved(T::SetRoomNotificationsMutedRequest,
+                 ownRoomSettingRule<SetRoomNotificationsMutedRequest>),
+        unserved(T::SendInviteRequest, &allowed),
+        unserved(T::AcceptInviteRequest, &allowed),
+        unserved(T::DeclineInviteRequest, &allowed),
+        unserved(T::SetSpecificRoomPermissionsRequest,
+                 moderationRule<SetSpecificRoomPermissionsRequest>),
+        unserved(T::SetPersonalRoomPermissionsRequest,
+                 moderationRule<SetPersonalRoomPermissionsRequest>),
+        unserved(T::SetAutoAddNewUsersToRoomRequest, moderationRule<SetAutoAddNewUsersToRoomRequest>),
+        unserved(T::SetCanUsersSelfAddToRoomRequest, moderationRule<SetCanUsersSelfAddToRoomRequest>),
+        unserved(T::SetCanUsersSelfRemoveFromRoomRequest,
+                 moderationRule<SetCanUsersSelfRemoveFromRoomRequest>),
+        unserved(T::ClonePublicRoomRequest,
+                 &watched<ClonePublicRoomPermissionWatcher, ClonePublicRoomRequest,
+                          &ClonePublicRoomRequest::roomIdToBeCloned>),
+        unserved(T::AddUserToPublicRoomsRequest,
+                 &watched<AddUserToPublicRoomsPermissionWatcher, AddUserToPublicRoomsRequest,
+                          &AddUserToPublicRoomsRequest::userId,
+                          &AddUserToPublicRoomsRequest::roomIds>),
+    };
+}
+
+} // namespace network_message_processor_impl

@@ -1,0 +1,154 @@
+#include "impl/RequestRows.h"
+#include "impl/handlers/CreateTextMessageRequestHandler.h"
+#include "impl/handlers/DeleteTextMessageRequestHandler.h"
+#include "impl/handlers/SetIssueAssigneesRequestHandler.h"
+#include "impl/handlers/TextMessageIdToLastModifiedRequestHandler.h"
+#include "impl/handlers/TextMessageSummaryChecksumsRequestHandler.h"
+#include "impl/handlers/UpdateTextMessageRequestHandler.h"
+
+#include "messages/presence/TypingStateBroadcast.h"
+#include "messages/text_messages/ClearChatHistoryRequest.h"
+#include "messages/text_messages/LatestTextMessagesInRoomRequest.h"
+#include "messages/text_messages/SetIssueStatusRequest.h"
+#include "messages/text_messages/SetIssueTypeRequest.h"
+#include "messages/text_messages/SetMeetingDateTimeDurationRequest.h"
+#include "messages/text_messages/SetTextMessagePriorityRequest.h"
+#include "messages/text_messages/SetTextMessageTypeRequest.h"
+#include "messages/text_messages/SetTextMessageUserReactionRequest.h"
+#include "messages/text_messages/TextMessagePagesRequest.h"
+#include "messages/text_messages/TextMessagesInRoomRequest.h"
+
+#include "permission_watchers/CreateAttachmentWithNewTextMessagePermissionWatcher.h"
+#include "permission_watchers/CreateTextMessagePermissionWatcher.h"
+#include "permission_watchers/DeleteRoomPermissionWatcher.h"
+#include "permission_watchers/DeleteTextMessagePermissionWatcher.h"
+#include "permission_watchers/ReadRoomContentPermissionWatcher.h"
+#include "permission_watchers/SetIssuePropertyPermissionWatcher.h"
+#include "permission_watchers/UpdateTextMessagePermissionWatcher.h"
+
+#include "engine/Engine.h"
+#include "engine/TextMessageEngine.h"
+
+#include "text_messages/TextMessage.h"
+
+namespace network_message_processor_impl {
+
+using namespace client_server_protocol;
+using namespace permission_watchers;
+
+namespace {
+
+Permission textMessageNotFound(qint64 textMessageId)
+{
+    return Permission::denied(QStringLiteral("TextMessage not found by textMessageId=")
+                              + QString::number(textMessageId) + QLatin1Char('.'));
+}
+
+// A message without text brings its files: the right to attach them comes first.
+Permission createTextMessageRule(const NetworkMessage &message, qint64 requesterUserId,
+                                 engine::Engine *engine)
+{
+    const auto &request = static_cast<const CreateTextMessageRequest &>(message);
+    const bool isInDiscussion = request.parentTextMessageId() > 0;
+    if (request.text().isEmpty()) {
+        const CreateAttachmentWithNewTextMessagePermissionWatcher attachmentWatcher(
+                request.roomId(), isInDiscussion, requesterUserId, engine, nullptr);
+        if (!attachmentWatcher.permission().isGranted())
+            return attachmentWatcher.permission();
+    }
+    const CreateTextMessagePermissionWatcher watcher(request.roomId(), isInDiscussion,
+                                                     request.textMessageType(), requesterUserId,
+                                                     engine, nullptr);
+    return watcher.permission();
+}
+
+// Changing the type of a message is a right of its own.
+Permission updateTextMessageRule(const NetworkMessage &message, qint64 requesterUserId,
+                                 engine::Engine *engine)
+{
+    const auto &request = static_cast<const UpdateTextMessageRequest &>(message);
+    const persistent_data_entities::TextMessage stored
+            = engine->textMessageEngine()->findTextMessageByTextMessageId(request.textMessageId());
+    if (stored.isNull())
+        return textMessageNotFound(request.textMessageId());
+    if (request.textMessageType() == stored.textMessageType())
+        return UpdateTextMessagePermissionWatcher(request.textMessageId(), requesterUserId, engine,
+                                                  nullptr)
+                .permission();
+    return UpdateTextMessagePermissionWatcher(request.textMessageId(), request.textMessageType(),
+                                              requesterUserId, engine, nullptr)
+            .permission();
+}
+
+// Reacting to a message is reading its room: a message of a room the user
+// does not belong to is not his to touch, nor to learn of.
+Permission textMessageReactionRule(const NetworkMessage &message, qint64 requesterUserId,
+                                   engine::Engine *engine)
+{
+    const auto &request = static_cast<const SetTextMessageUserReactionRequest &>(message);
+    const persistent_data_entities::TextMessage stored
+            = engine->textMessageEngine()->findTextMessageByTextMessageId(request.textMessageId());
+    if (stored.isNull())
+        return textMessageNotFound(request.textMessageId());
+    return ReadRoomContentPermissionWatcher(stored.roomId(), requesterUserId, engine, nullptr)
+            .permission();
+}
+
+Permission typingRule(const NetworkMessage &message, qint64 requesterUserId, engine::Engine *engine)
+{
+    const auto &broadcast = static_cast<const TypingStateBroadcast &>(message);
+    return CreateTextMessagePermissionWatcher(broadcast.roomId(), false, requesterUserId, engine,
+                                              nullptr)
+            .permission();
+}
+
+template<typename Message>
+constexpr PermissionRule issuePropertyRule
+        = &watched<SetIssuePropertyPermissionWatcher, Message, &Message::textMessageId>;
+
+// The messages of a room, and their ids and times, are for its members only.
+template<typename Message>
+constexpr PermissionRule roomContentRule
+        = &watched<ReadRoomContentPermissionWatcher, Message, &Message::roomId>;
+
+} // namespace
+
+QList<RequestRow> textMessageRows()
+{
+    using T = NetworkMessageType;
+    return {
+        unserved(T::TypingStateBroadcast, &typingRule),
+        afterLogin<TextMessageSummaryChecksumsRequestHandler>(&allowed),
+        unserved(T::TextMessagePagesRequest, roomContentRule<TextMessagePagesRequest>),
+        afterLogin<TextMessageIdToLastModifiedRequestHandler>(
+                roomContentRule<TextMessageIdToLastModifiedRequest>),
+        unserved(T::TextMessagesRequest, &allowed),
+        unserved(T::LatestTextMessagesInRoomRequest,
+                 roomContentRule<LatestTextMessagesInRoomRequest>),
+        unserved(T::TextMessagesInRoomRequest, roomContentRule<TextMessagesInRoomRequest>),
+        afterLogin<CreateTextMessageRequestHandler>(&createTextMessageRule),
+        afterLogin<UpdateTextMessageRequestHandler>(&updateTextMessageRule),
+        afterLogin<DeleteTextMessageRequestHandler>(
+                &watched<DeleteTextMessagePermissionWatcher, DeleteTextMessageRequest,
+                         &DeleteTextMessageRequest::textMessageId>),
+        unserved(T::SetTextMessagesReadTimestampsRequest, &allowed),
+        afterLogin<SetIssueAssigneesRequestHandler>(issuePropertyRule<SetIssueAssigneesRequest>),
+        unserved(T::SetTextMessageUserReactionRequest, &textMessageReactionRule),
+        unserved(T::SetTextMessageTypeRequest,
+                 &watched<UpdateTextMessagePermissionWatcher, SetTextMessageTypeRequest,
+                          &SetTextMessageTypeRequest::textMessageId,
+                          &SetTextMessageTypeRequest::textMessageType>),
+        unserved(T::SetTextMessagePriorityRequest, issuePropertyRule<SetTextMessagePriorityRequest>),
+        unserved(T::SetIssueTypeRequest, issuePropertyRule<SetIssueTypeRequest>),
+        unserved(T::SetIssueStatusRequest, issuePropertyRule<SetIssueStatusRequest>),
+        unserved(T::SetMeetingDateTimeDurationRequest,
+                 &watched<UpdateTextMessagePermissionWatcher, SetMeetingDateTimeDurationRequest,
+                          &SetMeetingDateTimeDurationRequest::textMessageId>),
+        unserved(T::BroadcastTextMessageRequest, &adminOnly),
+        unserved(T::ClearChatHistoryRequest,
+                 &watched<DeleteRoomPermissionWatcher, ClearChatHistoryRequest,
+                          &ClearChatHistoryRequest::roomId>),
+    };
+}
+
+} // namespace network_message_processor_impl

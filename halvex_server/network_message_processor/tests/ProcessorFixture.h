@@ -1,0 +1,46 @@
+#pragma once
+
+#include "HalvexServer.h"
+#include "NetworkMessageProcessor.h"
+#include "TestClient.h"
+
+#include "test_support/LogCapturingTest.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace engine {
+class Engine;
+}
+
+// The real server over a SQLite storage in a temporary folder, listening on
+// a port of the system's choice, with the network message processor wired
+// to it as the application wires it. Users and rooms are made through the
+// engine.
+class ProcessorFixture : public test_support::LogCapturingTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    qint64 createUser(const QString &userName, const QString &password, bool isAdmin = false);
+    qint64 createRoom(const QString &roomName, const QList<qint64> &memberIds);
+    void suspendUser(qint64 userId);
+    // Lets the requests to resynchronise that seeding made go out (to nobody
+    // yet), so that they do not reach the clients a test connects next.
+    static void settleDataSync();
+
+    quint16 port() const;
+    // Connected and hand-shaken.
+    std::unique_ptr<halvex_test_client::TestClient> handshakenClient();
+    // Connected, hand-shaken and logged in; the events that follow the login
+    // (the session's UDP key) are taken.
+    std::unique_ptr<halvex_test_client::TestClient> loggedInClient(const QString &userName,
+                                                                   const QString &password);
+
+    engine::Engine *m_engine = nullptr;
+    std::unique_ptr<halvex_server_core::HalvexServer> m_server;
+    network_message_processor::NetworkMessageProcessor *m_processor = nullptr;
+};
