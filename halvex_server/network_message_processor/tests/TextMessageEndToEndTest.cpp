@@ -55,6 +55,10 @@ protected:
         m_bob = loggedInClient(QStringLiteral("bob"), QStringLiteral("b-secret"));
         m_carol = loggedInClient(QStringLiteral("carol"), QStringLiteral("c-secret"));
         ASSERT_TRUE(m_alice && m_bob && m_carol);
+        // Each login is announced a turn later (presence to those who share
+        // a room, the session to the user's own devices); not looked at here.
+        for (TestClient *client : {m_alice.get(), m_bob.get(), m_carol.get()})
+            client->messagesWithin(200);
     }
 
     void TearDown() override

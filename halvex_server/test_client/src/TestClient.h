@@ -3,12 +3,14 @@
 #include "framework/NetworkMessage.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QSslSocket>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace client_server_protocol {
 class HandshakeResponse;
@@ -74,6 +76,8 @@ public:
     // passed over (events that a test does not look at).
     template<typename T>
     std::unique_ptr<T> expectPassingOver(int timeoutMs = defaultTimeoutMs);
+    // The messages that arrived or arrive within the time, decoded, in order.
+    std::vector<std::unique_ptr<client_server_protocol::NetworkMessage>> messagesWithin(int timeoutMs);
     // The next message, whatever its type.
     std::unique_ptr<client_server_protocol::NetworkMessage> nextMessage(int timeoutMs = defaultTimeoutMs);
     // True when no whole frame arrives within the time; for "nothing is sent"
