@@ -54,16 +54,24 @@ void checkByteRoundTrip(const NetworkMessage &sample)
     }
 }
 
+// The class's fromArgs through the registry: null for the null form.
+std::unique_ptr<NetworkMessage> decode(NetworkMessageType type, const ArgList &args)
+{
+    const MessageRegistry::DecodeFunction decodeFunction
+            = MessageRegistry::instance().decodeFunction(type);
+    return decodeFunction ? decodeFunction(args) : nullptr;
+}
+
 void checkExtraEntryIgnored(const ClassFacts &facts)
 {
     if (endsInRunOfGroups.contains(facts.type.toInt16()))
         return;
     ArgList args = facts.sample->toArgs();
     args.appendString(QStringLiteral("entry of a newer peer"));
-    if (facts.hasExactCountField)
-        EXPECT_FALSE(facts.decode(args)->isNull());
-    else
-        expectSameMessage(*facts.decode(args), *facts.sample);
+    const std::unique_ptr<NetworkMessage> decoded = decode(facts.type, args);
+    ASSERT_TRUE(decoded);
+    if (!facts.hasExactCountField)
+        expectSameMessage(*decoded, *facts.sample);
 }
 
 void checkClone(const NetworkMessage &sample)
@@ -100,6 +108,7 @@ void ConformanceVisitor::check(const ClassFacts &facts)
     visitedTypes.append(facts.type);
 
     ASSERT_FALSE(facts.sample->isNull());
+    ASSERT_TRUE(MessageRegistry::instance().decodeFunction(facts.type));
     const int linesBefore = m_criticalLineCount();
     checkKind(*facts.sample, name);
     checkByteRoundTrip(*facts.sample);
@@ -116,7 +125,7 @@ void ConformanceVisitor::checkEmptyBody(const ClassFacts &facts)
 {
     const int linesBefore = m_criticalLineCount();
     const bool isValid = validWithEmptyBody.contains(facts.type.toInt16());
-    EXPECT_EQ(facts.decode(ArgList())->isNull(), !isValid);
+    EXPECT_EQ(decode(facts.type, ArgList()) == nullptr, !isValid);
     EXPECT_EQ(m_criticalLineCount() - linesBefore, isValid ? 0 : 1);
 }
 

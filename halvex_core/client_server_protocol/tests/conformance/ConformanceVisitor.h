@@ -76,14 +76,13 @@ X sampleOf()
 
 // What the common rules need to know of one class. The templates below
 // only gather it; the checks themselves are compiled once
-// (ConformanceVisitor.cpp), which keeps the per-group units small.
+// (ConformanceVisitor.cpp) and decode through the registry, as the server
+// does, which keeps the per-group units small.
 struct ClassFacts
 {
     NetworkMessageType type;
     std::unique_ptr<NetworkMessage> sample;
     std::unique_ptr<NetworkMessage> null;
-    // The class's fromArgs.
-    std::unique_ptr<NetworkMessage> (*decode)(const ArgList &args);
     bool hasExactCountField;
     bool printsNullFormAsFields;
 };
@@ -96,12 +95,6 @@ struct ErrorResponseFacts
     QSharedPointer<Response> response;
     bool isOfResponseClass;
 };
-
-template<typename X>
-std::unique_ptr<NetworkMessage> decodeAs(const ArgList &args)
-{
-    return std::make_unique<X>(X::fromArgs(args));
-}
 
 // Walks the same group list as the registry and checks every class.
 class ConformanceVisitor
@@ -117,7 +110,7 @@ public:
     {
         (check(ClassFacts{MessageClasses::messageType,
                           std::make_unique<MessageClasses>(sampleOf<MessageClasses>()),
-                          std::make_unique<MessageClasses>(), &decodeAs<MessageClasses>,
+                          std::make_unique<MessageClasses>(),
                           hasExactCountField<MessageClasses>,
                           printsNullFormAsFields<MessageClasses>()}),
          ...);
