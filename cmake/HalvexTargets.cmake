@@ -24,23 +24,52 @@ function(halvex_rerun_moc_on_new_files target sources)
     endif()
 endfunction()
 
-# A precompiled header per target of the Qt headers its own files include,
-# and of GoogleTest for a test executable: parsing them is most of the time of
-# a small unit. A header set per target keeps each unit seeing what it would
-# see without the precompiled header, plus only what the target already uses.
-function(halvex_precompile_headers target files)
-    set(headers ${ARGN})
+# Two precompiled headers, each compiled once and reused by every target:
+# the QtCore headers that the project's files include, and the same with
+# GoogleTest for the test executables. Parsing them is most of the time of a
+# small unit, and compiling one per target would cost about as much as it
+# saves in the small libraries. Other Qt modules' headers (network, SQL) are
+# left to the few units that include them. The clang fuzz build, with its own
+# instrumentation flags, goes without.
+function(halvex_add_precompiled_headers)
+    if(HALVEX_FUZZ)
+        return()
+    endif()
+    get_target_property(qt_include_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS
+        "${CMAKE_SOURCE_DIR}/devkit/*.h" "${CMAKE_SOURCE_DIR}/devkit/*.cpp"
+        "${CMAKE_SOURCE_DIR}/halvex_core/*.h" "${CMAKE_SOURCE_DIR}/halvex_core/*.cpp"
+        "${CMAKE_SOURCE_DIR}/halvex_server/*.h" "${CMAKE_SOURCE_DIR}/halvex_server/*.cpp")
+    set(headers "")
     foreach(file IN LISTS files)
         file(STRINGS "${file}" lines REGEX "^#include <Q[A-Za-z]*>")
         foreach(line IN LISTS lines)
-            string(REGEX REPLACE "^#include (<Q[A-Za-z]*>).*" "\\1" header "${line}")
-            list(APPEND headers "${header}")
+            string(REGEX REPLACE "^#include <(Q[A-Za-z]*)>.*" "\\1" name "${line}")
+            foreach(dir IN LISTS qt_include_dirs)
+                if(dir MATCHES "QtCore$" AND EXISTS "${dir}/${name}")
+                    list(APPEND headers "<${name}>")
+                endif()
+            endforeach()
         endforeach()
     endforeach()
     list(REMOVE_DUPLICATES headers)
     list(SORT headers)
-    if(headers)
-        target_precompile_headers(${target} PRIVATE ${headers})
+
+    set(empty_source "${CMAKE_BINARY_DIR}/halvex_precompiled_header.cpp")
+    file(CONFIGURE OUTPUT "${empty_source}" CONTENT "// Only carries the precompiled header.\n")
+    add_library(halvex_library_pch STATIC "${empty_source}")
+    target_link_libraries(halvex_library_pch PRIVATE Qt6::Core)
+    target_precompile_headers(halvex_library_pch PRIVATE ${headers})
+    if(HALVEX_BUILD_TESTS)
+        add_library(halvex_test_pch STATIC "${empty_source}")
+        target_link_libraries(halvex_test_pch PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+        target_precompile_headers(halvex_test_pch PRIVATE ${headers} <gtest/gtest.h>)
+    endif()
+endfunction()
+
+function(halvex_use_precompiled_header target kind)
+    if(TARGET halvex_${kind}_pch)
+        target_precompile_headers(${target} REUSE_FROM halvex_${kind}_pch)
     endif()
 endfunction()
 
@@ -55,7 +84,7 @@ function(halvex_library name)
     target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
     halvex_set_warnings(${name})
-    halvex_precompile_headers(${name} "${sources}")
+    halvex_use_precompiled_header(${name} library)
 
     if(HALVEX_BUILD_TESTS AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
         file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS
@@ -66,7 +95,7 @@ function(halvex_library name)
         target_include_directories(${name}_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
         target_link_libraries(${name}_tests PRIVATE ${name} test_support)
         halvex_set_warnings(${name}_tests)
-        halvex_precompile_headers(${name}_tests "${test_sources}" <gtest/gtest.h>)
+        halvex_use_precompiled_header(${name}_tests test)
         add_test(NAME ${name} COMMAND ${name}_tests)
         set_tests_properties(${name} PROPERTIES TIMEOUT 900)
     endif()
@@ -79,6 +108,7 @@ function(halvex_library name)
         add_executable(${name}_benchmarks ${benchmark_sources})
         target_link_libraries(${name}_benchmarks PRIVATE ${name} benchmark::benchmark_main)
         halvex_set_warnings(${name}_benchmarks)
+        halvex_use_precompiled_header(${name}_benchmarks library)
     endif()
 
     if(HALVEX_FUZZ)
