@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppendAttachmentChunkError.h"
+#include "messages/attachments/AppendAttachmentChunkError.h"
 
 #include <QFile>
 #include <QObject>

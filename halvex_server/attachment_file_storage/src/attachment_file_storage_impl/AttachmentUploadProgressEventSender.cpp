@@ -3,7 +3,7 @@
 #include "attachment_file_storage/AttachmentFileServer.h"
 #include "attachment_file_storage_impl/ServerChild.h"
 
-#include "AttachmentUploadProgressEvent.h"
+#include "messages/attachments/AttachmentUploadProgressEvent.h"
 
 #include "engine/AttachmentEngine.h"
 #include "engine/Engine.h"
