@@ -1,4 +1,6 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/SetTextMessagesReadTimestampsRequestHandler.h"
+#include "impl/relays/TypingStateBroadcastHandler.h"
 #include "impl/handlers/CreateTextMessageRequestHandler.h"
 #include "impl/handlers/DeleteTextMessageRequestHandler.h"
 #include "impl/handlers/SetIssueAssigneesRequestHandler.h"
@@ -117,7 +119,7 @@ QList<RequestRow> textMessageRows()
 {
     using T = NetworkMessageType;
     return {
-        unserved(T::TypingStateBroadcast, &typingRule),
+        relayed<TypingStateBroadcastHandler>(&typingRule),
         afterLogin<TextMessageSummaryChecksumsRequestHandler>(&allowed),
         unserved(T::TextMessagePagesRequest, roomContentRule<TextMessagePagesRequest>),
         afterLogin<TextMessageIdToLastModifiedRequestHandler>(
@@ -131,7 +133,7 @@ QList<RequestRow> textMessageRows()
         afterLogin<DeleteTextMessageRequestHandler>(
                 &watched<DeleteTextMessagePermissionWatcher, DeleteTextMessageRequest,
                          &DeleteTextMessageRequest::textMessageId>),
-        unserved(T::SetTextMessagesReadTimestampsRequest, &allowed),
+        afterLogin<SetTextMessagesReadTimestampsRequestHandler>(&allowed),
         afterLogin<SetIssueAssigneesRequestHandler>(issuePropertyRule<SetIssueAssigneesRequest>),
         unserved(T::SetTextMessageUserReactionRequest, &textMessageReactionRule),
         unserved(T::SetTextMessageTypeRequest,
