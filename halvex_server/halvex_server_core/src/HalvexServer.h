@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+class PushNotificationSender;
 class QTcpSocket;
 class TcpListener;
 
@@ -80,6 +81,10 @@ public:
         return m_udpDatagramProcessor;
     }
     CallManager *callManager() const { return m_callManager; }
+    // Null until one is set: no pushes are sent then.
+    PushNotificationSender *pushNotificationSender() const { return m_pushNotificationSender; }
+    // The server takes the sender as its child.
+    void setPushNotificationSender(PushNotificationSender *pushNotificationSender);
     // Null without the engine.
     HalvexServerHealthProbe *healthProbe() const { return m_healthProbe; }
     // Null before the first restartTcpUdpListeners.
@@ -140,6 +145,7 @@ private:
     udp_datagram_processor::UdpDatagramProcessor *m_udpDatagramProcessor = nullptr;
     TcpListener *m_tcpListener = nullptr;
     CallManager *m_callManager;
+    PushNotificationSender *m_pushNotificationSender = nullptr;
     HalvexServerHealthProbe *m_healthProbe;
     SslCertificateManager *m_sslCertificateManager;
     EngineEventHandler *m_engineEventHandler = nullptr;

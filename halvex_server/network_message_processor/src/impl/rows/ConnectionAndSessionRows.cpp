@@ -1,4 +1,6 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/DeleteUserSessionRequestHandler.h"
+#include "impl/handlers/UserSessionInfosRequestHandler.h"
 #include "impl/handlers/InitConnectionRequestHandler.h"
 #include "impl/handlers/PingRequestHandler.h"
 #include "impl/handlers/ServerHealthRequestHandler.h"
@@ -59,8 +61,8 @@ QList<RequestRow> connectionAndSessionRows()
                           &RenewWebApiAccessTokenRequest::targetUserId>),
         afterLogin<SetIdleStateRequestHandler>(&allowed),
         afterLogin<SetPresenceStatusRequestHandler>(&allowed),
-        unserved(T::UserSessionInfosRequest, &userSessionInfosRule),
-        unserved(T::DeleteUserSessionRequest, &allowed),
+        afterLogin<UserSessionInfosRequestHandler>(&userSessionInfosRule),
+        afterLogin<DeleteUserSessionRequestHandler>(&allowed),
     };
 }
 

@@ -1,4 +1,6 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/SetPersonalRoomPermissionsRequestHandler.h"
+#include "impl/handlers/SetSpecificRoomPermissionsRequestHandler.h"
 
 #include "messages/permissions/SetPersonalRoomPermissionsRequest.h"
 #include "messages/permissions/SetSpecificRoomPermissionsRequest.h"
@@ -78,10 +80,10 @@ QList<RequestRow> roomRows()
         unserved(T::SendInviteRequest, &allowed),
         unserved(T::AcceptInviteRequest, &allowed),
         unserved(T::DeclineInviteRequest, &allowed),
-        unserved(T::SetSpecificRoomPermissionsRequest,
-                 moderationRule<SetSpecificRoomPermissionsRequest>),
-        unserved(T::SetPersonalRoomPermissionsRequest,
-                 moderationRule<SetPersonalRoomPermissionsRequest>),
+        afterLogin<SetSpecificRoomPermissionsRequestHandler>(
+                moderationRule<SetSpecificRoomPermissionsRequest>),
+        afterLogin<SetPersonalRoomPermissionsRequestHandler>(
+                moderationRule<SetPersonalRoomPermissionsRequest>),
         unserved(T::SetAutoAddNewUsersToRoomRequest, moderationRule<SetAutoAddNewUsersToRoomRequest>),
         unserved(T::SetCanUsersSelfAddToRoomRequest, moderationRule<SetCanUsersSelfAddToRoomRequest>),
         unserved(T::SetCanUsersSelfRemoveFromRoomRequest,

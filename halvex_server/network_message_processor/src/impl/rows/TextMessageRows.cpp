@@ -1,4 +1,5 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/BroadcastTextMessageRequestHandler.h"
 #include "impl/handlers/SetTextMessagesReadTimestampsRequestHandler.h"
 #include "impl/relays/TypingStateBroadcastHandler.h"
 #include "impl/handlers/CreateTextMessageRequestHandler.h"
@@ -146,7 +147,7 @@ QList<RequestRow> textMessageRows()
         unserved(T::SetMeetingDateTimeDurationRequest,
                  &watched<UpdateTextMessagePermissionWatcher, SetMeetingDateTimeDurationRequest,
                           &SetMeetingDateTimeDurationRequest::textMessageId>),
-        unserved(T::BroadcastTextMessageRequest, &adminOnly),
+        afterLogin<BroadcastTextMessageRequestHandler>(&adminOnly),
         unserved(T::ClearChatHistoryRequest,
                  &watched<DeleteRoomPermissionWatcher, ClearChatHistoryRequest,
                           &ClearChatHistoryRequest::roomId>),

@@ -1,4 +1,5 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/ForceUserToChangeItsPasswordRequestHandler.h"
 
 #include "messages/users/SetUserAdminRoleRequest.h"
 #include "messages/users/SetUserPasswordRequest.h"
@@ -67,7 +68,7 @@ QList<RequestRow> userRows()
         unserved(T::SearchUserRequest, &watched<SearchUserPermissionWatcher, NetworkMessage>),
         unserved(T::UserThumbnailsRequest, &allowed),
         unserved(T::IsUserNameAvailableRequest, &allowed),
-        unserved(T::ForceUserToChangeItsPasswordRequest, &adminOnly),
+        afterLogin<ForceUserToChangeItsPasswordRequestHandler>(&adminOnly),
         unserved(T::ImportUsersRequest, &adminOnly),
     };
 }
