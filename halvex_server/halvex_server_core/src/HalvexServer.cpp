@@ -158,6 +158,11 @@ void HalvexServer::setPushNotificationSender(PushNotificationSender *pushNotific
     m_pushNotificationSender = pushNotificationSender;
 }
 
+void HalvexServer::refreshUserToRoomRelationViews()
+{
+    emit userToRoomRelationsChangedUnannounced();
+}
+
 void HalvexServer::handOverHttpSocket(QTcpSocket *tcpSocket)
 {
     if (isSignalConnected(QMetaMethod::fromSignal(&HalvexServer::httpRequest))) {

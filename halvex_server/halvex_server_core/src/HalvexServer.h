@@ -96,6 +96,9 @@ public:
     // A socket whose first bytes are an HTTP request: to whoever listens to
     // httpRequest, or logged and closed when nobody does.
     void handOverHttpSocket(QTcpSocket *tcpSocket);
+    // Memberships changed while the engine's signals were blocked (a bulk
+    // import): everything kept of them is rebuilt from the engine.
+    void refreshUserToRoomRelationViews();
 
 public slots:
     // (Re)creates the listener with the current certificate, keeping the
@@ -108,6 +111,8 @@ signals:
                         tcp_connection::TcpConnection *connection);
     // The receiver takes the socket.
     void httpRequest(QTcpSocket *tcpSocket);
+    // See refreshUserToRoomRelationViews.
+    void userToRoomRelationsChangedUnannounced();
 
 private slots:
     void onNewConnection(QTcpSocket *tcpSocket);

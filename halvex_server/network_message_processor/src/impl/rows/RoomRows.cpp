@@ -1,4 +1,7 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/AddUserToPublicRoomsRequestHandler.h"
+#include "impl/handlers/ClonePublicRoomRequestHandler.h"
+#include "impl/handlers/RoomSettingRequestHandlers.h"
 #include "impl/handlers/SetPersonalRoomPermissionsRequestHandler.h"
 #include "impl/handlers/SetSpecificRoomPermissionsRequestHandler.h"
 
@@ -84,17 +87,19 @@ QList<RequestRow> roomRows()
                 moderationRule<SetSpecificRoomPermissionsRequest>),
         afterLogin<SetPersonalRoomPermissionsRequestHandler>(
                 moderationRule<SetPersonalRoomPermissionsRequest>),
-        unserved(T::SetAutoAddNewUsersToRoomRequest, moderationRule<SetAutoAddNewUsersToRoomRequest>),
-        unserved(T::SetCanUsersSelfAddToRoomRequest, moderationRule<SetCanUsersSelfAddToRoomRequest>),
-        unserved(T::SetCanUsersSelfRemoveFromRoomRequest,
-                 moderationRule<SetCanUsersSelfRemoveFromRoomRequest>),
-        unserved(T::ClonePublicRoomRequest,
-                 &watched<ClonePublicRoomPermissionWatcher, ClonePublicRoomRequest,
-                          &ClonePublicRoomRequest::roomIdToBeCloned>),
-        unserved(T::AddUserToPublicRoomsRequest,
-                 &watched<AddUserToPublicRoomsPermissionWatcher, AddUserToPublicRoomsRequest,
-                          &AddUserToPublicRoomsRequest::userId,
-                          &AddUserToPublicRoomsRequest::roomIds>),
+        afterLogin<SetAutoAddNewUsersToRoomRequestHandler>(
+                moderationRule<SetAutoAddNewUsersToRoomRequest>),
+        afterLogin<SetCanUsersSelfAddToRoomRequestHandler>(
+                moderationRule<SetCanUsersSelfAddToRoomRequest>),
+        afterLogin<SetCanUsersSelfRemoveFromRoomRequestHandler>(
+                moderationRule<SetCanUsersSelfRemoveFromRoomRequest>),
+        afterLogin<ClonePublicRoomRequestHandler>(
+                &watched<ClonePublicRoomPermissionWatcher, ClonePublicRoomRequest,
+                         &ClonePublicRoomRequest::roomIdToBeCloned>),
+        afterLogin<AddUserToPublicRoomsRequestHandler>(
+                &watched<AddUserToPublicRoomsPermissionWatcher, AddUserToPublicRoomsRequest,
+                         &AddUserToPublicRoomsRequest::userId,
+                         &AddUserToPublicRoomsRequest::roomIds>),
     };
 }
 

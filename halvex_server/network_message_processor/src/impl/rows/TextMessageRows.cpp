@@ -1,4 +1,5 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/ClearChatHistoryRequestHandler.h"
 #include "impl/handlers/BroadcastTextMessageRequestHandler.h"
 #include "impl/handlers/SetTextMessagesReadTimestampsRequestHandler.h"
 #include "impl/relays/TypingStateBroadcastHandler.h"
@@ -148,9 +149,9 @@ QList<RequestRow> textMessageRows()
                  &watched<UpdateTextMessagePermissionWatcher, SetMeetingDateTimeDurationRequest,
                           &SetMeetingDateTimeDurationRequest::textMessageId>),
         afterLogin<BroadcastTextMessageRequestHandler>(&adminOnly),
-        unserved(T::ClearChatHistoryRequest,
-                 &watched<DeleteRoomPermissionWatcher, ClearChatHistoryRequest,
-                          &ClearChatHistoryRequest::roomId>),
+        afterLogin<ClearChatHistoryRequestHandler>(
+                &watched<DeleteRoomPermissionWatcher, ClearChatHistoryRequest,
+                         &ClearChatHistoryRequest::roomId>),
     };
 }
 

@@ -1,4 +1,5 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/ImportUsersRequestHandler.h"
 #include "impl/handlers/ForceUserToChangeItsPasswordRequestHandler.h"
 
 #include "messages/users/SetUserAdminRoleRequest.h"
@@ -69,7 +70,7 @@ QList<RequestRow> userRows()
         unserved(T::UserThumbnailsRequest, &allowed),
         unserved(T::IsUserNameAvailableRequest, &allowed),
         afterLogin<ForceUserToChangeItsPasswordRequestHandler>(&adminOnly),
-        unserved(T::ImportUsersRequest, &adminOnly),
+        afterLogin<ImportUsersRequestHandler>(&adminOnly),
     };
 }
 
