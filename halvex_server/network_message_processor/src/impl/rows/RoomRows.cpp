@@ -1,4 +1,5 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/UsersToRoomsChartRequestHandler.h"
 #include "impl/handlers/AddUserToPublicRoomsRequestHandler.h"
 #include "impl/handlers/ClonePublicRoomRequestHandler.h"
 #include "impl/handlers/RoomSettingRequestHandlers.h"
@@ -54,7 +55,7 @@ QList<RequestRow> roomRows()
 {
     using T = NetworkMessageType;
     return {
-        unserved(T::UsersToRoomsChartRequest, &allowed),
+        afterLogin<UsersToRoomsChartRequestHandler>(&allowed),
         unserved(T::RoomsByRoomIdsRequest, &allowed),
         unserved(T::CreatePublicRoomRequest,
                  &watched<CreatePublicRoomPermissionWatcher, NetworkMessage>),

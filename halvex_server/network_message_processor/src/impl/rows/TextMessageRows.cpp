@@ -1,4 +1,8 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/LatestTextMessagesInRoomRequestHandler.h"
+#include "impl/handlers/TextMessagePagesRequestHandler.h"
+#include "impl/handlers/TextMessagesInRoomRequestHandler.h"
+#include "impl/handlers/TextMessagesRequestHandler.h"
 #include "impl/handlers/ClearChatHistoryRequestHandler.h"
 #include "impl/handlers/BroadcastTextMessageRequestHandler.h"
 #include "impl/handlers/SetTextMessagesReadTimestampsRequestHandler.h"
@@ -123,13 +127,14 @@ QList<RequestRow> textMessageRows()
     return {
         relayed<TypingStateBroadcastHandler>(&typingRule),
         afterLogin<TextMessageSummaryChecksumsRequestHandler>(&allowed),
-        unserved(T::TextMessagePagesRequest, roomContentRule<TextMessagePagesRequest>),
+        afterLogin<TextMessagePagesRequestHandler>(roomContentRule<TextMessagePagesRequest>),
         afterLogin<TextMessageIdToLastModifiedRequestHandler>(
                 roomContentRule<TextMessageIdToLastModifiedRequest>),
-        unserved(T::TextMessagesRequest, &allowed),
-        unserved(T::LatestTextMessagesInRoomRequest,
-                 roomContentRule<LatestTextMessagesInRoomRequest>),
-        unserved(T::TextMessagesInRoomRequest, roomContentRule<TextMessagesInRoomRequest>),
+        afterLogin<TextMessagesRequestHandler>(&allowed),
+        afterLogin<LatestTextMessagesInRoomRequestHandler>(
+                roomContentRule<LatestTextMessagesInRoomRequest>),
+        afterLogin<TextMessagesInRoomRequestHandler>(
+                roomContentRule<TextMessagesInRoomRequest>),
         afterLogin<CreateTextMessageRequestHandler>(&createTextMessageRule),
         afterLogin<UpdateTextMessageRequestHandler>(&updateTextMessageRule),
         afterLogin<DeleteTextMessageRequestHandler>(
