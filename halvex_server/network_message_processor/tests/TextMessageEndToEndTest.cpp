@@ -55,6 +55,10 @@ protected:
         m_bob = loggedInClient(QStringLiteral("bob"), QStringLiteral("b-secret"));
         m_carol = loggedInClient(QStringLiteral("carol"), QStringLiteral("c-secret"));
         ASSERT_TRUE(m_alice && m_bob && m_carol);
+        // The others' logins and presence are not what these tests look at.
+        settleDataSync();
+        for (TestClient *client : {m_alice.get(), m_bob.get(), m_carol.get()})
+            client->messagesWithin(50);
     }
 
     void TearDown() override
