@@ -6,6 +6,7 @@
 #include "HalvexServerHealthProbe.h"
 #include "IntercomSummaryManager.h"
 #include "PresenceStatusManager.h"
+#include "PushNotificationSender.h"
 #include "SslCertificateManager.h"
 #include "TcpSocketReceiver.h"
 #include "UdpDatagramProcessorHandler.h"
@@ -149,6 +150,17 @@ void HalvexServer::restartTcpUdpListeners()
 void HalvexServer::onNewConnection(QTcpSocket *tcpSocket)
 {
     new TcpSocketReceiver(tcpSocket, this);
+}
+
+void HalvexServer::setPushNotificationSender(PushNotificationSender *pushNotificationSender)
+{
+    pushNotificationSender->setParent(this);
+    m_pushNotificationSender = pushNotificationSender;
+}
+
+void HalvexServer::refreshUserToRoomRelationViews()
+{
+    emit userToRoomRelationsChangedUnannounced();
 }
 
 void HalvexServer::handOverHttpSocket(QTcpSocket *tcpSocket)

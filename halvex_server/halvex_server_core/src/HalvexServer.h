@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+class PushNotificationSender;
 class QTcpSocket;
 class TcpListener;
 
@@ -80,6 +81,10 @@ public:
         return m_udpDatagramProcessor;
     }
     CallManager *callManager() const { return m_callManager; }
+    // Null until one is set: no pushes are sent then.
+    PushNotificationSender *pushNotificationSender() const { return m_pushNotificationSender; }
+    // The server takes the sender as its child.
+    void setPushNotificationSender(PushNotificationSender *pushNotificationSender);
     // Null without the engine.
     HalvexServerHealthProbe *healthProbe() const { return m_healthProbe; }
     // Null before the first restartTcpUdpListeners.
@@ -91,6 +96,9 @@ public:
     // A socket whose first bytes are an HTTP request: to whoever listens to
     // httpRequest, or logged and closed when nobody does.
     void handOverHttpSocket(QTcpSocket *tcpSocket);
+    // Memberships changed while the engine's signals were blocked (a bulk
+    // import): everything kept of them is rebuilt from the engine.
+    void refreshUserToRoomRelationViews();
 
 public slots:
     // (Re)creates the listener with the current certificate, keeping the
@@ -103,6 +111,8 @@ signals:
                         tcp_connection::TcpConnection *connection);
     // The receiver takes the socket.
     void httpRequest(QTcpSocket *tcpSocket);
+    // See refreshUserToRoomRelationViews.
+    void userToRoomRelationsChangedUnannounced();
 
 private slots:
     void onNewConnection(QTcpSocket *tcpSocket);
@@ -140,6 +150,7 @@ private:
     udp_datagram_processor::UdpDatagramProcessor *m_udpDatagramProcessor = nullptr;
     TcpListener *m_tcpListener = nullptr;
     CallManager *m_callManager;
+    PushNotificationSender *m_pushNotificationSender = nullptr;
     HalvexServerHealthProbe *m_healthProbe;
     SslCertificateManager *m_sslCertificateManager;
     EngineEventHandler *m_engineEventHandler = nullptr;

@@ -24,6 +24,8 @@ UdpDatagramProcessorHandler::UdpDatagramProcessorHandler(UdpDatagramProcessor *u
         sendUserToRoomRelations();
         connect(server->engine(), &engine::Engine::engineEvent, this,
                 &UdpDatagramProcessorHandler::onEngineEvent);
+        connect(server, &HalvexServer::userToRoomRelationsChangedUnannounced, this,
+                &UdpDatagramProcessorHandler::sendUserToRoomRelations);
     }
     UserSessionPool *pool = server->userSessionPool();
     connect(pool, &UserSessionPool::userSessionCreated, this, [this](UserSession *session) {

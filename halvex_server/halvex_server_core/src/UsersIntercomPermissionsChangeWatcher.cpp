@@ -45,6 +45,9 @@ UsersIntercomPermissionsChangeWatcher::UsersIntercomPermissionsChangeWatcher(Hal
 {
     connect(server->engine(), &engine::Engine::engineEvent, this,
             &UsersIntercomPermissionsChangeWatcher::onEngineEvent);
+    connect(server, &HalvexServer::userToRoomRelationsChangedUnannounced, this, [this] {
+        refilterUserIntercomSummaries(m_server->userSessionPool()->allUserSessions());
+    });
 }
 
 void UsersIntercomPermissionsChangeWatcher::onEngineEvent(const engine::EngineEvent &event)

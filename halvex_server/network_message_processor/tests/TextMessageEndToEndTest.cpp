@@ -57,6 +57,7 @@ protected:
         ASSERT_TRUE(m_alice && m_bob && m_carol);
         // Each login is announced a turn later (presence to those who share
         // a room, the session to the user's own devices); not looked at here.
+        settleDataSync();
         for (TestClient *client : {m_alice.get(), m_bob.get(), m_carol.get()})
             client->messagesWithin(200);
     }

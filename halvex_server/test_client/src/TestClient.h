@@ -123,9 +123,12 @@ std::unique_ptr<T> TestClient::expect(int timeoutMs)
 template<typename T>
 std::unique_ptr<T> TestClient::expectPassingOver(int timeoutMs)
 {
+    // One deadline for the whole wait, however many messages pass by.
+    QElapsedTimer timer;
+    timer.start();
     QStringList passedOver;
     QByteArray payload;
-    while (waitForFrame(timeoutMs, &payload)) {
+    while (waitForFrame(int(qMax<qint64>(0, timeoutMs - timer.elapsed())), &payload)) {
         std::unique_ptr<client_server_protocol::NetworkMessage> message
                 = client_server_protocol::NetworkMessage::createFromByteArray(payload);
         if (message && message->type() == T::messageType)

@@ -4,6 +4,7 @@
 #include "RequestHandlerFactories.h"
 #include "impl/NetworkMessageProcessorStats.h"
 #include "impl/PermissionChecker.h"
+#include "impl/RequestTable.h"
 
 #include "HalvexServer.h"
 #include "UserSession.h"
@@ -79,6 +80,10 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &networkMessage,
             start(handler, connection);
             return;
         }
+    }
+    if (const RequestRow *row = requestRowOf(networkMessage.type()); row && row->relay) {
+        row->relay(networkMessage, m_server, session, connection);
+        return;
     }
     answerServerError(QStringLiteral("Unhandled case: ")
                               + QString::number(networkMessage.type().toInt16()),

@@ -25,7 +25,7 @@ template<typename Handler>
 constexpr RequestRow beforeLogin()
 {
     return {Handler::RequestType::messageType, RequestStage::BeforeLogin, &makeHandler<Handler>,
-            nullptr};
+            nullptr, nullptr};
 }
 
 // A request served for a logged-in user whom the rule allows it.
@@ -33,14 +33,32 @@ template<typename Handler>
 constexpr RequestRow afterLogin(PermissionRule rule)
 {
     return {Handler::RequestType::messageType, RequestStage::AfterLogin, &makeHandler<Handler>,
-            rule};
+            rule, nullptr};
 }
 
 // A message a logged-in user may send under the rule, with no handler yet.
 constexpr RequestRow unserved(client_server_protocol::NetworkMessageType::Value type,
                               PermissionRule rule)
 {
-    return {type, RequestStage::AfterLogin, nullptr, rule};
+    return {type, RequestStage::AfterLogin, nullptr, rule, nullptr};
+}
+
+template<typename Handler>
+void relayMessage(const client_server_protocol::NetworkMessage &message,
+                  halvex_server_core::HalvexServer *server, halvex_server_core::UserSession *session,
+                  tcp_connection::TcpConnection *connection)
+{
+    Handler::handle(static_cast<const typename Handler::MessageType &>(message), server, session,
+                    connection);
+}
+
+// A broadcast or command that a logged-in user may send under the rule,
+// taken by the handler's static handle(message, server, session, connection).
+template<typename Handler>
+constexpr RequestRow relayed(PermissionRule rule)
+{
+    return {Handler::MessageType::messageType, RequestStage::AfterLogin, nullptr, rule,
+            &relayMessage<Handler>};
 }
 
 // Every logged-in user.

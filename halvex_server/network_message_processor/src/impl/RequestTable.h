@@ -12,8 +12,17 @@ namespace engine {
 class Engine;
 }
 
+namespace halvex_server_core {
+class HalvexServer;
+class UserSession;
+} // namespace halvex_server_core
+
 namespace network_message_processor {
 class RequestHandler;
+}
+
+namespace tcp_connection {
+class TcpConnection;
 }
 
 namespace permission_watchers {
@@ -33,6 +42,13 @@ using HandlerMaker = network_message_processor::RequestHandler *(*)(
 using PermissionRule = permission_watchers::Permission (*)(
         const client_server_protocol::NetworkMessage &message, qint64 requesterUserId,
         engine::Engine *engine);
+// What happens to a message that is no request, which is of the row's type:
+// passed on to other users or applied to the sender's session; the sender
+// hears back only when the message misuses its name.
+using MessageRelay = void (*)(const client_server_protocol::NetworkMessage &message,
+                              halvex_server_core::HalvexServer *server,
+                              halvex_server_core::UserSession *session,
+                              tcp_connection::TcpConnection *connection);
 
 // What the server does with one client message type: the one table that the
 // two handler factories and the permission checker read. A type has at most
@@ -45,6 +61,8 @@ struct RequestRow
     HandlerMaker makeHandler;
     // Null for the before-login stage.
     PermissionRule rule;
+    // Non-null only for the broadcasts and commands that the server takes.
+    MessageRelay relay;
 };
 
 // Null for a type without a row.

@@ -1,4 +1,12 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/SetPersonalGlobalPermissionsRequestHandler.h"
+#include "impl/handlers/BasicPermissionsRequestHandlers.h"
+#include "impl/handlers/DirectoryServerOptionsRequestHandler.h"
+#include "impl/handlers/ServerOptionRequestHandlers.h"
+#include "impl/handlers/ServerSslOptionsRequestHandler.h"
+#include "impl/handlers/SetDirectoryServerOptionsRequestHandler.h"
+#include "impl/handlers/SetServerSslOptionsRequestHandler.h"
+#include "impl/handlers/TestPushNotificationRequestHandler.h"
 
 namespace network_message_processor_impl {
 
@@ -6,27 +14,27 @@ QList<RequestRow> administrationRows()
 {
     using T = client_server_protocol::NetworkMessageType;
     return {
-        unserved(T::BasicGlobalPermissionsRequest, &allowed),
-        unserved(T::SetBasicGlobalPermissionsRequest, &adminOnly),
+        afterLogin<BasicGlobalPermissionsRequestHandler>(&allowed),
+        afterLogin<SetBasicGlobalPermissionsRequestHandler>(&adminOnly),
         unserved(T::ServerCrashReportsRequest, &adminOnly),
         unserved(T::DeleteServerCrashReportsRequest, &adminOnly),
-        unserved(T::BasicPublicRoomPermissionsRequest, &allowed),
-        unserved(T::SetBasicPublicRoomPermissionsRequest, &adminOnly),
-        unserved(T::SetPersonalGlobalPermissionsRequest, &adminOnly),
-        unserved(T::BasicPrivateRoomPermissionsRequest, &allowed),
-        unserved(T::SetBasicPrivateRoomPermissionsRequest, &adminOnly),
-        unserved(T::DirectoryServerOptionsRequest, &adminOnly),
-        unserved(T::SetDirectoryServerOptionsRequest, &adminOnly),
-        unserved(T::ServerSslOptionsRequest, &adminOnly),
-        unserved(T::SetServerSslOptionsRequest, &adminOnly),
-        unserved(T::PushNotificationOptionsRequest, &adminOnly),
-        unserved(T::SetPushNotificationOptionsRequest, &adminOnly),
-        unserved(T::TestPushNotificationRequest, &adminOnly),
-        unserved(T::SmtpServerOptionsRequest, &adminOnly),
-        unserved(T::SetSmtpServerOptionsRequest, &adminOnly),
+        afterLogin<BasicPublicRoomPermissionsRequestHandler>(&allowed),
+        afterLogin<SetBasicPublicRoomPermissionsRequestHandler>(&adminOnly),
+        afterLogin<SetPersonalGlobalPermissionsRequestHandler>(&adminOnly),
+        afterLogin<BasicPrivateRoomPermissionsRequestHandler>(&allowed),
+        afterLogin<SetBasicPrivateRoomPermissionsRequestHandler>(&adminOnly),
+        afterLogin<DirectoryServerOptionsRequestHandler>(&adminOnly),
+        afterLogin<SetDirectoryServerOptionsRequestHandler>(&adminOnly),
+        afterLogin<ServerSslOptionsRequestHandler>(&adminOnly),
+        afterLogin<SetServerSslOptionsRequestHandler>(&adminOnly),
+        afterLogin<PushNotificationOptionsRequestHandler>(&adminOnly),
+        afterLogin<SetPushNotificationOptionsRequestHandler>(&adminOnly),
+        afterLogin<TestPushNotificationRequestHandler>(&adminOnly),
+        afterLogin<SmtpServerOptionsRequestHandler>(&adminOnly),
+        afterLogin<SetSmtpServerOptionsRequestHandler>(&adminOnly),
         unserved(T::SendTestEmailRequest, &adminOnly),
-        unserved(T::UserSelfRegistrationOptionsRequest, &adminOnly),
-        unserved(T::SetUserSelfRegistrationOptionsRequest, &adminOnly),
+        afterLogin<UserSelfRegistrationOptionsRequestHandler>(&adminOnly),
+        afterLogin<SetUserSelfRegistrationOptionsRequestHandler>(&adminOnly),
     };
 }
 

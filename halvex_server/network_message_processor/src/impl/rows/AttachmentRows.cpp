@@ -1,4 +1,5 @@
 #include "impl/RequestRows.h"
+#include "impl/relays/AttachmentChecksumCalculationProgressBroadcastHandler.h"
 
 #include "messages/attachments/AppendAttachmentChunkRequest.h"
 #include "messages/attachments/AttachmentChunkRequest.h"
@@ -82,7 +83,7 @@ QList<RequestRow> attachmentRows()
     return {
         unserved(T::AppendAttachmentChunkRequest, uploadRule<AppendAttachmentChunkRequest>),
         unserved(T::AttachmentChunkRequest, downloadRule<AttachmentChunkRequest>),
-        unserved(T::AttachmentChecksumCalculationProgressBroadcast, &allowed),
+        relayed<AttachmentChecksumCalculationProgressBroadcastHandler>(&allowed),
         unserved(T::AttachmentSummaryChecksumsRequest, &allowed),
         unserved(T::AttachmentPagesRequest,
                  &watched<ReadRoomContentPermissionWatcher, AttachmentPagesRequest,

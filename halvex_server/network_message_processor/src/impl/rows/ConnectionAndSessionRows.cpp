@@ -1,4 +1,11 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/DeleteUserSessionRequestHandler.h"
+#include "impl/handlers/UserSessionInfosRequestHandler.h"
+#include "impl/handlers/InitConnectionRequestHandler.h"
+#include "impl/handlers/PingRequestHandler.h"
+#include "impl/handlers/ServerHealthRequestHandler.h"
+#include "impl/handlers/SessionStateRequestHandlers.h"
+#include "impl/handlers/SimulateServerCrashRequestHandler.h"
 #include "impl/handlers/HandshakeRequestHandler.h"
 #include "impl/handlers/LoginRequestHandler.h"
 
@@ -38,22 +45,24 @@ QList<RequestRow> connectionAndSessionRows()
     return {
         beforeLogin<HandshakeRequestHandler>(),
         beforeLogin<LoginRequestHandler>(),
-        unserved(T::SetUserSessionSettingsRequest, &allowed),
-        unserved(T::ServerHealthRequest, &adminOnly),
+        beforeLogin<PingRequestHandler>(),
+        beforeLogin<InitConnectionRequestHandler>(),
+        afterLogin<SetUserSessionSettingsRequestHandler>(&allowed),
+        afterLogin<ServerHealthRequestHandler>(&adminOnly),
         unserved(T::UserIntercomSummariesRequest, &allowed),
         unserved(T::PingScoresRequest, &allowed),
         unserved(T::PingTimesRequest, &allowed),
-        unserved(T::SimulateServerCrashRequest, &adminOnly),
+        afterLogin<SimulateServerCrashRequestHandler>(&adminOnly),
         unserved(T::LogoutRequest, &allowed),
         unserved(T::SetVoIPDeviceTokenRequest, &allowed),
         unserved(T::SetPushNotificationEncryptionKeyRequest, &allowed),
         unserved(T::RenewWebApiAccessTokenRequest,
                  &watched<CanRenewWebApiAccessTokenPermissionWatcher, RenewWebApiAccessTokenRequest,
                           &RenewWebApiAccessTokenRequest::targetUserId>),
-        unserved(T::SetIdleStateRequest, &allowed),
-        unserved(T::SetPresenceStatusRequest, &allowed),
-        unserved(T::UserSessionInfosRequest, &userSessionInfosRule),
-        unserved(T::DeleteUserSessionRequest, &allowed),
+        afterLogin<SetIdleStateRequestHandler>(&allowed),
+        afterLogin<SetPresenceStatusRequestHandler>(&allowed),
+        afterLogin<UserSessionInfosRequestHandler>(&userSessionInfosRule),
+        afterLogin<DeleteUserSessionRequestHandler>(&allowed),
     };
 }
 

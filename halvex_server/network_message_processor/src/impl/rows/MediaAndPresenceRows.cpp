@@ -1,4 +1,8 @@
 #include "impl/RequestRows.h"
+#include "impl/relays/CameraSnapshotBroadcastHandler.h"
+#include "impl/relays/NotifyScreenSharingFinishedCommandHandler.h"
+#include "impl/relays/RemoteUserInputEventHandler.h"
+#include "impl/relays/SvcVideoFrameEventConfirmationCommandHandler.h"
 
 #include "messages/calls/SendNudgeRequest.h"
 #include "messages/calls/StartCallRequest.h"
@@ -17,11 +21,11 @@ QList<RequestRow> mediaAndPresenceRows()
 {
     using T = NetworkMessageType;
     return {
-        unserved(T::CameraSnapshotBroadcast, &allowed),
-        unserved(T::NotifyScreenSharingFinishedCommand, &allowed),
+        relayed<CameraSnapshotBroadcastHandler>(&allowed),
+        relayed<NotifyScreenSharingFinishedCommandHandler>(&allowed),
         unserved(T::TransmitSvcVideoFrameRequest, &allowed),
-        unserved(T::SvcVideoFrameEventConfirmationCommand, &allowed),
-        unserved(T::RemoteUserInputEvent, &allowed),
+        relayed<SvcVideoFrameEventConfirmationCommandHandler>(&allowed),
+        relayed<RemoteUserInputEventHandler>(&allowed),
         unserved(T::StartCallRequest,
                  &watched<CanCallPermissionWatcher, StartCallRequest, &StartCallRequest::roomId>),
         unserved(T::EndCallRequest, &allowed),

@@ -1,4 +1,10 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/UsersToRoomsChartRequestHandler.h"
+#include "impl/handlers/AddUserToPublicRoomsRequestHandler.h"
+#include "impl/handlers/ClonePublicRoomRequestHandler.h"
+#include "impl/handlers/RoomSettingRequestHandlers.h"
+#include "impl/handlers/SetPersonalRoomPermissionsRequestHandler.h"
+#include "impl/handlers/SetSpecificRoomPermissionsRequestHandler.h"
 
 #include "messages/permissions/SetPersonalRoomPermissionsRequest.h"
 #include "messages/permissions/SetSpecificRoomPermissionsRequest.h"
@@ -49,7 +55,7 @@ QList<RequestRow> roomRows()
 {
     using T = NetworkMessageType;
     return {
-        unserved(T::UsersToRoomsChartRequest, &allowed),
+        afterLogin<UsersToRoomsChartRequestHandler>(&allowed),
         unserved(T::RoomsByRoomIdsRequest, &allowed),
         unserved(T::CreatePublicRoomRequest,
                  &watched<CreatePublicRoomPermissionWatcher, NetworkMessage>),
@@ -78,21 +84,23 @@ QList<RequestRow> roomRows()
         unserved(T::SendInviteRequest, &allowed),
         unserved(T::AcceptInviteRequest, &allowed),
         unserved(T::DeclineInviteRequest, &allowed),
-        unserved(T::SetSpecificRoomPermissionsRequest,
-                 moderationRule<SetSpecificRoomPermissionsRequest>),
-        unserved(T::SetPersonalRoomPermissionsRequest,
-                 moderationRule<SetPersonalRoomPermissionsRequest>),
-        unserved(T::SetAutoAddNewUsersToRoomRequest, moderationRule<SetAutoAddNewUsersToRoomRequest>),
-        unserved(T::SetCanUsersSelfAddToRoomRequest, moderationRule<SetCanUsersSelfAddToRoomRequest>),
-        unserved(T::SetCanUsersSelfRemoveFromRoomRequest,
-                 moderationRule<SetCanUsersSelfRemoveFromRoomRequest>),
-        unserved(T::ClonePublicRoomRequest,
-                 &watched<ClonePublicRoomPermissionWatcher, ClonePublicRoomRequest,
-                          &ClonePublicRoomRequest::roomIdToBeCloned>),
-        unserved(T::AddUserToPublicRoomsRequest,
-                 &watched<AddUserToPublicRoomsPermissionWatcher, AddUserToPublicRoomsRequest,
-                          &AddUserToPublicRoomsRequest::userId,
-                          &AddUserToPublicRoomsRequest::roomIds>),
+        afterLogin<SetSpecificRoomPermissionsRequestHandler>(
+                moderationRule<SetSpecificRoomPermissionsRequest>),
+        afterLogin<SetPersonalRoomPermissionsRequestHandler>(
+                moderationRule<SetPersonalRoomPermissionsRequest>),
+        afterLogin<SetAutoAddNewUsersToRoomRequestHandler>(
+                moderationRule<SetAutoAddNewUsersToRoomRequest>),
+        afterLogin<SetCanUsersSelfAddToRoomRequestHandler>(
+                moderationRule<SetCanUsersSelfAddToRoomRequest>),
+        afterLogin<SetCanUsersSelfRemoveFromRoomRequestHandler>(
+                moderationRule<SetCanUsersSelfRemoveFromRoomRequest>),
+        afterLogin<ClonePublicRoomRequestHandler>(
+                &watched<ClonePublicRoomPermissionWatcher, ClonePublicRoomRequest,
+                         &ClonePublicRoomRequest::roomIdToBeCloned>),
+        afterLogin<AddUserToPublicRoomsRequestHandler>(
+                &watched<AddUserToPublicRoomsPermissionWatcher, AddUserToPublicRoomsRequest,
+                         &AddUserToPublicRoomsRequest::userId,
+                         &AddUserToPublicRoomsRequest::roomIds>),
     };
 }
 

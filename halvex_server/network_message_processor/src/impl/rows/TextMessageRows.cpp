@@ -1,4 +1,12 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/LatestTextMessagesInRoomRequestHandler.h"
+#include "impl/handlers/TextMessagePagesRequestHandler.h"
+#include "impl/handlers/TextMessagesInRoomRequestHandler.h"
+#include "impl/handlers/TextMessagesRequestHandler.h"
+#include "impl/handlers/ClearChatHistoryRequestHandler.h"
+#include "impl/handlers/BroadcastTextMessageRequestHandler.h"
+#include "impl/handlers/SetTextMessagesReadTimestampsRequestHandler.h"
+#include "impl/relays/TypingStateBroadcastHandler.h"
 #include "impl/handlers/CreateTextMessageRequestHandler.h"
 #include "impl/handlers/DeleteTextMessageRequestHandler.h"
 #include "impl/handlers/SetIssueAssigneesRequestHandler.h"
@@ -117,21 +125,22 @@ QList<RequestRow> textMessageRows()
 {
     using T = NetworkMessageType;
     return {
-        unserved(T::TypingStateBroadcast, &typingRule),
+        relayed<TypingStateBroadcastHandler>(&typingRule),
         afterLogin<TextMessageSummaryChecksumsRequestHandler>(&allowed),
-        unserved(T::TextMessagePagesRequest, roomContentRule<TextMessagePagesRequest>),
+        afterLogin<TextMessagePagesRequestHandler>(roomContentRule<TextMessagePagesRequest>),
         afterLogin<TextMessageIdToLastModifiedRequestHandler>(
                 roomContentRule<TextMessageIdToLastModifiedRequest>),
-        unserved(T::TextMessagesRequest, &allowed),
-        unserved(T::LatestTextMessagesInRoomRequest,
-                 roomContentRule<LatestTextMessagesInRoomRequest>),
-        unserved(T::TextMessagesInRoomRequest, roomContentRule<TextMessagesInRoomRequest>),
+        afterLogin<TextMessagesRequestHandler>(&allowed),
+        afterLogin<LatestTextMessagesInRoomRequestHandler>(
+                roomContentRule<LatestTextMessagesInRoomRequest>),
+        afterLogin<TextMessagesInRoomRequestHandler>(
+                roomContentRule<TextMessagesInRoomRequest>),
         afterLogin<CreateTextMessageRequestHandler>(&createTextMessageRule),
         afterLogin<UpdateTextMessageRequestHandler>(&updateTextMessageRule),
         afterLogin<DeleteTextMessageRequestHandler>(
                 &watched<DeleteTextMessagePermissionWatcher, DeleteTextMessageRequest,
                          &DeleteTextMessageRequest::textMessageId>),
-        unserved(T::SetTextMessagesReadTimestampsRequest, &allowed),
+        afterLogin<SetTextMessagesReadTimestampsRequestHandler>(&allowed),
         afterLogin<SetIssueAssigneesRequestHandler>(issuePropertyRule<SetIssueAssigneesRequest>),
         unserved(T::SetTextMessageUserReactionRequest, &textMessageReactionRule),
         unserved(T::SetTextMessageTypeRequest,
@@ -144,10 +153,10 @@ QList<RequestRow> textMessageRows()
         unserved(T::SetMeetingDateTimeDurationRequest,
                  &watched<UpdateTextMessagePermissionWatcher, SetMeetingDateTimeDurationRequest,
                           &SetMeetingDateTimeDurationRequest::textMessageId>),
-        unserved(T::BroadcastTextMessageRequest, &adminOnly),
-        unserved(T::ClearChatHistoryRequest,
-                 &watched<DeleteRoomPermissionWatcher, ClearChatHistoryRequest,
-                          &ClearChatHistoryRequest::roomId>),
+        afterLogin<BroadcastTextMessageRequestHandler>(&adminOnly),
+        afterLogin<ClearChatHistoryRequestHandler>(
+                &watched<DeleteRoomPermissionWatcher, ClearChatHistoryRequest,
+                         &ClearChatHistoryRequest::roomId>),
     };
 }
 

@@ -1,4 +1,6 @@
 #include "impl/RequestRows.h"
+#include "impl/handlers/ImportUsersRequestHandler.h"
+#include "impl/handlers/ForceUserToChangeItsPasswordRequestHandler.h"
 
 #include "messages/users/SetUserAdminRoleRequest.h"
 #include "messages/users/SetUserPasswordRequest.h"
@@ -67,8 +69,8 @@ QList<RequestRow> userRows()
         unserved(T::SearchUserRequest, &watched<SearchUserPermissionWatcher, NetworkMessage>),
         unserved(T::UserThumbnailsRequest, &allowed),
         unserved(T::IsUserNameAvailableRequest, &allowed),
-        unserved(T::ForceUserToChangeItsPasswordRequest, &adminOnly),
-        unserved(T::ImportUsersRequest, &adminOnly),
+        afterLogin<ForceUserToChangeItsPasswordRequestHandler>(&adminOnly),
+        afterLogin<ImportUsersRequestHandler>(&adminOnly),
     };
 }
 

@@ -1,0 +1,120 @@
+#include "impl/handlers/ImportUsersRequestHandler.h"
+
+#include "HalvexServer.h"
+#include "TcpConnectionFinder.h"
+
+#include "messages/connection/DataSyncRequiredEvent.h"
+#include "messages/users/ImportUsersResponse.h"
+
+#include "engine/Engine.h"
+#include "engine/RoomEngine.h"
+#include "engine/UserEngine.h"
+#include "engine/UserToRoomRelationEngine.h"
+
+#include "misc/RandomUtil.h"
+#include "prime/Clock.h"
+#include "rooms/Room.h"
+#include "user_to_room_relations/UserToRoomRelation.h"
+#include "users/User.h"
+
+#include <QDebug>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace network_message_processor_impl {
+
+using namespace client_server_protocol;
+using persistent_data_entities::Room;
+using persistent_data_entities::RoomType;
+using persistent_data_entities::User;
+using persistent_data_entities::UserToRoomRelation;
+using persistent_data_entities::UserToRoomRelationProperties;
+
+namespace {
+
+constexpr int randomPasswordByteCount = 16;
+
+QList<qint64> ascendingWithoutRepeats(QList<qint64> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+QList<qint64> userIdsOf(const persistent_data_entities::UserSet &users)
+{
+    QList<qint64> userIds;
+    for (const User &user : users)
+        userIds.append(user.userId());
+    return ascendingWithoutRepeats(userIds);
+}
+
+} // namespace
+
+client_server_protocol::Response *ImportUsersRequestHandler::handle()
+{
+    const QList<qint64> existingUserIds = userIdsOf(engine()->userEngine()->allUsers());
+    {
+        const QSignalBlocker blocker(engine());
+        for (const UserToImport &entry : request().usersToImport())
+            importUser(entry);
+    }
+    server()->refreshUserToRoomRelationViews();
+    halvex_server_core::TcpConnectionFinder(server()).ofUsers(existingUserIds).sendToAll(
+            DataSyncRequiredEvent(false));
+    return new ImportUsersResponse(request().requestId(), ResponseError());
+}
+
+void ImportUsersRequestHandler::importUser(const UserToImport &entry)
+{
+    const QString lookupName = entry.userName().toLower().trimmed();
+    if (lookupName.isEmpty()) {
+        qCritical() << "The userName required";
+        return;
+    }
+    engine::UserEngine *users = engine()->userEngine();
+    // Names are unique as stored, letter case included: a name taken exactly
+    // is skipped like one taken in lower case, not refused by the storage.
+    if (!users->findUserByUserName(lookupName).isNull()
+        || !users->findUserByUserName(entry.userName()).isNull()) {
+        qCritical() << "The user" << lookupName << "already exists. Ignored.";
+        return;
+    }
+    const QString password = entry.password().isEmpty()
+            ? QString::fromLatin1(RandomUtil::randomBytes(randomPasswordByteCount).toHex())
+            : entry.password();
+    const qint64 now = Clock::current().utcMillis();
+    const qint64 userId = users->nextUserId();
+    users->createUser(User(userId, entry.userName(), User::passwordHashFromPassword(password),
+                           entry.status(), entry.isAdmin(), entry.properties(), now, now));
+    joinRooms(userId, entry);
+}
+
+void ImportUsersRequestHandler::joinRooms(qint64 userId, const UserToImport &entry)
+{
+    const QList<qint64> moderatedRoomIds = ascendingWithoutRepeats(entry.moderatedRoomIds());
+    QList<qint64> memberRoomIds = ascendingWithoutRepeats(entry.roomIds());
+    memberRoomIds.removeIf([&](qint64 roomId) { return moderatedRoomIds.contains(roomId); });
+    engine::RoomEngine *rooms = engine()->roomEngine();
+    engine::UserToRoomRelationEngine *relations = engine()->userToRoomRelationEngine();
+    UserToRoomRelationProperties moderator;
+    moderator.setModerator(true);
+    for (qint64 roomId : moderatedRoomIds) {
+        const Room room = rooms->findRoomByRoomId(roomId);
+        if (room.isNull())
+            qCritical() << "No such Room:" << roomId;
+        else if (room.roomType() != RoomType::Public)
+            qCritical() << "Public room expected";
+        else
+            relations->createUserToRoomRelation(UserToRoomRelation(userId, roomId, moderator));
+    }
+    for (qint64 roomId : memberRoomIds) {
+        if (rooms->findRoomByRoomId(roomId).isNull())
+            qCritical() << "No such Room:" << roomId;
+        else
+            relations->createUserToRoomRelation(UserToRoomRelation(userId, roomId, {}));
+    }
+}
+
+} // namespace network_message_processor_impl

@@ -1,0 +1,62 @@
+#include "impl/handlers/SetServerSslOptionsRequestHandler.h"
+
+#include "HalvexServer.h"
+
+#include "messages/server_administration/SetServerSslOptionsResponse.h"
+
+#include "engine/Engine.h"
+#include "engine/ServerPropertyEngine.h"
+
+#include "SslCertificate.h"
+#include "server_properties/ServerSslOptions.h"
+
+#include <QStringList>
+
+namespace network_message_processor_impl {
+
+using namespace client_server_protocol;
+using persistent_data_entities::ServerSslOptions;
+
+namespace {
+
+// Empty when the certificate can serve; otherwise why not.
+QString certificateProblem(const ServerSslOptions &sent, const QString &password)
+{
+    if (sent.caCertificateInPem().isEmpty())
+        return QStringLiteral("SSL Certificate is empty");
+    if (sent.caCertificatePrivateKey().isEmpty())
+        return QStringLiteral("SSL Private Key is empty");
+    QStringList errors;
+    const SslCertificate certificate = SslCertificate::fromPem(
+            sent.caCertificateInPem().toUtf8(), sent.caCertificatePrivateKey().toUtf8(),
+            password.toUtf8(), &errors);
+    if (certificate.isNull())
+        return errors.join(QStringLiteral("; "));
+    return QString();
+}
+
+} // namespace
+
+client_server_protocol::Response *SetServerSslOptionsRequestHandler::handle()
+{
+    if (server()->settings().isCloudModeEnabled())
+        return new SetServerSslOptionsResponse(
+                request().requestId(),
+                ResponseError(QStringLiteral("Setting SSL options on a cloud server doesn't make sense")));
+    engine::ServerPropertyEngine *properties = engine()->serverPropertyEngine();
+    const ServerSslOptions &sent = request().serverSslOptions();
+    const QString password = request().changePrivateKeyPassword()
+            ? sent.privateKeyPassword()
+            : properties->serverSslOptions().privateKeyPassword();
+    if (sent.isUseCaCertificateForSsl()) {
+        const QString problem = certificateProblem(sent, password);
+        if (!problem.isEmpty())
+            return new SetServerSslOptionsResponse(request().requestId(), ResponseError(problem));
+    }
+    properties->setServerSslOptions(ServerSslOptions(sent.isUseCaCertificateForSsl(),
+                                                     sent.caCertificateInPem(),
+                                                     sent.caCertificatePrivateKey(), password));
+    return new SetServerSslOptionsResponse(request().requestId(), ResponseError());
+}
+
+} // namespace network_message_processor_impl
