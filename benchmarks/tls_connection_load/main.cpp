@@ -8,8 +8,8 @@
 #include "HalvexServer.h"
 #include "LoadServerBackend.h"
 
-#include "PingRequest.h"
-#include "PingResponse.h"
+#include "messages/connection/PingRequest.h"
+#include "messages/connection/PingResponse.h"
 #include "TcpConnection.h"
 
 #include "serialization/DataFrame.h"
