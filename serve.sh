@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the server in release mode and starts it on
-# 127.0.0.1:7777 with its storage and logs under the checkout.
+# 127.0.0.1:7777 with its storage and logs under the checkout. Extra arguments
+# go to the server (for example --create-admin --username NAME --password PW).
+# Ctrl+C stops it cleanly.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -13,11 +15,5 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build_dir" --parallel "$(nproc)"
 
 server="$build_dir/halvex_server/halvex_server_app/halvex_server"
-if [[ ! -x "$server" ]]; then
-    echo "serve.sh: the server program is not part of the build yet;" \
-         "only the libraries and their tests exist so far (run ./test.sh)." >&2
-    exit 1
-fi
-
 mkdir -p "$root/storage" "$root/logs"
 exec "$server" --listen 127.0.0.1:7777 --storage-dir "$root/storage" --log-dir "$root/logs" "$@"

@@ -14,7 +14,18 @@ CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelW
     -DHALVEX_FUZZ=ON -DHALVEX_BUILD_TESTS=OFF -DHALVEX_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir" --target "$target"
 
+# New inputs go to the build folder; the seeds checked in beside the target
+# (fuzz/corpus/TARGET, written by scripts/write-seed-corpora.py) are read too,
+# and so is every dictionary (fuzz/*.dict) beside it.
 corpus="$build_dir/corpus/$target"
 mkdir -p "$corpus"
 binary=$(find "$build_dir" -type f -name "$target" -perm -u+x | head -n 1)
-"$binary" -max_total_time="$seconds" -max_len=65536 "$corpus"
+source_file=$(find devkit halvex_core -path "*/fuzz/$target.cpp" | head -n 1)
+fuzz_dir=$(dirname "$source_file")
+seeds=()
+[[ -d "$fuzz_dir/corpus/$target" ]] && seeds+=("$fuzz_dir/corpus/$target")
+options=(-max_total_time="$seconds" -max_len=65536)
+for dict in "$fuzz_dir"/*.dict; do
+    [[ -f "$dict" ]] && options+=(-dict="$dict")
+done
+"$binary" "${options[@]}" "$corpus" "${seeds[@]}"

@@ -27,7 +27,9 @@ void ExecutionMonitor::setCrashReportCallback(const CrashReportCallback &callbac
     execution_monitor_impl::crashCallback() = callback;
 }
 
-void ExecutionMonitor::simulateCrashInCurrentThread()
+// The fault is deliberate: the undefined-behaviour sanitizer lets it happen.
+__attribute__((no_sanitize("null", "pointer-overflow"))) void
+ExecutionMonitor::simulateCrashInCurrentThread()
 {
     // The address comes from text at run time so the faulting read cannot be
     // proven invalid and optimised away.

@@ -19,7 +19,13 @@
 #include <unistd.h>
 
 // Outside any anonymous namespace so that the crash report can name them.
-__attribute__((noinline)) int crashTestDivide(int dividend, int divisor)
+// The faults are deliberate: the undefined-behaviour sanitizer lets them
+// happen, and their results go to a volatile sink so that no optimiser may
+// drop the call whose result nobody reads.
+volatile int crashTestSink = 0;
+
+__attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int crashTestDivide(int dividend,
+                                                                                    int divisor)
 {
     return dividend / divisor;
 }
@@ -38,6 +44,24 @@ namespace {
 using test_support::LogCapturingTest;
 
 constexpr int kCrashExitStatus = 7;
+
+// The handler before the monitor's is the system's, or AddressSanitizer's,
+// which reports the fault and exits with status 1.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER
+#endif
+#ifdef UNDER_ADDRESS_SANITIZER
+const auto systemEndsTheProcessOnAFault = testing::ExitedWithCode(1);
+const char *const systemFaultReport = "AddressSanitizer: SEGV";
+#else
+const auto systemEndsTheProcessOnAFault = testing::KilledBySignal(SIGSEGV);
+const char *const systemFaultReport = "";
+#endif
 
 // Crash reports go to standard error, unquoted, where the death test reads them.
 void reportToStandardError()
@@ -81,7 +105,7 @@ TEST(ExecutionMonitorDeathTest, IntegerDivisionByZeroOnTheMainThreadIsReported)
         {
             reportToStandardError();
             volatile int zero = 0;
-            ExecutionMonitor::execute([&] { crashTestDivide(1, zero); });
+            ExecutionMonitor::execute([&] { crashTestSink = crashTestDivide(1, zero); });
         },
         testing::ExitedWithCode(kCrashExitStatus),
         "^Unable to continue because of a hardware or system error:\n\n"
@@ -104,7 +128,7 @@ TEST(ExecutionMonitorDeathTest, StackOverflowIsReportedFromTheAlternateStack)
     EXPECT_EXIT(
         {
             reportToStandardError();
-            ExecutionMonitor::execute([] { crashTestRecurse(INT_MAX); });
+            ExecutionMonitor::execute([] { crashTestSink = crashTestRecurse(INT_MAX); });
         },
         testing::ExitedWithCode(kCrashExitStatus),
         "\"The thread used up its stack.\".*Call stack:\n[^\n]*crashTestRecurse\\(int\\)");
@@ -143,7 +167,7 @@ TEST(ExecutionMonitorDeathTest, FaultOutsideAGuardedCallIsLeftToTheSystem)
             ExecutionMonitor::execute([] {}); // installs the process-wide hook
             std::thread([] { ExecutionMonitor::simulateCrashInCurrentThread(); }).join();
         },
-        testing::KilledBySignal(SIGSEGV), "");
+        systemEndsTheProcessOnAFault, systemFaultReport);
 }
 
 TEST(ExecutionMonitorDeathTest, CrashInNewThreadNamesTheThread)
@@ -168,7 +192,7 @@ TEST(ExecutionMonitorDeathTest, MonitoredThreadRunsItsEventLoopGuarded)
             QObject receiver;
             receiver.moveToThread(&thread);
             static volatile int zero = 0;
-            QMetaObject::invokeMethod(&receiver, [] { crashTestDivide(1, zero); });
+            QMetaObject::invokeMethod(&receiver, [] { crashTestSink = crashTestDivide(1, zero); });
             thread.wait();
         },
         testing::ExitedWithCode(kCrashExitStatus), "Thread: MonitoredThread\n");

@@ -146,13 +146,14 @@ TEST_F(SystemInfoTest, CpuMonitorReportsAfterItsFirstSample)
     int changes = 0;
     QObject::connect(monitor.get(), &CpuUseInfoMonitor::changed, [&] { ++changes; });
     // The main thread's share is counted in whole clock ticks: it must be
-    // busy while the first sample is taken, or the share may round to 0.
+    // busy between two samples, or the share may round to 0. The first sample
+    // may come before the main thread was busy at all, so the share is awaited.
     ASSERT_TRUE(waitUntil([&] {
         QElapsedTimer busy;
         busy.start();
         while (busy.elapsed() < 20) {
         }
-        return changes > 0;
+        return changes > 0 && monitor->cpuUseInfo().cpuUsageByMainThreadInPercents > 0;
     }));
     EXPECT_FALSE(monitor->cpuUseInfo().isNull);
     EXPECT_GT(monitor->cpuUseInfo().cpuUsageByMainThreadInPercents, 0);

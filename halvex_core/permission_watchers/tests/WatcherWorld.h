@@ -21,6 +21,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -88,7 +89,7 @@ inline QString answer(const permission_watchers::Permission &permission)
 // The basic permission sets start all Granted, as on a new server.
 class WatcherWorld : public test_support::LogCapturingTest
 {
-protected:
+public:
     static constexpr qint64 admin = 1;
     static constexpr qint64 moderator = 2;
     static constexpr qint64 member = 3;
@@ -102,9 +103,11 @@ protected:
     static constexpr std::array<qint64, 6> roles
         = {admin, moderator, member, outsider, suspendedAdmin, suspended};
 
+    // Public, so that the rows of a table can build and change the world too.
     void SetUp() override
     {
         LogCapturingTest::SetUp();
+        m_engine = std::make_unique<engine_fakes::InMemoryEngine>();
         using persistent_data_entities::UserStatus;
         addUser(admin, UserStatus::Active, true);
         addUser(moderator, UserStatus::Active, false);
@@ -120,24 +123,24 @@ protected:
         }
     }
 
-    engine::Engine *engine() { return &m_engine; }
+    engine::Engine *engine() { return m_engine.get(); }
 
     void addUser(qint64 userId, const persistent_data_entities::UserStatus &status, bool isAdmin,
                  const persistent_data_entities::UserProperties &properties = {})
     {
-        m_engine.userEngine()->createUser(persistent_data_entities::User(
+        m_engine->userEngine()->createUser(persistent_data_entities::User(
             userId, QStringLiteral("user%1").arg(userId), {}, status, isAdmin, properties, 0, 0));
     }
 
     persistent_data_entities::User user(qint64 userId)
     {
-        return m_engine.userEngine()->findUserByUserId(userId);
+        return m_engine->userEngine()->findUserByUserId(userId);
     }
 
     void updateUser(qint64 userId, const persistent_data_entities::UserStatus &status, bool isAdmin,
                     const persistent_data_entities::UserProperties &properties)
     {
-        m_engine.userEngine()->updateUser(persistent_data_entities::User(
+        m_engine->userEngine()->updateUser(persistent_data_entities::User(
             userId, QStringLiteral("user%1").arg(userId), {}, status, isAdmin, properties, 0, 0));
     }
 
@@ -153,7 +156,7 @@ protected:
     void addRoom(qint64 roomId, const persistent_data_entities::RoomType &type,
                  const persistent_data_entities::RoomProperties &properties = {})
     {
-        m_engine.roomEngine()->createRoom(
+        m_engine->roomEngine()->createRoom(
             persistent_data_entities::Room(roomId, type, QStringLiteral("room%1").arg(roomId),
                                            properties, 0, 0),
             {});
@@ -162,8 +165,8 @@ protected:
     void updateRoomProperties(qint64 roomId,
                               const persistent_data_entities::RoomProperties &properties)
     {
-        const persistent_data_entities::Room old = m_engine.roomEngine()->findRoomByRoomId(roomId);
-        m_engine.roomEngine()->updateRoom(persistent_data_entities::Room(
+        const persistent_data_entities::Room old = m_engine->roomEngine()->findRoomByRoomId(roomId);
+        m_engine->roomEngine()->updateRoom(persistent_data_entities::Room(
             roomId, old.roomType(), old.roomName(), properties, 0, 0));
     }
 
@@ -171,7 +174,7 @@ protected:
                                     const persistent_data_entities::RoomPermissions &set)
     {
         persistent_data_entities::RoomProperties properties
-            = m_engine.roomEngine()->findRoomByRoomId(roomId).properties();
+            = m_engine->roomEngine()->findRoomByRoomId(roomId).properties();
         properties.setSpecificRoomPermissions(set);
         updateRoomProperties(roomId, properties);
     }
@@ -179,35 +182,35 @@ protected:
     void addMember(qint64 userId, qint64 roomId, bool isModerator = false,
                    const persistent_data_entities::RoomPermissions &personal = {})
     {
-        m_engine.userToRoomRelationEngine()->createUserToRoomRelation(
+        m_engine->userToRoomRelationEngine()->createUserToRoomRelation(
             membership(userId, roomId, isModerator, personal));
     }
 
     void updateMember(qint64 userId, qint64 roomId, bool isModerator,
                       const persistent_data_entities::RoomPermissions &personal = {})
     {
-        m_engine.userToRoomRelationEngine()->updateUserToRoomRelation(
+        m_engine->userToRoomRelationEngine()->updateUserToRoomRelation(
             membership(userId, roomId, isModerator, personal));
     }
 
     void removeMember(qint64 userId, qint64 roomId)
     {
-        m_engine.userToRoomRelationEngine()->deleteUserToRoomRelation(userId, roomId);
+        m_engine->userToRoomRelationEngine()->deleteUserToRoomRelation(userId, roomId);
     }
 
     void setBasicPublicRoomPermissions(const persistent_data_entities::RoomPermissions &set)
     {
-        m_engine.serverPropertyEngine()->setBasicPublicRoomPermissions(set);
+        m_engine->serverPropertyEngine()->setBasicPublicRoomPermissions(set);
     }
 
     void setBasicPrivateRoomPermissions(const persistent_data_entities::RoomPermissions &set)
     {
-        m_engine.serverPropertyEngine()->setBasicPrivateRoomPermissions(set);
+        m_engine->serverPropertyEngine()->setBasicPrivateRoomPermissions(set);
     }
 
     void setBasicGlobalPermissions(const persistent_data_entities::GlobalPermissions &set)
     {
-        m_engine.serverPropertyEngine()->setBasicGlobalPermissions(set);
+        m_engine->serverPropertyEngine()->setBasicGlobalPermissions(set);
     }
 
     // A message of the owner in the room; a reply in a discussion when
@@ -220,7 +223,7 @@ protected:
     {
         persistent_data_entities::TextMessageProperties properties;
         properties.setIssueAssignees(issueAssignees);
-        m_engine.textMessageEngine()->createTextMessage(persistent_data_entities::TextMessage(
+        m_engine->textMessageEngine()->createTextMessage(persistent_data_entities::TextMessage(
             textMessageId, ownerUserId, roomId, parentTextMessageId, type,
             persistent_data_entities::TextMarkupType::TextPlain, QStringLiteral("text"), properties,
             0, 0));
@@ -228,7 +231,7 @@ protected:
 
     void addAttachment(qint64 attachmentId, qint64 textMessageId, qint64 roomId)
     {
-        m_engine.attachmentEngine()->createAttachment(persistent_data_entities::Attachment(
+        m_engine->attachmentEngine()->createAttachment(persistent_data_entities::Attachment(
             attachmentId, textMessageId, roomId, persistent_data_entities::AttachmentState::Initial,
             QStringLiteral("file.txt"), 4, {}, {}, 0, 0));
     }
@@ -247,7 +250,8 @@ protected:
             .arg(roomId);
     }
 
-    engine_fakes::InMemoryEngine m_engine;
+    // Made anew for each world.
+    std::unique_ptr<engine_fakes::InMemoryEngine> m_engine;
 
 private:
     static persistent_data_entities::UserToRoomRelation

@@ -5,6 +5,7 @@
 #include "TcpSocketReceiver.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
+#include "UserSessionPreserver.h"
 #include "impl/EngineTlsOptionsSource.h"
 #include "impl/EngineUserLookup.h"
 
@@ -57,6 +58,7 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, const EngineAda
     adapters.userLookup->setParent(this);
     adapters.tlsOptionsSource->setParent(this);
     m_engine = adapters.engine;
+    new UserSessionPreserver(this);
     m_engineEventHandler = new EngineEventHandler(this);
 }
 

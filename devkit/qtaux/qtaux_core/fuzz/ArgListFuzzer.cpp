@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (list.toByteArray() != bytes)
         std::abort();
-    (void)list.toString();
+    // The log excerpt is the head of the whole text, cut the same way.
+    if (list.toStringExcerpt(256) != TextExcerpt::of(list.toString(), 256))
+        std::abort();
     for (qint64 i = 0; i < list.count(); ++i) {
         QList<qint64> int64s;
         QList<double> doubles;

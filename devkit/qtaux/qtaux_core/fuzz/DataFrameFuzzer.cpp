@@ -29,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (DataFrame::readFrom(&again, 1024).data() != frame.data() || !again.isEmpty())
                 std::abort();
         }
+        // Junk without a signature is never kept beyond what may begin one.
+        if (!buffer.contains(DataFrame::signature())) {
+            (void)DataFrame::readFrom(&buffer, 1024);
+            if (buffer.size() >= DataFrame::signature().size())
+                std::abort();
+        }
     }
     return 0;
 }

@@ -387,6 +387,53 @@ TEST(ArgListTest, TextFormsOfValues)
     }
 }
 
+// The text form walks checked bytes once: deep nesting costs neither copies
+// per level nor recursion, and it stays exact.
+TEST(ArgListTest, TextFormOfDeepNesting)
+{
+    ArgList list;
+    list.appendInt8(1);
+    for (int i = 0; i < 3 * ArgList::maxNestingDepth; ++i) {
+        ArgList parent;
+        parent.appendArgList(list);
+        parent.appendBool(i % 2 == 0);
+        list = parent;
+    }
+    QString expected = QStringLiteral("ArgList[Int8:1]");
+    for (int i = 0; i < 3 * ArgList::maxNestingDepth; ++i)
+        expected = QStringLiteral("ArgList[%1, Bool:%2]").arg(expected, i % 2 == 0 ? "true" : "false");
+    EXPECT_EQ(list.toString(), expected);
+
+    ArgList empties;
+    empties.appendArgList(ArgList());
+    empties.appendArgList(empties);
+    EXPECT_EQ(empties.toString(), QStringLiteral("ArgList[ArgList[], ArgList[ArgList[]]]"));
+    EXPECT_EQ(empties.entryToString(1), QStringLiteral("ArgList[ArgList[]]"));
+}
+
+// A log line about a hostile body shows a bounded head of its text form and
+// the whole length, whatever the body holds.
+TEST(ArgListTest, TextFormExcerpt)
+{
+    ArgList small;
+    small.appendInt16(258);
+    small.appendString(QStringLiteral("ab"));
+    EXPECT_EQ(small.toStringExcerpt(), small.toString());
+    EXPECT_EQ(small.toStringExcerpt(12), QStringLiteral("ArgList[Int1\u2026 (30 characters in all)"));
+
+    ArgList huge;
+    huge.appendString(QString(1 << 20, QLatin1Char('s')));
+    huge.appendStringList({QString(1000, QLatin1Char('t')), QStringLiteral("u")});
+    ArgList outer;
+    outer.appendArgList(huge);
+    outer.appendInt32(7);
+    const QString whole = outer.toString();
+    const QString excerpt = outer.toStringExcerpt();
+    EXPECT_EQ(excerpt, whole.left(TextExcerpt::defaultMaxLength)
+                           + QStringLiteral("\u2026 (%1 characters in all)").arg(whole.size()));
+    EXPECT_TRUE(whole.endsWith(QStringLiteral(", u]], Int32:7]")));
+}
+
 TEST(ArgTypeTest, NumbersAndNames)
 {
     EXPECT_EQ(ArgType::fromInt(1), ArgType::Bool);

@@ -91,10 +91,32 @@ TEST_F(DataFrameTest, JunkBeforeAFrameIsDroppedWithOneLine)
               "Data frame signature  \"XPDEVDF:\"  found at index 3  while expected at zero "
               "index. All previous data will be ignored.");
 
-    QByteArray junk = QByteArrayLiteral("no signature here");
+    // Without a signature only the bytes that may begin one are kept.
+    QByteArray junk = QByteArrayLiteral("no signature here XPDEVDF");
     EXPECT_TRUE(DataFrame::readFrom(&junk, maxLength).isNull());
-    EXPECT_EQ(junk, "no signature here");
+    EXPECT_EQ(junk, "XPDEVDF");
+    QByteArray shortJunk = QByteArrayLiteral("abc");
+    EXPECT_TRUE(DataFrame::readFrom(&shortJunk, maxLength).isNull());
+    EXPECT_EQ(shortJunk, "abc");
     EXPECT_EQ(criticalCount(), 1);
+}
+
+// Junk is looked at once: however much arrives without a signature, the
+// buffer keeps 7 bytes, and a signature split across two reads is found.
+TEST_F(DataFrameTest, JunkWithoutASignatureIsNotKept)
+{
+    QByteArray buffer;
+    for (int read = 0; read < 64; ++read) {
+        buffer.append(QByteArray(64 * 1024, char(read)));
+        EXPECT_TRUE(DataFrame::readFrom(&buffer, maxLength).isNull());
+        EXPECT_EQ(buffer.size(), 7);
+    }
+    buffer.append(abcFrame.left(5));
+    EXPECT_TRUE(DataFrame::readFrom(&buffer, maxLength).isNull());
+    buffer.append(abcFrame.mid(5));
+    EXPECT_EQ(DataFrame::readFrom(&buffer, maxLength).data(), "abc");
+    EXPECT_TRUE(buffer.isEmpty());
+    EXPECT_EQ(criticalCountStartingWith("Data frame signature  \"XPDEVDF:\"  found at index 2 "), 1);
 }
 
 TEST_F(DataFrameTest, ImpossibleLengthCostsOnlyItsSignature)

@@ -16,6 +16,11 @@ CpuUseInfoWorker::CpuUseInfoWorker()
     setObjectName(QStringLiteral("CpuUseInfoWorker"));
 }
 
+CpuUseInfoWorker::~CpuUseInfoWorker()
+{
+    stop();
+}
+
 bool CpuUseInfoWorker::hasReceivers() const
 {
     return isSignalConnected(QMetaMethod::fromSignal(&CpuUseInfoWorker::cpuUseInfoChanged));

@@ -13,6 +13,7 @@ class CpuUseInfoWorker : public SamplingThread
 
 public:
     static CpuUseInfoWorker &instance();
+    ~CpuUseInfoWorker() override;
 
 signals:
     void cpuUseInfoChanged(CpuUseInfo cpuUseInfo);

@@ -32,6 +32,11 @@ DiskUseInfoWorker::DiskUseInfoWorker(const QString &path)
     setObjectName(WorkerObjectName);
 }
 
+DiskUseInfoWorker::~DiskUseInfoWorker()
+{
+    stop();
+}
+
 bool DiskUseInfoWorker::hasReceivers() const
 {
     return isSignalConnected(QMetaMethod::fromSignal(&DiskUseInfoWorker::diskUseInfoChanged));

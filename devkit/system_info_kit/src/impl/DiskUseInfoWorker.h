@@ -14,6 +14,7 @@ class DiskUseInfoWorker : public SamplingThread
 public:
     // The worker of exactly this path, made when there is none.
     static DiskUseInfoWorker *forPath(const QString &path);
+    ~DiskUseInfoWorker() override;
 
 signals:
     void diskUseInfoChanged(DiskUseInfo diskUseInfo);

@@ -18,12 +18,6 @@ SamplingThread::SamplingThread(QObject *parent)
 {
 }
 
-SamplingThread::~SamplingThread()
-{
-    if (isRunning())
-        stop();
-}
-
 void SamplingThread::update()
 {
     if (hasReceivers()) {
@@ -37,6 +31,8 @@ void SamplingThread::update()
 
 void SamplingThread::stop()
 {
+    if (!isRunning())
+        return;
     {
         QMutexLocker locker(&m_mutex);
         requestInterruption();

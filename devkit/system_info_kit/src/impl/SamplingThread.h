@@ -15,11 +15,12 @@ class SamplingThread : public QThread
 
 public:
     explicit SamplingThread(QObject *parent);
-    ~SamplingThread() override;
+    // Every derived destructor calls stop() first: once it has run, the
+    // thread must no longer call the derived overrides.
 
     // Starts the thread while a receiver listens, stops it when none does.
     void update();
-    // Blocks until the thread has ended.
+    // Blocks until the thread has ended; returns at once when it is not running.
     void stop();
 
 protected:

@@ -34,14 +34,14 @@ QMap<qint64, qint64> LocalDataItem::dataAsTextMessagesReadTimestamps() const
     }
     ArgList args;
     if (!ArgList::fromByteArray(m_data, &args)) {
-        qCritical() << "Wrong args:" << args.toString();
+        qCritical() << "Wrong args:" << args.toStringExcerpt();
         return {};
     }
     QList<qint64> ids;
     QList<qint64> times;
     if (!args.getInt64Vector(0, &ids) || !args.getInt64Vector(1, &times)
         || ids.size() != times.size()) {
-        qCritical() << "Wrong args:" << args.toString();
+        qCritical() << "Wrong args:" << args.toStringExcerpt();
         return {};
     }
     // Inserting from the back at the front is linear for ascending ids, and

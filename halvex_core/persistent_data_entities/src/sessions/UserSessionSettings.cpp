@@ -30,7 +30,7 @@ UserSessionSettings UserSessionSettings::fromByteArray(const QByteArray &bytes)
         && args.getBool(1, &isScreenSharingEchoEnabled)
         && (args.count() < 3 || args.getBool(2, &isVideoEchoEnabled));
     if (!readable) {
-        QMessageLogger().critical() << "Wrong args:" << args.toString();
+        QMessageLogger().critical() << "Wrong args:" << args.toStringExcerpt();
         return {};
     }
     return UserSessionSettings(isVoiceEchoEnabled, isScreenSharingEchoEnabled, isVideoEchoEnabled);

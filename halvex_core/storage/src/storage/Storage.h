@@ -46,6 +46,11 @@ public:
     virtual UserSessionSnapshotDao *userSessionSnapshotDao() = 0;
     // The database file path exactly as the storage was created with.
     virtual const QString &databaseFilePathName() const = 0;
+
+signals:
+    // The writes of an event-loop turn failed to commit and were rolled back:
+    // whatever a reader learnt from them is no longer in the database.
+    void writesRolledBack();
 };
 
 } // namespace storage

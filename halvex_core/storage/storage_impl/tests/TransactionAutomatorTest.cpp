@@ -124,6 +124,10 @@ TEST_F(TransactionAutomatorTest, FailedCommitRollsBackAndLeavesTheDatabaseUsable
     insertParent(1);
     QSqlQuery *orphan = m_pool->preparedQuery("INSERT INTO CHILD (ID, PARENT_ID) VALUES (1, 99)");
     ASSERT_TRUE(orphan->exec());
+    int rollbackSignals = 0;
+    QObject::connect(m_pool->transactionAutomator(),
+                     &storage_impl::TransactionAutomator::rolledBack,
+                     [&rollbackSignals] { ++rollbackSignals; });
 
     try {
         m_pool->transactionAutomator()->commitTransaction();
@@ -135,6 +139,7 @@ TEST_F(TransactionAutomatorTest, FailedCommitRollsBackAndLeavesTheDatabaseUsable
             << exception.what().toStdString();
     }
     EXPECT_EQ(criticalCount(), 1);
+    EXPECT_EQ(rollbackSignals, 1);
     EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 0);
     EXPECT_EQ(rowCount(QStringLiteral("CHILD")), 0);
 

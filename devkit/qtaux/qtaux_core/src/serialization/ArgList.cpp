@@ -1,122 +1,44 @@
 #include "serialization/ArgList.h"
 
+#include "serialization/ArgListLayout.h"
 #include "serialization/ArgListTextForm.h"
 #include "serialization/LittleEndian.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 namespace {
 
 using little_endian::readValue;
+using arg_list_layout::entryEnd;
+using arg_list_layout::isNestedList;
 
-constexpr qint64 headerSize = 5; // type code and int32 length or count
-
-// The length or count after the code of the entry at p, or -1 when it is
-// missing or negative.
-qint64 lengthAt(const char *data, qint64 limit, qint64 p)
+// Checks every entry once, nested ones included, without recursion; collects
+// the offsets of the top-level entries.
+bool checkList(const char *data, qint64 size, QList<qint64> *offsets)
 {
-    if (p + headerSize > limit)
-        return -1;
-    const qint32 length = readValue<qint32>(data + p + 1);
-    return length < 0 ? -1 : length;
-}
-
-bool checkList(const char *data, qint64 begin, qint64 end, int depth, QList<qint64> *offsets);
-
-qint64 stringListEnd(const char *data, qint64 limit, qint64 p)
-{
-    if (p + headerSize > limit)
-        return -1;
-    const qint32 count = readValue<qint32>(data + p + 1);
-    qint64 position = p + headerSize;
-    // Every item needs at least its 4 length bytes, so a huge count stops at
-    // the end of the bytes after a bounded number of steps.
-    for (qint32 i = 0; i < count; ++i) {
-        if (position + 4 > limit)
-            return -1;
-        const qint32 length = readValue<qint32>(data + position);
-        if (length < 0)
-            return -1;
-        position += 4 + qint64(length);
-    }
-    return position;
-}
-
-qint64 sizedEnd(const char *data, qint64 limit, qint64 p, qint64 elementSize)
-{
-    const qint64 n = lengthAt(data, limit, p);
-    return n < 0 ? -1 : p + headerSize + n * elementSize;
-}
-
-qint64 nestedListEnd(const char *data, qint64 limit, qint64 p, int depth)
-{
-    const qint64 length = lengthAt(data, limit, p);
-    if (length < 0 || p + headerSize + length > limit || depth >= ArgList::maxNestingDepth)
-        return -1;
-    const qint64 end = p + headerSize + length;
-    return checkList(data, p + headerSize, end, depth + 1, nullptr) ? end : -1;
-}
-
-// The end of the entry that starts at p, or -1 when it cannot be one.
-qint64 entryEnd(const char *data, qint64 limit, qint64 p, int depth)
-{
-    switch (ArgType::fromInt(qint8(data[p]))) {
-    case ArgType::Bool:
-    case ArgType::Int8:
-    case ArgType::UInt8:
-        return p + 2;
-    case ArgType::Int16:
-    case ArgType::UInt16:
-        return p + 3;
-    case ArgType::Int32:
-    case ArgType::UInt32:
-    case ArgType::Float:
-        return p + 5;
-    case ArgType::Int64:
-    case ArgType::UInt64:
-    case ArgType::Double:
-    case ArgType::Point:
-    case ArgType::Size:
-        return p + 9;
-    case ArgType::Rect:
-        return p + 17;
-    case ArgType::Int8Vector:
-    case ArgType::UInt8Vector:
-    case ArgType::ByteArray:
-    case ArgType::String:
-        return sizedEnd(data, limit, p, 1);
-    case ArgType::Int16Vector:
-    case ArgType::UInt16Vector:
-        return sizedEnd(data, limit, p, 2);
-    case ArgType::Int32Vector:
-    case ArgType::UInt32Vector:
-    case ArgType::FloatVector:
-        return sizedEnd(data, limit, p, 4);
-    case ArgType::Int64Vector:
-    case ArgType::UInt64Vector:
-    case ArgType::DoubleVector:
-        return sizedEnd(data, limit, p, 8);
-    case ArgType::ArgList:
-        return nestedListEnd(data, limit, p, depth);
-    case ArgType::StringList:
-        return stringListEnd(data, limit, p);
-    default:
-        return -1;
-    }
-}
-
-bool checkList(const char *data, qint64 begin, qint64 end, int depth, QList<qint64> *offsets)
-{
-    qint64 p = begin;
-    while (p < end) {
-        if (offsets)
+    // The ends of the list being checked and of the lists around it.
+    QVarLengthArray<qint64, ArgList::maxNestingDepth + 1> ends{size};
+    qint64 p = 0;
+    for (;;) {
+        while (!ends.isEmpty() && p == ends.back())
+            ends.pop_back();
+        if (ends.isEmpty())
+            return true;
+        if (ends.size() == 1)
             offsets->append(p);
-        const qint64 next = entryEnd(data, end, p, depth);
-        if (next < 0 || next > end)
+        const qint64 next = entryEnd(data, ends.back(), p);
+        if (next < 0)
             return false;
-        p = next;
+        if (!isNestedList(data + p)) {
+            p = next;
+        } else if (ends.size() > ArgList::maxNestingDepth) {
+            return false;
+        } else {
+            ends.append(next);
+            p += arg_list_layout::sizedHeaderSize;
+        }
     }
-    return true;
 }
 
 } // namespace
@@ -124,7 +46,7 @@ bool checkList(const char *data, qint64 begin, qint64 end, int depth, QList<qint
 bool ArgList::fromByteArray(const QByteArray &bytes, ArgList *out)
 {
     QList<qint64> offsets;
-    if (!checkList(bytes.constData(), 0, bytes.size(), 0, &offsets))
+    if (!checkList(bytes.constData(), bytes.size(), &offsets))
         return false;
     out->m_entryOffsets = std::move(offsets);
     out->m_data = bytes;
@@ -133,20 +55,23 @@ bool ArgList::fromByteArray(const QByteArray &bytes, ArgList *out)
 
 QString ArgList::toString() const
 {
-    QString text = QStringLiteral("ArgList[");
-    for (qint64 i = 0; i < count(); ++i) {
-        if (i > 0)
-            text += QLatin1String(", ");
-        text += entryToString(i);
-    }
-    return text + QLatin1Char(']');
+    return toStringExcerpt(TextExcerpt::unlimited);
+}
+
+QString ArgList::toStringExcerpt(qsizetype maxLength) const
+{
+    TextExcerpt text(maxLength);
+    arg_list_text_form::writeList(text, m_data.constData(), m_data.size());
+    return text.toString();
 }
 
 QString ArgList::entryToString(qint64 index) const
 {
     if (index < 0 || index >= count())
         return {};
-    return arg_list_text_form::entryText(m_data.constData() + m_entryOffsets.at(index));
+    TextExcerpt text(TextExcerpt::unlimited);
+    arg_list_text_form::writeEntry(text, m_data.constData() + m_entryOffsets.at(index));
+    return text.toString();
 }
 
 bool ArgList::removeAt(qint64 index)
@@ -190,9 +115,12 @@ void ArgList::appendVector(ArgType::Value type, const QList<T> &values)
 
 void ArgList::appendSizedBytes(ArgType::Value type, const QByteArray &bytes)
 {
+    // bytes may be this list's own data (a list appended to itself): a shared
+    // copy taken first keeps the length and the bytes those of before.
+    const QByteArray payload = bytes;
     beginEntry(type);
-    little_endian::appendValue(m_data, qint32(bytes.size()));
-    m_data.append(bytes);
+    little_endian::appendValue(m_data, qint32(payload.size()));
+    m_data.append(payload);
 }
 
 void ArgList::appendBool(bool value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prime/TextExcerpt.h"
 #include "serialization/ArgType.h"
 
 #include <QByteArray>
@@ -31,7 +32,13 @@ public:
     // QString::fromUtf8 would drop): strings round-trip unchanged.
     static QString textFromUtf8(const char *utf8, qsizetype size);
 
+    // The whole text form; its size grows with the list (a few characters a
+    // byte at most), time and memory in proportion.
     QString toString() const;
+    // The head of the text form, at most maxLength characters, followed by
+    // "… (N characters in all)" when cut: for log lines about what a peer
+    // sent. Only the kept part is held in memory.
+    QString toStringExcerpt(qsizetype maxLength = TextExcerpt::defaultMaxLength) const;
     // The text of one entry as toString shows it, for log lines that show
     // some entries otherwise; an empty string for an index out of range.
     QString entryToString(qint64 index) const;

@@ -1,9 +1,14 @@
 #include "serialization/ArgListTextForm.h"
 
+#include "prime/TextExcerpt.h"
 #include "serialization/ArgList.h"
+#include "serialization/ArgListLayout.h"
 #include "serialization/LittleEndian.h"
 
-#include <QStringList>
+#include <QVarLengthArray>
+
+#include <array>
+#include <charconv>
 
 namespace arg_list_text_form {
 
@@ -15,151 +20,223 @@ using little_endian::readValue;
 constexpr qint32 maxShownWhole = 7;
 constexpr qint32 shownAtEachEnd = 3;
 
-template<typename T>
-QString numberText(T value)
+// A list may hold millions of small entries: their texts go to the excerpt
+// in pieces, with no string built per entry, so a cut excerpt only counts.
+const QString &typeName(int type)
 {
-    if constexpr (std::is_floating_point_v<T>)
-        return QString::number(double(value), 'g', 6);
-    else
-        return QString::number(value);
+    static const auto names = [] {
+        std::array<QString, ArgType::RectF + 1> all;
+        for (int i = 0; i <= ArgType::RectF; ++i)
+            all[size_t(i)] = ArgType::name(i);
+        return all;
+    }();
+    return names[size_t(type)];
 }
 
 template<typename T>
-QString elementsText(const char *elements, qint32 count)
+void writeNumber(TextExcerpt &out, T value)
 {
-    const auto element = [elements](qint32 i) {
-        return numberText(readValue<T>(elements + qsizetype(i) * qsizetype(sizeof(T))));
-    };
-    QStringList texts;
+    if constexpr (std::is_floating_point_v<T>) {
+        out.append(QString::number(double(value), 'g', 6));
+    } else {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        out.append(QLatin1String(digits, int(result.ptr - digits)));
+    }
+}
+
+template<typename T>
+void writeScalar(TextExcerpt &out, int type, const char *payload)
+{
+    out.append(typeName(type));
+    out.append(QLatin1Char(':'));
+    writeNumber(out, readValue<T>(payload));
+}
+
+template<typename T>
+void writeElements(TextExcerpt &out, const char *elements, qint32 first, qint32 end)
+{
+    for (qint32 i = first; i < end; ++i) {
+        if (i > first)
+            out.append(QLatin1String(", "));
+        writeNumber(out, readValue<T>(elements + qsizetype(i) * qsizetype(sizeof(T))));
+    }
+}
+
+// name(n)[elements] of the counted vector at payload.
+template<typename T>
+void writeCounted(TextExcerpt &out, int type, const char *payload)
+{
+    const qint32 count = readValue<qint32>(payload);
+    out.append(typeName(type));
+    out.append(QLatin1Char('('));
+    writeNumber(out, count);
+    out.append(QLatin1String(")["));
     if (count <= maxShownWhole) {
-        for (qint32 i = 0; i < count; ++i)
-            texts.append(element(i));
-        return texts.join(QStringLiteral(", "));
+        writeElements<T>(out, payload + 4, 0, count);
+    } else {
+        writeElements<T>(out, payload + 4, 0, shownAtEachEnd);
+        out.append(QLatin1String(" .. "));
+        writeElements<T>(out, payload + 4, count - shownAtEachEnd, count);
     }
-    QStringList tail;
-    for (qint32 i = 0; i < shownAtEachEnd; ++i) {
-        texts.append(element(i));
-        tail.append(element(count - shownAtEachEnd + i));
+    out.append(QLatin1Char(']'));
+}
+
+// name[x, y] or name[x, y, wxh] of a point, size or rectangle.
+void writeGeometry(TextExcerpt &out, int type, const char *payload)
+{
+    out.append(typeName(type));
+    out.append(QLatin1Char('['));
+    writeElements<qint32>(out, payload, 0, 2);
+    if (type == ArgType::Rect) {
+        out.append(QLatin1String(", "));
+        writeNumber(out, readValue<qint32>(payload + 8));
+        out.append(QLatin1Char('x'));
+        writeNumber(out, readValue<qint32>(payload + 12));
     }
-    return texts.join(QStringLiteral(", ")) + QLatin1String(" .. ")
-           + tail.join(QStringLiteral(", "));
+    out.append(QLatin1Char(']'));
 }
 
-// "(n)[elements]" of the counted vector at payload.
-template<typename T>
-QString countedText(const char *payload)
+void writeFixedEntry(TextExcerpt &out, const char *entry)
 {
+    const int type = qint8(*entry);
+    const char *payload = entry + 1;
+    switch (ArgType::fromInt(type)) {
+    case ArgType::Bool:
+        out.append(typeName(type));
+        out.append(*payload ? QLatin1String(":true") : QLatin1String(":false"));
+        break;
+    case ArgType::Int8:
+        return writeScalar<qint8>(out, type, payload);
+    case ArgType::UInt8:
+        return writeScalar<quint8>(out, type, payload);
+    case ArgType::Int16:
+        return writeScalar<qint16>(out, type, payload);
+    case ArgType::UInt16:
+        return writeScalar<quint16>(out, type, payload);
+    case ArgType::Int32:
+        return writeScalar<qint32>(out, type, payload);
+    case ArgType::UInt32:
+        return writeScalar<quint32>(out, type, payload);
+    case ArgType::Int64:
+        return writeScalar<qint64>(out, type, payload);
+    case ArgType::UInt64:
+        return writeScalar<quint64>(out, type, payload);
+    case ArgType::Float:
+        return writeScalar<float>(out, type, payload);
+    case ArgType::Double:
+        return writeScalar<double>(out, type, payload);
+    case ArgType::Int8Vector:
+    case ArgType::ByteArray:
+        return writeCounted<qint8>(out, type, payload);
+    case ArgType::UInt8Vector:
+        return writeCounted<quint8>(out, type, payload);
+    case ArgType::Int16Vector:
+        return writeCounted<qint16>(out, type, payload);
+    case ArgType::UInt16Vector:
+        return writeCounted<quint16>(out, type, payload);
+    case ArgType::Int32Vector:
+        return writeCounted<qint32>(out, type, payload);
+    case ArgType::UInt32Vector:
+        return writeCounted<quint32>(out, type, payload);
+    case ArgType::Int64Vector:
+        return writeCounted<qint64>(out, type, payload);
+    case ArgType::UInt64Vector:
+        return writeCounted<quint64>(out, type, payload);
+    case ArgType::FloatVector:
+        return writeCounted<float>(out, type, payload);
+    case ArgType::DoubleVector:
+        return writeCounted<double>(out, type, payload);
+    case ArgType::Point:
+    case ArgType::Size:
+    case ArgType::Rect:
+        return writeGeometry(out, type, payload);
+    default:
+        out.append(ArgType::name(type));
+        out.append(QLatin1String(":?"));
+    }
+}
+
+// Strings may be as long as the frame that carried them: they go to the
+// excerpt without a copy of their own.
+void writeStringList(TextExcerpt &out, const char *payload)
+{
+    out.append(typeName(ArgType::StringList));
+    out.append(QLatin1Char('['));
     const qint32 count = readValue<qint32>(payload);
-    return QStringLiteral("(%1)[%2]").arg(count).arg(elementsText<T>(payload + 4, count));
-}
-
-QString int32sText(const char *payload, int count)
-{
-    QStringList texts;
-    for (int i = 0; i < count; ++i)
-        texts.append(QString::number(readValue<qint32>(payload + 4 * i)));
-    return texts.join(QStringLiteral(", "));
-}
-
-QString stringListText(const char *payload)
-{
-    const qint32 count = readValue<qint32>(payload);
-    QStringList texts;
     const char *item = payload + 4;
     for (qint32 i = 0; i < count; ++i) {
+        if (i > 0)
+            out.append(QLatin1String(", "));
         const qint32 length = readValue<qint32>(item);
-        texts.append(ArgList::textFromUtf8(item + 4, length));
+        out.appendUtf8(QByteArrayView(item + 4, length));
         item += 4 + length;
     }
-    return texts.join(QStringLiteral(", "));
+    out.append(QLatin1Char(']'));
 }
 
-QString nestedListText(const char *payload)
+void writeString(TextExcerpt &out, const char *payload)
 {
-    const QByteArray bytes(payload + 4, readValue<qint32>(payload));
-    ArgList nested;
-    if (!ArgList::fromByteArray(bytes, &nested))
-        return ArgType::name(ArgType::ArgList) + QLatin1String("[?]");
-    return nested.toString();
+    out.append(typeName(ArgType::String));
+    out.append(QLatin1Char('['));
+    out.appendUtf8(QByteArrayView(payload + 4, readValue<qint32>(payload)));
+    out.append(QLatin1Char(']'));
 }
 
-QString bracketed(const QString &name, const QString &inner)
+// Any entry but a nested list.
+void writeFlatEntry(TextExcerpt &out, const char *entry)
 {
-    return name + QLatin1Char('[') + inner + QLatin1Char(']');
-}
-
-QString scalarText(const QString &name, const QString &value)
-{
-    return name + QLatin1Char(':') + value;
+    switch (qint8(*entry)) {
+    case ArgType::String:
+        writeString(out, entry + 1);
+        break;
+    case ArgType::StringList:
+        writeStringList(out, entry + 1);
+        break;
+    default:
+        writeFixedEntry(out, entry);
+    }
 }
 
 } // namespace
 
-QString entryText(const char *entry)
+void writeList(TextExcerpt &out, const char *data, qint64 size)
 {
-    const int type = qint8(*entry);
-    const char *payload = entry + 1;
-    const QString name = ArgType::name(type);
-    switch (ArgType::fromInt(type)) {
-    case ArgType::Bool:
-        return scalarText(name, *payload ? QStringLiteral("true") : QStringLiteral("false"));
-    case ArgType::Int8:
-        return scalarText(name, numberText(readValue<qint8>(payload)));
-    case ArgType::UInt8:
-        return scalarText(name, numberText(readValue<quint8>(payload)));
-    case ArgType::Int16:
-        return scalarText(name, numberText(readValue<qint16>(payload)));
-    case ArgType::UInt16:
-        return scalarText(name, numberText(readValue<quint16>(payload)));
-    case ArgType::Int32:
-        return scalarText(name, numberText(readValue<qint32>(payload)));
-    case ArgType::UInt32:
-        return scalarText(name, numberText(readValue<quint32>(payload)));
-    case ArgType::Int64:
-        return scalarText(name, numberText(readValue<qint64>(payload)));
-    case ArgType::UInt64:
-        return scalarText(name, numberText(readValue<quint64>(payload)));
-    case ArgType::Float:
-        return scalarText(name, numberText(readValue<float>(payload)));
-    case ArgType::Double:
-        return scalarText(name, numberText(readValue<double>(payload)));
-    case ArgType::Int8Vector:
-    case ArgType::ByteArray:
-        return name + countedText<qint8>(payload);
-    case ArgType::UInt8Vector:
-        return name + countedText<quint8>(payload);
-    case ArgType::Int16Vector:
-        return name + countedText<qint16>(payload);
-    case ArgType::UInt16Vector:
-        return name + countedText<quint16>(payload);
-    case ArgType::Int32Vector:
-        return name + countedText<qint32>(payload);
-    case ArgType::UInt32Vector:
-        return name + countedText<quint32>(payload);
-    case ArgType::Int64Vector:
-        return name + countedText<qint64>(payload);
-    case ArgType::UInt64Vector:
-        return name + countedText<quint64>(payload);
-    case ArgType::FloatVector:
-        return name + countedText<float>(payload);
-    case ArgType::DoubleVector:
-        return name + countedText<double>(payload);
-    case ArgType::String:
-        return bracketed(name, ArgList::textFromUtf8(payload + 4, readValue<qint32>(payload)));
-    case ArgType::StringList:
-        return bracketed(name, stringListText(payload));
-    case ArgType::Point:
-    case ArgType::Size:
-        return bracketed(name, int32sText(payload, 2));
-    case ArgType::Rect:
-        return bracketed(name, int32sText(payload, 2) + QStringLiteral(", %1x%2")
-                                       .arg(readValue<qint32>(payload + 8))
-                                       .arg(readValue<qint32>(payload + 12)));
-    case ArgType::ArgList:
-        return nestedListText(payload);
-    default:
-        return name + QLatin1String(":?");
+    const QLatin1String open("ArgList[");
+    out.append(open);
+    // The ends of the list being written and of the lists around it.
+    QVarLengthArray<qint64, ArgList::maxNestingDepth + 1> ends{size};
+    qint64 p = 0;
+    bool first = true;
+    while (!ends.isEmpty()) {
+        if (p == ends.back()) {
+            out.append(QLatin1Char(']'));
+            ends.pop_back();
+            first = false;
+            continue;
+        }
+        if (!first)
+            out.append(QLatin1String(", "));
+        first = false;
+        const qint64 next = arg_list_layout::entryEnd(data, ends.back(), p);
+        if (arg_list_layout::isNestedList(data + p)) {
+            out.append(open);
+            ends.append(next);
+            p += arg_list_layout::sizedHeaderSize;
+            first = true;
+        } else {
+            writeFlatEntry(out, data + p);
+            p = next;
+        }
     }
+}
+
+void writeEntry(TextExcerpt &out, const char *entry)
+{
+    if (arg_list_layout::isNestedList(entry))
+        writeList(out, entry + arg_list_layout::sizedHeaderSize, readValue<qint32>(entry + 1));
+    else
+        writeFlatEntry(out, entry);
 }
 
 } // namespace arg_list_text_form

@@ -1,11 +1,16 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 
-// The log text of single ArgList entries.
+class TextExcerpt;
+
+// The text form of checked ArgList bytes, written into an excerpt: nothing is
+// copied or parsed again, and nesting costs no recursion.
 namespace arg_list_text_form {
 
+// "ArgList[" + the entries' texts separated by ", " + "]".
+void writeList(TextExcerpt &out, const char *data, qint64 size);
 // The text of the valid entry whose type code is at entry.
-QString entryText(const char *entry);
+void writeEntry(TextExcerpt &out, const char *entry);
 
 } // namespace arg_list_text_form

@@ -1,5 +1,6 @@
 #include "serialization/DataFrame.h"
 
+#include "serialization/DataFrameStep_p.h"
 #include "serialization/LittleEndian.h"
 
 #include <QDebug>
@@ -9,20 +10,6 @@ namespace {
 const QByteArray frameSignature = QByteArrayLiteral("XPDEVDF:");
 constexpr int lengthOffset = 8;
 constexpr int checksumOffset = 12;
-
-// Drops whatever precedes the first signature; false when there is none.
-bool moveSignatureToFront(QByteArray *buffer)
-{
-    const qsizetype index = buffer->indexOf(frameSignature);
-    if (index < 0)
-        return false;
-    if (index > 0) {
-        qCritical() << "Data frame signature " << frameSignature << " found at index" << index
-                    << " while expected at zero index. All previous data will be ignored.";
-        buffer->remove(0, index);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -65,26 +52,69 @@ QByteArray DataFrame::toByteArray() const
 
 DataFrame DataFrame::readFrom(QByteArray *buffer, int maxDataLength)
 {
-    while (!buffer->isEmpty() && moveSignatureToFront(buffer)) {
-        if (buffer->size() < headerSize)
+    using data_frame_impl::DataFrameStep;
+    for (;;) {
+        const DataFrameStep step = data_frame_impl::takeStep(buffer, maxDataLength);
+        if (step.kind == DataFrameStep::NeedMoreBytes)
             return {};
-        const qint32 length = little_endian::readValue<qint32>(buffer->constData() + lengthOffset);
-        if (length < 0 || length > maxDataLength) {
-            qCritical() << "Invalid dataLength:" << length;
-            buffer->remove(0, frameSignature.size());
-            continue;
-        }
-        if (buffer->size() < headerSize + qsizetype(length))
+        if (step.kind == DataFrameStep::Frame)
+            return step.frame;
+        data_frame_impl::logDrop(step);
+        if (step.kind == DataFrameStep::WrongChecksum)
             return {};
-        const qint32 expected = little_endian::readValue<qint32>(buffer->constData() + checksumOffset);
-        const QByteArray payload = buffer->mid(headerSize, length);
-        buffer->remove(0, headerSize + qsizetype(length));
-        const qint32 actual = checksum(payload);
-        if (actual != expected) {
-            qCritical() << "Wrong checksum:" << actual << ", while" << expected << "expected";
-            return {};
-        }
-        return DataFrame(payload);
     }
-    return {};
 }
+
+namespace data_frame_impl {
+
+DataFrameStep takeStep(QByteArray *buffer, int maxDataLength)
+{
+    const qsizetype index = buffer->indexOf(frameSignature);
+    if (index < 0) {
+        const qsizetype kept = frameSignature.size() - 1;
+        if (buffer->size() > kept)
+            *buffer = buffer->right(kept); // a fresh small buffer: the junk's memory goes
+        return {};
+    }
+    if (index > 0) {
+        buffer->remove(0, index);
+        return {DataFrameStep::JunkDropped, {}, index};
+    }
+    if (buffer->size() < DataFrame::headerSize)
+        return {};
+    const qint32 length = little_endian::readValue<qint32>(buffer->constData() + lengthOffset);
+    if (length < 0 || length > maxDataLength) {
+        buffer->remove(0, frameSignature.size());
+        return {DataFrameStep::InvalidLength, {}, length};
+    }
+    if (buffer->size() < DataFrame::headerSize + qsizetype(length))
+        return {};
+    const qint32 expected = little_endian::readValue<qint32>(buffer->constData() + checksumOffset);
+    const QByteArray payload = buffer->mid(DataFrame::headerSize, length);
+    buffer->remove(0, DataFrame::headerSize + qsizetype(length));
+    const qint32 actual = DataFrame::checksum(payload);
+    if (actual != expected)
+        return {DataFrameStep::WrongChecksum, {}, actual, expected};
+    return {DataFrameStep::Frame, DataFrame(payload)};
+}
+
+void logDrop(const DataFrameStep &step)
+{
+    switch (step.kind) {
+    case DataFrameStep::JunkDropped:
+        qCritical() << "Data frame signature " << frameSignature << " found at index" << step.first
+                    << " while expected at zero index. All previous data will be ignored.";
+        break;
+    case DataFrameStep::InvalidLength:
+        qCritical() << "Invalid dataLength:" << step.first;
+        break;
+    case DataFrameStep::WrongChecksum:
+        qCritical() << "Wrong checksum:" << step.first << ", while" << step.second << "expected";
+        break;
+    case DataFrameStep::NeedMoreBytes:
+    case DataFrameStep::Frame:
+        break;
+    }
+}
+
+} // namespace data_frame_impl

@@ -22,7 +22,11 @@ public:
     // Takes at most one good frame from the front of *buffer, dropping junk
     // before a signature, headers with impossible lengths and frames with a
     // wrong checksum (each with a critical log line). A null result most often
-    // just means more bytes are needed; the buffer keeps what it has then.
+    // just means more bytes are needed; the buffer keeps what it has then,
+    // except that a buffer without a signature keeps only its last 7 bytes
+    // (they may begin one). Junk is looked at once, never again. A stream
+    // from a peer is better read through a DataFrameReader, which bounds the
+    // log lines and counts the refused frames.
     static DataFrame readFrom(QByteArray *buffer, int maxDataLength);
 
     static const QByteArray &signature();

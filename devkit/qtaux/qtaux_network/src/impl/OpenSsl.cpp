@@ -6,14 +6,15 @@
 #include <openssl/err.h>
 #include <openssl/provider.h>
 
-#include <mutex>
 
 namespace qtaux_network_impl {
 
 void loadOpenSslDefaultProvider()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { OSSL_PROVIDER_load(nullptr, "default"); });
+    // The handle is kept for the life of the process: the provider stays
+    // loaded, and its memory stays reachable instead of looking leaked.
+    static OSSL_PROVIDER *const provider = OSSL_PROVIDER_load(nullptr, "default");
+    Q_UNUSED(provider);
 }
 
 QStringList takeOpenSslErrorLines()

@@ -12,6 +12,7 @@
 #include "storage_impl/ServerPropertyDaoImpl.h"
 #include "storage_impl/SqlErrorToString.h"
 #include "storage_impl/TextMessageDaoImpl.h"
+#include "storage_impl/TransactionAutomator.h"
 #include "storage_impl/UserDaoImpl.h"
 #include "storage_impl/UserPictureDaoImpl.h"
 #include "storage_impl/UserSessionSnapshotDaoImpl.h"
@@ -156,6 +157,8 @@ void StorageImpl::executePragma(const QString &pragma)
 void StorageImpl::createDaos()
 {
     m_preparedQueryPool = std::make_unique<PreparedQueryPool>(m_sqlDatabase.get());
+    connect(m_preparedQueryPool->transactionAutomator(), &TransactionAutomator::rolledBack, this,
+            &Storage::writesRolledBack);
     m_entityIdCounterDao = std::make_unique<EntityIdCounterDaoImpl>(m_preparedQueryPool.get());
     m_daoImplNeeds = std::make_unique<DaoImplNeeds>(
         DaoImplNeeds {m_preparedQueryPool.get(), m_entityIdCounterDao.get()});

@@ -58,6 +58,7 @@ void TransactionAutomator::commitTransaction()
         return;
     const QString errorText = sqlErrorToString(query.lastError());
     rollBackAfterFailedCommit();
+    emit rolledBack();
     SqlFailure::raiseLogged(STORAGE_SOURCE_PLACE, errorText);
 }
 

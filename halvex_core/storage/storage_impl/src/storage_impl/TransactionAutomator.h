@@ -34,6 +34,10 @@ public slots:
     // Throws StorageException after rolling back when COMMIT fails.
     void commitTransaction();
 
+signals:
+    // Emitted after the rollback of a failed COMMIT, before the throw.
+    void rolledBack();
+
 private:
     void rollBackAfterFailedCommit();
 

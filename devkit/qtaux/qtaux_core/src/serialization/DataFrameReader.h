@@ -1,0 +1,59 @@
+#pragma once
+
+#include "serialization/DataFrame.h"
+
+#include <QByteArray>
+
+namespace data_frame_impl {
+struct DataFrameStep;
+}
+
+// The reading end of one byte stream from a peer: it owns the input buffer,
+// cuts frames from it as DataFrame::readFrom does, and keeps a peer from
+// costing more than its frames are worth:
+// - the critical lines about dropped bytes are those of DataFrame::readFrom,
+//   at most logLinesPerWindow in each logWindowMillis (by Clock::current());
+//   the next line allowed after a pause tells how many were left out;
+// - every frame refused for an impossible length or a wrong checksum is
+//   counted; at maxRefusedFrames the whole stream is refused: one critical
+//   line, the buffer is emptied, and from then on append() ignores its bytes
+//   and read() gives the null frame. The owner then drops the peer.
+// Usage, after each arrival of bytes:
+//     reader.append(socket->readAll());
+//     for (DataFrame frame = reader.read(); !frame.isNull(); frame = reader.read())
+//         handle(frame.data());
+//     if (reader.isStreamRefused())
+//         socket->abort();
+// One thread at a time.
+class DataFrameReader
+{
+public:
+    static constexpr int maxRefusedFrames = 3;
+    static constexpr int logLinesPerWindow = 10;
+    static constexpr qint64 logWindowMillis = 60 * 1000;
+
+    explicit DataFrameReader(int maxDataLength = DataFrame::defaultMaxDataLength);
+
+    void append(const QByteArray &bytes);
+    // The next good frame; the null frame only when more bytes are needed or
+    // the stream is refused. Unlike DataFrame::readFrom it goes on past a
+    // frame with a wrong checksum, so no good frame waits for more bytes.
+    DataFrame read();
+
+    // Frames refused so far for an impossible length or a wrong checksum.
+    int refusedFrameCount() const { return m_refusedFrameCount; }
+    bool isStreamRefused() const { return m_refusedFrameCount >= maxRefusedFrames; }
+    // Bytes held until they complete a frame: at most a frame and a read.
+    qsizetype bufferedSize() const { return m_buffer.size(); }
+
+private:
+    void noteDrop(const data_frame_impl::DataFrameStep &step);
+    bool mayLogNow();
+
+    int m_maxDataLength;
+    QByteArray m_buffer;
+    int m_refusedFrameCount = 0;
+    qint64 m_logWindowStart = 0;
+    int m_linesInWindow = 0;
+    qint64 m_linesLeftOut = 0;
+};

@@ -1,0 +1,100 @@
+#include "serialization/DataFrameReader.h"
+
+#include "prime/ManualClock.h"
+
+#include "test_support/LogCapturingTest.h"
+#include "test_support/QtPrinters.h"
+
+namespace {
+
+QByteArray frame(const QByteArray &payload)
+{
+    return DataFrame(payload).toByteArray();
+}
+
+QByteArray withWrongChecksum(const QByteArray &payload)
+{
+    QByteArray bytes = frame(payload);
+    bytes[12] = char(bytes[12] ^ 1);
+    return bytes;
+}
+
+QByteArray impossibleHeader()
+{
+    const qint32 length = -1;
+    return DataFrame::signature() + QByteArray(reinterpret_cast<const char *>(&length), 4)
+           + QByteArray(4, '\0');
+}
+
+class DataFrameReaderTest : public test_support::LogCapturingTest
+{
+protected:
+    QList<QByteArray> readAll()
+    {
+        QList<QByteArray> payloads;
+        for (DataFrame f = reader.read(); !f.isNull(); f = reader.read())
+            payloads.append(f.data());
+        return payloads;
+    }
+
+    ManualClock clock;
+    DataFrameReader reader;
+};
+
+TEST_F(DataFrameReaderTest, CutsFramesAsTheyArrive)
+{
+    const QByteArray stream = QByteArrayLiteral("junk") + frame("one") + frame("") + frame("three");
+    QList<QByteArray> payloads;
+    for (qsizetype i = 0; i < stream.size(); i += 5) {
+        reader.append(stream.mid(i, 5));
+        payloads += readAll();
+    }
+    EXPECT_EQ(payloads, QList<QByteArray>({"one", "", "three"}));
+    EXPECT_EQ(reader.bufferedSize(), 0);
+    EXPECT_EQ(reader.refusedFrameCount(), 0);
+    EXPECT_EQ(criticalCountStartingWith("Data frame signature "), 1);
+}
+
+// Damaged frames cost themselves only, until a peer has sent a few: then the
+// stream is refused for good, and its owner drops the peer.
+TEST_F(DataFrameReaderTest, RefusesTheStreamAfterAFewDamagedFrames)
+{
+    reader.append(withWrongChecksum("a") + frame("b") + impossibleHeader() + frame("c"));
+    EXPECT_EQ(readAll(), QList<QByteArray>({"b", "c"}));
+    EXPECT_EQ(reader.refusedFrameCount(), 2);
+    EXPECT_FALSE(reader.isStreamRefused());
+
+    reader.append(withWrongChecksum("d") + frame("e"));
+    EXPECT_TRUE(readAll().isEmpty());
+    EXPECT_TRUE(reader.isStreamRefused());
+    EXPECT_EQ(reader.bufferedSize(), 0);
+    reader.append(frame("f"));
+    EXPECT_TRUE(readAll().isEmpty());
+    EXPECT_EQ(reader.bufferedSize(), 0);
+
+    EXPECT_EQ(criticalCountStartingWith("Wrong checksum:"), 2);
+    EXPECT_EQ(criticalCountStartingWith("Invalid dataLength: -1"), 1);
+    EXPECT_EQ(criticalCountStartingWith("Data frame stream refused after 3 frames"), 1);
+}
+
+// A peer that sends junk before every frame gets a few lines a minute, and
+// the next minute says how many were left out.
+TEST_F(DataFrameReaderTest, LogLinesOfAStreamAreThinned)
+{
+    const auto sendJunkAndFrames = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            reader.append(QByteArrayLiteral("?") + frame("x"));
+            EXPECT_EQ(readAll().size(), 1);
+        }
+    };
+    sendJunkAndFrames(1000);
+    EXPECT_EQ(criticalCount(), DataFrameReader::logLinesPerWindow);
+
+    clock.advance(DataFrameReader::logWindowMillis);
+    sendJunkAndFrames(1);
+    EXPECT_EQ(criticalCountStartingWith("990 data frame errors of this stream were not logged."), 1);
+    EXPECT_EQ(criticalCount(), DataFrameReader::logLinesPerWindow + 2);
+    EXPECT_FALSE(reader.isStreamRefused());
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#include "storage_cache_impl/IssueChartCache.h"
+
+#include "storage/RoomDao.h"
+#include "storage/Storage.h"
+#include "storage/TextMessageDao.h"
+
+using namespace persistent_data_entities;
+
+namespace storage_cache_impl {
+
+namespace {
+
+bool isIssue(const TextMessage &message)
+{
+    return message.textMessageType() == TextMessageType::Issue;
+}
+
+} // namespace
+
+IssueChartCache::IssueChartCache(storage::TextMessageDao *source, storage::Storage *storageCache)
+    : m_source(source)
+    , m_storageCache(storageCache)
+{
+}
+
+IssueChart IssueChartCache::issueChart(const IssueFilter &filter)
+{
+    const IssueFilter key = withRoomsCompleted(filter);
+    auto it = m_hash.constFind(key);
+    if (it == m_hash.cend())
+        it = m_hash.insert(key, m_source->issueChart(key));
+    return it.value();
+}
+
+void IssueChartCache::onTextMessageInsertedOrDeleted(const TextMessage &message)
+{
+    if (isIssue(message))
+        clear();
+}
+
+void IssueChartCache::onTextMessageUpdated(const TextMessage &newMessage,
+                                           const TextMessage &oldMessage)
+{
+    if (isIssue(oldMessage) || isIssue(newMessage))
+        clear();
+}
+
+void IssueChartCache::clear()
+{
+    m_hash.clear();
+}
+
+IssueFilter IssueChartCache::withRoomsCompleted(const IssueFilter &filter)
+{
+    if (!filter.roomIds().isEmpty())
+        return filter;
+    const QList<qint64> allRoomIds = m_storageCache->roomDao()->selectAllRooms().roomIds().list();
+    return IssueFilter(filter.userIds(), allRoomIds, filter.issueAssigneeUserIds(),
+                       filter.issueTypes(), filter.issueStatuses(), filter.priorities(),
+                       filter.includeUnassigned());
+}
+
+} // namespace storage_cache_impl

@@ -1,0 +1,45 @@
+#include "storage_cache_impl/SummaryChecksumCache.h"
+
+#include "storage_cache_impl/StorageCacheUtil.h"
+
+namespace storage_cache_impl {
+
+SummaryChecksumCache::SummaryChecksumCache(RoomMap roomMap)
+    : m_roomMap(std::move(roomMap))
+{
+}
+
+QByteArray SummaryChecksumCache::summaryChecksum(qint64 roomId, qint64 pageSize)
+{
+    const auto room = m_hash.constFind(roomId);
+    if (room != m_hash.cend()) {
+        const auto checksum = room->constFind(pageSize);
+        if (checksum != room->cend())
+            return checksum.value();
+    }
+    const QByteArray checksum = m_roomMap(roomId).toEntityPageList(pageSize).checksum();
+    m_hash[roomId].insert(pageSize, checksum);
+    return checksum;
+}
+
+void SummaryChecksumCache::removeRoom(qint64 roomId)
+{
+    m_hash.remove(roomId);
+}
+
+void SummaryChecksumCache::clear()
+{
+    m_hash.clear();
+}
+
+QByteArray SummaryChecksumCache::toByteArray() const
+{
+    return StorageCacheUtil::toByteArray(m_hash);
+}
+
+bool SummaryChecksumCache::fromByteArray(const QByteArray &bytes)
+{
+    return StorageCacheUtil::fromByteArray(bytes, &m_hash);
+}
+
+} // namespace storage_cache_impl

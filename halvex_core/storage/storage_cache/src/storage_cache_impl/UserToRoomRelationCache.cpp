@@ -1,0 +1,148 @@
+#include "storage_cache_impl/UserToRoomRelationCache.h"
+
+#include "prime/ToStringBuilder.h"
+
+using namespace persistent_data_entities;
+
+namespace storage_cache_impl {
+
+namespace {
+
+// The remembered answer for the key, asking the DAO once when there is none.
+template<typename Answer, typename Read>
+Answer readThrough(QHash<qint64, Answer> *hash, qint64 key, Read read)
+{
+    const auto it = hash->constFind(key);
+    if (it != hash->cend())
+        return it.value();
+    const Answer answer = read(key);
+    hash->insert(key, answer);
+    return answer;
+}
+
+FlatSet<qint64> oneUser(qint64 userId)
+{
+    return FlatSet<qint64>(QList<qint64> {userId});
+}
+
+} // namespace
+
+UserToRoomRelationCache::UserToRoomRelationCache(storage::UserToRoomRelationDao *dao)
+    : m_dao(dao)
+{
+}
+
+void UserToRoomRelationCache::setMembershipsChangedListener(const MembershipsChanged &listener)
+{
+    m_membershipsChanged = listener;
+}
+
+void UserToRoomRelationCache::insertUserToRoomRelation(const UserToRoomRelation &relation)
+{
+    m_dao->insertUserToRoomRelation(relation);
+    clear();
+    membershipsChanged(oneUser(relation.userId()));
+}
+
+void UserToRoomRelationCache::updateUserToRoomRelation(const UserToRoomRelation &relation)
+{
+    // Only the properties change, never who is a member.
+    m_dao->updateUserToRoomRelation(relation);
+    clear();
+}
+
+void UserToRoomRelationCache::deleteAllUserToRoomRelationsByUserId(qint64 userId)
+{
+    m_dao->deleteAllUserToRoomRelationsByUserId(userId);
+    clear();
+    membershipsChanged(oneUser(userId));
+}
+
+void UserToRoomRelationCache::deleteAllUserToRoomRelationsByRoomId(qint64 roomId)
+{
+    // Read before the delete: afterwards nobody is a member any more.
+    const FlatSet<qint64> members = selectUserToRoomRelationsByRoomId(roomId).userIds();
+    m_dao->deleteAllUserToRoomRelationsByRoomId(roomId);
+    clear();
+    membershipsChanged(members);
+}
+
+void UserToRoomRelationCache::deleteUserToRoomRelationByUserIdAndRoomId(qint64 userId,
+                                                                        qint64 roomId)
+{
+    m_dao->deleteUserToRoomRelationByUserIdAndRoomId(userId, roomId);
+    clear();
+    membershipsChanged(oneUser(userId));
+}
+
+UserToRoomRelationList UserToRoomRelationCache::selectUserToRoomRelationsByUserId(qint64 userId)
+{
+    return readThrough(&m_byUserIdCache, userId, [this](qint64 id) {
+        return m_dao->selectUserToRoomRelationsByUserId(id);
+    });
+}
+
+UserToRoomRelationList UserToRoomRelationCache::selectUserToRoomRelationsByRoomId(qint64 roomId)
+{
+    return readThrough(&m_byRoomIdCache, roomId, [this](qint64 id) {
+        return m_dao->selectUserToRoomRelationsByRoomId(id);
+    });
+}
+
+UserToRoomRelationList
+UserToRoomRelationCache::selectUserToRoomRelationsByRoomIds(const QList<qint64> &roomIds)
+{
+    UserToRoomRelationMap relations;
+    for (qint64 roomId : roomIds)
+        relations.insert(selectUserToRoomRelationsByRoomId(roomId));
+    return relations.values();
+}
+
+UserToRoomRelationMap UserToRoomRelationCache::selectAllUserToRoomRelations()
+{
+    return m_dao->selectAllUserToRoomRelations();
+}
+
+UserToRoomRelation UserToRoomRelationCache::findUserToRoomRelationByUserIdAndRoomId(qint64 userId,
+                                                                                  qint64 roomId)
+{
+    if (m_byUserIdAndRoomIdCache.contains(userId, roomId))
+        return m_byUserIdAndRoomIdCache.value(userId, roomId);
+    const UserToRoomRelation relation = m_dao->findUserToRoomRelationByUserIdAndRoomId(userId, roomId);
+    if (!relation.isNull())
+        m_byUserIdAndRoomIdCache.insert(relation);
+    return relation;
+}
+
+FlatSet<qint64> UserToRoomRelationCache::userIdsByMutualRooms(qint64 userId)
+{
+    return readThrough(&m_userIdsByMutualRoomsCache, userId,
+                       [this](qint64 id) { return m_dao->userIdsByMutualRooms(id); });
+}
+
+void UserToRoomRelationCache::clear()
+{
+    m_byUserIdAndRoomIdCache.clear();
+    m_userIdsByMutualRoomsCache = {};
+    m_byUserIdCache = {};
+    m_byRoomIdCache = {};
+}
+
+QString UserToRoomRelationCache::toString() const
+{
+    return ToStringBuilder(QStringLiteral("UserToRoomRelationCache"))
+        .addInt64(QStringLiteral("m_byUserIdAndRoomIdCache.size()"), m_byUserIdAndRoomIdCache.size())
+        .addInt64(QStringLiteral("m_userIdsByMutualRoomsCache.size()"),
+                  m_userIdsByMutualRoomsCache.size())
+        .addInt64(QStringLiteral("m_byUserIdCache.size()"), m_byUserIdCache.size())
+        .addInt64(QStringLiteral("m_byRoomIdCache.size()"), m_byRoomIdCache.size())
+        .toString();
+}
+
+void UserToRoomRelationCache::membershipsChanged(const FlatSet<qint64> &userIds)
+{
+    if (m_membershipsChanged)
+        m_membershipsChanged(userIds);
+}
+
+} // namespace storage_cache_impl

@@ -1,0 +1,44 @@
+#include "storage_cache_impl/LruHash.h"
+
+#include "test_support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using storage_cache_impl::LruHash;
+
+namespace {
+
+
+TEST(LruHashTest, EvictsTheLeastRecentlyInsertedOrHitRecord)
+{
+    LruHash<QString> hash(3);
+    hash.insert(1, QStringLiteral("one"));
+    hash.insert(2, QStringLiteral("two"));
+    hash.insert(3, QStringLiteral("three"));
+    EXPECT_EQ(hash.get(1), QStringLiteral("one"));
+
+    hash.insert(4, QStringLiteral("four"));
+
+    EXPECT_EQ(hash.size(), 3);
+    EXPECT_FALSE(hash.contains(2));
+    EXPECT_TRUE(hash.contains(1));
+    EXPECT_EQ(hash.get(2), QString());
+}
+
+TEST(LruHashTest, ReinsertingAnIdReplacesItWithoutEvictingOthers)
+{
+    LruHash<QString> hash(2);
+    hash.insert(1, QStringLiteral("one"));
+    hash.insert(2, QStringLiteral("two"));
+    hash.insert(1, QStringLiteral("uno"));
+    hash.insert(3, QStringLiteral("three"));
+
+    EXPECT_EQ(hash.get(1), QStringLiteral("uno"));
+    EXPECT_FALSE(hash.contains(2));
+    hash.clear();
+    EXPECT_EQ(hash.size(), 0);
+    hash.insert(5, QStringLiteral("five"));
+    EXPECT_EQ(hash.get(5), QStringLiteral("five"));
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "attachment_file_storage_impl/AttachmentFilePool.h"
+
+#include "attachment_file_storage_impl/AttachmentFile.h"
+
+#include <QDebug>
+
+namespace attachment_file_storage_impl {
+
+AttachmentFilePool::AttachmentFilePool(attachment_file_storage::AttachmentFileServer *server,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+{
+}
+
+// The files are children of the pool, so that they close with it.
+AttachmentFile *AttachmentFilePool::attachmentFile(qint64 attachmentId)
+{
+    AttachmentFile *&attachmentFile = m_attachmentFiles[attachmentId];
+    if (!attachmentFile) {
+        attachmentFile = new AttachmentFile(attachmentId, m_server, this);
+        connect(attachmentFile, &AttachmentFile::deleteFromAttachmentFilePoolRequested, this,
+                &AttachmentFilePool::onDeleteFromAttachmentFilePoolRequested);
+    }
+    return attachmentFile;
+}
+
+void AttachmentFilePool::closeAttachmentFile(qint64 attachmentId)
+{
+    AttachmentFile *attachmentFile = m_attachmentFiles.value(attachmentId);
+    if (!attachmentFile)
+        return;
+    attachmentFile->close();
+    onDeleteFromAttachmentFilePoolRequested(attachmentFile);
+}
+
+void AttachmentFilePool::onDeleteFromAttachmentFilePoolRequested(AttachmentFile *attachmentFile)
+{
+    if (m_attachmentFiles.removeIf(
+            [attachmentFile](auto it) { return it.value() == attachmentFile; })
+        > 0)
+        attachmentFile->deleteLater();
+    qDebug() << "AttachmentFile-s count:" << m_attachmentFiles.size();
+}
+
+} // namespace attachment_file_storage_impl

@@ -1,0 +1,15 @@
+#include "HalvexServerApp.h"
+
+#include "CoreCrashReporter.h"
+#include "ExecutionMonitor.h"
+
+int main(int argc, char **argv)
+{
+    ExecutionMonitor::setCrashReportCallback(&CoreCrashReporter::onCrashReport);
+    HalvexServerApp application(argc, argv);
+    // An exception that escapes the event loop is logged by the monitor and
+    // ends the process normally.
+    int result = 0;
+    ExecutionMonitor::execute([&result] { result = QCoreApplication::exec(); });
+    return result;
+}

@@ -1,0 +1,266 @@
+#include "CommandLineArgs.h"
+
+#include "input_validators/PasswordInputValidator.h"
+#include "input_validators/UserNameInputValidator.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+const QString CloudFlag = QStringLiteral("--cloud");
+const QString HostPortValueName = QStringLiteral("HOST:PORT");
+
+using Output = CommandLineExit::Output;
+
+// The options in their declaration order, which is also the help order.
+struct Options
+{
+    explicit Options(bool isCloudModeEnabled);
+    void addTo(QCommandLineParser *parser) const;
+
+    bool isCloudModeEnabled;
+    QCommandLineOption listen{QStringLiteral("listen"),
+                              QStringLiteral("Causes the Halvex Server to listen on the interface "
+                                             "specified by HOST:PORT."),
+                              HostPortValueName};
+    QCommandLineOption storageDir{QStringLiteral("storage-dir"),
+                                  QStringLiteral("The directory where Halvex Server will keep "
+                                                 "database and attachments."),
+                                  QStringLiteral("STORAGE_DIR"), QStringLiteral("./storage")};
+    QCommandLineOption createAdmin{QStringLiteral("create-admin"),
+                                   QStringLiteral("Create a new user with administrator rights.")};
+    QCommandLineOption changePassword{QStringLiteral("change-password"),
+                                      QStringLiteral("Change the password of an existing user.")};
+    QCommandLineOption userName{QStringLiteral("username"), QString(), QStringLiteral("USER_NAME")};
+    QCommandLineOption password{QStringLiteral("password"), QString(),
+                                QStringLiteral("USER_PASSWORD")};
+    QCommandLineOption controlServer{QStringLiteral("control-server"),
+                                     QStringLiteral("Causes the Halvex Server to connect to Control "
+                                                    "Server on HOST:PORT when run in daemon mode."),
+                                     HostPortValueName};
+    QCommandLineOption idleTimeout{QStringLiteral("idle-timeout-in-sec"),
+                                   QStringLiteral("Causes the Halvex Server to quit if not "
+                                                  "connections for specified seconds."),
+                                   QStringLiteral("IDLE_TIMEOUT")};
+    QCommandLineOption webApiSessionTimeout{
+            QStringLiteral("web-api-session-timeout"),
+            QStringLiteral("Specifies the time, in seconds, between web-api client requests before "
+                           "the server will invalidate the user session. Default value is 1800."),
+            QStringLiteral("T")};
+    QCommandLineOption mobileSessionTimeout{
+            QStringLiteral("mobile-session-timeout"),
+            QStringLiteral("Specifies the time, in seconds, between mobile client logins before the "
+                           "server will invalidate the user session. Default value is 604800."),
+            QStringLiteral("T")};
+    QCommandLineOption testDataFillerConfig{
+            QStringLiteral("test-data-filler-config"),
+            QStringLiteral("Specifies the path to the configuration file for filling the database "
+                           "with test data."),
+            QStringLiteral("TEST_DATA_DIR")};
+    QCommandLineOption webRootDir{QStringLiteral("web-root-dir"),
+                                  QStringLiteral("Specifies the path to the directory containing "
+                                                 "static web resources."),
+                                  QStringLiteral("WEB_ROOT_DIR")};
+    QCommandLineOption logDir{QStringLiteral("log-dir"),
+                              QStringLiteral("The directory where Halvex Server will keep logs. "
+                                             "Specifying this option enables log write to a file."),
+                              QStringLiteral("LOGS_DIR")};
+};
+
+Options::Options(bool isCloudModeEnabled)
+    : isCloudModeEnabled(isCloudModeEnabled)
+{
+    const QString commands = CommandLineArgs::optionDisplayName(createAdmin) + QStringLiteral(" or ")
+            + CommandLineArgs::optionDisplayName(changePassword);
+    userName.setDescription(QStringLiteral("Specifies username for ") + commands
+                            + QStringLiteral(" option. ")
+                            + UserNameInputValidator(nullptr).requirementsText());
+    password.setDescription(QStringLiteral("Specifies password for ") + commands
+                            + QStringLiteral(" option ")
+                            + PasswordInputValidator(true, nullptr).requirementsText());
+    testDataFillerConfig.setFlags(QCommandLineOption::HiddenFromHelp);
+}
+
+void Options::addTo(QCommandLineParser *parser) const
+{
+    for (const QCommandLineOption *option : {&listen, &storageDir, &createAdmin, &changePassword,
+                                             &userName, &password}) {
+        parser->addOption(*option);
+    }
+    if (isCloudModeEnabled) {
+        parser->addOption(controlServer);
+        parser->addOption(idleTimeout);
+    }
+    for (const QCommandLineOption *option : {&webApiSessionTimeout, &mobileSessionTimeout,
+                                             &testDataFillerConfig, &webRootDir, &logDir}) {
+        parser->addOption(*option);
+    }
+}
+
+QString applicationDescription(const QString &program, const Options &options)
+{
+    const QString listen = QStringLiteral("127.0.0.1:7777");
+    const QString admin = QStringLiteral("admin");
+    const QString password = QStringLiteral("plinth");
+    return QStringLiteral("\r\nThe Halvex Server is the server-side part of Halvex Corporate Messenger")
+            + CommandLineArgs::exampleText(program, QStringLiteral("in minimal configuration"),
+                                           {{options.listen, listen}})
+            + CommandLineArgs::exampleText(program, QStringLiteral("set server storage directory"),
+                                           {{options.listen, listen},
+                                            {options.storageDir,
+                                             options.storageDir.defaultValues().first()}})
+            + CommandLineArgs::exampleText(
+                    program, QStringLiteral("create a new user with administrator rights"),
+                    {{options.listen, listen},
+                     {options.createAdmin, QString()},
+                     {options.userName, admin},
+                     {options.password, password}})
+            + CommandLineArgs::exampleText(
+                    program, QStringLiteral("change the password of an existing user"),
+                    {{options.listen, listen},
+                     {options.changePassword, QString()},
+                     {options.userName, admin},
+                     {options.password, password}});
+}
+
+CommandLineExit invalid(const QString &message)
+{
+    return CommandLineExit(1, message, Output::CriticalLog);
+}
+
+QString required(const QCommandLineOption &option, const QString &tail = QStringLiteral("."))
+{
+    return QStringLiteral("The ") + CommandLineArgs::optionDisplayName(option)
+            + QStringLiteral(" option is required") + tail;
+}
+
+QString notHostPort(const QCommandLineOption &option)
+{
+    return QStringLiteral("Invalid ") + CommandLineArgs::optionDisplayName(option)
+            + QStringLiteral(" option. ") + HostPortValueName + QStringLiteral(" format is expected.");
+}
+
+QString notInteger(const QCommandLineOption &option)
+{
+    return QStringLiteral("The ") + CommandLineArgs::optionDisplayName(option)
+            + QStringLiteral(" option is invalid.");
+}
+
+// An absent or empty value keeps *value; a value that is not a 32-bit decimal
+// integer fails.
+bool readInteger(const QCommandLineParser &parser, const QCommandLineOption &option, int *value)
+{
+    const QString text = parser.value(option);
+    if (text.isEmpty())
+        return true;
+    bool ok = false;
+    const int parsed = text.toInt(&ok, 10);
+    if (ok)
+        *value = parsed;
+    return ok;
+}
+
+} // namespace
+
+CommandLineArgs CommandLineArgs::fromApplicationOrExit(const QCoreApplication &application)
+{
+    const auto outcome = parse(application.arguments());
+    if (const auto *exit = std::get_if<CommandLineExit>(&outcome))
+        exit->perform();
+    return std::get<CommandLineArgs>(outcome);
+}
+
+std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStringList &arguments)
+{
+    CommandLineArgs args;
+    QStringList remaining = arguments;
+    args.m_isCloudModeEnabled = remaining.removeAll(CloudFlag) > 0;
+
+    const Options options(args.m_isCloudModeEnabled);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    options.addTo(&parser);
+    const QString program = remaining.value(0);
+    parser.setApplicationDescription(applicationDescription(program, options));
+
+    if (remaining.size() < 2)
+        return CommandLineExit(1, parser.helpText(), Output::StandardOutput);
+    if (!parser.parse(remaining))
+        return CommandLineExit(1, parser.errorText() + QLatin1Char('\n'), Output::StandardError);
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all")))
+        return CommandLineExit(0, parser.helpText(), Output::StandardOutput);
+    if (parser.isSet(versionOption)) {
+        return CommandLineExit(0,
+                               QCoreApplication::applicationName() + QLatin1Char(' ')
+                                       + QCoreApplication::applicationVersion() + QLatin1Char('\n'),
+                               Output::StandardOutput);
+    }
+
+    const QString listen = parser.value(options.listen);
+    if (listen.isEmpty())
+        return invalid(required(options.listen));
+    args.m_listen = HostPort::fromString(listen);
+    if (args.m_listen.isNull())
+        return invalid(notHostPort(options.listen));
+    args.m_storageDir = parser.value(options.storageDir);
+    if (args.m_storageDir.isEmpty())
+        return invalid(required(options.storageDir));
+    args.m_isCreateAdmin = parser.isSet(options.createAdmin);
+    args.m_isChangePassword = parser.isSet(options.changePassword);
+    args.m_userName = parser.value(options.userName);
+    args.m_password = parser.value(options.password);
+    if (args.m_isCreateAdmin && args.m_isChangePassword) {
+        return invalid(QStringLiteral("The options ") + optionDisplayName(options.createAdmin)
+                       + QStringLiteral(" and ") + optionDisplayName(options.changePassword)
+                       + QStringLiteral(" can't be used simultaneously."));
+    }
+    const QString forAdmin = QStringLiteral(" to create new user with admin rights.");
+    if (args.m_isCreateAdmin && args.m_userName.isEmpty())
+        return invalid(required(options.userName, forAdmin));
+    if (args.m_isCreateAdmin && args.m_password.isEmpty())
+        return invalid(required(options.password, forAdmin));
+    if (args.m_isChangePassword && args.m_userName.isEmpty())
+        return invalid(required(options.userName, QStringLiteral(" to change user password.")));
+    if (args.m_isChangePassword && args.m_password.isEmpty())
+        return invalid(required(options.password, QStringLiteral(" to update user password.")));
+    if (args.m_isCloudModeEnabled) {
+        const QString controlServer = parser.value(options.controlServer);
+        if (controlServer.isEmpty())
+            return invalid(required(options.controlServer));
+        args.m_controlServer = HostPort::fromString(controlServer);
+        if (args.m_controlServer.isNull())
+            return invalid(notHostPort(options.controlServer));
+        if (!readInteger(parser, options.idleTimeout, &args.m_idleTimeoutInSec))
+            return invalid(notInteger(options.idleTimeout));
+    }
+    if (!readInteger(parser, options.webApiSessionTimeout, &args.m_webApiSessionTimeout))
+        return invalid(notInteger(options.webApiSessionTimeout));
+    if (!readInteger(parser, options.mobileSessionTimeout, &args.m_mobileSessionTimeout))
+        return invalid(notInteger(options.mobileSessionTimeout));
+    args.m_testDataFillerConfig = parser.value(options.testDataFillerConfig);
+    args.m_webRootDir = parser.value(options.webRootDir);
+    args.m_logDir = parser.value(options.logDir);
+    return args;
+}
+
+QString CommandLineArgs::exampleText(const QString &program, const QString &caption,
+                                     const QList<QPair<QCommandLineOption, QString>> &optionValues)
+{
+    QString text = QStringLiteral("\r\n\r\nExample (") + caption + QStringLiteral("):\r\n  ")
+            + program;
+    for (const auto &[option, value] : optionValues) {
+        if (!text.endsWith(QLatin1Char(' ')))
+            text += QLatin1Char(' ');
+        text += QStringLiteral("--") + option.names().first() + QLatin1Char(' ') + value;
+    }
+    return text;
+}
+
+QString CommandLineArgs::optionDisplayName(const QCommandLineOption &option)
+{
+    return QStringLiteral("'--") + option.names().first() + QLatin1Char('\'');
+}

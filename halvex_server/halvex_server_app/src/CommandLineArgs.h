@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CommandLineExit.h"
+
+#include "prime/HostPort.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+class QCommandLineOption;
+class QCoreApplication;
+
+// The server's command line as one valid value record. "--cloud" anywhere
+// switches cloud mode on, which alone admits --control-server (then required)
+// and --idle-timeout-in-sec. Options take one or two dashes.
+class CommandLineArgs
+{
+public:
+    static constexpr int defaultWebApiSessionTimeout = 1800;
+    static constexpr int defaultMobileSessionTimeout = 604800;
+
+    // The application's arguments, or the end of the process: help and
+    // version exit with 0, an empty command line (help shown), a parser error
+    // and a failed check with 1.
+    static CommandLineArgs fromApplicationOrExit(const QCoreApplication &application);
+    // The first argument is the program. Leaves the process alone.
+    static std::variant<CommandLineArgs, CommandLineExit> parse(const QStringList &arguments);
+
+    // One help example: the program with the options and their values, each
+    // option after one space; a flag has an empty value.
+    static QString exampleText(const QString &program, const QString &caption,
+                               const QList<QPair<QCommandLineOption, QString>> &optionValues);
+    // '--name', as the messages show an option.
+    static QString optionDisplayName(const QCommandLineOption &option);
+
+    bool m_isCloudModeEnabled = false;
+    HostPort m_listen;
+    QString m_storageDir;
+    bool m_isCreateAdmin = false;
+    bool m_isChangePassword = false;
+    QString m_userName;
+    QString m_password;
+    HostPort m_controlServer; // null outside cloud mode
+    int m_idleTimeoutInSec = 0;
+    int m_webApiSessionTimeout = defaultWebApiSessionTimeout; // seconds
+    int m_mobileSessionTimeout = defaultMobileSessionTimeout; // seconds
+    QString m_testDataFillerConfig;
+    QString m_webRootDir;
+    QString m_logDir;
+};

@@ -1,0 +1,114 @@
+#include "HalvexServerInstance.h"
+
+#include "CommandLineArgsHandler.h"
+#include "HalvexAttachmentFileServer.h"
+#include "V8ToV9DatabaseConvertor.h"
+
+#include "HalvexServer.h"
+#include "HalvexServerSettings.h"
+
+#include "FillInitialDataIfEmpty.h"
+
+#include "NetworkMessageProcessor.h"
+#include "TcpConnection.h"
+
+#include "engine/Engine.h"
+#include "storage/StorageException.h"
+#include "storage_cache/StorageCache.h"
+#include "storage_impl/StorageImpl.h"
+
+#include "CaCertificateLoader.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+using halvex_server_core::HalvexServer;
+using halvex_server_core::HalvexServerSettings;
+
+HalvexServerInstance::HalvexServerInstance(const CommandLineArgs &args, QObject *parent)
+    : QObject(parent)
+    , m_args(args)
+{
+}
+
+HalvexServerInstance::~HalvexServerInstance() = default;
+
+bool HalvexServerInstance::ensureStorageDir(const QString &storageDir)
+{
+    const QString parentPath = QFileInfo(storageDir).absoluteDir().absolutePath();
+    if (QDir().mkpath(parentPath))
+        return true;
+    qCritical() << "Cannot create storage folder:" << parentPath;
+    return false;
+}
+
+bool HalvexServerInstance::start()
+{
+    if (!ensureStorageDir(m_args.m_storageDir))
+        return false;
+    const QString storagePath = QFileInfo(m_args.m_storageDir).absoluteFilePath();
+    if (!QDir().mkpath(storagePath)) {
+        qCritical() << "Cannot create directory:" << storagePath;
+        return false;
+    }
+    m_databaseFilePath = QFileInfo(storagePath + QLatin1Char('/') + QLatin1String(databaseFileName))
+                                 .absoluteFilePath();
+    // The conversion writes the file that the lock guards, so it runs under it.
+    if (!lockDatabase() || !V8ToV9DatabaseConvertor().tryToConvertIfNotExists(storagePath)
+        || !openStorage())
+        return false;
+    CommandLineArgsHandler(m_args).execute(m_engine.get());
+    startServer();
+    return fillInitialDataIfEmpty(m_args.m_testDataFillerConfig, m_args.m_isCloudModeEnabled,
+                                  m_attachmentFileServer.get());
+}
+
+// Taken before anything reads or writes the database, so that two servers
+// never work on one file.
+bool HalvexServerInstance::lockDatabase()
+{
+    m_databaseLockFile = std::make_unique<QLockFile>(m_databaseFilePath + QStringLiteral(".lock"));
+    // A lock file left by a process that no longer runs is removed; a live
+    // holder keeps it however old it is.
+    m_databaseLockFile->setStaleLockTime(0);
+    m_databaseLockFile->removeStaleLockFile();
+    if (m_databaseLockFile->tryLock(0))
+        return true;
+    qCritical() << "Database is locked by another process.";
+    return false;
+}
+
+bool HalvexServerInstance::openStorage()
+{
+    if (QFileInfo::exists(m_databaseFilePath))
+        qInfo() << "Using existing database:" << m_databaseFilePath;
+    try {
+        m_engine.reset(engine::Engine::create(
+                storage_cache::StorageCache::create(
+                        new storage_impl::StorageImpl(m_databaseFilePath, nullptr), nullptr),
+                nullptr));
+    } catch (const storage::StorageException &exception) {
+        qCritical() << exception.toString();
+        return false;
+    }
+    return true;
+}
+
+void HalvexServerInstance::startServer()
+{
+    const QString attachmentsDirPath
+            = QFileInfo(m_databaseFilePath).absolutePath() + QStringLiteral("/attachments");
+    CaCertificateLoader::loadExtraCaCertificates();
+    m_server = std::make_unique<HalvexServer>(
+            HalvexServerSettings(m_args.m_listen, m_args.m_isCloudModeEnabled, attachmentsDirPath,
+                                 m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout),
+            m_engine.get(), nullptr);
+    m_attachmentFileServer = std::make_unique<HalvexAttachmentFileServer>(m_server.get());
+    auto *processor = new network_message_processor::NetworkMessageProcessor(m_server.get(),
+                                                                             m_server.get());
+    connect(m_server.get(), &HalvexServer::networkMessage, processor,
+            &network_message_processor::NetworkMessageProcessor::onNetworkMessage);
+    m_server->restartTcpUdpListeners();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "CommandLineArgs.h"
+
+#include <QObject>
+
+#include <memory>
+
+class HalvexAttachmentFileServer;
+class QLockFile;
+
+namespace engine {
+class Engine;
+}
+
+namespace halvex_server_core {
+class HalvexServer;
+}
+
+// One running server over one storage directory: the database lock, the
+// SQLite storage with the cache in front of it, the engine over them, the
+// server with its request processing, and the listener. start builds them in
+// that order; destruction takes them down in the reverse order, so the cache
+// has written its snapshot and the database is closed before the lock is
+// released.
+//
+// The storage directory holds "halvex_server_database_v9.db" and beside it
+// its lock file and the "attachments" folder.
+class HalvexServerInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *databaseFileName = "halvex_server_database_v9.db";
+
+    HalvexServerInstance(const CommandLineArgs &args, QObject *parent);
+    ~HalvexServerInstance() override;
+
+    // Builds and starts everything; a database of the previous server
+    // generation is converted first. False, after a critical log line, when
+    // the storage directory cannot be made, another process holds the
+    // database, the old database cannot be converted, the database cannot be
+    // opened or the initial data cannot be made; what was built by then stays
+    // until destruction. Failing to listen ends the process with exit code -1.
+    bool start();
+
+    // Null before a successful start.
+    engine::Engine *engine() const { return m_engine.get(); }
+    halvex_server_core::HalvexServer *server() const { return m_server.get(); }
+    // The absolute path of the database file; empty before start.
+    const QString &databaseFilePath() const { return m_databaseFilePath; }
+
+    // Makes sure the folder that contains the storage directory exists.
+    static bool ensureStorageDir(const QString &storageDir);
+
+private:
+    bool lockDatabase();
+    bool openStorage();
+    void startServer();
+
+    CommandLineArgs m_args;
+    QString m_databaseFilePath;
+    // Members are destroyed bottom up: the server first, the lock last.
+    std::unique_ptr<QLockFile> m_databaseLockFile;
+    // Owns the cache, which owns the SQLite storage.
+    std::unique_ptr<engine::Engine> m_engine;
+    // Outlives the server, whose children (the test-data filler among them)
+    // may use it until they go.
+    std::unique_ptr<HalvexAttachmentFileServer> m_attachmentFileServer;
+    std::unique_ptr<halvex_server_core::HalvexServer> m_server;
+};

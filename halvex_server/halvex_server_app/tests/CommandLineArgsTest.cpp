@@ -1,0 +1,159 @@
+#include "CommandLineArgs.h"
+
+#include "test_support/QtPrinters.h"
+
+#include <QCommandLineOption>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Output = CommandLineExit::Output;
+
+std::variant<CommandLineArgs, CommandLineExit> parse(QStringList arguments)
+{
+    arguments.prepend(QStringLiteral("/opt/halvex/halvex_server"));
+    return CommandLineArgs::parse(arguments);
+}
+
+struct ExitCase
+{
+    const char *name;
+    QStringList arguments;
+    int exitCode;
+    Output output;
+    // The whole message of a failed check; for help and parser errors only a part.
+    QString text;
+};
+
+const QString Listen = QStringLiteral("--listen");
+const QString Local = QStringLiteral("127.0.0.1:7777");
+
+const ExitCase ExitCases[] = {
+        {"NothingShowsHelp", {}, 1, Output::StandardOutput, "Example (in minimal configuration)"},
+        {"OnlyCloudShowsHelp", {"--cloud"}, 1, Output::StandardOutput, "--listen <HOST:PORT>"},
+        {"HelpOption", {"--help"}, 0, Output::StandardOutput, "--create-admin"},
+        {"MissingValue", {"--listen"}, 1, Output::StandardError, "listen"},
+        {"UnknownOption", {Listen, Local, "--port", "1"}, 1, Output::StandardError, "port"},
+        {"CloudFlagIsCaseSensitive", {"--CLOUD", Listen, Local}, 1, Output::StandardError, "CLOUD"},
+        {"ControlServerNeedsCloud", {Listen, Local, "--control-server", Local}, 1,
+         Output::StandardError, "control-server"},
+        {"EmptyListen", {Listen, ""}, 1, Output::CriticalLog, "The '--listen' option is required."},
+        {"ListenWithoutPort", {Listen, "localhost"}, 1, Output::CriticalLog,
+         "Invalid '--listen' option. HOST:PORT format is expected."},
+        {"EmptyStorageDir", {Listen, Local, "--storage-dir", ""}, 1, Output::CriticalLog,
+         "The '--storage-dir' option is required."},
+        {"BothAccountCommands",
+         {Listen, Local, "--create-admin", "--change-password", "--username", "a", "--password", "b"},
+         1, Output::CriticalLog,
+         "The options '--create-admin' and '--change-password' can't be used simultaneously."},
+        {"CreateAdminWithoutUserName", {Listen, Local, "--create-admin", "--password", "b"}, 1,
+         Output::CriticalLog,
+         "The '--username' option is required to create new user with admin rights."},
+        {"CreateAdminWithoutPassword", {Listen, Local, "--create-admin", "--username", "a"}, 1,
+         Output::CriticalLog,
+         "The '--password' option is required to create new user with admin rights."},
+        {"ChangePasswordWithoutUserName", {Listen, Local, "--change-password", "--password", "b"}, 1,
+         Output::CriticalLog, "The '--username' option is required to change user password."},
+        {"ChangePasswordWithoutPassword", {Listen, Local, "--change-password", "--username", "a"},
+         1, Output::CriticalLog, "The '--password' option is required to update user password."},
+        {"CloudWithoutControlServer", {"--cloud", Listen, Local}, 1, Output::CriticalLog,
+         "The '--control-server' option is required."},
+        {"BadControlServer", {"--cloud", Listen, Local, "--control-server", "host"}, 1,
+         Output::CriticalLog, "Invalid '--control-server' option. HOST:PORT format is expected."},
+        {"LettersAsIdleTimeout",
+         {"--cloud", Listen, Local, "--control-server", Local, "--idle-timeout-in-sec", "ten"}, 1,
+         Output::CriticalLog, "The '--idle-timeout-in-sec' option is invalid."},
+        {"LettersAsWebApiTimeout", {Listen, Local, "--web-api-session-timeout", "abc"}, 1,
+         Output::CriticalLog, "The '--web-api-session-timeout' option is invalid."},
+        {"WebApiTimeoutBeyond32Bits", {Listen, Local, "--web-api-session-timeout", "2147483648"}, 1,
+         Output::CriticalLog, "The '--web-api-session-timeout' option is invalid."},
+        {"FractionAsMobileTimeout", {Listen, Local, "--mobile-session-timeout", "1.5"}, 1,
+         Output::CriticalLog, "The '--mobile-session-timeout' option is invalid."},
+};
+
+class CommandLineExitTest : public ::testing::TestWithParam<ExitCase>
+{
+};
+
+TEST_P(CommandLineExitTest, EndsTheProcessWithItsCodeAndText)
+{
+    const ExitCase &testCase = GetParam();
+    const auto outcome = parse(testCase.arguments);
+    const auto *exit = std::get_if<CommandLineExit>(&outcome);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->exitCode(), testCase.exitCode);
+    EXPECT_EQ(exit->output(), testCase.output);
+    if (testCase.output == Output::CriticalLog)
+        EXPECT_EQ(exit->text(), testCase.text);
+    else
+        EXPECT_TRUE(exit->text().contains(testCase.text)) << qPrintable(exit->text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineExitTest, ::testing::ValuesIn(ExitCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CommandLineArgsTest, MinimalCommandLineGetsTheDefaults)
+{
+    // One dash works as two.
+    const auto outcome = parse({"-listen", Local});
+    const auto *args = std::get_if<CommandLineArgs>(&outcome);
+    ASSERT_NE(args, nullptr);
+    EXPECT_EQ(args->m_listen, HostPort("127.0.0.1", 7777));
+    EXPECT_EQ(args->m_storageDir, "./storage");
+    EXPECT_FALSE(args->m_isCloudModeEnabled);
+    EXPECT_FALSE(args->m_isCreateAdmin);
+    EXPECT_FALSE(args->m_isChangePassword);
+    EXPECT_TRUE(args->m_controlServer.isNull());
+    EXPECT_EQ(args->m_idleTimeoutInSec, 0);
+    EXPECT_EQ(args->m_webApiSessionTimeout, 1800);
+    EXPECT_EQ(args->m_mobileSessionTimeout, 604800);
+    EXPECT_TRUE(args->m_logDir.isEmpty());
+}
+
+TEST(CommandLineArgsTest, EveryOptionIsRead)
+{
+    const auto outcome = parse({"--cloud", Listen, "0.0.0.0:1", Listen, "10.0.0.1:443", "--cloud",
+                                "--storage-dir", "data", "--control-server", "control:9000",
+                                "--idle-timeout-in-sec", "0", "--web-api-session-timeout", "-5",
+                                "--mobile-session-timeout", "", "--change-password", "--username",
+                                "bob", "--password", "secret", "--test-data-filler-config",
+                                "fill.json", "--web-root-dir", "www", "--log-dir", "logs"});
+    const auto *args = std::get_if<CommandLineArgs>(&outcome);
+    ASSERT_NE(args, nullptr);
+    EXPECT_TRUE(args->m_isCloudModeEnabled);
+    // The last of repeated values counts.
+    EXPECT_EQ(args->m_listen, HostPort("10.0.0.1", 443));
+    EXPECT_EQ(args->m_storageDir, "data");
+    EXPECT_EQ(args->m_controlServer, HostPort("control", 9000));
+    EXPECT_EQ(args->m_idleTimeoutInSec, 0);
+    EXPECT_EQ(args->m_webApiSessionTimeout, -5);
+    // Empty means absent.
+    EXPECT_EQ(args->m_mobileSessionTimeout, 604800);
+    EXPECT_FALSE(args->m_isCreateAdmin);
+    EXPECT_TRUE(args->m_isChangePassword);
+    EXPECT_EQ(args->m_userName, "bob");
+    EXPECT_EQ(args->m_password, "secret");
+    EXPECT_EQ(args->m_testDataFillerConfig, "fill.json");
+    EXPECT_EQ(args->m_webRootDir, "www");
+    EXPECT_EQ(args->m_logDir, "logs");
+}
+
+TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
+{
+    const auto outcome = parse({"--help"});
+    const QString help = std::get<CommandLineExit>(outcome).text();
+    EXPECT_TRUE(help.contains(
+            "\r\n\r\nExample (create a new user with administrator rights):\r\n"
+            "  /opt/halvex/halvex_server --listen 127.0.0.1:7777 --create-admin --username admin"
+            " --password plinth"))
+            << qPrintable(help);
+    EXPECT_TRUE(help.contains("--storage-dir ./storage"));
+    EXPECT_FALSE(help.contains("test-data-filler-config"));
+    EXPECT_FALSE(help.contains("control-server"));
+    // Hidden, yet accepted.
+    EXPECT_TRUE(std::holds_alternative<CommandLineArgs>(
+            parse({Listen, Local, "--test-data-filler-config", "x.json"})));
+}
+
+} // namespace

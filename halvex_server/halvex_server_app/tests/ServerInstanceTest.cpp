@@ -1,0 +1,356 @@
+#include "HalvexServerInstance.h"
+#include "QuitSignalNotifier.h"
+#include "V8Database.h"
+
+#include "HalvexServer.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+
+#include "engine/Engine.h"
+#include "engine/RoomEngine.h"
+#include "engine/TextMessageEngine.h"
+#include "engine/UserEngine.h"
+
+#include "TestClient.h"
+#include "messages/connection/HandshakeResponse.h"
+#include "messages/sessions/LoginRequest.h"
+#include "messages/sessions/LoginResponse.h"
+#include "prime/ManualClock.h"
+#include "test_support/LogCapturingTest.h"
+#include "test_support/WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
+
+#include <csignal>
+#include <memory>
+
+using client_server_protocol::LoginRequest;
+using client_server_protocol::LoginResponse;
+using halvex_server_core::UserSession;
+using halvex_server_core::UserSessionPool;
+using namespace persistent_data_entities;
+
+namespace {
+
+// Whole servers in the test's process, each over a storage directory of the
+// test, listening on a port of the system's choice.
+class ServerInstanceTest : public test_support::LogCapturingTest
+{
+protected:
+    void TearDown() override
+    {
+        m_servers.clear();
+        LogCapturingTest::TearDown();
+    }
+
+    QString storageDir() { return tempPath() + QStringLiteral("/parent/storage"); }
+    QString databasePath() { return storageDir() + QStringLiteral("/halvex_server_database_v9.db"); }
+
+    // Null, with the reason logged, when the start failed.
+    HalvexServerInstance *startServer(CommandLineArgs args = CommandLineArgs())
+    {
+        args.m_listen = HostPort(QStringLiteral("127.0.0.1"), 0);
+        args.m_storageDir = storageDir();
+        auto server = std::make_unique<HalvexServerInstance>(args, nullptr);
+        const bool started = server->start();
+        m_servers.push_back(std::move(server));
+        return started ? m_servers.back().get() : nullptr;
+    }
+    void stopServers() { m_servers.clear(); }
+
+    // A client connected to the server that completed the protocol's handshake.
+    static std::unique_ptr<halvex_test_client::TestClient> handshakenClient(HalvexServerInstance *server)
+    {
+        auto client = std::make_unique<halvex_test_client::TestClient>();
+        if (!client->connectTo(server->server()->listeningHostPort().port()) || !client->handshake())
+            return nullptr;
+        return client;
+    }
+    static LoginResponseStatus loginStatus(HalvexServerInstance *server, const QString &userName,
+                                           const QString &password)
+    {
+        auto client = handshakenClient(server);
+        auto response = client ? client->login(userName, password) : nullptr;
+        return response ? response->status() : LoginResponseStatus::UnknownError;
+    }
+
+    std::vector<std::unique_ptr<HalvexServerInstance>> m_servers;
+};
+
+TEST_F(ServerInstanceTest, DefaultAccountsLogInOnANewServer)
+{
+    HalvexServerInstance *server = startServer();
+    ASSERT_TRUE(server);
+    const struct
+    {
+        const char *userName;
+        const char *password;
+        LoginResponseStatus status;
+    } cases[] = {
+            {"admin", "kepno", LoginResponseStatus::Success},
+            {"bob", "zqx", LoginResponseStatus::Success},
+            {"alice", "brund", LoginResponseStatus::Success},
+            {"admin", "zqx", LoginResponseStatus::InvalidPasswordError},
+            {"carol", "brund", LoginResponseStatus::NoSuchUserError},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.userName);
+        EXPECT_EQ(loginStatus(server, testCase.userName, testCase.password), testCase.status);
+    }
+}
+
+// The account command runs before the initial data: an administrator made on
+// an empty database is its first user, and no default accounts follow.
+TEST_F(ServerInstanceTest, AdministratorCreatedOnAnEmptyDatabaseIsTheOnlyUser)
+{
+    CommandLineArgs args;
+    args.m_isCreateAdmin = true;
+    args.m_userName = QStringLiteral("root");
+    args.m_password = QStringLiteral("t0ps3cret");
+    HalvexServerInstance *server = startServer(args);
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->engine()->userEngine()->allUsers().size(), 1);
+    EXPECT_EQ(loginStatus(server, "root", "t0ps3cret"), LoginResponseStatus::Success);
+    EXPECT_EQ(loginStatus(server, "admin", "kepno"), LoginResponseStatus::NoSuchUserError);
+}
+
+TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnds)
+{
+    ASSERT_TRUE(startServer());
+    EXPECT_TRUE(QFileInfo::exists(databasePath() + ".lock"));
+
+    EXPECT_FALSE(startServer());
+    EXPECT_EQ(criticalCountStartingWith("Database is locked by another process."), 1);
+
+    stopServers();
+    EXPECT_FALSE(QFileInfo::exists(databasePath() + ".lock"));
+    EXPECT_TRUE(startServer());
+}
+
+TEST_F(ServerInstanceTest, LockLeftByAProcessThatNoLongerRunsDoesNotBlock)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ended.kill();
+    ASSERT_TRUE(ended.waitForFinished());
+    ASSERT_TRUE(QDir().mkpath(storageDir()));
+    QFile lockFile(databasePath() + ".lock");
+    ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
+    lockFile.write(QByteArray::number(deadPid) + "\nhalvex_server\n"
+                   + QSysInfo::machineHostName().toUtf8() + "\n");
+    lockFile.close();
+
+    EXPECT_TRUE(startServer());
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+TEST_F(ServerInstanceTest, StorageDirectoryThatCannotBeMadeIsRefused)
+{
+    QFile blocker(tempPath() + QStringLiteral("/parent"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    EXPECT_FALSE(startServer());
+    EXPECT_EQ(criticalCountStartingWith("Cannot create storage folder:"), 1);
+}
+
+TEST_F(ServerInstanceTest, UnreadableDatabaseIsRefusedWithTheStorageError)
+{
+    ASSERT_TRUE(QDir().mkpath(storageDir()));
+    QFile database(databasePath());
+    ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    database.write(QByteArray(4096, 'x'));
+    database.close();
+
+    EXPECT_FALSE(startServer());
+    EXPECT_EQ(criticalCountStartingWith("\"StorageException at "), 1);
+}
+
+// A storage directory of the previous server generation is converted under
+// the lock and served as it was: its users, not the default accounts.
+TEST_F(ServerInstanceTest, VersionEightDatabaseIsConvertedOnceAndServed)
+{
+    ASSERT_TRUE(QDir().mkpath(storageDir()));
+    V8Database(storageDir() + QStringLiteral("/halvex_server_database_v8.db")).fillWithSample();
+
+    HalvexServerInstance *server = startServer();
+    ASSERT_TRUE(server);
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, "Using existing database:"), 1);
+    engine::Engine *engine = server->engine();
+    EXPECT_EQ(engine->userEngine()->allUsers().size(), 2);
+    EXPECT_TRUE(engine->userEngine()->findUserByUserName("admin").isNull());
+    EXPECT_EQ(engine->textMessageEngine()->findTextMessageByTextMessageId(100).text(),
+              QStringLiteral("Grüße 👋 **bold**"));
+    EXPECT_EQ(engine->userEngine()->nextUserId(), 3);
+    stopServers();
+
+    logs().clear();
+    ASSERT_TRUE(startServer());
+    EXPECT_EQ(logs().countStartingWith(QtDebugMsg, "Start converting"), 0);
+}
+
+TEST_F(ServerInstanceTest, FailedConversionRefusesTheStartAndKeepsNoNewDatabase)
+{
+    ASSERT_TRUE(QDir().mkpath(storageDir()));
+    {
+        V8Database v8(storageDir() + QStringLiteral("/halvex_server_database_v8.db"));
+        v8.fillWithSample();
+        v8.insert("TEXT_MESSAGE", {102, 99, 10, 0, 1, QByteArray("orphan"), 3, QVariant(), 1, 1});
+    }
+
+    EXPECT_FALSE(startServer());
+    EXPECT_EQ(criticalCountStartingWith("Database conversion failed:"), 1);
+    EXPECT_FALSE(QFileInfo::exists(databasePath()));
+    stopServers();
+    EXPECT_FALSE(QFileInfo::exists(databasePath() + ".lock"));
+}
+
+// With a test-data configuration an empty database gets generated data, made
+// while the server already serves, instead of the default accounts.
+TEST_F(ServerInstanceTest, TestDataConfigFillsAnEmptyDatabaseWhileTheServerServes)
+{
+    ASSERT_TRUE(QDir().mkpath(tempPath() + QStringLiteral("/test-data")));
+    QFile config(tempPath() + QStringLiteral("/test-data/config.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"total_number_of_public_rooms": 2, "min_users_in_public_room": 1,
+                     "max_users_in_public_room": 1, "total_number_of_text_messages": 20})");
+    config.close();
+
+    CommandLineArgs args;
+    args.m_testDataFillerConfig = config.fileName();
+    HalvexServerInstance *server = startServer(args);
+    ASSERT_TRUE(server);
+    halvex_test_client::TestClient client;
+    EXPECT_TRUE(client.connectTo(server->server()->listeningHostPort().port()));
+    ASSERT_TRUE(test_support::waitUntil(
+            [&] { return logs().countStartingWith(QtDebugMsg, "*** DONE ***") == 1; }));
+    engine::Engine *engine = server->engine();
+    EXPECT_EQ(engine->userEngine()->allUsers().size(), 1);
+    EXPECT_TRUE(engine->userEngine()->findUserByUserName("bob").isNull());
+    EXPECT_EQ(engine->roomEngine()->allRooms().size(), 2);
+    EXPECT_EQ(engine->textMessageEngine()->textMessageCount(), 20);
+}
+
+// The server is asked to quit by SIGTERM, taken down and started again over
+// the same storage: what was written is there, ids go on where they were, the
+// default data is not made again and the server keeps its certificate.
+TEST_F(ServerInstanceTest, RestartAfterSigtermKeepsDataIdsAndCertificate)
+{
+    HalvexServerInstance *first = startServer();
+    ASSERT_TRUE(first);
+    engine::Engine *engine = first->engine();
+    ASSERT_EQ(engine->userEngine()->allUsers().size(), 3);
+    const qint64 bobId = engine->userEngine()->findUserByUserName("bob").userId();
+    const qint64 roomId
+            = engine->roomEngine()->roomsByUserIdAndRoomType(bobId, RoomType::Public).at(0).roomId();
+    const qint64 messageId = engine->textMessageEngine()->createNewTextMessage(
+            bobId, roomId, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
+            QStringLiteral("\uFEFFGr\u00FC\u00DFe, survives"), TextMessageProperties());
+    QSslCertificate certificate;
+    QByteArray phoneSessionId;
+    {
+        auto phone = handshakenClient(first);
+        ASSERT_TRUE(phone);
+        certificate = phone->socket().peerCertificate();
+        phone->send(LoginRequest(phone->nextRequestId(), "alice", "brund", ClientType::Android,
+                                 "device-token", true));
+        auto response = phone->expectPassingOver<LoginResponse>();
+        ASSERT_TRUE(response);
+        ASSERT_EQ(response->status(), LoginResponseStatus::Success);
+        phoneSessionId = response->userSessionId();
+    }
+    ASSERT_FALSE(certificate.isNull());
+
+    QuitSignalNotifier quitSignalNotifier(nullptr);
+    bool quitRequested = false;
+    QObject::connect(&quitSignalNotifier, &QuitSignalNotifier::quitRequested,
+                     [&quitRequested] { quitRequested = true; });
+    std::raise(SIGTERM);
+    ASSERT_TRUE(test_support::waitUntil([&] { return quitRequested; }));
+    stopServers();
+
+    HalvexServerInstance *second = startServer();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, "Using existing database:"), 1);
+    engine = second->engine();
+    EXPECT_EQ(engine->userEngine()->allUsers().size(), 3);
+    EXPECT_EQ(engine->textMessageEngine()->findTextMessageByTextMessageId(messageId).text(),
+              QStringLiteral("\uFEFFGr\u00FC\u00DFe, survives"));
+    EXPECT_GT(engine->textMessageEngine()->nextTextMessageId(), messageId);
+    auto client = handshakenClient(second);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->socket().peerCertificate(), certificate);
+    // The phone's session comes back one turn after the start.
+    EXPECT_TRUE(test_support::waitUntil(
+            [&] { return second->server()->userSessionPool()->userSessionById(phoneSessionId); }));
+    auto login = client->login("bob", "zqx");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status(), LoginResponseStatus::Success);
+}
+
+// Phone sessions with a device token and web sessions come back after a
+// restart with their ids until their timeout has passed; desktop sessions and
+// phones without a token do not.
+TEST_F(ServerInstanceTest, RestartKeepsPhoneAndWebSessionsWithinTheirTimeout)
+{
+    ManualClock clock;
+    const struct
+    {
+        ClientType clientType;
+        const char *clientDeviceToken;
+        bool survivesRestart;
+        bool survivesHalfAnHourMore;
+    } cases[] = {
+            {ClientType::Web, "", true, false},
+            {ClientType::Android, "token", true, true},
+            {ClientType::iOS, "", false, false},
+            {ClientType::Windows, "", false, false},
+    };
+    // The sessions restored from a previous run appear one turn after the start.
+    const auto startAndRestore = [this] {
+        HalvexServerInstance *server = startServer();
+        QCoreApplication::processEvents();
+        return server;
+    };
+
+    HalvexServerInstance *server = startAndRestore();
+    ASSERT_TRUE(server);
+    const qint64 bobId = server->engine()->userEngine()->findUserByUserName("bob").userId();
+    QList<QByteArray> sessionIds;
+    for (const auto &testCase : cases) {
+        sessionIds.append(UserSession::generateUserSessionId());
+        server->server()->userSessionPool()->createUserSession(
+                bobId, sessionIds.last(), testCase.clientType, testCase.clientDeviceToken,
+                QString(), QByteArray(16, 'k'), false);
+    }
+
+    for (const bool isSecondRestart : {false, true}) {
+        stopServers();
+        clock.advance(isSecondRestart ? 1801 * 1000 : 1000);
+        server = startAndRestore();
+        ASSERT_TRUE(server);
+        const UserSessionPool *pool = server->server()->userSessionPool();
+        for (int i = 0; i < sessionIds.size(); ++i) {
+            SCOPED_TRACE(cases[i].clientType.name().toStdString());
+            const UserSession *session = pool->userSessionById(sessionIds[i]);
+            const bool survives
+                    = isSecondRestart ? cases[i].survivesHalfAnHourMore : cases[i].survivesRestart;
+            ASSERT_EQ(session != nullptr, survives);
+            if (!session)
+                continue;
+            EXPECT_EQ(session->userId(), bobId);
+            EXPECT_EQ(session->clientDeviceToken(), cases[i].clientDeviceToken);
+            EXPECT_EQ(session->pushNotificationEncryptionKey(), QByteArray(16, 'k'));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds everything with clang and runs every test under the sanitizers:
+#   asan  AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer,
+#         every test (build/asan);
+#   tsan  ThreadSanitizer (build/tsan), without the tests that start child
+#         processes: TSan's runtime cannot follow a fork of a threaded process.
+# Usage: scripts/sanitize.sh [asan|tsan|all] [extra ctest arguments]   (default all)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+which=${1:-all}
+shift || true
+jobs=${HALVEX_JOBS:-$(nproc)}
+
+# Tests that fork (death tests) or start programs (openssl, the fuzz-free
+# child of the crash report test).
+tsan_excluded='*DeathTest*:*CrashReportEndToEnd*:SslCertificateTest.*:AesCryptTest.*OpenSsl*:FileHashCalculatorTest.*Sha*sum*:TcpListenerTest.*'
+
+./scripts/install-deps.sh clang libclang-rt-14-dev
+
+build_and_test() {
+    local name=$1 sanitizers=$2
+    shift 2
+    local dir=build/$name
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DHALVEX_WERROR=ON -DHALVEX_BUILD_BENCHMARKS=OFF -DHALVEX_SANITIZE="$sanitizers" >/dev/null
+    cmake --build "$dir" --parallel "$jobs"
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "$@"
+}
+
+suppressions=$PWD/scripts/sanitizer-suppressions
+
+if [[ $which == asan || $which == all ]]; then
+    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+    LSAN_OPTIONS=suppressions=$suppressions/lsan.txt:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        build_and_test asan address,undefined "$@"
+fi
+
+if [[ $which == tsan || $which == all ]]; then
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.txt \
+    GTEST_FILTER="-$tsan_excluded" \
+        build_and_test tsan thread "$@"
+fi
