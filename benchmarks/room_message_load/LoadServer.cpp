@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/RoomEngine.h"
 #include "engine/UserEngine.h"
+#include "storage_cache/StorageCache.h"
 #include "storage_impl/StorageImpl.h"
 
 #include "prime/Clock.h"
@@ -49,9 +50,12 @@ qint64 seed(engine::Engine *engine, int memberCount)
 int serveRoom(int memberCount)
 {
     QTemporaryDir storageDir;
+    // The storage as the server program has it: SQLite behind the cache.
     engine::Engine *engine = engine::Engine::create(
-            new storage_impl::StorageImpl(storageDir.filePath(QStringLiteral("halvex_server_database_v9.db")),
-                                          nullptr),
+            storage_cache::StorageCache::create(
+                    new storage_impl::StorageImpl(
+                            storageDir.filePath(QStringLiteral("halvex_server_database_v9.db")), nullptr),
+                    nullptr),
             nullptr);
     const qint64 roomId = seed(engine, memberCount);
     {

@@ -3,6 +3,7 @@
 #include "LoadServer.h"
 
 #include "messages/connection/HandshakeRequest.h"
+#include "messages/connection/PingRequest.h"
 #include "messages/sessions/LoginRequest.h"
 #include "messages/sessions/LoginResponse.h"
 #include "messages/text_messages/CreateTextMessageRequest.h"
@@ -20,6 +21,11 @@ using namespace client_server_protocol;
 namespace {
 
 constexpr char postPrefix[] = "load ";
+// Clients ping while idle; the server closes a connection silent for longer
+// than half a minute.
+constexpr int pingIntervalMs = 10000;
+
+} // namespace
 
 qint64 steadyNanos()
 {
@@ -27,6 +33,8 @@ qint64 steadyNanos()
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
 }
+
+namespace {
 
 QByteArray framed(const NetworkMessage &message)
 {
@@ -59,6 +67,12 @@ void MemberGroup::connectAndLogIn()
     m_postTimer->setTimerType(Qt::PreciseTimer);
     m_postTimer->setInterval(2);
     connect(m_postTimer, &QTimer::timeout, this, &MemberGroup::onPostTick);
+    auto *pingTimer = new QTimer(this);
+    connect(pingTimer, &QTimer::timeout, this, [this] {
+        for (const auto &member : m_members)
+            member->socket.write(framed(PingRequest(3, 0, 0)));
+    });
+    pingTimer->start(pingIntervalMs);
     for (int number : std::as_const(m_memberNumbers)) {
         auto member = std::make_unique<Member>();
         Member *raw = member.get();
@@ -97,8 +111,10 @@ void MemberGroup::onReadyRead(Member *member)
             if (!text.startsWith(QLatin1String(postPrefix)))
                 continue;
             const qint64 postedNanos = text.mid(int(sizeof(postPrefix)) - 1).toLongLong();
+            const qint64 now = steadyNanos();
             ++m_results.deliveries;
-            m_results.delaysMicros.push_back((steadyNanos() - postedNanos) / 1000);
+            m_results.lastDeliveryNanos = now;
+            m_results.delaysMicros.push_back((now - postedNanos) / 1000);
         }
     }
 }

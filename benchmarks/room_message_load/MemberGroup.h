@@ -8,6 +8,9 @@
 #include <vector>
 
 class QSslSocket;
+
+// The clock the posts carry and the members compare with.
+qint64 steadyNanos();
 class QTimer;
 
 // A share of the room's members on a thread of its own: their TLS
@@ -23,6 +26,8 @@ public:
     {
         qint64 posts = 0;
         qint64 deliveries = 0;
+        // Of the steady clock, in nanoseconds; 0 before the first.
+        qint64 lastDeliveryNanos = 0;
         // Microseconds from the post to the member's event.
         std::vector<qint64> delaysMicros;
     };

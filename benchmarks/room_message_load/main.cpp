@@ -7,7 +7,7 @@
 // engine. Every member logs in over its own TLS connection; the posters post
 // into the room at each total rate in turn, and every member measures the
 // delay from post to the TextMessageCreatedEvent. For each rate it prints the
-// events delivered per second, the p50 and p99 delays and the server's
+// events delivered per second (from the first post to the last event), the p50 and p99 delays and the server's
 // resident memory, then the first rate whose p99 passes 50 ms.
 
 #include "LoadServer.h"
@@ -167,6 +167,9 @@ int main(int argc, char **argv)
                 group->post(groupRate, options.seconds * 1000);
             });
         }
+        const qint64 startNanos = steadyNanos();
+        QElapsedTimer run;
+        run.start();
         QThread::msleep(options.seconds * 1000);
         const auto deliveries = [&] {
             qint64 count = 0;
@@ -174,9 +177,8 @@ int main(int argc, char **argv)
                 count += onGroupThread(group, [group] { return group->deliveryCount(); });
             return count;
         };
-        QElapsedTimer drain;
-        drain.start();
-        for (qint64 last = -1, now = deliveries(); now != last && drain.elapsed() < maxDrainMs;
+        // Until no event has arrived for a while.
+        for (qint64 last = -1, now = deliveries(); now != last && run.elapsed() < maxDrainMs;
              now = deliveries()) {
             last = now;
             QThread::msleep(quietMs);
@@ -186,6 +188,7 @@ int main(int argc, char **argv)
             MemberGroup::Results results = onGroupThread(group, [group] { return group->takeResults(); });
             total.posts += results.posts;
             total.deliveries += results.deliveries;
+            total.lastDeliveryNanos = qMax(total.lastDeliveryNanos, results.lastDeliveryNanos);
             total.delaysMicros.insert(total.delaysMicros.end(), results.delaysMicros.begin(),
                                       results.delaysMicros.end());
         }
@@ -195,7 +198,9 @@ int main(int argc, char **argv)
                     "p50 %.1f ms, p99 %.1f ms, server resident memory %lld kB\n",
                     rate, (long long)total.posts, (long long)total.deliveries,
                     (long long)(total.posts * options.members),
-                    double(total.deliveries) / options.seconds, p50 / 1000.0, p99 / 1000.0,
+                    double(total.deliveries) * 1e9
+                            / double(qMax<qint64>(1, total.lastDeliveryNanos - startNanos)),
+                    p50 / 1000.0, p99 / 1000.0,
                     (long long)residentKilobytes(pid));
         std::fflush(stdout);
         if (firstRateOverLimit < 0 && (p99 > p99LimitMicros || p99 < 0))
