@@ -199,6 +199,23 @@ TEST_F(TextMessageEndToEndTest, MembersLearnOfEditsAndDeletionsAndTheirChecksums
     EXPECT_NE(after->roomIdToChecksumMap().value(m_roomId), before->roomIdToChecksumMap().value(m_roomId));
 }
 
+// The engine refuses a reply whose parent lies in another room: the author is
+// told so, not given the id the message would have had.
+TEST_F(TextMessageEndToEndTest, MessageTheEngineRefusesIsAnsweredWithAnError)
+{
+    const qint64 otherRoomId = createRoom(QStringLiteral("Elsewhere"), {m_aliceId});
+    const auto parent = post(*m_alice, QStringLiteral("parent"), otherRoomId);
+    ASSERT_TRUE(parent);
+    m_alice->send(CreateTextMessageRequest(m_alice->nextRequestId(), m_roomId,
+                                           parent->textMessage().textMessageId(),
+                                           TextMessageType::Regular, TextMarkupType::TextPlain,
+                                           QStringLiteral("misplaced reply"), QByteArray()));
+    const auto response = m_alice->expectPassingOver<CreateTextMessageResponse>();
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->error().errorCode(), ResponseErrorCode::CommonError);
+    EXPECT_EQ(response->createdTextMessageId(), -1);
+}
+
 // An edit keeps what belongs to other users and to the server: read times and
 // reactions stay, only the editor's read time becomes now.
 TEST_F(TextMessageEndToEndTest, EditKeepsOtherUsersReadTimesAndTheServersEditTime)
