@@ -1,21 +1,15 @@
 #pragma once
 
+#include "BodyOf.h"
+
 #include "serialization/ArgList.h"
 
 #include <QString>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 // Helpers for tables of message bodies and what they decode to.
-
-inline ArgList argsOf(const std::function<void(ArgList &)> &fill)
-{
-    ArgList args;
-    fill(args);
-    return args;
-}
 
 // The text form shows every member that a body gave, or the null form.
 template<typename X> QString decodedText(const ArgList &args)

@@ -1,4 +1,9 @@
-#include "records/NetworkMessageUtil.h"
+#include "records/EntityPageSerializer.h"
+#include "records/IdPairMapSerializer.h"
+#include "records/IdToBytesMapSerializer.h"
+#include "records/PresenceStatusMapSerializer.h"
+#include "records/UserToRoomRelationSerializer.h"
+#include "records/UsersToRoomsChartSerializer.h"
 
 #include "serialization/RawByteAppenders.h"
 
@@ -6,7 +11,6 @@
 #include "test_support/QtPrinters.h"
 
 using namespace client_server_protocol;
-using namespace client_server_protocol_impl;
 using namespace persistent_data_entities;
 
 namespace {
@@ -41,13 +45,13 @@ TEST_F(CollectionSerializersTest, presenceStatusesReadWholeEntriesAndKeepTheLate
     }
     bytes.append("\x01\x02", 2);
     QMap<qint64, PresenceStatus> statuses;
-    ASSERT_TRUE(NetworkMessageUtil::presenceStatusesFromByteArray(bytes, &statuses));
+    ASSERT_TRUE(PresenceStatusMapSerializer::fromByteArray(bytes, &statuses));
     EXPECT_EQ(statuses.size(), 2);
     EXPECT_EQ(statuses.value(7), PresenceStatus::Sleeping);
     EXPECT_EQ(statuses.value(3), PresenceStatus::Undefined);
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unexpected intValue:")), 1);
 
-    EXPECT_EQ(NetworkMessageUtil::presenceStatusesToByteArray(statuses).size(), 18);
+    EXPECT_EQ(PresenceStatusMapSerializer::toByteArray(statuses).size(), 18);
 }
 
 TEST_F(CollectionSerializersTest, idToIdMapsAcceptOnlyWholePairs)
@@ -71,7 +75,7 @@ TEST_F(CollectionSerializersTest, idToIdMapsAcceptOnlyWholePairs)
         SCOPED_TRACE(testCase.name);
         const QMap<qint64, qint64> before {{99, 99}};
         QMap<qint64, qint64> map = before;
-        EXPECT_EQ(NetworkMessageUtil::fromByteArray(testCase.bytes, &map), testCase.isAccepted);
+        EXPECT_EQ(IdPairMapSerializer::fromByteArray(testCase.bytes, &map), testCase.isAccepted);
         EXPECT_EQ(map, testCase.isAccepted ? testCase.expected : before);
     }
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Invalid byteArray.length(): 12")), 1);
@@ -79,7 +83,7 @@ TEST_F(CollectionSerializersTest, idToIdMapsAcceptOnlyWholePairs)
 
     const QMap<qint64, qint64> map {{-3, 4}, {8, 9}};
     QMap<qint64, qint64> decoded;
-    ASSERT_TRUE(NetworkMessageUtil::fromByteArray(NetworkMessageUtil::toByteArray(map), &decoded));
+    ASSERT_TRUE(IdPairMapSerializer::fromByteArray(IdPairMapSerializer::toByteArray(map), &decoded));
     EXPECT_EQ(decoded, map);
 }
 
@@ -87,16 +91,16 @@ TEST_F(CollectionSerializersTest, idToBytesMapsNeedIntAndBytesPairs)
 {
     const QMap<qint64, QByteArray> map {{2, QByteArray("b")}, {1, QByteArray()}};
     QMap<qint64, QByteArray> decoded;
-    ASSERT_TRUE(NetworkMessageUtil::fromByteArray(NetworkMessageUtil::toByteArray(map), &decoded));
+    ASSERT_TRUE(IdToBytesMapSerializer::fromByteArray(IdToBytesMapSerializer::toByteArray(map), &decoded));
     EXPECT_EQ(decoded, map);
 
-    ArgList odd = NetworkMessageUtil::toArgs(map);
+    ArgList odd = IdToBytesMapSerializer::toArgs(map);
     odd.appendInt64(3);
     ArgList mistyped;
     mistyped.appendInt64(1);
     mistyped.appendString(QStringLiteral("no"));
     for (const ArgList &args : {odd, mistyped})
-        EXPECT_FALSE(NetworkMessageUtil::fromByteArray(args.toByteArray(), &decoded));
+        EXPECT_FALSE(IdToBytesMapSerializer::fromByteArray(args.toByteArray(), &decoded));
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), 2);
     EXPECT_EQ(decoded, map);
 }
@@ -104,14 +108,14 @@ TEST_F(CollectionSerializersTest, idToBytesMapsNeedIntAndBytesPairs)
 TEST_F(CollectionSerializersTest, relationsTravelWithoutTheirNullFlag)
 {
     UserToRoomRelation decoded;
-    ASSERT_TRUE(NetworkMessageUtil::fromByteArray(
-        NetworkMessageUtil::toByteArray(UserToRoomRelation()), &decoded));
+    ASSERT_TRUE(UserToRoomRelationSerializer::fromByteArray(
+        UserToRoomRelationSerializer::toByteArray(UserToRoomRelation()), &decoded));
     EXPECT_FALSE(decoded.isNull());
     EXPECT_EQ(decoded.userId(), 0);
 
     const UserToRoomRelationList relations {relation(1, 2, true), relation(1, 1, false)};
     UserToRoomRelationList decodedList;
-    ASSERT_TRUE(NetworkMessageUtil::fromByteArray(NetworkMessageUtil::toByteArray(relations),
+    ASSERT_TRUE(UserToRoomRelationSerializer::fromByteArray(UserToRoomRelationSerializer::toByteArray(relations),
                                                   &decodedList));
     EXPECT_EQ(decodedList.toString(), relations.toString());
 }
@@ -122,17 +126,17 @@ TEST_F(CollectionSerializersTest, chartKeepsOneRelationPerUserAndRoom)
     args.appendInt64(4);
     args.appendByteArray(rawPairs({{1, 100}}));
     args.appendByteArray(rawPairs({{2, 200}, {3, 300}}));
-    args.appendByteArray(NetworkMessageUtil::toByteArray(
+    args.appendByteArray(UserToRoomRelationSerializer::toByteArray(
         UserToRoomRelationList {relation(1, 2, true), relation(1, 2, false)}));
     UsersToRoomsChart chart;
-    ASSERT_TRUE(NetworkMessageUtil::fromByteArray(args.toByteArray(), &chart));
+    ASSERT_TRUE(UsersToRoomsChartSerializer::fromByteArray(args.toByteArray(), &chart));
     EXPECT_FALSE(chart.isNull());
     EXPECT_EQ(chart.targetUserId(), 4);
     EXPECT_EQ(chart.roomIdToLastModifiedPairs().size(), 2);
     ASSERT_EQ(chart.userToRoomRelations().size(), 1);
 
     UsersToRoomsChart again;
-    ASSERT_TRUE(NetworkMessageUtil::fromByteArray(NetworkMessageUtil::toByteArray(chart), &again));
+    ASSERT_TRUE(UsersToRoomsChartSerializer::fromByteArray(UsersToRoomsChartSerializer::toByteArray(chart), &again));
     EXPECT_EQ(again.checksum(), chart.checksum());
     EXPECT_EQ(criticalCount(), 0);
 
@@ -141,7 +145,7 @@ TEST_F(CollectionSerializersTest, chartKeepsOneRelationPerUserAndRoom)
     broken.appendByteArray(QByteArray(12, '\0'));
     broken.appendByteArray(QByteArray());
     broken.appendByteArray(QByteArray());
-    EXPECT_FALSE(NetworkMessageUtil::fromByteArray(broken.toByteArray(), &again));
+    EXPECT_FALSE(UsersToRoomsChartSerializer::fromByteArray(broken.toByteArray(), &again));
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Invalid byteArray.length():")), 1);
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), 1);
 }
@@ -151,15 +155,15 @@ TEST_F(CollectionSerializersTest, recordsNeedTheirEntriesAndListsMayBeEmpty)
     EntityPage page(0, 0, QByteArray());
     UserToRoomRelation relation;
     UsersToRoomsChart chart;
-    EXPECT_FALSE(NetworkMessageUtil::fromByteArray(QByteArray(), &page));
-    EXPECT_FALSE(NetworkMessageUtil::fromByteArray(QByteArray(), &relation));
-    EXPECT_FALSE(NetworkMessageUtil::fromByteArray(QByteArray(), &chart));
+    EXPECT_FALSE(EntityPageSerializer::fromByteArray(QByteArray(), &page));
+    EXPECT_FALSE(UserToRoomRelationSerializer::fromByteArray(QByteArray(), &relation));
+    EXPECT_FALSE(UsersToRoomsChartSerializer::fromByteArray(QByteArray(), &chart));
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), 3);
 
     EntityPageList pages(QList<EntityPage> {EntityPage(1, 2, QByteArray("x"))});
     UserToRoomRelationList relations {relation};
-    EXPECT_TRUE(NetworkMessageUtil::fromByteArray(QByteArray(), &pages));
-    EXPECT_TRUE(NetworkMessageUtil::fromByteArray(QByteArray(), &relations));
+    EXPECT_TRUE(EntityPageSerializer::fromByteArray(QByteArray(), &pages));
+    EXPECT_TRUE(UserToRoomRelationSerializer::fromByteArray(QByteArray(), &relations));
     EXPECT_TRUE(pages.pages().isEmpty());
     EXPECT_TRUE(relations.isEmpty());
 }
@@ -170,13 +174,13 @@ TEST_F(CollectionSerializersTest, pageListWithAForeignEntryIsRejectedWhole)
         QList<EntityPage> {EntityPage(1, 5, QByteArray("a")), EntityPage(6, 9, QByteArray("b"))});
     EntityPageList decoded;
     ASSERT_TRUE(
-        NetworkMessageUtil::fromByteArray(NetworkMessageUtil::toByteArray(pages), &decoded));
+        EntityPageSerializer::fromByteArray(EntityPageSerializer::toByteArray(pages), &decoded));
     EXPECT_EQ(decoded, pages);
 
     ArgList args;
-    args.appendByteArray(NetworkMessageUtil::toByteArray(EntityPage(1, 5, QByteArray("a"))));
+    args.appendByteArray(EntityPageSerializer::toByteArray(EntityPage(1, 5, QByteArray("a"))));
     args.appendInt64(2);
-    EXPECT_FALSE(NetworkMessageUtil::fromByteArray(args.toByteArray(), &decoded));
+    EXPECT_FALSE(EntityPageSerializer::fromByteArray(args.toByteArray(), &decoded));
     EXPECT_EQ(decoded, pages);
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), 1);
 }

@@ -12,7 +12,6 @@
 #include <functional>
 
 using namespace client_server_protocol;
-using namespace client_server_protocol_impl;
 using namespace persistent_data_entities;
 
 namespace {

@@ -1,3 +1,4 @@
+#include "BodyOf.h"
 #include "records/SvcVideoFrameSerializer.h"
 #include "records/UserToImportSerializer.h"
 
@@ -5,7 +6,6 @@
 #include "test_support/QtPrinters.h"
 
 using namespace client_server_protocol;
-using namespace client_server_protocol_impl;
 using namespace persistent_data_entities;
 
 namespace {

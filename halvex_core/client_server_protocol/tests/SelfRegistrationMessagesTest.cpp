@@ -48,18 +48,11 @@ TEST_F(SelfRegistrationMessagesTest, outcomesOutsideTheTableReadAsUnspecifiedErr
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(int(testCase.number));
-        const auto registration = UserSelfRegistrationResponse::fromArgs(argsOf([&](ArgList &a) {
-            a.appendInt32(3);
-            a.appendInt8(testCase.number);
-        }));
+        const auto registration = UserSelfRegistrationResponse::fromArgs(bodyOf(3, qint8(testCase.number)));
         ASSERT_FALSE(registration.isNull());
         EXPECT_EQ(registration.userSelfRegistrationError().name(), testCase.registrationOutcome);
         const auto mail
-            = SendEmailAddressVerificationCodeResponse::fromArgs(argsOf([&](ArgList &a) {
-                  a.appendInt32(3);
-                  a.appendInt8(testCase.number);
-                  a.appendString(QString());
-              }));
+            = SendEmailAddressVerificationCodeResponse::fromArgs(bodyOf(3, qint8(testCase.number), QString()));
         ASSERT_FALSE(mail.isNull());
         EXPECT_EQ(mail.sendEmailAddressVerificationCodeError().name(), testCase.mailOutcome);
     }
@@ -73,59 +66,30 @@ TEST_F(SelfRegistrationMessagesTest, bodiesReadByTheirClassRules)
 {
     const DecodedTextCase cases[] = {
         {"outcome with a newer entry", &decodedText<UserSelfRegistrationResponse>,
-         argsOf([](ArgList &a) {
-             a.appendInt32(3);
-             a.appendInt8(3);
-             a.appendString(QStringLiteral("newer"));
-         }),
+         bodyOf(3, qint8(3), QStringLiteral("newer")),
          "UserSelfRegistrationResponse[requestId()=3, "
          "m_userSelfRegistrationError.name()=InvalidPassword]"},
         {"mail outcome without its text", &decodedText<SendEmailAddressVerificationCodeResponse>,
-         argsOf([](ArgList &a) {
-             a.appendInt32(3);
-             a.appendInt8(0);
-         }),
+         bodyOf(3, qint8(0)),
          "SendEmailAddressVerificationCodeResponse[Null]"},
-        {"registration", &decodedText<UserSelfRegistrationRequest>, argsOf([](ArgList &a) {
-             a.appendInt32(4);
-             a.appendString(QStringLiteral("ann"));
-             a.appendString(QStringLiteral("s3cret!"));
-             a.appendString(QStringLiteral("ann@example.com"));
-             a.appendString(QStringLiteral("123456"));
-         }),
+        {"registration", &decodedText<UserSelfRegistrationRequest>, bodyOf(4, QStringLiteral("ann"), QStringLiteral("s3cret!"), QStringLiteral("ann@example.com"), QStringLiteral("123456")),
          "UserSelfRegistrationRequest[requestId()=4, m_userName=ann, m_password.size()=7, "
          "m_emailAddress=ann@example.com, m_verificationCode=123456]"},
         {"options with error bytes that are no list",
-         &decodedText<UserSelfRegistrationOptionsResponse>, argsOf([](ArgList &a) {
-             a.appendInt32(5);
-             a.appendByteArray(QByteArray("\xee", 1));
-             a.appendByteArray(
-                 persistent_data_entities::UserSelfRegistrationOptions(true, false).toByteArray());
-         }),
+         &decodedText<UserSelfRegistrationOptionsResponse>, bodyOf(5, QByteArray("\xee", 1), QByteArray(persistent_data_entities::UserSelfRegistrationOptions(true, false).toByteArray())),
          "UserSelfRegistrationOptionsResponse[requestId()=5, error()=ResponseError["
          "m_errorCode.name()=NoError, m_errorText=], m_userSelfRegistrationOptions="
          "UserSelfRegistrationOptions[m_isUserSelfRegistrationEnabled=true, "
          "m_isEmailVerificationRequired=false]]"},
         {"options answer without the options", &decodedText<UserSelfRegistrationOptionsResponse>,
-         argsOf([](ArgList &a) {
-             a.appendInt32(5);
-             a.appendByteArray(QByteArray());
-         }),
+         bodyOf(5, QByteArray()),
          "UserSelfRegistrationOptionsResponse[Null]"},
         {"options to store that are empty", &decodedText<SetUserSelfRegistrationOptionsRequest>,
-         argsOf([](ArgList &a) {
-             a.appendInt32(6);
-             a.appendByteArray(QByteArray());
-         }),
+         bodyOf(6, QByteArray()),
          "SetUserSelfRegistrationOptionsRequest[requestId()=6, "
          "m_userSelfRegistrationOptions=UserSelfRegistrationOptions[Null]]"},
         {"options to store of one flag", &decodedText<SetUserSelfRegistrationOptionsRequest>,
-         argsOf([](ArgList &a) {
-             ArgList oneFlag;
-             oneFlag.appendBool(true);
-             a.appendInt32(6);
-             a.appendByteArray(oneFlag.toByteArray());
-         }),
+         bodyOf(6, bodyOf(true).toByteArray()),
          "SetUserSelfRegistrationOptionsRequest[requestId()=6, "
          "m_userSelfRegistrationOptions=UserSelfRegistrationOptions[Null]]"},
         {"no request to store options", &decodedText<SetUserSelfRegistrationOptionsRequest>,

@@ -30,29 +30,13 @@ TEST_F(TextMessageMessagesTest, pageSizeIsReadOnlyFromABodyOfExactlyItsLength)
         bool isNull;
         qint32 perPage;
     } cases[] = {
-        {"no page size", argsOf([](ArgList &a) {
-             a.appendInt32(4);
-             a.appendInt64(9);
-         }),
+        {"no page size", bodyOf(4, qint64(9)),
          false, 10},
-        {"page size", argsOf([](ArgList &a) {
-             a.appendInt32(4);
-             a.appendInt64(9);
-             a.appendInt32(25);
-         }),
+        {"page size", bodyOf(4, qint64(9), 25),
          false, 25},
-        {"one entry more", argsOf([](ArgList &a) {
-             a.appendInt32(4);
-             a.appendInt64(9);
-             a.appendInt32(25);
-             a.appendInt32(7);
-         }),
+        {"one entry more", bodyOf(4, qint64(9), 25, 7),
          false, 10},
-        {"page size of another type", argsOf([](ArgList &a) {
-             a.appendInt32(4);
-             a.appendInt64(9);
-             a.appendString("x");
-         }),
+        {"page size of another type", bodyOf(4, qint64(9), QStringLiteral("x")),
          true, 0},
     };
     for (const Case &testCase : cases) {
@@ -69,12 +53,9 @@ TEST_F(TextMessageMessagesTest, pageSizeIsReadOnlyFromABodyOfExactlyItsLength)
                              "m_textMessagesPerPage=0]"));
 
     const auto checksums = TextMessageSummaryChecksumsRequest::fromArgs(
-        argsOf([](ArgList &a) { a.appendInt32(4); }));
+        bodyOf(4));
     EXPECT_EQ(checksums.textMessagesPerPage(), 10);
-    EXPECT_TRUE(TextMessageSummaryChecksumsRequest::fromArgs(argsOf([](ArgList &a) {
-                    a.appendInt32(4);
-                    a.appendBool(true);
-                })).isNull());
+    EXPECT_TRUE(TextMessageSummaryChecksumsRequest::fromArgs(bodyOf(4, true)).isNull());
 }
 
 TEST_F(TextMessageMessagesTest, readTimesMustMatchTheIdsWhenGiven)
@@ -85,28 +66,13 @@ TEST_F(TextMessageMessagesTest, readTimesMustMatchTheIdsWhenGiven)
         ArgList args;
         bool isNull;
     } cases[] = {
-        {"two times for three ids", argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64Vector({1, 2, 3});
-             a.appendInt64Vector({10, 20});
-         }),
+        {"two times for three ids", bodyOf(1, QList<qint64>{1, 2, 3}, QList<qint64>{10, 20}),
          true},
-        {"no times", argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64Vector({1, 2, 3});
-             a.appendInt64Vector({});
-         }),
+        {"no times", bodyOf(1, QList<qint64>{1, 2, 3}, QList<qint64>{}),
          false},
-        {"older peer without times", argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64Vector({1, 2, 3});
-         }),
+        {"older peer without times", bodyOf(1, QList<qint64>{1, 2, 3}),
          false},
-        {"a time without ids", argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64Vector({});
-             a.appendInt64Vector({5});
-         }),
+        {"a time without ids", bodyOf(1, QList<qint64>{}, QList<qint64>{5}),
          true},
     };
     for (const Case &testCase : cases) {
@@ -121,13 +87,7 @@ TEST_F(TextMessageMessagesTest, readTimesMustMatchTheIdsWhenGiven)
 
 ArgList clearBody(qint64 olderThanMillis)
 {
-    return argsOf([=](ArgList &a) {
-        a.appendInt32(5);
-        a.appendInt64(7);
-        a.appendInt64(olderThanMillis);
-        a.appendInt64(1000);
-        a.appendInt64(2000);
-    });
+    return bodyOf(5, qint64(7), qint64(olderThanMillis), qint64(1000), qint64(2000));
 }
 
 TEST_F(TextMessageMessagesTest, clearedHistoryRangeComesFromAnAgeOrAnAbsoluteRange)

@@ -6,7 +6,6 @@
 #include "test_support/QtPrinters.h"
 
 using namespace client_server_protocol;
-using namespace client_server_protocol_impl;
 using persistent_data_entities::UserProperties;
 using persistent_data_entities::UserStatus;
 
@@ -24,90 +23,41 @@ TEST_F(UserMessagesTest, bodiesReadByTheirClassRules)
     const QString defaultProperties = UserProperties().toString();
     const DecodedTextCase cases[] = {
         {"account without personal details", &decodedText<CreateUserRequest>,
-         argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendString(QStringLiteral("ann"));
-             a.appendString(QStringLiteral("secret"));
-         }),
+         bodyOf(1, QStringLiteral("ann"), QStringLiteral("secret")),
          "CreateUserRequest[m_userName=ann, m_password.length()=6, m_userProperties="
              + defaultProperties + "]"},
         {"account with personal details of another type", &decodedText<CreateUserRequest>,
-         argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendString(QStringLiteral("ann"));
-             a.appendString(QStringLiteral("secret"));
-             a.appendString(QStringLiteral("not a blob"));
-         }),
+         bodyOf(1, QStringLiteral("ann"), QStringLiteral("secret"), QStringLiteral("not a blob")),
          "CreateUserRequest[m_userName=ann, m_password.length()=6, m_userProperties="
              + defaultProperties + "]"},
         {"profile without its fields", &decodedText<SetUserProfileFieldsRequest>,
-         argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64(12);
-         }),
+         bodyOf(1, qint64(12)),
          "SetUserProfileFieldsRequest[Null]"},
         {"profile fields that are no blob", &decodedText<SetUserProfileFieldsRequest>,
-         argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64(12);
-             a.appendByteArray(QByteArray("\xee", 1));
-         }),
+         bodyOf(1, qint64(12), QByteArray("\xee", 1)),
          "SetUserProfileFieldsRequest[m_userId=12, m_userProfileFields=" + defaultProperties + "]"},
-        {"unknown status", &decodedText<SetUserStatusRequest>, argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64(12);
-             a.appendInt8(7);
-         }),
+        {"unknown status", &decodedText<SetUserStatusRequest>, bodyOf(1, qint64(12), qint8(7)),
          "SetUserStatusRequest[m_userId=12, m_userStatus.name()=Suspended]"},
-        {"status byte 0xFF", &decodedText<SetUserStatusRequest>, argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64(12);
-             a.appendInt8(qint8(0xFF));
-         }),
+        {"status byte 0xFF", &decodedText<SetUserStatusRequest>, bodyOf(1, qint64(12), qint8(0xFF)),
          "SetUserStatusRequest[m_userId=12, m_userStatus.name()=Suspended]"},
         {"status of another integer type", &decodedText<SetUserStatusRequest>,
-         argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64(12);
-             a.appendInt32(0);
-         }),
+         bodyOf(1, qint64(12), 0),
          "SetUserStatusRequest[Null]"},
-        {"no user ids", &decodedText<UsersByUserIdsRequest>, argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64Vector({});
-         }),
+        {"no user ids", &decodedText<UsersByUserIdsRequest>, bodyOf(1, QList<qint64>{}),
          "UsersByUserIdsRequest[requestId()=1, m_userIds={}]"},
-        {"user ids in order, repeated", &decodedText<UsersByUserIdsRequest>, argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64Vector({3, -4, 3});
-         }),
+        {"user ids in order, repeated", &decodedText<UsersByUserIdsRequest>, bodyOf(1, QList<qint64>{3, -4, 3}),
          "UsersByUserIdsRequest[requestId()=1, m_userIds={3,-4,3}]"},
-        {"no thumbnails", &decodedText<UserThumbnailsRequest>, argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64Vector({});
-         }),
+        {"no thumbnails", &decodedText<UserThumbnailsRequest>, bodyOf(1, QList<qint64>{}),
          "UserThumbnailsRequest[m_userIds.size()=0]"},
-        {"passwords", &decodedText<SetUserPasswordRequest>, argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64(3);
-             a.appendString(QStringLiteral("old"));
-             a.appendString(QStringLiteral("n\u00e9w!!"));
-         }),
+        {"passwords", &decodedText<SetUserPasswordRequest>, bodyOf(1, qint64(3), QStringLiteral("old"), QStringLiteral("n\u00e9w!!")),
          "SetUserPasswordRequest[m_userId=3, m_currentPassword.length()=3, "
          "m_newPassword.length()=5]"},
-        {"picture of a negative time", &decodedText<UserPictureRequest>, argsOf([](ArgList &a) {
-             a.appendInt32(1);
-             a.appendInt64(3);
-             a.appendInt64(-5);
-         }),
+        {"picture of a negative time", &decodedText<UserPictureRequest>, bodyOf(1, qint64(3), qint64(-5)),
          "UserPictureRequest[requestId()=1, m_userId=3, m_userPictureLastModifiedUtcMillis=-5]"},
-        {"name availability", &decodedText<IsUserNameAvailableResponse>, argsOf([](ArgList &a) {
-             a.appendInt32(2);
-             a.appendBool(true);
-         }),
+        {"name availability", &decodedText<IsUserNameAvailableResponse>, bodyOf(2, true),
          "IsUserNameAvailableResponse[requestId()=2, " + noError + ", m_isUserNameAvailable=true]"},
         {"import answer without its error entry", &decodedText<ImportUsersResponse>,
-         argsOf([](ArgList &a) { a.appendInt32(2); }), "ImportUsersResponse[Null]"},
+         bodyOf(2), "ImportUsersResponse[Null]"},
     };
     expectDecodedTexts(cases);
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unexpected intValue:")), 2);
@@ -122,10 +72,7 @@ UserToImport userToImport(const QString &name)
 
 ArgList importBody(const QByteArray &list)
 {
-    return argsOf([&](ArgList &a) {
-        a.appendInt32(8);
-        a.appendByteArray(list);
-    });
+    return bodyOf(8, QByteArray(list));
 }
 
 // An import either creates every account the administrator listed or none.

@@ -1,6 +1,16 @@
 #include "HalvexServer.h"
 
+#include "CallManager.h"
+#include "CanUsersChangePasswordChangeWatcher.h"
 #include "EngineEventHandler.h"
+#include "HalvexServerHealthProbe.h"
+#include "IntercomSummaryManager.h"
+#include "PresenceStatusManager.h"
+#include "UdpDatagramProcessorHandler.h"
+#include "UserSessionInfoWatcher.h"
+#include "UserSessionPreserver.h"
+#include "UsersIntercomPermissionsChangeWatcher.h"
+#include "udp_datagram_processor/UdpDatagramProcessor.h"
 #include "SslCertificateManager.h"
 #include "TcpSocketReceiver.h"
 #include "UserSession.h"
@@ -51,25 +61,38 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
 
 HalvexServer::HalvexServer(const HalvexServerSettings &settings, const EngineAdapters &adapters,
                            QObject *parent)
-    : HalvexServer(settings, adapters.userLookup, adapters.tlsOptionsSource, parent)
+    : HalvexServer(settings, adapters.engine, adapters.userLookup, adapters.tlsOptionsSource, parent)
 {
     // Children only now, after the parts that use them: they go after those.
     adapters.userLookup->setParent(this);
     adapters.tlsOptionsSource->setParent(this);
-    m_engine = adapters.engine;
     m_engineEventHandler = new EngineEventHandler(this);
 }
 
 HalvexServer::HalvexServer(const HalvexServerSettings &settings, UserLookup *userLookup,
                            TlsOptionsSource *tlsOptionsSource, QObject *parent)
+    : HalvexServer(settings, nullptr, userLookup, tlsOptionsSource, parent)
+{
+}
+
+HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine *engine,
+                           UserLookup *userLookup, TlsOptionsSource *tlsOptionsSource,
+                           QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_startUtcMillis(Clock::current().utcMillis())
+    , m_engine(engine)
     , m_userLookup(userLookup)
     , m_tcpConnectionPool(new TcpConnectionPool(this))
     , m_userSessionPool(new UserSessionPool(this))
+    , m_presenceStatusManager(new PresenceStatusManager(this))
+    , m_intercomSummaryManager(new IntercomSummaryManager(this))
+    , m_callManager(new CallManager(this))
+    , m_healthProbe(engine ? new HalvexServerHealthProbe(engine, settings.attachmentsDirPath(), this)
+                           : nullptr)
     , m_sslCertificateManager(new SslCertificateManager(tlsOptionsSource, this))
 {
+    buildSessionWatchers();
     warnOfTimeoutWithoutExpiry("web-api-session-timeout", settings.webApiSessionTimeoutInSec());
     warnOfTimeoutWithoutExpiry("mobile-session-timeout", settings.mobileSessionTimeoutInSec());
 
@@ -79,6 +102,18 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, UserLookup *use
             &HalvexServer::onUserSessionUdpCryptKeyChanged);
     connect(m_sslCertificateManager, &SslCertificateManager::changed, this,
             &HalvexServer::restartTcpUdpListeners);
+}
+
+void HalvexServer::buildSessionWatchers()
+{
+    new UserSessionInfoWatcher(this);
+    if (m_engine) {
+        new UserSessionPreserver(this);
+        new UsersIntercomPermissionsChangeWatcher(this);
+        new CanUsersChangePasswordChangeWatcher(this);
+    }
+    m_udpDatagramProcessor = new udp_datagram_processor::UdpDatagramProcessor(this);
+    new UdpDatagramProcessorHandler(m_udpDatagramProcessor, this);
 }
 
 HalvexServer::~HalvexServer()
@@ -108,6 +143,7 @@ void HalvexServer::restartTcpUdpListeners()
     const SslCertificate &certificate = m_sslCertificateManager->sslCertificate();
     m_tcpListener = new TcpListener(hostPort, certificate.certificate(), certificate.key(), this);
     connect(m_tcpListener, &TcpListener::newConnection, this, &HalvexServer::onNewConnection);
+    m_udpDatagramProcessor->restartUdpListener(m_tcpListener->serverPort());
 }
 
 void HalvexServer::onNewConnection(QTcpSocket *tcpSocket)

@@ -27,9 +27,17 @@ class EngineTlsOptionsSource;
 class EngineUserLookup;
 } // namespace halvex_server_core_impl
 
+namespace udp_datagram_processor {
+class UdpDatagramProcessor;
+}
+
 namespace halvex_server_core {
 
+class CallManager;
 class EngineEventHandler;
+class HalvexServerHealthProbe;
+class IntercomSummaryManager;
+class PresenceStatusManager;
 class SslCertificateManager;
 class TlsOptionsSource;
 class UserLookup;
@@ -65,6 +73,15 @@ public:
     UserLookup *userLookup() const { return m_userLookup; }
     tcp_connection::TcpConnectionPool *tcpConnectionPool() const { return m_tcpConnectionPool; }
     UserSessionPool *userSessionPool() const { return m_userSessionPool; }
+    PresenceStatusManager *presenceStatusManager() const { return m_presenceStatusManager; }
+    IntercomSummaryManager *intercomSummaryManager() const { return m_intercomSummaryManager; }
+    udp_datagram_processor::UdpDatagramProcessor *udpDatagramProcessor() const
+    {
+        return m_udpDatagramProcessor;
+    }
+    CallManager *callManager() const { return m_callManager; }
+    // Null without the engine.
+    HalvexServerHealthProbe *healthProbe() const { return m_healthProbe; }
     // Null before the first restartTcpUdpListeners.
     TcpListener *tcpListener() const { return m_tcpListener; }
     SslCertificateManager *sslCertificateManager() const { return m_sslCertificateManager; }
@@ -106,6 +123,11 @@ private:
 
     HalvexServer(const HalvexServerSettings &settings, const EngineAdapters &adapters,
                  QObject *parent);
+    HalvexServer(const HalvexServerSettings &settings, engine::Engine *engine,
+                 UserLookup *userLookup, TlsOptionsSource *tlsOptionsSource, QObject *parent);
+    // The session info watcher and, over the engine, the session preserver and
+    // the permission change watchers; then the UDP relay and its handler.
+    void buildSessionWatchers();
 
     HalvexServerSettings m_settings;
     qint64 m_startUtcMillis;
@@ -113,7 +135,12 @@ private:
     UserLookup *m_userLookup;
     tcp_connection::TcpConnectionPool *m_tcpConnectionPool;
     UserSessionPool *m_userSessionPool;
+    PresenceStatusManager *m_presenceStatusManager;
+    IntercomSummaryManager *m_intercomSummaryManager;
+    udp_datagram_processor::UdpDatagramProcessor *m_udpDatagramProcessor = nullptr;
     TcpListener *m_tcpListener = nullptr;
+    CallManager *m_callManager;
+    HalvexServerHealthProbe *m_healthProbe;
     SslCertificateManager *m_sslCertificateManager;
     EngineEventHandler *m_engineEventHandler = nullptr;
 };

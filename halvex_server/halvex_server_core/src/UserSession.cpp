@@ -1,6 +1,8 @@
 #include "UserSession.h"
 
 #include "HalvexServer.h"
+#include "RemoteControlAccessKeeper.h"
+#include "SvcVideoQualityManager.h"
 #include "UserLookup.h"
 #include "UserSessionExpirer.h"
 
@@ -53,6 +55,8 @@ UserSession::UserSession(qint64 userId, const QByteArray &userSessionId, ClientT
     , m_isClientSignedByProductionCertificate(isClientSignedByProductionCertificate)
     , m_server(server)
     , m_userSessionExpirer(new UserSessionExpirer(this))
+    , m_svcVideoQualityManager(new SvcVideoQualityManager(this))
+    , m_remoteControlAccessKeeper(new RemoteControlAccessKeeper(server, userSessionId))
     , m_userIntercomSummary(emptyIntercomSummary())
     , m_clientDeviceToken(clientDeviceToken)
     , m_voIpDeviceToken(voIpDeviceToken)
@@ -70,6 +74,7 @@ UserSession::UserSession(qint64 userId, const QByteArray &userSessionId, ClientT
 UserSession::~UserSession()
 {
     emit isAboutToBeDestroyed(this);
+    delete m_remoteControlAccessKeeper;
     const tcp_connection::TcpConnectionList connections
             = m_server->tcpConnectionPool()->connectionsByUserSessionId(m_userSessionId);
     qDeleteAll(connections);

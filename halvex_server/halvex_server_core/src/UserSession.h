@@ -15,6 +15,8 @@ class GreenTimer;
 namespace halvex_server_core {
 
 class HalvexServer;
+class RemoteControlAccessKeeper;
+class SvcVideoQualityManager;
 class UserSessionExpirer;
 
 // One logged-in client of a user. It outlives the connections that carry it:
@@ -57,6 +59,11 @@ public:
     }
     HalvexServer *server() const { return m_server; }
     UserSessionExpirer *userSessionExpirer() const { return m_userSessionExpirer; }
+    SvcVideoQualityManager *svcVideoQualityManager() const { return m_svcVideoQualityManager; }
+    RemoteControlAccessKeeper *remoteControlAccessKeeper() const
+    {
+        return m_remoteControlAccessKeeper;
+    }
     const persistent_data_entities::UserSessionSettings &userSessionSettings() const
     {
         return m_userSessionSettings;
@@ -115,6 +122,10 @@ private:
     bool m_isClientSignedByProductionCertificate;
     HalvexServer *m_server;
     UserSessionExpirer *m_userSessionExpirer;
+    SvcVideoQualityManager *m_svcVideoQualityManager;
+    // Not a child: it goes first when the session ends, right after the
+    // session announced it, while the grants can still be withdrawn.
+    RemoteControlAccessKeeper *m_remoteControlAccessKeeper;
     persistent_data_entities::UserSessionSettings m_userSessionSettings;
     bool m_isIdleState = false;
     persistent_data_entities::UserIntercomSummary m_userIntercomSummary;

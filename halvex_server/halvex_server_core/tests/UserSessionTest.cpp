@@ -81,11 +81,14 @@ TEST_F(UserSessionTest, UdpKeyComesOneTurnLaterToTheLatestConnectionAndIsRenewed
     UserSession *session = pool()->createUserSession(1, id, ClientType::Android, "token",
                                                      QString(), QByteArray(), false);
     EXPECT_TRUE(session->udpCryptKey().isEmpty());
-    const auto event = m_clients[1]->expect<client_server_protocol::UdpCryptKeyChangedEvent>();
+    // Both connections also hear of the session itself (session listings).
+    const auto event
+            = m_clients[1]->expectSkippingOthers<client_server_protocol::UdpCryptKeyChangedEvent>();
     ASSERT_TRUE(event);
     EXPECT_EQ(event->udpCryptKey(), session->udpCryptKey());
     EXPECT_EQ(event->udpCryptKey().size(), 32);
-    EXPECT_TRUE(m_clients[0]->expectSilence(100));
+    for (const auto &message : m_clients[0]->messagesWithin(100))
+        EXPECT_NE(message->type(), client_server_protocol::NetworkMessageType::UdpCryptKeyChangedEvent);
 
     int renewals = 0;
     QObject::connect(pool(), &UserSessionPool::userSessionUdpCryptKeyChanged,

@@ -132,6 +132,20 @@ bool TestClient::expectSilence(int timeoutMs)
     return false;
 }
 
+std::vector<std::unique_ptr<NetworkMessage>> TestClient::messagesWithin(int timeoutMs)
+{
+    std::vector<std::unique_ptr<NetworkMessage>> messages;
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray payload;
+    // Frames already here are taken even with no time left.
+    while (waitForFrame(int(qMax<qint64>(0, timeoutMs - timer.elapsed())), &payload)) {
+        if (std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(payload))
+            messages.push_back(std::move(message));
+    }
+    return messages;
+}
+
 bool TestClient::waitForDisconnected(int timeoutMs)
 {
     if (test_support::waitUntil(

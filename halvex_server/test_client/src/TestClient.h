@@ -3,12 +3,14 @@
 #include "framework/NetworkMessage.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QSslSocket>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace client_server_protocol {
 class HandshakeResponse;
@@ -74,6 +76,11 @@ public:
     // passed over (events that a test does not look at).
     template<typename T>
     std::unique_ptr<T> expectPassingOver(int timeoutMs = defaultTimeoutMs);
+    // As expectPassingOver, the timeout counted for the whole wait.
+    template<typename T>
+    std::unique_ptr<T> expectSkippingOthers(int timeoutMs = defaultTimeoutMs);
+    // The messages that arrived or arrive within the time, decoded, in order.
+    std::vector<std::unique_ptr<client_server_protocol::NetworkMessage>> messagesWithin(int timeoutMs);
     // The next message, whatever its type.
     std::unique_ptr<client_server_protocol::NetworkMessage> nextMessage(int timeoutMs = defaultTimeoutMs);
     // True when no whole frame arrives within the time; for "nothing is sent"
@@ -130,6 +137,23 @@ std::unique_ptr<T> TestClient::expectPassingOver(int timeoutMs)
     }
     ADD_FAILURE() << "No " << qPrintable(client_server_protocol::NetworkMessageType(T::messageType).name())
                   << " within " << timeoutMs << " ms; passed over: " << qPrintable(passedOver.join(", "));
+    return nullptr;
+}
+
+template<typename T>
+std::unique_ptr<T> TestClient::expectSkippingOthers(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray payload;
+    while (waitForFrame(int(qMax<qint64>(0, timeoutMs - timer.elapsed())), &payload)) {
+        std::unique_ptr<client_server_protocol::NetworkMessage> message
+                = client_server_protocol::NetworkMessage::createFromByteArray(payload);
+        if (message && message->type() == T::messageType)
+            return std::unique_ptr<T>(static_cast<T *>(message.release()));
+    }
+    ADD_FAILURE() << "No " << qPrintable(client_server_protocol::NetworkMessageType(T::messageType).name())
+                  << " within " << timeoutMs << " ms";
     return nullptr;
 }
 

@@ -129,10 +129,23 @@ struct RawIdListEntry
     static void write(ArgList &args, const Value &value);
 };
 
-// A record in a ByteArray entry whose reader never fails: bad bytes give the
-// record's own fallback, and the message stays valid.
-template<typename T, auto Reader, auto Writer>
-struct LenientBlobEntry
+// What a record read from a ByteArray entry means for its message.
+enum class BlobReading {
+    // Reader is T(const QByteArray &) and never fails: bad bytes give the
+    // record's own fallback, and the message stays valid.
+    Lenient,
+    // Reader is bool(const QByteArray &, T *); its failure fails the message.
+    Strict,
+    // Reader is T(const QByteArray &) and gives the null record for bytes it
+    // cannot read (after its own log line); a null record fails the message,
+    // so the message always carries a real one.
+    NonNull,
+};
+
+// A record in a ByteArray entry, read and written by the given functions.
+// RecordName names the record in the reader's failure text.
+template<typename T, auto Reader, auto Writer, BlobReading Reading, FixedString RecordName = "">
+struct BlobEntry
 {
     using Value = T;
     static constexpr int entryCount = 1;
@@ -142,14 +155,29 @@ struct LenientBlobEntry
         QByteArray bytes;
         if (!BytesEntry::read(reader, index, &bytes))
             return false;
-        *out = std::invoke(Reader, bytes);
-        return true;
+        if constexpr (Reading == BlobReading::Strict) {
+            return std::invoke(Reader, bytes, out) || reader.fail(index, RecordName.chars);
+        } else {
+            *out = std::invoke(Reader, bytes);
+            if constexpr (Reading == BlobReading::NonNull)
+                return !out->isNull() || reader.fail(index, RecordName.chars);
+            return true;
+        }
     }
     static void write(ArgList &args, const Value &value)
     {
         args.appendByteArray(std::invoke(Writer, value));
     }
 };
+
+template<typename T, auto Reader, auto Writer>
+using LenientBlobEntry = BlobEntry<T, Reader, Writer, BlobReading::Lenient>;
+
+template<typename T, auto Reader, auto Writer, FixedString RecordName>
+using StrictBlobEntry = BlobEntry<T, Reader, Writer, BlobReading::Strict, RecordName>;
+
+template<typename T, auto Reader, auto Writer, FixedString RecordName>
+using NonNullBlobEntry = BlobEntry<T, Reader, Writer, BlobReading::NonNull, RecordName>;
 
 // A record with the usual pair T::fromByteArray(bytes) and toByteArray(),
 // read leniently.
@@ -157,27 +185,6 @@ template<typename T>
 using RecordBlobEntry
         = LenientBlobEntry<T, static_cast<T (*)(const QByteArray &)>(&T::fromByteArray),
                            &T::toByteArray>;
-
-// A record in a ByteArray entry whose reader reports failure; a failure
-// fails the message. Reader is bool(const QByteArray &, T *).
-template<typename T, auto Reader, auto Writer, FixedString RecordName>
-struct StrictBlobEntry
-{
-    using Value = T;
-    static constexpr int entryCount = 1;
-
-    static bool read(BodyReader &reader, qint64 index, Value *out)
-    {
-        QByteArray bytes;
-        if (!BytesEntry::read(reader, index, &bytes))
-            return false;
-        return std::invoke(Reader, bytes, out) || reader.fail(index, RecordName.chars);
-    }
-    static void write(ArgList &args, const Value &value)
-    {
-        args.appendByteArray(std::invoke(Writer, value));
-    }
-};
 
 // A record with the usual pair bool T::fromByteArray(bytes, T *) and
 // toByteArray(), whose failure fails the message.
@@ -191,29 +198,6 @@ template<typename Serializer, typename T, FixedString Name>
 using SerializedEntry
     = StrictBlobEntry<T, static_cast<bool (*)(const QByteArray &, T *)>(&Serializer::fromByteArray),
                       static_cast<QByteArray (*)(const T &)>(&Serializer::toByteArray), Name>;
-
-// A record in a ByteArray entry whose reader gives the null record for bytes
-// it cannot read (after its own log line); a null record fails the message,
-// so the message always carries a real one.
-template<typename T, auto Reader, auto Writer, FixedString RecordName>
-struct NonNullBlobEntry
-{
-    using Value = T;
-    static constexpr int entryCount = 1;
-
-    static bool read(BodyReader &reader, qint64 index, Value *out)
-    {
-        QByteArray bytes;
-        if (!BytesEntry::read(reader, index, &bytes))
-            return false;
-        *out = std::invoke(Reader, bytes);
-        return !out->isNull() || reader.fail(index, RecordName.chars);
-    }
-    static void write(ArgList &args, const Value &value)
-    {
-        args.appendByteArray(std::invoke(Writer, value));
-    }
-};
 
 // A field behind a ByteArray entry that must be there but whose content is
 // ignored; it is written empty.

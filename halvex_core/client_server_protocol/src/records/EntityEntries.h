@@ -2,13 +2,18 @@
 
 #include "framework/FieldCodecs.h"
 #include "records/AttachmentSerializer.h"
-#include "records/NetworkMessageUtil.h"
+#include "records/EntityPageSerializer.h"
+#include "records/IdPairMapSerializer.h"
+#include "records/IdToBytesMapSerializer.h"
+#include "records/PresenceStatusMapSerializer.h"
 #include "records/RoomSerializer.h"
 #include "records/SvcVideoFrameSerializer.h"
 #include "records/TextMessageSerializer.h"
 #include "records/UserPictureSerializer.h"
 #include "records/UserSerializer.h"
 #include "records/UserSessionInfoSerializer.h"
+#include "records/UserToRoomRelationSerializer.h"
+#include "records/UsersToRoomsChartSerializer.h"
 
 #include "entity_sets/EntityIdToLastModifiedMap.h"
 #include "entity_sets/UserSet.h"
@@ -63,14 +68,6 @@ template<typename ListCodec, typename Collection> struct CollectionAsListEntry
     static void write(ArgList &args, const Value &value) { ListCodec::write(args, value.list()); }
 };
 
-using client_server_protocol_impl::AttachmentSerializer;
-using client_server_protocol_impl::NetworkMessageUtil;
-using client_server_protocol_impl::RoomSerializer;
-using client_server_protocol_impl::SvcVideoFrameSerializer;
-using client_server_protocol_impl::TextMessageSerializer;
-using client_server_protocol_impl::UserPictureSerializer;
-using client_server_protocol_impl::UserSerializer;
-using client_server_protocol_impl::UserSessionInfoSerializer;
 
 using PresenceStatusMap = QMap<qint64, persistent_data_entities::PresenceStatus>;
 using ChecksumByRoomId = QMap<qint64, QByteArray>;
@@ -96,20 +93,19 @@ using SvcVideoFrameEntry
     = SerializedEntry<SvcVideoFrameSerializer, persistent_data_entities::SvcVideoFrame,
                       "SvcVideoFrame">;
 using PresenceStatusMapEntry
-    = StrictBlobEntry<PresenceStatusMap, &NetworkMessageUtil::presenceStatusesFromByteArray,
-                      &NetworkMessageUtil::presenceStatusesToByteArray, "PresenceStatuses">;
-using ChecksumByRoomIdEntry = SerializedEntry<NetworkMessageUtil, ChecksumByRoomId, "QMap">;
+    = SerializedEntry<PresenceStatusMapSerializer, PresenceStatusMap, "PresenceStatuses">;
+using ChecksumByRoomIdEntry = SerializedEntry<IdToBytesMapSerializer, ChecksumByRoomId, "QMap">;
 using EntityPageListEntry
-    = SerializedEntry<NetworkMessageUtil, persistent_data_entities::EntityPageList,
+    = SerializedEntry<EntityPageSerializer, persistent_data_entities::EntityPageList,
                       "EntityPageList">;
 using UserToRoomRelationListEntry
-    = SerializedEntry<NetworkMessageUtil, persistent_data_entities::UserToRoomRelationList,
-                      "UserToRoomRelationList">;
+    = SerializedEntry<UserToRoomRelationSerializer,
+                      persistent_data_entities::UserToRoomRelationList, "UserToRoomRelationList">;
 using UsersToRoomsChartEntry
-    = NullWhenEmptyEntry<NetworkMessageUtil, persistent_data_entities::UsersToRoomsChart,
+    = NullWhenEmptyEntry<UsersToRoomsChartSerializer, persistent_data_entities::UsersToRoomsChart,
                          "UsersToRoomsChart">;
 
-// The map's pairs as the raw 16-byte records of NetworkMessageUtil.
+// The map's pairs as the raw 16-byte records of IdPairMapSerializer.
 struct EntityIdToLastModifiedMapEntry
 {
     using Value = persistent_data_entities::EntityIdToLastModifiedMap;
@@ -120,13 +116,13 @@ struct EntityIdToLastModifiedMapEntry
         QByteArray bytes;
         if (!BytesEntry::read(reader, index, &bytes))
             return false;
-        return NetworkMessageUtil::fromByteArray(bytes, &out->entityIdToLastModifiedUtcMillis)
+        return IdPairMapSerializer::fromByteArray(bytes, &out->entityIdToLastModifiedUtcMillis)
             || reader.fail(index, "EntityIdToLastModifiedMap");
     }
     static void write(ArgList &args, const Value &value)
     {
         args.appendByteArray(
-            NetworkMessageUtil::toByteArray(value.entityIdToLastModifiedUtcMillis));
+            IdPairMapSerializer::toByteArray(value.entityIdToLastModifiedUtcMillis));
     }
 };
 

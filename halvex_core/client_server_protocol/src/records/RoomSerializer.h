@@ -6,9 +6,8 @@
 
 #include "rooms/RoomSet.h"
 
-namespace client_server_protocol_impl {
+namespace client_server_protocol {
 
-using namespace client_server_protocol;
 using persistent_data_entities::Room;
 using persistent_data_entities::RoomSet;
 
@@ -27,4 +26,4 @@ class RoomSerializer : public RecordSerializer<RoomBody, RoomSet>
 {
 };
 
-} // namespace client_server_protocol_impl
+} // namespace client_server_protocol

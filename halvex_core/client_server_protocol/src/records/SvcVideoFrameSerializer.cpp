@@ -2,7 +2,7 @@
 
 #include "serialization/ArgReader.h"
 
-namespace client_server_protocol_impl {
+namespace client_server_protocol {
 
 using persistent_data_entities::SvcVideoFrame;
 using persistent_data_entities::SvcVideoFrameLayer;
@@ -50,4 +50,4 @@ QByteArray SvcVideoFrameSerializer::toByteArray(const SvcVideoFrame &frame)
     return args.toByteArray();
 }
 
-} // namespace client_server_protocol_impl
+} // namespace client_server_protocol

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-namespace client_server_protocol_impl {
+namespace client_server_protocol {
 
 // A video frame of scalable coding: sequence number, key-frame flag, the
 // layer count, three entries per layer and the original size. Logs nothing:
@@ -18,4 +18,4 @@ public:
     static QByteArray toByteArray(const persistent_data_entities::SvcVideoFrame &frame);
 };
 
-} // namespace client_server_protocol_impl
+} // namespace client_server_protocol

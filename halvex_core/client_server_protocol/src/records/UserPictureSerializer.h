@@ -5,9 +5,8 @@
 
 #include "users/UserPicture.h"
 
-namespace client_server_protocol_impl {
+namespace client_server_protocol {
 
-using namespace client_server_protocol;
 using persistent_data_entities::UserPicture;
 
 // The properties entry holds nothing yet: it is written empty and its
@@ -22,4 +21,4 @@ using UserPictureBody = RecordBody<
 
 using UserPictureSerializer = UserPictureBody;
 
-} // namespace client_server_protocol_impl
+} // namespace client_server_protocol

@@ -7,9 +7,8 @@
 
 #include "users/User.h"
 
-namespace client_server_protocol_impl {
+namespace client_server_protocol {
 
-using namespace client_server_protocol;
 using persistent_data_entities::User;
 
 // The password hash travels as the record holds it; whoever builds the
@@ -29,4 +28,4 @@ class UserSerializer : public RecordSerializer<UserBody, QList<User>>
 {
 };
 
-} // namespace client_server_protocol_impl
+} // namespace client_server_protocol

@@ -6,9 +6,8 @@
 
 #include "sessions/UserSessionInfo.h"
 
-namespace client_server_protocol_impl {
+namespace client_server_protocol {
 
-using namespace client_server_protocol;
 using persistent_data_entities::UserSessionInfo;
 using persistent_data_entities::UserSessionInfoList;
 
@@ -24,4 +23,4 @@ class UserSessionInfoSerializer : public RecordSerializer<UserSessionInfoBody, U
 {
 };
 
-} // namespace client_server_protocol_impl
+} // namespace client_server_protocol

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-namespace client_server_protocol_impl {
+namespace client_server_protocol {
 
 // One account that an administrator's client asks the server to create.
 // The password is the plain text typed; the server keeps only its hash.
@@ -51,4 +51,4 @@ private:
     QList<qint64> m_moderatedRoomIds;
 };
 
-} // namespace client_server_protocol_impl
+} // namespace client_server_protocol

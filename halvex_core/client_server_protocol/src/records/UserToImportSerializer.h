@@ -6,9 +6,8 @@
 #include "records/UserPropertiesEntry.h"
 #include "records/UserToImport.h"
 
-namespace client_server_protocol_impl {
+namespace client_server_protocol {
 
-using namespace client_server_protocol;
 
 // Logs nothing: the import request reports a list it cannot read. A list
 // that is no ArgList, or holds an entry that is no ByteArray, is refused
@@ -27,4 +26,4 @@ class UserToImportSerializer : public RecordSerializer<UserToImportBody, QList<U
 {
 };
 
-} // namespace client_server_protocol_impl
+} // namespace client_server_protocol

@@ -8,7 +8,7 @@ namespace persistent_data_entities {
 struct AttachmentProperties::BlobKeys
 {
     static constexpr std::tuple fields {
-        ArgMapField {1, &AttachmentProperties::m_hasThumbnail, BoolEntry {false}},
+        ArgMapField {1, &AttachmentProperties::m_hasThumbnail, BoolKey {false}},
     };
 };
 

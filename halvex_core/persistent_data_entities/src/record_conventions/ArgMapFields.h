@@ -16,13 +16,18 @@ namespace persistent_data_entities {
 //     struct RoomProperties::BlobKeys
 //     {
 //         static constexpr std::tuple fields{
-//                 ArgMapField{2, &RoomProperties::m_autoAddNewUsersToThisRoom, BoolEntry{false}},
+//                 ArgMapField{2, &RoomProperties::m_autoAddNewUsersToThisRoom, BoolKey{false}},
 //                 ...};
 //     };
 //
 // The writer stores every key; the reader starts from the record's default
 // form and reads every key with the default of its entry kind, which is what a
 // missing key or a key holding another kind of value gives.
+//
+// These key codecs are of another kind than the entry codecs of message
+// bodies and ArgList records (client_server_protocol's FieldCodecs.h): they
+// address a value by key, not by position, and never fail, a missing or
+// mistyped key giving the default. Hence their own names, ...Key.
 
 template<typename Record, typename Member, typename Kind> struct ArgMapField
 {
@@ -35,14 +40,14 @@ template<typename Record, typename Member, typename Kind> struct ArgMapField
 template<typename Record, typename Member, typename Kind>
 ArgMapField(qint16, Member Record::*, Kind) -> ArgMapField<Record, Member, Kind>;
 
-struct BoolEntry
+struct BoolKey
 {
     bool readDefault;
     void write(ArgMap &map, qint16 key, bool value) const { map.insertBool(key, value); }
     bool read(const ArgMap &map, qint16 key) const { return map.boolValue(key, readDefault); }
 };
 
-struct StringEntry
+struct StringKey
 {
     void write(ArgMap &map, qint16 key, const QString &value) const
     {
@@ -51,7 +56,7 @@ struct StringEntry
     QString read(const ArgMap &map, qint16 key) const { return map.stringValue(key, {}); }
 };
 
-struct StringListEntry
+struct StringListKey
 {
     void write(ArgMap &map, qint16 key, const QStringList &value) const
     {
@@ -60,14 +65,14 @@ struct StringListEntry
     QStringList read(const ArgMap &map, qint16 key) const { return map.stringListValue(key, {}); }
 };
 
-struct Int64Entry
+struct Int64Key
 {
     qint64 readDefault;
     void write(ArgMap &map, qint16 key, qint64 value) const { map.insertInt64(key, value); }
     qint64 read(const ArgMap &map, qint16 key) const { return map.int64Value(key, readDefault); }
 };
 
-struct Int64VectorEntry
+struct Int64VectorKey
 {
     void write(ArgMap &map, qint16 key, const QList<qint64> &value) const
     {
@@ -82,7 +87,7 @@ struct Int64VectorEntry
 // An enumeration stored as its Int8 number. The read default goes through
 // fromInt like a stored number, so a default outside the table is logged and
 // replaced by the fallback.
-template<typename E> struct Int8EnumerationEntry
+template<typename E> struct Int8EnumerationKey
 {
     qint8 readDefault;
     void write(ArgMap &map, qint16 key, E value) const
@@ -97,7 +102,7 @@ template<typename E> struct Int8EnumerationEntry
 
 // A nested value stored as its own blob in a ByteArray entry; a missing key
 // gives the nested reader an empty array.
-template<typename T> struct NestedBlobEntry
+template<typename T> struct NestedBlobKey
 {
     void write(ArgMap &map, qint16 key, const T &value) const
     {
@@ -111,7 +116,7 @@ template<typename T> struct NestedBlobEntry
 
 // A date as its Julian day in an Int32, -1 for no date. A missing key reads
 // as day 0, not as no date, which stored blobs rely on.
-struct JulianDayEntry
+struct JulianDayKey
 {
     static constexpr qint32 noDate = -1;
     void write(ArgMap &map, qint16 key, const QDate &value) const

@@ -9,10 +9,10 @@ struct RoomProperties::BlobKeys
 {
     using P = RoomProperties;
     static constexpr std::tuple fields {
-        ArgMapField {1, &P::m_specificRoomPermissions, NestedBlobEntry<RoomPermissions> {}},
-        ArgMapField {2, &P::m_autoAddNewUsersToThisRoom, BoolEntry {false}},
-        ArgMapField {3, &P::m_canUserSelfAddToThisRoom, BoolEntry {false}},
-        ArgMapField {4, &P::m_canUserSelfRemoveFromThisRoom, BoolEntry {true}},
+        ArgMapField {1, &P::m_specificRoomPermissions, NestedBlobKey<RoomPermissions> {}},
+        ArgMapField {2, &P::m_autoAddNewUsersToThisRoom, BoolKey {false}},
+        ArgMapField {3, &P::m_canUserSelfAddToThisRoom, BoolKey {false}},
+        ArgMapField {4, &P::m_canUserSelfRemoveFromThisRoom, BoolKey {true}},
     };
 };
 

@@ -6,7 +6,7 @@ namespace persistent_data_entities {
 
 namespace {
 
-struct RawBytesEntry
+struct RawBytesKey
 {
     void write(ArgMap &map, qint16 key, const QByteArray &value) const
     {
@@ -24,11 +24,11 @@ struct UserSessionSnapshotProperties::BlobKeys
     // and turns into Unknown: blobs written that way exist.
     static constexpr qint8 missingClientType = qint8(-1);
     static constexpr std::tuple fields {
-        ArgMapField {1, &P::m_clientType, Int8EnumerationEntry<ClientType> {missingClientType}},
-        ArgMapField {2, &P::m_clientDeviceToken, StringEntry {}},
-        ArgMapField {3, &P::m_voIPDeviceToken, StringEntry {}},
-        ArgMapField {4, &P::m_pushNotificationEncryptionKey, RawBytesEntry {}},
-        ArgMapField {5, &P::m_isClientSignedByProductionCertificate, BoolEntry {false}},
+        ArgMapField {1, &P::m_clientType, Int8EnumerationKey<ClientType> {missingClientType}},
+        ArgMapField {2, &P::m_clientDeviceToken, StringKey {}},
+        ArgMapField {3, &P::m_voIPDeviceToken, StringKey {}},
+        ArgMapField {4, &P::m_pushNotificationEncryptionKey, RawBytesKey {}},
+        ArgMapField {5, &P::m_isClientSignedByProductionCertificate, BoolKey {false}},
     };
 };
 

@@ -18,17 +18,17 @@ struct TextMessageProperties::BlobKeys
     using P = TextMessageProperties;
     static constexpr std::tuple fields {
         ArgMapField {1, &P::m_priority,
-                     Int8EnumerationEntry<TextMessagePriority> {missingEnumerationByte}},
-        ArgMapField {2, &P::m_lastEditedUtcMillis, Int64Entry {0}},
+                     Int8EnumerationKey<TextMessagePriority> {missingEnumerationByte}},
+        ArgMapField {2, &P::m_lastEditedUtcMillis, Int64Key {0}},
         ArgMapField {readTimestampsKey, &P::m_textMessageReadTimestamps,
-                     NestedBlobEntry<TextMessageReadTimestamps> {}},
-        ArgMapField {4, &P::m_issueType, Int8EnumerationEntry<IssueType> {missingEnumerationByte}},
+                     NestedBlobKey<TextMessageReadTimestamps> {}},
+        ArgMapField {4, &P::m_issueType, Int8EnumerationKey<IssueType> {missingEnumerationByte}},
         ArgMapField {5, &P::m_issueStatus,
-                     Int8EnumerationEntry<IssueStatus> {missingEnumerationByte}},
-        ArgMapField {6, &P::m_issueAssignees, Int64VectorEntry {}},
-        ArgMapField {7, &P::m_dateTimeDuration, NestedBlobEntry<DateTimeDuration> {}},
-        ArgMapField {8, &P::m_repliedToTextMessageId, Int64Entry {-1}},
-        ArgMapField {9, &P::m_userReactions, NestedBlobEntry<TextMessageUserReactions> {}},
+                     Int8EnumerationKey<IssueStatus> {missingEnumerationByte}},
+        ArgMapField {6, &P::m_issueAssignees, Int64VectorKey {}},
+        ArgMapField {7, &P::m_dateTimeDuration, NestedBlobKey<DateTimeDuration> {}},
+        ArgMapField {8, &P::m_repliedToTextMessageId, Int64Key {-1}},
+        ArgMapField {9, &P::m_userReactions, NestedBlobKey<TextMessageUserReactions> {}},
     };
 };
 
@@ -48,7 +48,7 @@ TextMessageProperties::textMessageReadTimestampsFromByteArray(const QByteArray &
     ArgMap map;
     if (!ArgMap::fromByteArray(propertiesBlob, &map))
         return TextMessageReadTimestamps();
-    return NestedBlobEntry<TextMessageReadTimestamps>().read(map, readTimestampsKey);
+    return NestedBlobKey<TextMessageReadTimestamps>().read(map, readTimestampsKey);
 }
 
 QString TextMessageProperties::toString() const

@@ -9,11 +9,11 @@ struct UserToRoomRelationProperties::BlobKeys
 {
     using P = UserToRoomRelationProperties;
     static constexpr std::tuple fields {
-        ArgMapField {1, &P::m_isModerator, BoolEntry {false}},
-        ArgMapField {2, &P::m_isArchived, BoolEntry {false}},
-        ArgMapField {3, &P::m_isPinned, BoolEntry {false}},
-        ArgMapField {4, &P::m_isNotificationsMuted, BoolEntry {false}},
-        ArgMapField {5, &P::m_personalRoomPermissions, NestedBlobEntry<RoomPermissions> {}},
+        ArgMapField {1, &P::m_isModerator, BoolKey {false}},
+        ArgMapField {2, &P::m_isArchived, BoolKey {false}},
+        ArgMapField {3, &P::m_isPinned, BoolKey {false}},
+        ArgMapField {4, &P::m_isNotificationsMuted, BoolKey {false}},
+        ArgMapField {5, &P::m_personalRoomPermissions, NestedBlobKey<RoomPermissions> {}},
     };
 };
 

@@ -12,7 +12,7 @@ bool UsersToImportEntry::read(BodyReader &reader, qint64 index, Value *out)
     if (!BytesEntry::read(reader, index, &bytes))
         return false;
     Value users;
-    if (!client_server_protocol_impl::UserToImportSerializer::fromByteArray(bytes, &users)
+    if (!client_server_protocol::UserToImportSerializer::fromByteArray(bytes, &users)
         || std::ranges::any_of(users, &UserToImport::isNull))
         return reader.fail(index, "QList<UserToImport>");
     *out = users;
@@ -21,7 +21,7 @@ bool UsersToImportEntry::read(BodyReader &reader, qint64 index, Value *out)
 
 void UsersToImportEntry::write(ArgList &args, const Value &value)
 {
-    args.appendByteArray(client_server_protocol_impl::UserToImportSerializer::toByteArray(value));
+    args.appendByteArray(client_server_protocol::UserToImportSerializer::toByteArray(value));
 }
 
 } // namespace client_server_protocol

@@ -5,7 +5,6 @@
 
 namespace client_server_protocol {
 
-using client_server_protocol_impl::UserToImport;
 
 // The accounts of an import. A list that does not read, or that holds a
 // null user, fails the whole request: importing fewer or blank accounts

@@ -19,7 +19,7 @@
 #include "messages/text_messages/SetTextMessageUserReactionRequest.h"
 #include "messages/users/UserPictureResponse.h"
 
-#include "BodyEntries.h"
+#include "BodyOf.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
@@ -28,17 +28,16 @@
 
 using namespace client_server_protocol;
 using namespace persistent_data_entities;
-using namespace body_entries;
 
 namespace {
 
-class SecondHalfDecodingRulesTest : public test_support::LogCapturingTest
+class MessageDecodingRulesTest : public test_support::LogCapturingTest
 {
 };
 
 // A number outside an enumeration keeps the message valid: the enumeration
 // logs and its fallback travels on.
-TEST_F(SecondHalfDecodingRulesTest, enumerationNumbersOutsideTheTableFallBack)
+TEST_F(MessageDecodingRulesTest, enumerationNumbersOutsideTheTableFallBack)
 {
     struct Case
     {
@@ -50,34 +49,34 @@ TEST_F(SecondHalfDecodingRulesTest, enumerationNumbersOutsideTheTableFallBack)
     const QList<Case> cases = {
         {"issue status 6",
          [] {
-             return SetIssueStatusRequest::fromArgs(body({i32(1), i64(2), i8(6)}))
+             return SetIssueStatusRequest::fromArgs(bodyOf(1, qint64(2), qint8(6)))
                  .issueStatus()
                  .name();
          },
          "Backlog", "Unexpected value:"},
         {"priority 9",
          [] {
-             return SetTextMessagePriorityRequest::fromArgs(body({i32(1), i64(2), i8(9)}))
+             return SetTextMessagePriorityRequest::fromArgs(bodyOf(1, qint64(2), qint8(9)))
                  .textMessagePriority()
                  .name();
          },
          "Normal", "Unexpected value:"},
         {"text message type 1",
          [] {
-             return SetTextMessageTypeRequest::fromArgs(body({i32(1), i64(2), i16(1)}))
+             return SetTextMessageTypeRequest::fromArgs(bodyOf(1, qint64(2), qint16(1)))
                  .textMessageType()
                  .name();
          },
          "Regular", "Unexpected value:"},
         {"call end reason 7",
          [] {
-             return CallEndedEvent::fromArgs(body({bytes("c"), i8(7)})).reason().name();
+             return CallEndedEvent::fromArgs(bodyOf(QByteArray("c"), qint8(7))).reason().name();
          },
          "Failed", "Unexpected CallEndReason value: "},
         {"chunk outcome 9",
          [] {
              return AppendAttachmentChunkResponse::fromArgs(
-                        body({i32(1), bytes({}), i64(2), i8(9)}))
+                        bodyOf(1, QByteArray(), qint64(2), qint8(9)))
                  .appendError()
                  .name();
          },
@@ -92,7 +91,7 @@ TEST_F(SecondHalfDecodingRulesTest, enumerationNumbersOutsideTheTableFallBack)
     }
 }
 
-TEST_F(SecondHalfDecodingRulesTest, namesOfUnknownNumbersAreTheNumber)
+TEST_F(MessageDecodingRulesTest, namesOfUnknownNumbersAreTheNumber)
 {
     EXPECT_EQ(CallEndReason::fromInt(9).name(), QStringLiteral("Failed"));
     logs().clear();
@@ -124,7 +123,7 @@ TEST_F(SecondHalfDecodingRulesTest, namesOfUnknownNumbersAreTheNumber)
 
 // Which bodies decode and which give the null form; each null form is
 // announced by exactly one "Wrong args:" line.
-TEST_F(SecondHalfDecodingRulesTest, trailingAndNestedEntries)
+TEST_F(MessageDecodingRulesTest, trailingAndNestedEntries)
 {
     struct Case
     {
@@ -136,81 +135,80 @@ TEST_F(SecondHalfDecodingRulesTest, trailingAndNestedEntries)
     const QList<Case> cases = {
         {"chunk request without length",
          [] {
-             return AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3)})).isNull();
+             return AttachmentChunkRequest::fromArgs(bodyOf(1, qint64(2), qint64(3))).isNull();
          },
          false},
         {"chunk request with an Int64 length",
          [] {
-             return AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3), i64(4)}))
+             return AttachmentChunkRequest::fromArgs(bodyOf(1, qint64(2), qint64(3), qint64(4)))
                  .isNull();
          },
          true},
         {"chunk outcome missing",
          [] {
-             return AppendAttachmentChunkResponse::fromArgs(body({i32(1), bytes({}), i64(2)}))
+             return AppendAttachmentChunkResponse::fromArgs(bodyOf(1, QByteArray(), qint64(2)))
                  .isNull();
          },
          false},
         {"chunk response without its ignored entry",
          [] {
-             return AppendAttachmentChunkResponse::fromArgs(body({i32(1), i64(2)})).isNull();
+             return AppendAttachmentChunkResponse::fromArgs(bodyOf(1, qint64(2))).isNull();
          },
          true},
         {"typing with a Bool editing id",
          [] {
-             return TypingStateBroadcast::fromArgs(body({i64(1), i64(2), flag(true), flag(false)}))
+             return TypingStateBroadcast::fromArgs(bodyOf(qint64(1), qint64(2), true, false))
                  .isNull();
          },
          true},
         {"meeting duration empty",
          [] {
-             return SetMeetingDateTimeDurationRequest::fromArgs(body({i32(1), i64(2), bytes({})}))
+             return SetMeetingDateTimeDurationRequest::fromArgs(bodyOf(1, qint64(2), QByteArray()))
                  .isNull();
          },
          true},
         {"meeting duration of 17 bytes",
          [&] {
              return SetMeetingDateTimeDurationRequest::fromArgs(
-                        body({i32(1), i64(2), bytes(seventeenBytes)}))
+                        bodyOf(1, qint64(2), QByteArray(seventeenBytes)))
                  .isNull();
          },
          true},
         {"room permissions not an ArgList",
          [] {
              return SetPersonalRoomPermissionsRequest::fromArgs(
-                        body({i32(1), i64(5), i64(9), bytes(QByteArray(1, '\0'))}))
+                        bodyOf(1, qint64(5), qint64(9), QByteArray(1, '\0')))
                  .isNull();
          },
          true},
         {"room permissions empty",
          [] {
              return SetPersonalRoomPermissionsRequest::fromArgs(
-                        body({i32(1), i64(5), i64(9), bytes({})}))
+                        bodyOf(1, qint64(5), qint64(9), QByteArray()))
                  .isNull();
          },
          false},
         {"options event with empty record",
-         [] { return SmtpServerOptionsChangedEvent::fromArgs(body({bytes({})})).isNull(); }, false},
+         [] { return SmtpServerOptionsChangedEvent::fromArgs(bodyOf(QByteArray())).isNull(); }, false},
         {"options event with an Int32",
-         [] { return SmtpServerOptionsChangedEvent::fromArgs(body({i32(1)})).isNull(); }, true},
+         [] { return SmtpServerOptionsChangedEvent::fromArgs(bodyOf(1)).isNull(); }, true},
         {"key frame event with an Int32 room",
-         [] { return KeyFrameForScreenSharingRequiredEvent::fromArgs(body({i32(1)})).isNull(); },
+         [] { return KeyFrameForScreenSharingRequiredEvent::fromArgs(bodyOf(1)).isNull(); },
          true},
         {"audio frame with an Int64 channel",
          [] {
-             return AudioFrameEvent::fromArgs(body({i64(1), i64(2), bytes("a")})).isNull();
+             return AudioFrameEvent::fromArgs(bodyOf(qint64(1), qint64(2), QByteArray("a"))).isNull();
          },
          true},
         {"intercom summaries with a short second group",
          [] {
              return UserIntercomSummariesResponse::fromArgs(
-                        body({i32(1), i64(7), ids({}), ids({}), ids({}), ids({}), i64(8), ids({}),
-                              ids({}), ids({})}))
+                        bodyOf(1, qint64(7), QList<qint64>{}, QList<qint64>{}, QList<qint64>{}, QList<qint64>{}, qint64(8), QList<qint64>{}, QList<qint64>{}, QList<qint64>{}))
                  .isNull();
          },
          true},
         {"presence request with only its id",
-         [] { return PresenceStatusesRequest::fromArgs(body({i32(1)})).isNull(); }, false},
+         [] { return PresenceStatusesRequest::fromArgs(bodyOf(1)).isNull(); }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,9 +219,9 @@ TEST_F(SecondHalfDecodingRulesTest, trailingAndNestedEntries)
     }
 }
 
-TEST_F(SecondHalfDecodingRulesTest, aMalformedDurationIsNamedBeforeTheBody)
+TEST_F(MessageDecodingRulesTest, aMalformedDurationIsNamedBeforeTheBody)
 {
-    SetMeetingDateTimeDurationRequest::fromArgs(body({i32(1), i64(2), bytes(QByteArray(17, 'x'))}));
+    SetMeetingDateTimeDurationRequest::fromArgs(bodyOf(1, qint64(2), QByteArray(17, 'x')));
     ASSERT_EQ(criticalCount(), 2);
     EXPECT_TRUE(logs()
                     .linesOfType(QtCriticalMsg)
@@ -231,7 +229,7 @@ TEST_F(SecondHalfDecodingRulesTest, aMalformedDurationIsNamedBeforeTheBody)
                     .text.startsWith(QStringLiteral("Wrong serializedForm.length()")));
 }
 
-TEST_F(SecondHalfDecodingRulesTest, someRequestsLogOnlyTheReadersText)
+TEST_F(MessageDecodingRulesTest, someRequestsLogOnlyTheReadersText)
 {
     struct Case
     {
@@ -242,12 +240,12 @@ TEST_F(SecondHalfDecodingRulesTest, someRequestsLogOnlyTheReadersText)
     const QList<Case> cases = {
         {"presence request with an Int64",
          [] {
-             return PresenceStatusesRequest::fromArgs(body({i32(1), i64(2)})).isNull();
+             return PresenceStatusesRequest::fromArgs(bodyOf(1, qint64(2))).isNull();
          },
          "\"Cannot read QVector<qint64> by index 1\""},
         {"reaction without its text",
          [] {
-             return SetTextMessageUserReactionRequest::fromArgs(body({i32(1), i64(2)})).isNull();
+             return SetTextMessageUserReactionRequest::fromArgs(bodyOf(1, qint64(2))).isNull();
          },
          "\"Cannot read QString by index 2\""},
     };
@@ -260,19 +258,19 @@ TEST_F(SecondHalfDecodingRulesTest, someRequestsLogOnlyTheReadersText)
     }
 }
 
-TEST_F(SecondHalfDecodingRulesTest, legacyGlobalPermissionsAreAccepted)
+TEST_F(MessageDecodingRulesTest, legacyGlobalPermissionsAreAccepted)
 {
     ArgList legacy;
     legacy.appendBool(true);
     legacy.appendBool(false);
     const auto request = SetPersonalGlobalPermissionsRequest::fromArgs(
-        body({i32(1), i64(5), bytes(legacy.toByteArray())}));
+        bodyOf(1, qint64(5), QByteArray(legacy.toByteArray())));
     ASSERT_FALSE(request.isNull());
     EXPECT_EQ(request.personalGlobalPermissions().canCreatePrivateRoom(), PermissionState::Granted);
     EXPECT_EQ(request.personalGlobalPermissions().canCreatePublicRoom(), PermissionState::Denied);
 }
 
-TEST_F(SecondHalfDecodingRulesTest, optionalTrailingEntriesTravelOnlyWhenMeaningful)
+TEST_F(MessageDecodingRulesTest, optionalTrailingEntriesTravelOnlyWhenMeaningful)
 {
     const ArgList newMessage = TypingStateBroadcast(1, 2, true, -1).toArgs();
     EXPECT_EQ(newMessage.count(), 3);
@@ -281,37 +279,37 @@ TEST_F(SecondHalfDecodingRulesTest, optionalTrailingEntriesTravelOnlyWhenMeaning
     EXPECT_EQ(edit.count(), 4);
     EXPECT_EQ(TypingStateBroadcast::fromArgs(edit).editingTextMessageId(), 55);
 
-    EXPECT_EQ(AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3)})).dataChunkLength(),
+    EXPECT_EQ(AttachmentChunkRequest::fromArgs(bodyOf(1, qint64(2), qint64(3))).dataChunkLength(),
               1024000);
     // A huge requested length is carried as sent; its handler bounds it.
-    EXPECT_EQ(AttachmentChunkRequest::fromArgs(body({i32(1), i64(2), i64(3), i32(0x7fffffff)}))
+    EXPECT_EQ(AttachmentChunkRequest::fromArgs(bodyOf(1, qint64(2), qint64(3), qint32(0x7fffffff)))
                   .dataChunkLength(),
               0x7fffffff);
 
     const auto appended = AppendAttachmentChunkResponse::fromArgs(
-        body({i32(1), bytes(ResponseError(QStringLiteral("ignored")).toByteArray()), i64(2)}));
+        bodyOf(1, QByteArray(ResponseError(QStringLiteral("ignored")).toByteArray()), qint64(2)));
     EXPECT_EQ(appended.error().errorCode(), ResponseErrorCode::NoError);
     EXPECT_EQ(appended.appendError(), AppendAttachmentChunkError::Ok);
     const ArgList written
         = AppendAttachmentChunkResponse(4, 2, AppendAttachmentChunkError::WrongChunkOffsetError)
               .toArgs();
-    EXPECT_EQ(written.toByteArray(), body({i32(4), bytes({}), i64(2), i8(3)}).toByteArray());
+    EXPECT_EQ(written.toByteArray(), bodyOf(4, QByteArray(), qint64(2), qint8(3)).toByteArray());
 }
 
 // Ping reports are lenient after their fixed entries: odd pairs and ragged
 // byte tails never fail them, and nothing is sized from the peer's claims.
-TEST_F(SecondHalfDecodingRulesTest, pingReportsToleratePartialData)
+TEST_F(MessageDecodingRulesTest, pingReportsToleratePartialData)
 {
     const auto twoLists = PingTimesResponse::fromArgs(
-        body({i32(5), i64(12), times({30, 31}), i64(12), times({25})}));
+        bodyOf(5, qint64(12), QList<qint16>{30, 31}, qint64(12), QList<qint16>{25}));
     EXPECT_EQ(twoLists.pingTimes().historiesByUserId().values(12),
               (QList<QList<qint16>> {{25}, {30, 31}}));
     EXPECT_EQ(twoLists.toArgs().toByteArray(),
-              body({i32(5), i64(12), times({25}), i64(12), times({30, 31})}).toByteArray());
+              bodyOf(5, qint64(12), QList<qint16>{25}, qint64(12), QList<qint16>{30, 31}).toByteArray());
 
-    const auto unpaired = PingTimesResponse::fromArgs(body({i32(5), i64(12)}));
+    const auto unpaired = PingTimesResponse::fromArgs(bodyOf(5, qint64(12)));
     EXPECT_EQ(unpaired.pingTimes().historiesByUserId().values(12), (QList<QList<qint16>> {{}}));
-    const auto mistyped = PingTimesResponse::fromArgs(body({i32(5), text("x"), times({1})}));
+    const auto mistyped = PingTimesResponse::fromArgs(bodyOf(5, QStringLiteral("x"), QList<qint16>{1}));
     EXPECT_EQ(mistyped.pingTimes().historiesByUserId().values(0), (QList<QList<qint16>> {{1}}));
 
     QByteArray records = QByteArray::fromHex("0c00000000000000"
@@ -321,12 +319,12 @@ TEST_F(SecondHalfDecodingRulesTest, pingReportsToleratePartialData)
                                              "ffff"
                                              "0000"
                                              "aa");
-    const auto scores = PingScoresResponse::fromArgs(body({i32(7), bytes(records)}));
+    const auto scores = PingScoresResponse::fromArgs(bodyOf(7, QByteArray(records)));
     ASSERT_FALSE(scores.isNull());
     ASSERT_EQ(scores.pingScores().size(), 2);
     EXPECT_EQ(scores.pingScores().value(12), PingScore(40, 3));
     EXPECT_EQ(scores.pingScores().value(13), PingScore(-1, 0));
-    EXPECT_FALSE(PingScoresResponse::fromArgs(body({i32(7), bytes({})})).isNull());
+    EXPECT_FALSE(PingScoresResponse::fromArgs(bodyOf(7, QByteArray())).isNull());
     EXPECT_EQ(criticalCount(), 0);
 }
 
@@ -336,7 +334,7 @@ namespace {
 
 // Exactly the 60 request types of the refusal list are answered by their own
 // response type, carrying the refusal; every other type gets none.
-TEST_F(SecondHalfDecodingRulesTest, theWholeTableHasTypedRefusalsForTheListedRequestsOnly)
+TEST_F(MessageDecodingRulesTest, theWholeTableHasTypedRefusalsForTheListedRequestsOnly)
 {
     using T = NetworkMessageType;
     const QList<T::Value> typed = {
@@ -382,7 +380,7 @@ TEST_F(SecondHalfDecodingRulesTest, theWholeTableHasTypedRefusalsForTheListedReq
 
 // Refused requests of these types are answered by their own response type;
 // the others by the server error event.
-TEST_F(SecondHalfDecodingRulesTest, onlyTheListedRequestsHaveTypedRefusals)
+TEST_F(MessageDecodingRulesTest, onlyTheListedRequestsHaveTypedRefusals)
 {
     using T = NetworkMessageType;
     const QList<T::Value> typed = {T::UpdateAttachmentStateRequest,
@@ -443,7 +441,7 @@ namespace {
 // Walks the whole type table: every type decodes and copies except the ones
 // that have no class, those the server only builds and sends, and the one that
 // is copied but never decoded.
-TEST_F(SecondHalfDecodingRulesTest, typeTableDecodeAndCopyExceptions)
+TEST_F(MessageDecodingRulesTest, typeTableDecodeAndCopyExceptions)
 {
     using T = NetworkMessageType;
     const QList<T::Value> withoutClass = {T::Unknown, T::SetTextMessageReadTimestampsRequest,

@@ -24,13 +24,13 @@ namespace {
 
 const QString noError = QStringLiteral("ResponseError[m_errorCode.name()=NoError, m_errorText=]");
 
-class SecondHalfTextFormsTest : public test_support::LogCapturingTest
+class MessageTextFormsTest : public test_support::LogCapturingTest
 {
 };
 
 // The texts that differ from the common field list: other null flags,
 // absent request ids, value formats of their own.
-TEST_F(SecondHalfTextFormsTest, textFormsAsLogReadersKnowThem)
+TEST_F(MessageTextFormsTest, textFormsAsLogReadersKnowThem)
 {
     QMultiMap<qint64, PingScore> scores;
     scores.insert(12, PingScore(40, 3));
@@ -86,7 +86,7 @@ TEST_F(SecondHalfTextFormsTest, textFormsAsLogReadersKnowThem)
 }
 
 // Passwords, tokens and opaque data show as sizes only.
-TEST_F(SecondHalfTextFormsTest, secretsAndMediaShowOnlyTheirSize)
+TEST_F(MessageTextFormsTest, secretsAndMediaShowOnlyTheirSize)
 {
     const QString password = QStringLiteral("0123456789abcdef0123456789abcdef");
     const QByteArray token = QByteArray::fromHex("00112233445566778899aabbccddeeff");

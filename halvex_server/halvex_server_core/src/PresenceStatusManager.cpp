@@ -1,0 +1,123 @@
+#include "PresenceStatusManager.h"
+
+#include "HalvexServer.h"
+#include "IntercomSummaryManager.h"
+#include "TcpConnectionFinder.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+
+#include "TcpConnection.h"
+#include "TcpConnectionPool.h"
+#include "messages/presence/PresenceStatusChangedEvent.h"
+#include "messages/sessions/UserSessionIdHash.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace halvex_server_core {
+
+using persistent_data_entities::PresenceStatus;
+using persistent_data_entities::UserIntercomSummary;
+
+PresenceStatusManager::PresenceStatusManager(HalvexServer *server)
+    : QObject(server)
+    , m_server(server)
+{
+    UserSessionPool *pool = server->userSessionPool();
+    for (auto signal : {&UserSessionPool::userSessionCreated,
+                        &UserSessionPool::userSessionIsAboutToBeDestroyed,
+                        &UserSessionPool::lastConnectionForUserSessionIsAboutToBeDestroyed,
+                        &UserSessionPool::userSessionIdleStateChanged,
+                        &UserSessionPool::userSessionUserIntercomSummaryChanged})
+        connect(pool, signal, this, &PresenceStatusManager::scheduleRefresh);
+    connect(server->tcpConnectionPool(), &tcp_connection::TcpConnectionPool::userSessionIdSet, this,
+            &PresenceStatusManager::onUserSessionIdSet);
+}
+
+PresenceStatus PresenceStatusManager::presenceStatus(qint64 userId)
+{
+    const auto found = m_announcedStatuses.constFind(userId);
+    if (found != m_announcedStatuses.cend())
+        return *found;
+    const PresenceStatus status = finalPresenceStatus(userId);
+    m_announcedStatuses.insert(userId, status);
+    return status;
+}
+
+void PresenceStatusManager::setPresenceStatus(qint64 userId, PresenceStatus status)
+{
+    m_chosenStatuses.insert(userId, status);
+    scheduleRefreshByUserId(userId);
+}
+
+PresenceStatus PresenceStatusManager::finalPresenceStatus(qint64 userId) const
+{
+    const QList<UserSession *> sessions = m_server->userSessionPool()->userSessionsByUserId(userId);
+    if (sessions.isEmpty())
+        return PresenceStatus::Offline;
+    const PresenceStatus chosen = m_chosenStatuses.value(userId, PresenceStatus::Available);
+    if (chosen != PresenceStatus::Available)
+        return chosen;
+    if (isEveryUserSessionIsIdleOrNoConnections(sessions))
+        return PresenceStatus::Away;
+    const UserIntercomSummary summary
+            = m_server->intercomSummaryManager()->userIntercomSummaryOfUser(userId);
+    if (!summary.peersToReceiveAudioFrom().roomIds().isEmpty()
+        || !summary.peersToStreamAudioTo().roomIds().isEmpty())
+        return PresenceStatus::BusyMeeting;
+    return PresenceStatus::Available;
+}
+
+bool PresenceStatusManager::isEveryUserSessionIsIdleOrNoConnections(
+        const QList<UserSession *> &sessions) const
+{
+    if (sessions.isEmpty()) {
+        qCritical() << "Must never enter here";
+        return false;
+    }
+    for (const UserSession *session : sessions) {
+        if (session->isIdleState())
+            continue;
+        if (m_server->tcpConnectionPool()->connectionsByUserSessionId(session->userSessionId())
+                    .isEmpty())
+            continue;
+        return false;
+    }
+    return true;
+}
+
+void PresenceStatusManager::onUserSessionIdSet(tcp_connection::TcpConnection *connection)
+{
+    UserSession *session = m_server->userSessionPool()->userSessionById(connection->userSessionId());
+    if (!session) {
+        // The id is a secret: its hash names it.
+        qCritical() << "UserSession not found by userSessionId"
+                    << client_server_protocol::userSessionIdHash(connection->userSessionId()).toHex();
+        return;
+    }
+    scheduleRefresh(session);
+}
+
+void PresenceStatusManager::scheduleRefresh(UserSession *session)
+{
+    scheduleRefreshByUserId(session->userId());
+}
+
+void PresenceStatusManager::scheduleRefreshByUserId(qint64 userId)
+{
+    QTimer::singleShot(0, this, [this, userId] { refreshFinalPresenceStatus(userId); });
+}
+
+void PresenceStatusManager::refreshFinalPresenceStatus(qint64 userId)
+{
+    const PresenceStatus status = finalPresenceStatus(userId);
+    if (status == m_announcedStatuses.value(userId, PresenceStatus::Offline))
+        return;
+    m_announcedStatuses.insert(userId, status);
+    client_server_protocol::PresenceStatusMap statuses;
+    statuses.insert(userId, status);
+    TcpConnectionFinder(m_server).ofUsersToNotifyAbout(userId).sendToAll(
+            client_server_protocol::PresenceStatusChangedEvent(statuses));
+}
+
+} // namespace halvex_server_core

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "enumerations/PresenceStatus.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+namespace tcp_connection {
+class TcpConnection;
+}
+
+namespace halvex_server_core {
+
+class HalvexServer;
+class UserSession;
+
+// What other users see of a user: offline, available, away, in a meeting or
+// the status the user chose. Derived from the user's live sessions, their
+// idle flags, connections and intercom activity; each change of the final
+// status is announced to the users who may see the user. Nothing is stored.
+//
+// Every trigger schedules its own refresh for a later turn of the event
+// loop, after the change that caused it is complete; a burst of triggers
+// announces at most one change.
+class PresenceStatusManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PresenceStatusManager(HalvexServer *server);
+
+    // The status last announced (computed and kept, silently, the first time).
+    persistent_data_entities::PresenceStatus presenceStatus(qint64 userId);
+    // The user's own choice, for all his sessions; kept while the process runs.
+    void setPresenceStatus(qint64 userId, persistent_data_entities::PresenceStatus status);
+    persistent_data_entities::PresenceStatus finalPresenceStatus(qint64 userId) const;
+    // A session without a connection of the binary protocol counts as idle.
+    bool isEveryUserSessionIsIdleOrNoConnections(const QList<UserSession *> &sessions) const;
+
+private slots:
+    void onUserSessionIdSet(tcp_connection::TcpConnection *connection);
+    void scheduleRefresh(halvex_server_core::UserSession *session);
+    void scheduleRefreshByUserId(qint64 userId);
+    void refreshFinalPresenceStatus(qint64 userId);
+
+private:
+    HalvexServer *m_server;
+    QHash<qint64, persistent_data_entities::PresenceStatus> m_chosenStatuses;
+    QHash<qint64, persistent_data_entities::PresenceStatus> m_announcedStatuses;
+};
+
+} // namespace halvex_server_core

@@ -1,0 +1,156 @@
+#include "LiveSessionsTest.h"
+
+#include "IntercomSummaryManager.h"
+#include "PresenceStatusManager.h"
+
+#include "messages/calls/UserIntercomSummaryUpdatedEvent.h"
+#include "messages/presence/PresenceStatusChangedEvent.h"
+
+#include "test_support/QtPrinters.h"
+
+namespace {
+
+using namespace halvex_server_core;
+using client_server_protocol::NetworkMessageType;
+using client_server_protocol::PresenceStatusChangedEvent;
+using client_server_protocol::UserIntercomSummaryUpdatedEvent;
+using persistent_data_entities::ClientType;
+using persistent_data_entities::IntercomPeers;
+using persistent_data_entities::PresenceStatus;
+using persistent_data_entities::UserIntercomSummary;
+
+// Users 1 and 2 share room 5; user 3 shares no room with anybody.
+class PresenceAndIntercomTest : public LiveSessionsTest
+{
+protected:
+    void SetUp() override
+    {
+        LiveSessionsTest::SetUp();
+        m_users.m_membersByRoomId.insert(5, {1, 2});
+        m_users.m_membersByRoomId.insert(7, {1});
+    }
+
+    // The statuses of user 1 that the watcher was told, in order.
+    QStringList announcedStatusesOfUser1(halvex_test_client::TestClient *watcher, int millis = 200)
+    {
+        QStringList statuses;
+        for (const auto &message : watcher->messagesWithin(millis)) {
+            if (message->type() != NetworkMessageType::PresenceStatusChangedEvent)
+                continue;
+            const auto &event = static_cast<const PresenceStatusChangedEvent &>(*message);
+            statuses.append(event.presenceStatuses().value(1).name());
+        }
+        return statuses;
+    }
+
+    static UserIntercomSummary listening(qint64 userId, QList<qint64> roomIds)
+    {
+        return UserIntercomSummary(userId, IntercomPeers(roomIds), {}, {}, {});
+    }
+
+    PresenceStatusManager *presence() const { return m_server->presenceStatusManager(); }
+};
+
+TEST_F(PresenceAndIntercomTest, PresenceAsSeenByAnotherLoggedInUser)
+{
+    const Device watcher = login(2);
+    ASSERT_TRUE(watcher.client);
+    drainAll();
+
+    const Device desktop = login(1);
+    ASSERT_TRUE(desktop.client);
+    EXPECT_EQ(announcedStatusesOfUser1(watcher.client), QStringList {"Available"});
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+        QStringList announced;
+    } steps[] = {
+        {"idle", [&] { desktop.session->setIdleState(true); }, {"Away"}},
+        {"idle again", [&] { desktop.session->setIdleState(true); }, {}},
+        {"active", [&] { desktop.session->setIdleState(false); }, {"Available"}},
+        {"listens in a room",
+         [&] { desktop.session->setUserIntercomSummary(listening(1, {7})); }, {"BusyMeeting"}},
+        {"only watches video",
+         [&] {
+             desktop.session->setUserIntercomSummary(
+                     UserIntercomSummary(1, {}, {}, IntercomPeers({7}), {}));
+         },
+         {"Available"}},
+        {"chooses Sleeping", [&] { presence()->setPresenceStatus(1, PresenceStatus::Sleeping); },
+         {"Sleeping"}},
+        {"three triggers in one turn",
+         [&] {
+             desktop.session->setIdleState(true);
+             desktop.session->setIdleState(false);
+             presence()->setPresenceStatus(1, PresenceStatus::Available);
+         },
+         {"Available"}},
+        {"chooses Offline", [&] { presence()->setPresenceStatus(1, PresenceStatus::Offline); },
+         {"Offline"}},
+        {"back to Available",
+         [&] { presence()->setPresenceStatus(1, PresenceStatus::Available); }, {"Available"}},
+    };
+    for (const auto &step : steps) {
+        step.change();
+        EXPECT_EQ(announcedStatusesOfUser1(watcher.client), step.announced) << step.what;
+    }
+    // Closing the application: unconnected (Away) for a moment at most, then gone.
+    desktop.client->disconnectFromServer();
+    const QStringList afterClose = announcedStatusesOfUser1(watcher.client, 400);
+    ASSERT_FALSE(afterClose.isEmpty());
+    EXPECT_EQ(afterClose.last(), "Offline");
+    EXPECT_EQ(presence()->presenceStatus(1), PresenceStatus::Offline);
+}
+
+TEST_F(PresenceAndIntercomTest, PhoneKeptForPushesIsAwayAndSessionsCountTogether)
+{
+    UserSession *phone = m_server->userSessionPool()->createUserSession(
+            1, UserSession::generateUserSessionId(), ClientType::Android, "token", QString(),
+            QByteArray(), false);
+    settle(50);
+    EXPECT_EQ(presence()->presenceStatus(1), PresenceStatus::Away);
+    const Device desktop = login(1);
+    settle(50);
+    EXPECT_EQ(presence()->presenceStatus(1), PresenceStatus::Available);
+    desktop.session->setIdleState(true);
+    settle(50);
+    EXPECT_EQ(presence()->presenceStatus(1), PresenceStatus::Away);
+    Q_UNUSED(phone);
+    // Never seen and without sessions: Offline, kept silently.
+    EXPECT_EQ(presence()->presenceStatus(42), PresenceStatus::Offline);
+}
+
+TEST_F(PresenceAndIntercomTest, CombinedSummaryGoesToUsersWithMutualRoomsOnly)
+{
+    const Device watcher = login(2);
+    const Device loner = login(3);
+    const Device phone = login(1, ClientType::iOS);
+    const Device desktop = login(1);
+    drainAll();
+
+    phone.session->setUserIntercomSummary(listening(1, {5}));
+    desktop.session->setUserIntercomSummary(listening(1, {5, 7}));
+    EXPECT_EQ(m_server->intercomSummaryManager()
+                      ->userIntercomSummaryOfUser(1)
+                      .peersToReceiveAudioFrom()
+                      .roomIds(),
+              (QList<qint64> {5, 7}));
+    auto first = watcher.client->expectSkippingOthers<UserIntercomSummaryUpdatedEvent>();
+    auto second = watcher.client->expectSkippingOthers<UserIntercomSummaryUpdatedEvent>();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->userIntercomSummary().peersToReceiveAudioFrom().roomIds(),
+              (QList<qint64> {5, 7}));
+
+    // The desktop closes: its part leaves the announcement.
+    desktop.client->disconnectFromServer();
+    auto afterClose = watcher.client->expectSkippingOthers<UserIntercomSummaryUpdatedEvent>();
+    ASSERT_TRUE(afterClose);
+    EXPECT_EQ(afterClose->userIntercomSummary().peersToReceiveAudioFrom().roomIds(),
+              (QList<qint64> {5}));
+    for (const auto &message : loner.client->messagesWithin(100))
+        EXPECT_NE(message->type(), NetworkMessageType::UserIntercomSummaryUpdatedEvent);
+}
+
+} // namespace

@@ -1,0 +1,331 @@
+#include "UdpTestPeer.h"
+
+#include "udp_datagram_processor/UdpDatagramProcessor.h"
+
+#include "intercom/UserIntercomSummary.h"
+#include "user_to_room_relations/UserToRoomRelationMap.h"
+
+#include "test_support/LogCapturingTest.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using persistent_data_entities::IntercomPeers;
+using persistent_data_entities::UserIntercomSummary;
+using persistent_data_entities::UserToRoomRelation;
+using persistent_data_entities::UserToRoomRelationMap;
+using udp_datagram_processor::UdpDatagramProcessor;
+
+constexpr qint64 probeRoomId = 999;
+
+quint16 freeUdpPort()
+{
+    QUdpSocket socket;
+    socket.bind(QHostAddress::LocalHost, 0);
+    return socket.localPort();
+}
+
+void settle(int millis)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < millis)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The relay on a loopback port with peers that talk and listen. A probe pair
+// of its own room tells when the relay has caught up with everything sent
+// before: loopback datagrams and queued calls both keep their order.
+class UdpRelayTest : public test_support::LogCapturingTest
+{
+protected:
+    void SetUp() override
+    {
+        LogCapturingTest::SetUp();
+        m_relay = std::make_unique<UdpDatagramProcessor>(nullptr);
+        m_port = freeUdpPort();
+        m_relay->restartUdpListener(m_port);
+        m_probeListener = std::make_unique<UdpTestPeer>(-2);
+        m_probeTalker = std::make_unique<UdpTestPeer>(-1);
+        for (UdpTestPeer *peer : {m_probeListener.get(), m_probeTalker.get()}) {
+            m_relay->createUdpConnection(peer->userId(), peer->userSessionId(),
+                                         peer->userSessionIdHash());
+            m_relay->setUdpCryptKey(peer->userSessionId(), peer->udpCryptKey());
+        }
+        const IntercomPeers probe({probeRoomId});
+        m_relay->setUserIntercomSummary(
+                m_probeListener->userSessionId(),
+                UserIntercomSummary(-2, probe, {}, {}, {}));
+        m_relay->setUserIntercomSummary(
+                m_probeTalker->userSessionId(), UserIntercomSummary(-1, {}, probe, {}, {}));
+        setMembers({});
+        // The port is bound on the relay thread: datagrams sent before are lost.
+        ASSERT_TRUE(catchUp());
+    }
+
+    void TearDown() override
+    {
+        m_relay.reset();
+        LogCapturingTest::TearDown();
+    }
+
+    UdpTestPeer &addPeer(qint64 userId, QList<qint64> listenRoomIds, QList<qint64> talkRoomIds)
+    {
+        m_peers.push_back(std::make_unique<UdpTestPeer>(userId));
+        UdpTestPeer &peer = *m_peers.back();
+        m_relay->createUdpConnection(userId, peer.userSessionId(), peer.userSessionIdHash());
+        m_relay->setUdpCryptKey(peer.userSessionId(), peer.udpCryptKey());
+        setSummary(peer, listenRoomIds, talkRoomIds);
+        return peer;
+    }
+
+    void setSummary(UdpTestPeer &peer, QList<qint64> listenRoomIds, QList<qint64> talkRoomIds)
+    {
+        m_relay->setUserIntercomSummary(
+                peer.userSessionId(),
+                UserIntercomSummary(peer.userId(), IntercomPeers(listenRoomIds),
+                                    IntercomPeers(talkRoomIds), IntercomPeers(), IntercomPeers()));
+    }
+
+    void setMembers(const QList<QPair<qint64, qint64>> &userAndRoomIds)
+    {
+        UserToRoomRelationMap relations;
+        for (const auto &[userId, roomId] : userAndRoomIds)
+            relations.insert(UserToRoomRelation(userId, roomId, {}));
+        relations.insert(UserToRoomRelation(-1, probeRoomId, {}));
+        relations.insert(UserToRoomRelation(-2, probeRoomId, {}));
+        m_relay->setUserToRoomRelations(relations);
+    }
+
+    // Every peer announces its address with an empty frame (no room of its
+    // own, or nobody listening, so nothing is relayed).
+    // What the talkers' empty frames brought is dropped.
+    bool registerAll()
+    {
+        for (auto &peer : m_peers)
+            peer->sendFrame(QByteArray(), m_port);
+        if (!catchUp())
+            return false;
+        for (auto &peer : m_peers)
+            peer->takeEvents();
+        return true;
+    }
+
+    // Returns once the relay has handled everything sent and called so far.
+    bool catchUp()
+    {
+        // Late answers to earlier probes must not count.
+        const QByteArray probe = QByteArray::number(++m_probeCount);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000) {
+            m_probeListener->sendFrame(QByteArray(), m_port);
+            m_probeTalker->sendFrame(probe, m_port);
+            settle(10);
+            for (const ReceivedFrame &event : m_probeListener->takeEvents()) {
+                if (event.frame == probe)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    std::unique_ptr<UdpDatagramProcessor> m_relay;
+    quint16 m_port = 0;
+    std::vector<std::unique_ptr<UdpTestPeer>> m_peers;
+    std::unique_ptr<UdpTestPeer> m_probeTalker;
+    std::unique_ptr<UdpTestPeer> m_probeListener;
+    int m_probeCount = 0;
+};
+
+TEST_F(UdpRelayTest, FrameReachesTheListeningMembersOfTheTalkRoomsOnly)
+{
+    UdpTestPeer &talker = addPeer(1, {}, {5});
+    UdpTestPeer &listener = addPeer(2, {5}, {});
+    UdpTestPeer &listenerSecondDevice = addPeer(2, {7, 5}, {});
+    UdpTestPeer &talkerOwnPhone = addPeer(1, {5}, {});
+    UdpTestPeer &memberNotListening = addPeer(3, {7}, {});
+    UdpTestPeer &listeningNonMember = addPeer(4, {5}, {});
+    setMembers({{1, 5}, {2, 5}, {3, 5}, {2, 7}, {3, 7}});
+    ASSERT_TRUE(registerAll());
+
+    talker.sendFrame("frame-1", m_port);
+    ASSERT_TRUE(catchUp());
+
+    for (UdpTestPeer *peer : {&listener, &listenerSecondDevice, &talkerOwnPhone}) {
+        const QList<ReceivedFrame> events = peer->takeEvents();
+        ASSERT_EQ(events.size(), 1) << "user " << peer->userId();
+        EXPECT_EQ(events[0].senderUserId, 1);
+        EXPECT_EQ(events[0].frame, "frame-1");
+    }
+    for (UdpTestPeer *peer : {&talker, &memberNotListening, &listeningNonMember})
+        EXPECT_TRUE(peer->takeEvents().isEmpty()) << "user " << peer->userId();
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+TEST_F(UdpRelayTest, VoiceEchoReturnsTheFrameOnlyWhenTheTalkerListensInATalkRoom)
+{
+    UdpTestPeer &talker = addPeer(1, {5}, {5});
+    setMembers({{1, 5}});
+    ASSERT_TRUE(registerAll());
+    talker.sendFrame("no echo", m_port);
+    ASSERT_TRUE(catchUp());
+    EXPECT_TRUE(talker.takeEvents().isEmpty());
+
+    m_relay->setVoiceEchoEnabled(talker.userSessionId(), true);
+    talker.sendFrame("echo", m_port);
+    ASSERT_TRUE(catchUp());
+    const QList<ReceivedFrame> events = talker.takeEvents();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].frame, "echo");
+
+    setSummary(talker, {6}, {5});
+    talker.sendFrame("listens elsewhere", m_port);
+    ASSERT_TRUE(catchUp());
+    EXPECT_TRUE(talker.takeEvents().isEmpty());
+}
+
+// An attacker on another address knows a session's id hash (it is sent in
+// clear) and can capture its datagrams, but has neither its key nor its id.
+TEST_F(UdpRelayTest, ForgedOrReplayedDatagramsFromElsewhereChangeNothing)
+{
+    UdpTestPeer &talker = addPeer(1, {}, {5});
+    UdpTestPeer &victim = addPeer(2, {5}, {});
+    setMembers({{1, 5}, {2, 5}});
+    const QByteArray victimRegistration = victim.sealedFrame(QByteArray());
+    victim.send(victimRegistration, m_port);
+    ASSERT_TRUE(registerAll());
+
+    UdpTestPeer attacker(9);
+    const QByteArray otherKey = AesCrypt::generateKey();
+    const struct
+    {
+        const char *what;
+        QByteArray datagram;
+    } attempts[] = {
+        {"replay of the victim's own datagram", victimRegistration},
+        {"hash of the victim, sealed with another key",
+         attacker.sealedFrame({}, otherKey, victim.userSessionId())},
+        {"hash of the victim, sealed with the victim's key but another id inside",
+         attacker.sealedFrame({}, victim.udpCryptKey(), attacker.userSessionId())},
+        {"garbage after the victim's hash", victimRegistration.left(30) + "garbage"},
+    };
+    for (const auto &attempt : attempts) {
+        // The forged datagrams name the victim: rewrite the hash entry.
+        QByteArray datagram = attempt.datagram;
+        datagram.replace(5, 16, victim.userSessionIdHash());
+        attacker.send(datagram, m_port);
+        ASSERT_TRUE(catchUp());
+
+        talker.sendFrame(attempt.what, m_port);
+        ASSERT_TRUE(catchUp());
+        const QList<ReceivedFrame> events = victim.takeEvents();
+        ASSERT_EQ(events.size(), 1) << attempt.what;
+        EXPECT_EQ(events[0].frame, attempt.what);
+        EXPECT_EQ(attacker.socket().hasPendingDatagrams(), false) << attempt.what;
+    }
+}
+
+TEST_F(UdpRelayTest, ReplayedFrameIsRelayedOnceAndAWrongKeyNotAtAll)
+{
+    UdpTestPeer &talker = addPeer(1, {}, {5});
+    UdpTestPeer &listener = addPeer(2, {5}, {});
+    setMembers({{1, 5}, {2, 5}});
+    ASSERT_TRUE(registerAll());
+
+    const QByteArray frame = talker.sealedFrame("once");
+    talker.send(frame, m_port);
+    talker.send(frame, m_port);
+    talker.send(talker.sealedFrame("wrong key", AesCrypt::generateKey(), talker.userSessionId()),
+                m_port);
+    ASSERT_TRUE(catchUp());
+    const QList<ReceivedFrame> events = listener.takeEvents();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].frame, "once");
+
+    // A renewed key: frames sealed with the old one no longer pass.
+    const QByteArray newKey = AesCrypt::generateKey();
+    m_relay->setUdpCryptKey(talker.userSessionId(), newKey);
+    ASSERT_TRUE(catchUp());
+    talker.sendFrame("old key", m_port);
+    talker.send(talker.sealedFrame("new key", newKey, talker.userSessionId()), m_port);
+    ASSERT_TRUE(catchUp());
+    const QList<ReceivedFrame> afterRenewal = listener.takeEvents();
+    ASSERT_EQ(afterRenewal.size(), 1);
+    EXPECT_EQ(afterRenewal[0].frame, "new key");
+}
+
+TEST_F(UdpRelayTest, ListenerWithoutAddressIsSkippedAndUnknownHashesAreLogged)
+{
+    UdpTestPeer &talker = addPeer(1, {}, {5});
+    UdpTestPeer &silentListener = addPeer(2, {5}, {});
+    setMembers({{1, 5}, {2, 5}});
+    talker.sendFrame(QByteArray(), m_port);
+    UdpTestPeer stranger(8);
+    stranger.sendFrame("who?", m_port);
+    ASSERT_TRUE(catchUp());
+    talker.sendFrame("nobody hears", m_port);
+    ASSERT_TRUE(catchUp());
+    EXPECT_TRUE(silentListener.takeEvents().isEmpty());
+    EXPECT_EQ(criticalCountStartingWith("UdpConnection not found by userSessionIdHash"), 1);
+    EXPECT_EQ(criticalCount(), 1);
+}
+
+TEST_F(UdpRelayTest, ConnectionsTakeChannelIdsInOrderAndADuplicateKeepsTheFirst)
+{
+    UdpTestPeer &first = addPeer(1, {}, {5});
+    UdpTestPeer &second = addPeer(2, {}, {5});
+    UdpTestPeer &listener = addPeer(3, {5}, {});
+    m_relay->createUdpConnection(1, first.userSessionId(), first.userSessionIdHash());
+    m_relay->deleteUdpConnectionByUserSessionId("unknown");
+    setMembers({{1, 5}, {2, 5}, {3, 5}});
+    ASSERT_TRUE(registerAll());
+    first.sendFrame("a", m_port);
+    second.sendFrame("b", m_port);
+    ASSERT_TRUE(catchUp());
+    const QList<ReceivedFrame> events = listener.takeEvents();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[1].audioChannelId, events[0].audioChannelId + 1);
+    EXPECT_EQ(criticalCountStartingWith(
+                      "This UdpConnectionPool contains UdpConnection with given userSessionId"),
+              1);
+    EXPECT_EQ(criticalCountStartingWith("UdpConnection not found by userSessionId"), 1);
+
+    // A deleted session's datagrams name an unknown hash from then on.
+    m_relay->deleteUdpConnectionByUserSessionId(first.userSessionId());
+    first.sendFrame("gone", m_port);
+    ASSERT_TRUE(catchUp());
+    EXPECT_TRUE(listener.takeEvents().isEmpty());
+}
+
+TEST_F(UdpRelayTest, MembershipChangesReachTheRelay)
+{
+    UdpTestPeer &talker = addPeer(1, {}, {5});
+    UdpTestPeer &listener = addPeer(2, {5}, {});
+    setMembers({{1, 5}});
+    ASSERT_TRUE(registerAll());
+    talker.sendFrame("before", m_port);
+    ASSERT_TRUE(catchUp());
+    EXPECT_TRUE(listener.takeEvents().isEmpty());
+
+    setMembers({{1, 5}, {2, 5}});
+    talker.sendFrame("after", m_port);
+    ASSERT_TRUE(catchUp());
+    EXPECT_EQ(listener.takeEvents().size(), 1);
+}
+
+TEST_F(UdpRelayTest, PortIsBoundExclusively)
+{
+    ASSERT_TRUE(catchUp());
+    QUdpSocket intruder;
+    EXPECT_FALSE(intruder.bind(QHostAddress::Any, m_port, QAbstractSocket::ShareAddress));
+    EXPECT_FALSE(intruder.bind(QHostAddress::LocalHost, m_port,
+                               QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+}
+
+} // namespace

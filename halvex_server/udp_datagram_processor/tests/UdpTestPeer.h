@@ -1,0 +1,109 @@
+#pragma once
+
+#include "framework/NetworkMessage.h"
+#include "messages/calls/AudioFrameEvent.h"
+#include "messages/calls/TransmitAudioFrameCommand.h"
+#include "messages/sessions/UserSessionIdHash.h"
+
+#include "AesCrypt.h"
+#include "misc/RandomUtil.h"
+#include "serialization/ArgList.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include <memory>
+
+// What one relayed datagram told its receiver.
+struct ReceivedFrame
+{
+    qint64 senderUserId;
+    int audioChannelId;
+    QByteArray frame;
+};
+
+// A client's end of the audio relay on a loopback UDP socket: it seals
+// frames the way clients do and opens what the relay sends to it.
+class UdpTestPeer
+{
+public:
+    UdpTestPeer(qint64 userId)
+        : m_userId(userId)
+        , m_userSessionId(RandomUtil::randomBytes(32))
+        , m_userSessionIdHash(client_server_protocol::userSessionIdHash(m_userSessionId))
+        , m_udpCryptKey(AesCrypt::generateKey())
+    {
+        m_aesCrypt.setPaddingEnabled(false);
+        m_socket.bind(QHostAddress::LocalHost, 0);
+    }
+
+    qint64 userId() const { return m_userId; }
+    const QByteArray &userSessionId() const { return m_userSessionId; }
+    const QByteArray &userSessionIdHash() const { return m_userSessionIdHash; }
+    const QByteArray &udpCryptKey() const { return m_udpCryptKey; }
+    QUdpSocket &socket() { return m_socket; }
+
+    // The whole datagram for one frame, sealed under the given key with the
+    // given session id inside.
+    QByteArray sealedFrame(const QByteArray &frame, const QByteArray &key,
+                           const QByteArray &innerSessionId)
+    {
+        ArgList inner;
+        inner.appendByteArray(innerSessionId);
+        inner.appendByteArray(
+                client_server_protocol::TransmitAudioFrameCommand(frame).toByteArray(false));
+        ArgList outer;
+        outer.appendByteArray(m_userSessionIdHash);
+        outer.appendByteArray(m_aesCrypt.encrypt(inner.toByteArray(), key));
+        return outer.toByteArray();
+    }
+    QByteArray sealedFrame(const QByteArray &frame)
+    {
+        return sealedFrame(frame, m_udpCryptKey, m_userSessionId);
+    }
+
+    void send(const QByteArray &datagram, quint16 port)
+    {
+        m_socket.writeDatagram(datagram, QHostAddress::LocalHost, port);
+    }
+    void sendFrame(const QByteArray &frame, quint16 port) { send(sealedFrame(frame), port); }
+
+    // Every event that arrived so far, opened with this peer's key; datagrams
+    // that do not open (or name another session) are counted apart.
+    QList<ReceivedFrame> takeEvents()
+    {
+        QList<ReceivedFrame> events;
+        while (m_socket.hasPendingDatagrams()) {
+            ArgList plain;
+            QByteArray sessionId;
+            QByteArray serialized;
+            if (!ArgList::fromByteArray(
+                        m_aesCrypt.decrypt(m_socket.receiveDatagram().data(), m_udpCryptKey), &plain)
+                || !plain.getByteArray(0, &sessionId) || sessionId != m_userSessionId
+                || !plain.getByteArray(1, &serialized)) {
+                ++m_unreadable;
+                continue;
+            }
+            auto message = client_server_protocol::NetworkMessage::createFromByteArray(serialized);
+            if (!message || message->type() != client_server_protocol::AudioFrameEvent::messageType) {
+                ++m_unreadable;
+                continue;
+            }
+            const auto &event = static_cast<const client_server_protocol::AudioFrameEvent &>(*message);
+            events.append({event.senderUserId(), event.audioChannelId(), event.serializedAudioFrame()});
+        }
+        return events;
+    }
+    int unreadableCount() const { return m_unreadable; }
+
+private:
+    qint64 m_userId;
+    QByteArray m_userSessionId;
+    QByteArray m_userSessionIdHash;
+    QByteArray m_udpCryptKey;
+    AesCrypt m_aesCrypt;
+    QUdpSocket m_socket;
+    int m_unreadable = 0;
+};
