@@ -1,5 +1,8 @@
 #include "impl/RequestRows.h"
 
+#include "impl/handlers/DeleteServerCrashReportsRequestHandler.h"
+#include "impl/handlers/ServerCrashReportsRequestHandler.h"
+
 namespace network_message_processor_impl {
 
 QList<RequestRow> administrationRows()
@@ -8,8 +11,8 @@ QList<RequestRow> administrationRows()
     return {
         unserved(T::BasicGlobalPermissionsRequest, &allowed),
         unserved(T::SetBasicGlobalPermissionsRequest, &adminOnly),
-        unserved(T::ServerCrashReportsRequest, &adminOnly),
-        unserved(T::DeleteServerCrashReportsRequest, &adminOnly),
+        afterLogin<ServerCrashReportsRequestHandler>(&adminOnly),
+        afterLogin<DeleteServerCrashReportsRequestHandler>(&adminOnly),
         unserved(T::BasicPublicRoomPermissionsRequest, &allowed),
         unserved(T::SetBasicPublicRoomPermissionsRequest, &adminOnly),
         unserved(T::SetPersonalGlobalPermissionsRequest, &adminOnly),

@@ -1,0 +1,26 @@
+#include "impl/handlers/UserPicturesChecksumRequestHandler.h"
+
+#include "messages/users/UserPicturesChecksumResponse.h"
+
+#include "engine/Engine.h"
+#include "engine/UserEngine.h"
+#include "engine/UserPictureEngine.h"
+#include "engine/UserToRoomRelationEngine.h"
+
+#include "entity_sets/UserSet.h"
+
+namespace network_message_processor_impl {
+
+using namespace client_server_protocol;
+
+Response *UserPicturesChecksumRequestHandler::handle()
+{
+    engine::UserPictureEngine *pictures = engine()->userPictureEngine();
+    const QByteArray all
+            = pictures->usersPicturesChecksumByUsersIds(engine()->userEngine()->allUsers().userIds().list());
+    const QByteArray byMutualRooms = pictures->usersPicturesChecksumByUsersIds(
+            engine()->userToRoomRelationEngine()->userIdsByMutualRooms(userId()).list());
+    return new UserPicturesChecksumResponse(request().requestId(), byMutualRooms, all);
+}
+
+} // namespace network_message_processor_impl
