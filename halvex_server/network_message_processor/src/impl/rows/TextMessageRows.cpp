@@ -2,7 +2,9 @@
 #include "impl/handlers/CreateTextMessageRequestHandler.h"
 #include "impl/handlers/DeleteTextMessageRequestHandler.h"
 #include "impl/handlers/SetIssueAssigneesRequestHandler.h"
+#include "impl/handlers/SetTextMessageUserReactionRequestHandler.h"
 #include "impl/handlers/TextMessageIdToLastModifiedRequestHandler.h"
+#include "impl/handlers/TextMessagePropertyRequestHandlers.h"
 #include "impl/handlers/TextMessageSummaryChecksumsRequestHandler.h"
 #include "impl/handlers/UpdateTextMessageRequestHandler.h"
 
@@ -133,17 +135,18 @@ QList<RequestRow> textMessageRows()
                          &DeleteTextMessageRequest::textMessageId>),
         unserved(T::SetTextMessagesReadTimestampsRequest, &allowed),
         afterLogin<SetIssueAssigneesRequestHandler>(issuePropertyRule<SetIssueAssigneesRequest>),
-        unserved(T::SetTextMessageUserReactionRequest, &textMessageReactionRule),
-        unserved(T::SetTextMessageTypeRequest,
-                 &watched<UpdateTextMessagePermissionWatcher, SetTextMessageTypeRequest,
-                          &SetTextMessageTypeRequest::textMessageId,
-                          &SetTextMessageTypeRequest::textMessageType>),
-        unserved(T::SetTextMessagePriorityRequest, issuePropertyRule<SetTextMessagePriorityRequest>),
-        unserved(T::SetIssueTypeRequest, issuePropertyRule<SetIssueTypeRequest>),
-        unserved(T::SetIssueStatusRequest, issuePropertyRule<SetIssueStatusRequest>),
-        unserved(T::SetMeetingDateTimeDurationRequest,
-                 &watched<UpdateTextMessagePermissionWatcher, SetMeetingDateTimeDurationRequest,
-                          &SetMeetingDateTimeDurationRequest::textMessageId>),
+        afterLogin<SetTextMessageUserReactionRequestHandler>(&textMessageReactionRule),
+        afterLogin<SetTextMessageTypeRequestHandler>(
+                &watched<UpdateTextMessagePermissionWatcher, SetTextMessageTypeRequest,
+                         &SetTextMessageTypeRequest::textMessageId,
+                         &SetTextMessageTypeRequest::textMessageType>),
+        afterLogin<SetTextMessagePriorityRequestHandler>(
+                issuePropertyRule<SetTextMessagePriorityRequest>),
+        afterLogin<SetIssueTypeRequestHandler>(issuePropertyRule<SetIssueTypeRequest>),
+        afterLogin<SetIssueStatusRequestHandler>(issuePropertyRule<SetIssueStatusRequest>),
+        afterLogin<SetMeetingDateTimeDurationRequestHandler>(
+                &watched<UpdateTextMessagePermissionWatcher, SetMeetingDateTimeDurationRequest,
+                         &SetMeetingDateTimeDurationRequest::textMessageId>),
         unserved(T::BroadcastTextMessageRequest, &adminOnly),
         unserved(T::ClearChatHistoryRequest,
                  &watched<DeleteRoomPermissionWatcher, ClearChatHistoryRequest,
