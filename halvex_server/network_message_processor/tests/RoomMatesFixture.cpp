@@ -1,5 +1,7 @@
 #include "RoomMatesFixture.h"
 
+#include "UserSessionPool.h"
+
 #include "messages/connection/ServerErrorEvent.h"
 
 #include "engine/Engine.h"
@@ -32,6 +34,14 @@ void RoomMatesFixture::TearDown()
     m_carol.reset();
     m_root.reset();
     ProcessorFixture::TearDown();
+}
+
+halvex_server_core::UserSession *RoomMatesFixture::sessionOf(qint64 userId) const
+{
+    const QList<halvex_server_core::UserSession *> sessions
+            = m_server->userSessionPool()->userSessionsByUserId(userId);
+    EXPECT_EQ(sessions.size(), 1);
+    return sessions.value(0);
 }
 
 qint64 RoomMatesFixture::postAs(qint64 userId, qint64 roomId, const QString &text)

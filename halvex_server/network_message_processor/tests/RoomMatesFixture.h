@@ -32,12 +32,16 @@ protected:
     // The handler run at once, outside the dispatch, as the user's.
     template<typename Handler>
     std::unique_ptr<client_server_protocol::Response>
-    handleDirectly(const typename Handler::RequestType &request, qint64 userId)
+    handleDirectly(const typename Handler::RequestType &request, qint64 userId,
+                   const QByteArray &userSessionId = QByteArray())
     {
         Handler handler(request);
-        handler.setContext(userId, m_server.get(), QByteArray(), QByteArray());
+        handler.setContext(userId, m_server.get(), QByteArray(), userSessionId);
         return std::unique_ptr<client_server_protocol::Response>(handler.handle());
     }
+
+    // The one session of a logged-in user.
+    halvex_server_core::UserSession *sessionOf(qint64 userId) const;
 
     // A message of the user in the room, made through the engine.
     qint64 postAs(qint64 userId, qint64 roomId, const QString &text);

@@ -55,6 +55,10 @@ protected:
         m_bob = loggedInClient(QStringLiteral("bob"), QStringLiteral("b-secret"));
         m_carol = loggedInClient(QStringLiteral("carol"), QStringLiteral("c-secret"));
         ASSERT_TRUE(m_alice && m_bob && m_carol);
+        // The presence and session news of the three logins go to the others
+        // first; the cases look at what comes after.
+        for (TestClient *client : {m_alice.get(), m_bob.get(), m_carol.get()})
+            client->messagesWithin(silenceMs);
     }
 
     void TearDown() override

@@ -1,5 +1,7 @@
 #include "impl/handlers/PresenceStatusesRequestHandler.h"
 
+#include "impl/handlers/RoomMates.h"
+
 #include "messages/presence/PresenceStatusesResponse.h"
 
 #include "HalvexServer.h"
@@ -8,7 +10,6 @@
 #include "engine/Engine.h"
 #include "engine/EntityLogTexts.h"
 #include "engine/UserEngine.h"
-#include "engine/UserToRoomRelationEngine.h"
 
 #include "entity_sets/UserSet.h"
 
@@ -27,7 +28,7 @@ Response *PresenceStatusesRequestHandler::handle()
     }
     QList<qint64> visible = requester.isAdmin()
             ? engine()->userEngine()->allUsers().userIds().list()
-            : engine()->userToRoomRelationEngine()->userIdsByMutualRooms(userId()).list();
+            : roomMateIds(engine(), userId());
     const QList<qint64> &asked = request().userIds();
     if (!asked.isEmpty())
         visible.removeIf([&asked](qint64 id) { return !asked.contains(id); });

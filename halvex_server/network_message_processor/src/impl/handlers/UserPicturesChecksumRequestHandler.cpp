@@ -1,11 +1,12 @@
 #include "impl/handlers/UserPicturesChecksumRequestHandler.h"
 
+#include "impl/handlers/RoomMates.h"
+
 #include "messages/users/UserPicturesChecksumResponse.h"
 
 #include "engine/Engine.h"
 #include "engine/UserEngine.h"
 #include "engine/UserPictureEngine.h"
-#include "engine/UserToRoomRelationEngine.h"
 
 #include "entity_sets/UserSet.h"
 
@@ -19,7 +20,7 @@ Response *UserPicturesChecksumRequestHandler::handle()
     const QByteArray all
             = pictures->usersPicturesChecksumByUsersIds(engine()->userEngine()->allUsers().userIds().list());
     const QByteArray byMutualRooms = pictures->usersPicturesChecksumByUsersIds(
-            engine()->userToRoomRelationEngine()->userIdsByMutualRooms(userId()).list());
+            roomMateIds(engine(), userId()));
     return new UserPicturesChecksumResponse(request().requestId(), byMutualRooms, all);
 }
 

@@ -1,4 +1,12 @@
 #include "impl/RequestRows.h"
+
+#include "impl/handlers/LogoutRequestHandler.h"
+#include "impl/handlers/PingScoresRequestHandler.h"
+#include "impl/handlers/PingTimesRequestHandler.h"
+#include "impl/handlers/RenewWebApiAccessTokenRequestHandler.h"
+#include "impl/handlers/SetPushNotificationEncryptionKeyRequestHandler.h"
+#include "impl/handlers/SetVoIPDeviceTokenRequestHandler.h"
+#include "impl/handlers/UserIntercomSummariesRequestHandler.h"
 #include "impl/handlers/HandshakeRequestHandler.h"
 #include "impl/handlers/LoginRequestHandler.h"
 
@@ -40,16 +48,16 @@ QList<RequestRow> connectionAndSessionRows()
         beforeLogin<LoginRequestHandler>(),
         unserved(T::SetUserSessionSettingsRequest, &allowed),
         unserved(T::ServerHealthRequest, &adminOnly),
-        unserved(T::UserIntercomSummariesRequest, &allowed),
-        unserved(T::PingScoresRequest, &allowed),
-        unserved(T::PingTimesRequest, &allowed),
+        afterLogin<UserIntercomSummariesRequestHandler>(&allowed),
+        afterLogin<PingScoresRequestHandler>(&allowed),
+        afterLogin<PingTimesRequestHandler>(&allowed),
         unserved(T::SimulateServerCrashRequest, &adminOnly),
-        unserved(T::LogoutRequest, &allowed),
-        unserved(T::SetVoIPDeviceTokenRequest, &allowed),
-        unserved(T::SetPushNotificationEncryptionKeyRequest, &allowed),
-        unserved(T::RenewWebApiAccessTokenRequest,
-                 &watched<CanRenewWebApiAccessTokenPermissionWatcher, RenewWebApiAccessTokenRequest,
-                          &RenewWebApiAccessTokenRequest::targetUserId>),
+        afterLogin<LogoutRequestHandler>(&allowed),
+        afterLogin<SetVoIPDeviceTokenRequestHandler>(&allowed),
+        afterLogin<SetPushNotificationEncryptionKeyRequestHandler>(&allowed),
+        afterLogin<RenewWebApiAccessTokenRequestHandler>(
+                &watched<CanRenewWebApiAccessTokenPermissionWatcher, RenewWebApiAccessTokenRequest,
+                         &RenewWebApiAccessTokenRequest::targetUserId>),
         unserved(T::SetIdleStateRequest, &allowed),
         unserved(T::SetPresenceStatusRequest, &allowed),
         unserved(T::UserSessionInfosRequest, &userSessionInfosRule),
