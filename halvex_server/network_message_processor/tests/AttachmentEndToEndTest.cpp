@@ -290,6 +290,10 @@ TEST_F(AttachmentEndToEndTest, AttachingTargetsTheMessageThatThePermissionWasJud
     EXPECT_EQ(own->attachment().textMessageId(), alicesFresh);
     EXPECT_NE(own->attachment().textMessageId(), bobsLatest);
 
+    // Within its first seconds the message takes files as a new one only from its author.
+    m_bob->send(CreateAttachmentRequest(m_bob->nextRequestId(), m_roomId, alicesFresh, "x.bin", 5));
+    EXPECT_EQ(refusalOf(*m_bob), "Permission denied: Requester is not the owner of this text message.");
+
     m_root->send(CreateAttachmentRequest(m_root->nextRequestId(), m_roomId, -1, "x.bin", 5));
     EXPECT_EQ(refusalOf(*m_root), "Permission denied: TextMessage not found by textMessageId=-1.");
 
