@@ -65,6 +65,26 @@ TEST_F(WebApiAccessTokensTest, ReplacingOneUsersTokenKeepsAnotherUsersEqualHash)
     EXPECT_EQ(tokens.userIdByTokenHash(hashOf("fresh")), 3);
 }
 
+TEST_F(WebApiAccessTokensTest, TheBearerCheckRefusesAnExpiredToken)
+{
+    WebApiAccessTokens tokens;
+    tokens.insert(WebApiAccessToken(3, 5000, hashOf("three")));
+    tokens.insert(WebApiAccessToken(4, -1, hashOf("four")));
+    tokens.insert(WebApiAccessToken(5, 0, hashOf("five")));
+    const struct
+    {
+        const char *token;
+        qint64 nowUtcMillis;
+        qint64 userId;
+    } cases[] = {
+        {"three", 4999, 3}, {"three", 5000, -1}, {"three", 90000, -1},
+        {"four", 90000, 4}, {"five", 90000, 5},  {"other", 0, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tokens.userIdByTokenHash(hashOf(c.token), c.nowUtcMillis), c.userId)
+                << c.token << " at " << c.nowUtcMillis;
+}
+
 TEST_F(WebApiAccessTokensTest, UnreadableBlobs)
 {
     const QByteArray good = WebApiAccessToken(1, -1, hashOf("one")).toByteArray();

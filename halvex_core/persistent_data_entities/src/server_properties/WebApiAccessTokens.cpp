@@ -64,6 +64,15 @@ qint64 WebApiAccessTokens::userIdByTokenHash(const QByteArray &tokenHash) const
     return m_tokenHashToUserId.value(tokenHash, -1);
 }
 
+qint64 WebApiAccessTokens::userIdByTokenHash(const QByteArray &tokenHash, qint64 nowUtcMillis) const
+{
+    const qint64 userId = userIdByTokenHash(tokenHash);
+    if (userId == -1)
+        return -1;
+    const qint64 expireUtcInMillis = m_userIdToTokenMap.value(userId).expireUtcInMillis();
+    return expireUtcInMillis > 0 && nowUtcMillis >= expireUtcInMillis ? -1 : userId;
+}
+
 QString WebApiAccessTokens::toString() const
 {
     return ToStringBuilder(QStringLiteral("WebApiAccessTokens"))

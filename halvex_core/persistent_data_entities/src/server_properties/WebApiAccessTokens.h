@@ -25,6 +25,9 @@ public:
     void insert(const WebApiAccessToken &token);
     // The owner of the token with this hash, or -1.
     qint64 userIdByTokenHash(const QByteArray &tokenHash) const;
+    // The bearer check: as above, and -1 once the token has expired (an
+    // expiry of 0 or less never comes).
+    qint64 userIdByTokenHash(const QByteArray &tokenHash, qint64 nowUtcMillis) const;
 
     const QMap<qint64, WebApiAccessToken> &userIdToTokenMap() const { return m_userIdToTokenMap; }
 

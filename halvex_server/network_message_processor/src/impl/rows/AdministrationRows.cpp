@@ -8,6 +8,9 @@
 #include "impl/handlers/SetServerSslOptionsRequestHandler.h"
 #include "impl/handlers/TestPushNotificationRequestHandler.h"
 
+#include "impl/handlers/DeleteServerCrashReportsRequestHandler.h"
+#include "impl/handlers/ServerCrashReportsRequestHandler.h"
+
 namespace network_message_processor_impl {
 
 QList<RequestRow> administrationRows()
@@ -16,8 +19,6 @@ QList<RequestRow> administrationRows()
     return {
         afterLogin<BasicGlobalPermissionsRequestHandler>(&allowed),
         afterLogin<SetBasicGlobalPermissionsRequestHandler>(&adminOnly),
-        unserved(T::ServerCrashReportsRequest, &adminOnly),
-        unserved(T::DeleteServerCrashReportsRequest, &adminOnly),
         afterLogin<BasicPublicRoomPermissionsRequestHandler>(&allowed),
         afterLogin<SetBasicPublicRoomPermissionsRequestHandler>(&adminOnly),
         afterLogin<SetPersonalGlobalPermissionsRequestHandler>(&adminOnly),
@@ -32,6 +33,8 @@ QList<RequestRow> administrationRows()
         afterLogin<TestPushNotificationRequestHandler>(&adminOnly),
         afterLogin<SmtpServerOptionsRequestHandler>(&adminOnly),
         afterLogin<SetSmtpServerOptionsRequestHandler>(&adminOnly),
+        afterLogin<ServerCrashReportsRequestHandler>(&adminOnly),
+        afterLogin<DeleteServerCrashReportsRequestHandler>(&adminOnly),
         unserved(T::SendTestEmailRequest, &adminOnly),
         afterLogin<UserSelfRegistrationOptionsRequestHandler>(&adminOnly),
         afterLogin<SetUserSelfRegistrationOptionsRequestHandler>(&adminOnly),

@@ -1,6 +1,22 @@
 #include "impl/RequestRows.h"
 #include "impl/relays/AttachmentChecksumCalculationProgressBroadcastHandler.h"
 
+#include "impl/handlers/AppendAttachmentChunkRequestHandler.h"
+#include "impl/handlers/AttachmentChunkRequestHandler.h"
+#include "impl/handlers/AttachmentFileInfoRequestHandler.h"
+#include "impl/handlers/AttachmentIdToLastModifiedRequestHandler.h"
+#include "impl/handlers/AttachmentPagesRequestHandler.h"
+#include "impl/handlers/AttachmentSummaryChecksumsRequestHandler.h"
+#include "impl/handlers/AttachmentThumbnailRequestHandler.h"
+#include "impl/handlers/AttachmentsRequestHandler.h"
+#include "impl/handlers/CreateAttachmentRequestHandler.h"
+#include "impl/handlers/DeleteAttachmentRequestHandler.h"
+#include "impl/handlers/MoveAttachmentToAnotherTextMessageRequestHandler.h"
+#include "impl/handlers/RenameAttachmentRequestHandler.h"
+#include "impl/handlers/SetAttachmentFileChecksumRequestHandler.h"
+#include "impl/handlers/SetAttachmentThumbnailRequestHandler.h"
+#include "impl/handlers/UpdateAttachmentStateRequestHandler.h"
+
 #include "messages/attachments/AppendAttachmentChunkRequest.h"
 #include "messages/attachments/AttachmentChunkRequest.h"
 #include "messages/attachments/AttachmentIdToLastModifiedRequest.h"
@@ -23,7 +39,6 @@
 #include "permission_watchers/UploadAttachmentPermissionWatcher.h"
 
 #include "engine/Engine.h"
-#include "engine/TextMessageEngine.h"
 
 #include "prime/Clock.h"
 #include "text_messages/TextMessage.h"
@@ -36,30 +51,31 @@ using namespace permission_watchers;
 namespace {
 
 // How long after its creation a message with text still takes files under
-// the rule of the message itself: the files that its author sends with it.
+// the rule of new messages: the files that its author sends with it.
 constexpr qint64 attachToNewMessageMarginMillis = 15000;
 
+// The message judged is the one the handler attaches to. Only its author, and
+// only within the margin or while the message has no text of its own, adds
+// files as to a new message; everybody else attaches to an existing one.
 Permission createAttachmentRule(const NetworkMessage &message, qint64 requesterUserId,
                                 engine::Engine *engine)
 {
     const auto &request = static_cast<const CreateAttachmentRequest &>(message);
-    engine::TextMessageEngine *textMessages = engine->textMessageEngine();
-    const persistent_data_entities::TextMessage textMessage = request.textMessageId() == -1
-            ? textMessages->lastTextMessageInRoom(request.roomId())
-            : textMessages->findTextMessageByTextMessageId(request.textMessageId());
+    const persistent_data_entities::TextMessage textMessage
+            = CreateAttachmentRequestHandler::targetTextMessage(engine, request, requesterUserId);
     if (textMessage.isNull())
         return Permission::denied(QStringLiteral("TextMessage not found by textMessageId=")
                                   + QString::number(request.textMessageId()) + QLatin1Char('.'));
-    const bool isFresh = textMessage.createdUtcMillis() + attachToNewMessageMarginMillis
-            >= Clock::current().utcMillis();
-    if (!textMessage.text().isEmpty() && !isFresh)
-        return CreateAttachmentForExistingTextMessagePermissionWatcher(request.textMessageId(),
-                                                                       requesterUserId, engine,
-                                                                       nullptr)
+    const bool isFresh = Clock::current().utcMillis()
+            < textMessage.createdUtcMillis() + attachToNewMessageMarginMillis;
+    const bool isAuthor = textMessage.userId() == requesterUserId;
+    if (isAuthor && (textMessage.text().isEmpty() || isFresh))
+        return CreateAttachmentWithNewTextMessagePermissionWatcher(
+                       textMessage.roomId(), textMessage.isInDiscussion(), requesterUserId, engine,
+                       nullptr)
                 .permission();
-    return CreateAttachmentWithNewTextMessagePermissionWatcher(
-                   textMessage.roomId(), textMessage.parentTextMessageId() > 0, requesterUserId,
-                   engine, nullptr)
+    return CreateAttachmentForExistingTextMessagePermissionWatcher(textMessage.textMessageId(),
+                                                                   requesterUserId, engine, nullptr)
             .permission();
 }
 
@@ -81,33 +97,37 @@ QList<RequestRow> attachmentRows()
 {
     using T = NetworkMessageType;
     return {
-        unserved(T::AppendAttachmentChunkRequest, uploadRule<AppendAttachmentChunkRequest>),
-        unserved(T::AttachmentChunkRequest, downloadRule<AttachmentChunkRequest>),
+
         relayed<AttachmentChecksumCalculationProgressBroadcastHandler>(&allowed),
-        unserved(T::AttachmentSummaryChecksumsRequest, &allowed),
-        unserved(T::AttachmentPagesRequest,
-                 &watched<ReadRoomContentPermissionWatcher, AttachmentPagesRequest,
-                          &AttachmentPagesRequest::roomId>),
+        afterLogin<AppendAttachmentChunkRequestHandler>(uploadRule<AppendAttachmentChunkRequest>),
+        afterLogin<AttachmentChunkRequestHandler>(downloadRule<AttachmentChunkRequest>),
+        afterLogin<AttachmentSummaryChecksumsRequestHandler>(&allowed),
+        afterLogin<AttachmentPagesRequestHandler>(
+                &watched<ReadRoomContentPermissionWatcher, AttachmentPagesRequest,
+                         &AttachmentPagesRequest::roomId>),
         // The attachments of a room, their ids and times, are for its members.
-        unserved(T::AttachmentIdToLastModifiedRequest,
-                 &watched<ReadRoomContentPermissionWatcher, AttachmentIdToLastModifiedRequest,
-                          &AttachmentIdToLastModifiedRequest::roomId>),
-        unserved(T::UpdateAttachmentStateRequest, uploadRule<UpdateAttachmentStateRequest>),
-        unserved(T::AttachmentFileInfoRequest, &allowed),
-        unserved(T::AttachmentThumbnailRequest, downloadRule<AttachmentThumbnailRequest>),
-        unserved(T::CreateAttachmentRequest, &createAttachmentRule),
-        unserved(T::AttachmentsRequest,
-                 &watched<DownloadAttachmentPermissionWatcher, AttachmentsRequest,
-                          &AttachmentsRequest::attachmentIds>),
-        unserved(T::SetAttachmentThumbnailRequest, &allowed),
-        unserved(T::RenameAttachmentRequest, renameOrDeleteRule<RenameAttachmentRequest>),
-        unserved(T::DeleteAttachmentRequest, renameOrDeleteRule<DeleteAttachmentRequest>),
-        unserved(T::SetAttachmentFileChecksumRequest, uploadRule<SetAttachmentFileChecksumRequest>),
-        unserved(T::MoveAttachmentToAnotherTextMessageRequest,
-                 &watched<MoveAttachmentToAnotherTextMessagePermissionWatcher,
-                          MoveAttachmentToAnotherTextMessageRequest,
-                          &MoveAttachmentToAnotherTextMessageRequest::attachmentIdToBeMoved,
-                          &MoveAttachmentToAnotherTextMessageRequest::textMessageIdToMoveInto>),
+        afterLogin<AttachmentIdToLastModifiedRequestHandler>(
+                &watched<ReadRoomContentPermissionWatcher, AttachmentIdToLastModifiedRequest,
+                         &AttachmentIdToLastModifiedRequest::roomId>),
+        afterLogin<UpdateAttachmentStateRequestHandler>(uploadRule<UpdateAttachmentStateRequest>),
+        // How far an upload got is for those who may see the room.
+        afterLogin<AttachmentFileInfoRequestHandler>(downloadRule<AttachmentFileInfoRequest>),
+        afterLogin<AttachmentThumbnailRequestHandler>(downloadRule<AttachmentThumbnailRequest>),
+        afterLogin<CreateAttachmentRequestHandler>(&createAttachmentRule),
+        afterLogin<AttachmentsRequestHandler>(
+                &watched<DownloadAttachmentPermissionWatcher, AttachmentsRequest,
+                         &AttachmentsRequest::attachmentIds>),
+        // A thumbnail comes with the file: from those who may upload it.
+        afterLogin<SetAttachmentThumbnailRequestHandler>(uploadRule<SetAttachmentThumbnailRequest>),
+        afterLogin<RenameAttachmentRequestHandler>(renameOrDeleteRule<RenameAttachmentRequest>),
+        afterLogin<DeleteAttachmentRequestHandler>(renameOrDeleteRule<DeleteAttachmentRequest>),
+        afterLogin<SetAttachmentFileChecksumRequestHandler>(
+                uploadRule<SetAttachmentFileChecksumRequest>),
+        afterLogin<MoveAttachmentToAnotherTextMessageRequestHandler>(
+                &watched<MoveAttachmentToAnotherTextMessagePermissionWatcher,
+                         MoveAttachmentToAnotherTextMessageRequest,
+                         &MoveAttachmentToAnotherTextMessageRequest::attachmentIdToBeMoved,
+                         &MoveAttachmentToAnotherTextMessageRequest::textMessageIdToMoveInto>),
     };
 }
 

@@ -6,6 +6,14 @@
 #include "impl/handlers/ServerHealthRequestHandler.h"
 #include "impl/handlers/SessionStateRequestHandlers.h"
 #include "impl/handlers/SimulateServerCrashRequestHandler.h"
+
+#include "impl/handlers/LogoutRequestHandler.h"
+#include "impl/handlers/PingScoresRequestHandler.h"
+#include "impl/handlers/PingTimesRequestHandler.h"
+#include "impl/handlers/RenewWebApiAccessTokenRequestHandler.h"
+#include "impl/handlers/SetPushNotificationEncryptionKeyRequestHandler.h"
+#include "impl/handlers/SetVoIPDeviceTokenRequestHandler.h"
+#include "impl/handlers/UserIntercomSummariesRequestHandler.h"
 #include "impl/handlers/HandshakeRequestHandler.h"
 #include "impl/handlers/LoginRequestHandler.h"
 
@@ -49,20 +57,20 @@ QList<RequestRow> connectionAndSessionRows()
         beforeLogin<InitConnectionRequestHandler>(),
         afterLogin<SetUserSessionSettingsRequestHandler>(&allowed),
         afterLogin<ServerHealthRequestHandler>(&adminOnly),
-        unserved(T::UserIntercomSummariesRequest, &allowed),
-        unserved(T::PingScoresRequest, &allowed),
-        unserved(T::PingTimesRequest, &allowed),
         afterLogin<SimulateServerCrashRequestHandler>(&adminOnly),
-        unserved(T::LogoutRequest, &allowed),
-        unserved(T::SetVoIPDeviceTokenRequest, &allowed),
-        unserved(T::SetPushNotificationEncryptionKeyRequest, &allowed),
-        unserved(T::RenewWebApiAccessTokenRequest,
-                 &watched<CanRenewWebApiAccessTokenPermissionWatcher, RenewWebApiAccessTokenRequest,
-                          &RenewWebApiAccessTokenRequest::targetUserId>),
         afterLogin<SetIdleStateRequestHandler>(&allowed),
         afterLogin<SetPresenceStatusRequestHandler>(&allowed),
         afterLogin<UserSessionInfosRequestHandler>(&userSessionInfosRule),
         afterLogin<DeleteUserSessionRequestHandler>(&allowed),
+        afterLogin<UserIntercomSummariesRequestHandler>(&allowed),
+        afterLogin<PingScoresRequestHandler>(&allowed),
+        afterLogin<PingTimesRequestHandler>(&allowed),
+        afterLogin<LogoutRequestHandler>(&allowed),
+        afterLogin<SetVoIPDeviceTokenRequestHandler>(&allowed),
+        afterLogin<SetPushNotificationEncryptionKeyRequestHandler>(&allowed),
+        afterLogin<RenewWebApiAccessTokenRequestHandler>(
+                &watched<CanRenewWebApiAccessTokenPermissionWatcher, RenewWebApiAccessTokenRequest,
+                         &RenewWebApiAccessTokenRequest::targetUserId>),
     };
 }
 

@@ -6,6 +6,15 @@
 #include "impl/handlers/SetPersonalRoomPermissionsRequestHandler.h"
 #include "impl/handlers/SetSpecificRoomPermissionsRequestHandler.h"
 
+#include "impl/handlers/AddUserToPublicRoomRequestHandler.h"
+#include "impl/handlers/CreatePrivateRoomRequestHandler.h"
+#include "impl/handlers/CreatePublicRoomRequestHandler.h"
+#include "impl/handlers/DeleteRoomRequestHandler.h"
+#include "impl/handlers/RemoveUserFromPublicRoomRequestHandler.h"
+#include "impl/handlers/RenamePublicRoomRequestHandler.h"
+#include "impl/handlers/RoomRelationFlagRequestHandlers.h"
+#include "impl/handlers/RoomsByRoomIdsRequestHandler.h"
+
 #include "messages/permissions/SetPersonalRoomPermissionsRequest.h"
 #include "messages/permissions/SetSpecificRoomPermissionsRequest.h"
 #include "messages/rooms/AddUserToPublicRoomRequest.h"
@@ -56,31 +65,31 @@ QList<RequestRow> roomRows()
     using T = NetworkMessageType;
     return {
         afterLogin<UsersToRoomsChartRequestHandler>(&allowed),
-        unserved(T::RoomsByRoomIdsRequest, &allowed),
-        unserved(T::CreatePublicRoomRequest,
-                 &watched<CreatePublicRoomPermissionWatcher, NetworkMessage>),
-        unserved(T::DeleteRoomRequest,
-                 &watched<DeleteRoomPermissionWatcher, DeleteRoomRequest, &DeleteRoomRequest::roomId>),
-        unserved(T::RenamePublicRoomRequest, moderationRule<RenamePublicRoomRequest>),
-        unserved(T::CreatePrivateRoomRequest,
-                 &watched<CreatePrivateRoomPermissionWatcher, CreatePrivateRoomRequest,
-                          &CreatePrivateRoomRequest::userId>),
-        unserved(T::SetRoomArchivedRequest, ownRoomSettingRule<SetRoomArchivedRequest>),
-        unserved(T::SetPublicRoomModeratorRequest,
-                 &watched<SetPublicRoomModeratorPermissionWatcher, SetPublicRoomModeratorRequest,
-                          &SetPublicRoomModeratorRequest::roomId,
-                          &SetPublicRoomModeratorRequest::targetUserId,
-                          &SetPublicRoomModeratorRequest::isModerator>),
-        unserved(T::SetRoomPinnedRequest, ownRoomSettingRule<SetRoomPinnedRequest>),
-        unserved(T::AddUserToPublicRoomRequest,
-                 &watched<AddUserToPublicRoomPermissionWatcher, AddUserToPublicRoomRequest,
-                          &AddUserToPublicRoomRequest::userId, &AddUserToPublicRoomRequest::roomId>),
-        unserved(T::RemoveUserFromPublicRoomRequest,
-                 &watched<RemoveUserFromPublicRoomPermissionWatcher, RemoveUserFromPublicRoomRequest,
-                          &RemoveUserFromPublicRoomRequest::userId,
-                          &RemoveUserFromPublicRoomRequest::roomId>),
-        unserved(T::SetRoomNotificationsMutedRequest,
-                 ownRoomSettingRule<SetRoomNotificationsMutedRequest>),
+        afterLogin<RoomsByRoomIdsRequestHandler>(&allowed),
+        afterLogin<CreatePublicRoomRequestHandler>(
+                &watched<CreatePublicRoomPermissionWatcher, NetworkMessage>),
+        afterLogin<DeleteRoomRequestHandler>(
+                &watched<DeleteRoomPermissionWatcher, DeleteRoomRequest, &DeleteRoomRequest::roomId>),
+        afterLogin<RenamePublicRoomRequestHandler>(moderationRule<RenamePublicRoomRequest>),
+        afterLogin<CreatePrivateRoomRequestHandler>(
+                &watched<CreatePrivateRoomPermissionWatcher, CreatePrivateRoomRequest,
+                         &CreatePrivateRoomRequest::userId>),
+        afterLogin<SetRoomArchivedRequestHandler>(ownRoomSettingRule<SetRoomArchivedRequest>),
+        afterLogin<SetPublicRoomModeratorRequestHandler>(
+                &watched<SetPublicRoomModeratorPermissionWatcher, SetPublicRoomModeratorRequest,
+                         &SetPublicRoomModeratorRequest::roomId,
+                         &SetPublicRoomModeratorRequest::targetUserId,
+                         &SetPublicRoomModeratorRequest::isModerator>),
+        afterLogin<SetRoomPinnedRequestHandler>(ownRoomSettingRule<SetRoomPinnedRequest>),
+        afterLogin<AddUserToPublicRoomRequestHandler>(
+                &watched<AddUserToPublicRoomPermissionWatcher, AddUserToPublicRoomRequest,
+                         &AddUserToPublicRoomRequest::userId, &AddUserToPublicRoomRequest::roomId>),
+        afterLogin<RemoveUserFromPublicRoomRequestHandler>(
+                &watched<RemoveUserFromPublicRoomPermissionWatcher, RemoveUserFromPublicRoomRequest,
+                         &RemoveUserFromPublicRoomRequest::userId,
+                         &RemoveUserFromPublicRoomRequest::roomId>),
+        afterLogin<SetRoomNotificationsMutedRequestHandler>(
+                ownRoomSettingRule<SetRoomNotificationsMutedRequest>),
         unserved(T::SendInviteRequest, &allowed),
         unserved(T::AcceptInviteRequest, &allowed),
         unserved(T::DeclineInviteRequest, &allowed),

@@ -10,7 +10,9 @@
 #include "impl/handlers/CreateTextMessageRequestHandler.h"
 #include "impl/handlers/DeleteTextMessageRequestHandler.h"
 #include "impl/handlers/SetIssueAssigneesRequestHandler.h"
+#include "impl/handlers/SetTextMessageUserReactionRequestHandler.h"
 #include "impl/handlers/TextMessageIdToLastModifiedRequestHandler.h"
+#include "impl/handlers/TextMessagePropertyRequestHandlers.h"
 #include "impl/handlers/TextMessageSummaryChecksumsRequestHandler.h"
 #include "impl/handlers/UpdateTextMessageRequestHandler.h"
 
@@ -142,21 +144,22 @@ QList<RequestRow> textMessageRows()
                          &DeleteTextMessageRequest::textMessageId>),
         afterLogin<SetTextMessagesReadTimestampsRequestHandler>(&allowed),
         afterLogin<SetIssueAssigneesRequestHandler>(issuePropertyRule<SetIssueAssigneesRequest>),
-        unserved(T::SetTextMessageUserReactionRequest, &textMessageReactionRule),
-        unserved(T::SetTextMessageTypeRequest,
-                 &watched<UpdateTextMessagePermissionWatcher, SetTextMessageTypeRequest,
-                          &SetTextMessageTypeRequest::textMessageId,
-                          &SetTextMessageTypeRequest::textMessageType>),
-        unserved(T::SetTextMessagePriorityRequest, issuePropertyRule<SetTextMessagePriorityRequest>),
-        unserved(T::SetIssueTypeRequest, issuePropertyRule<SetIssueTypeRequest>),
-        unserved(T::SetIssueStatusRequest, issuePropertyRule<SetIssueStatusRequest>),
-        unserved(T::SetMeetingDateTimeDurationRequest,
-                 &watched<UpdateTextMessagePermissionWatcher, SetMeetingDateTimeDurationRequest,
-                          &SetMeetingDateTimeDurationRequest::textMessageId>),
         afterLogin<BroadcastTextMessageRequestHandler>(&adminOnly),
         afterLogin<ClearChatHistoryRequestHandler>(
                 &watched<DeleteRoomPermissionWatcher, ClearChatHistoryRequest,
                          &ClearChatHistoryRequest::roomId>),
+        afterLogin<SetTextMessageUserReactionRequestHandler>(&textMessageReactionRule),
+        afterLogin<SetTextMessageTypeRequestHandler>(
+                &watched<UpdateTextMessagePermissionWatcher, SetTextMessageTypeRequest,
+                         &SetTextMessageTypeRequest::textMessageId,
+                         &SetTextMessageTypeRequest::textMessageType>),
+        afterLogin<SetTextMessagePriorityRequestHandler>(
+                issuePropertyRule<SetTextMessagePriorityRequest>),
+        afterLogin<SetIssueTypeRequestHandler>(issuePropertyRule<SetIssueTypeRequest>),
+        afterLogin<SetIssueStatusRequestHandler>(issuePropertyRule<SetIssueStatusRequest>),
+        afterLogin<SetMeetingDateTimeDurationRequestHandler>(
+                &watched<UpdateTextMessagePermissionWatcher, SetMeetingDateTimeDurationRequest,
+                         &SetMeetingDateTimeDurationRequest::textMessageId>),
     };
 }
 

@@ -2,6 +2,20 @@
 #include "impl/handlers/ImportUsersRequestHandler.h"
 #include "impl/handlers/ForceUserToChangeItsPasswordRequestHandler.h"
 
+#include "impl/handlers/CreateUserRequestHandler.h"
+#include "impl/handlers/PresenceStatusesRequestHandler.h"
+#include "impl/handlers/SearchUserRequestHandler.h"
+#include "impl/handlers/SetUserAdminRoleRequestHandler.h"
+#include "impl/handlers/SetUserNameRequestHandler.h"
+#include "impl/handlers/SetUserPasswordRequestHandler.h"
+#include "impl/handlers/SetUserPictureRequestHandler.h"
+#include "impl/handlers/SetUserProfileFieldsRequestHandler.h"
+#include "impl/handlers/SetUserStatusRequestHandler.h"
+#include "impl/handlers/UserPictureRequestHandler.h"
+#include "impl/handlers/UserPicturesChecksumRequestHandler.h"
+#include "impl/handlers/UserThumbnailsRequestHandler.h"
+#include "impl/handlers/UsersByUserIdsRequestHandler.h"
+
 #include "messages/users/SetUserAdminRoleRequest.h"
 #include "messages/users/SetUserPasswordRequest.h"
 #include "messages/users/SetUserPictureRequest.h"
@@ -53,21 +67,21 @@ QList<RequestRow> userRows()
 {
     using T = NetworkMessageType;
     return {
-        unserved(T::PresenceStatusesRequest, &allowed),
-        unserved(T::UserPicturesChecksumRequest, &allowed),
-        unserved(T::UserPictureRequest, &allowed),
-        unserved(T::CreateUserRequest, &adminOnly),
-        unserved(T::UsersByUserIdsRequest, &allowed),
-        unserved(T::SetUserNameRequest, &adminOnly),
-        unserved(T::SetUserPasswordRequest,
-                 &watched<SetUserPasswordPermissionWatcher, SetUserPasswordRequest,
-                          &SetUserPasswordRequest::userId>),
-        unserved(T::SetUserProfileFieldsRequest, profileRule<SetUserProfileFieldsRequest>),
-        unserved(T::SetUserAdminRoleRequest, &setUserAdminRoleRule),
-        unserved(T::SetUserPictureRequest, profileRule<SetUserPictureRequest>),
-        unserved(T::SetUserStatusRequest, &setUserStatusRule),
-        unserved(T::SearchUserRequest, &watched<SearchUserPermissionWatcher, NetworkMessage>),
-        unserved(T::UserThumbnailsRequest, &allowed),
+        afterLogin<PresenceStatusesRequestHandler>(&allowed),
+        afterLogin<UserPicturesChecksumRequestHandler>(&allowed),
+        afterLogin<UserPictureRequestHandler>(&allowed),
+        afterLogin<CreateUserRequestHandler>(&adminOnly),
+        afterLogin<UsersByUserIdsRequestHandler>(&allowed),
+        afterLogin<SetUserNameRequestHandler>(&adminOnly),
+        afterLogin<SetUserPasswordRequestHandler>(
+                &watched<SetUserPasswordPermissionWatcher, SetUserPasswordRequest,
+                         &SetUserPasswordRequest::userId>),
+        afterLogin<SetUserProfileFieldsRequestHandler>(profileRule<SetUserProfileFieldsRequest>),
+        afterLogin<SetUserAdminRoleRequestHandler>(&setUserAdminRoleRule),
+        afterLogin<SetUserPictureRequestHandler>(profileRule<SetUserPictureRequest>),
+        afterLogin<SetUserStatusRequestHandler>(&setUserStatusRule),
+        afterLogin<SearchUserRequestHandler>(&watched<SearchUserPermissionWatcher, NetworkMessage>),
+        afterLogin<UserThumbnailsRequestHandler>(&allowed),
         unserved(T::IsUserNameAvailableRequest, &allowed),
         afterLogin<ForceUserToChangeItsPasswordRequestHandler>(&adminOnly),
         afterLogin<ImportUsersRequestHandler>(&adminOnly),

@@ -1,0 +1,46 @@
+#include "impl/handlers/CreateUserRequestHandler.h"
+
+#include "messages/users/CreateUserResponse.h"
+
+#include "engine/Engine.h"
+#include "engine/UserEngine.h"
+
+#include "input_validators/HalvexUserNameInputValidator.h"
+#include "input_validators/InputValidationResult.h"
+#include "input_validators/PasswordInputValidator.h"
+#include "prime/Clock.h"
+
+namespace network_message_processor_impl {
+
+using namespace client_server_protocol;
+using persistent_data_entities::User;
+
+Response *CreateUserRequestHandler::handle()
+{
+    const auto refuse = [&](const QString &text) {
+        return new CreateUserResponse(request().requestId(), ResponseError(text), User());
+    };
+    engine::UserEngine *users = engine()->userEngine();
+    const InputValidationResult nameValidation
+            = HalvexUserNameInputValidator(users, nullptr).validate(request().userName());
+    if (!nameValidation.isValid())
+        return refuse(nameValidation.message());
+    const InputValidationResult passwordValidation
+            = PasswordInputValidator(true, nullptr).validate(request().password());
+    if (!passwordValidation.isValid())
+        return refuse(passwordValidation.message());
+    const qint64 userId = users->nextUserId();
+    const qint64 now = Clock::current().utcMillis();
+    users->createUser(User(userId, request().userName(), User::passwordHashFromPassword(request().password()),
+                           persistent_data_entities::UserStatus::Active, false, request().userProperties(),
+                           now, now));
+    const User created = users->findUserByUserId(userId);
+    if (created.isNull())
+        return refuse(QStringLiteral("Cannot create user"));
+    return new CreateUserResponse(request().requestId(),
+                                  User(created.userId(), created.userName(), QString(), created.status(),
+                                       created.isAdmin(), created.properties(), created.createdUtcMillis(),
+                                       created.lastModifiedUtcMillis()));
+}
+
+} // namespace network_message_processor_impl
