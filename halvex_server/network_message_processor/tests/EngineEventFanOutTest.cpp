@@ -36,6 +36,11 @@ protected:
         m_admin = loggedInClient(QStringLiteral("root"), QStringLiteral("r"));
         m_user = loggedInClient(QStringLiteral("user"), QStringLiteral("u"));
         ASSERT_TRUE(m_admin && m_user);
+        // Each login is announced a turn later (presence to those who share
+        // a room, the session to the user's own devices); not looked at here.
+        settleDataSync();
+        for (TestClient *client : {m_admin.get(), m_user.get()})
+            client->messagesWithin(200);
     }
 
     void TearDown() override

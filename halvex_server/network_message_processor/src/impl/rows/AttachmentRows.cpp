@@ -95,7 +95,6 @@ constexpr PermissionRule renameOrDeleteRule
 
 QList<RequestRow> attachmentRows()
 {
-    using T = NetworkMessageType;
     return {
 
         relayed<AttachmentChecksumCalculationProgressBroadcastHandler>(&allowed),

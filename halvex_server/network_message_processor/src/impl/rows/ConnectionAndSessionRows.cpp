@@ -49,7 +49,6 @@ Permission userSessionInfosRule(const NetworkMessage &message, qint64 requesterU
 
 QList<RequestRow> connectionAndSessionRows()
 {
-    using T = NetworkMessageType;
     return {
         beforeLogin<HandshakeRequestHandler>(),
         beforeLogin<LoginRequestHandler>(),

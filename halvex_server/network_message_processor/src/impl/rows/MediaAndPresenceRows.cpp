@@ -40,7 +40,6 @@ constexpr PermissionRule roomContentRule
 
 QList<RequestRow> mediaAndPresenceRows()
 {
-    using T = NetworkMessageType;
     return {
         relayed<CameraSnapshotBroadcastHandler>(&allowed),
         relayed<NotifyScreenSharingFinishedCommandHandler>(&allowed),

@@ -125,7 +125,6 @@ constexpr PermissionRule roomContentRule
 
 QList<RequestRow> textMessageRows()
 {
-    using T = NetworkMessageType;
     return {
         relayed<TypingStateBroadcastHandler>(&typingRule),
         afterLogin<TextMessageSummaryChecksumsRequestHandler>(&allowed),
