@@ -4,7 +4,7 @@
 // the input included, so an upper bound for the decoding, and how much the
 // timed loop raised it above what building the input reached; run one at a
 // time (--benchmark_filter) to read the peak for that input alone.
-#include "../tests/HostileMessages.h"
+#include "../tests/MessageBytes.h"
 
 #include "framework/NetworkMessage.h"
 
@@ -54,10 +54,10 @@ void decodeFrameOf(benchmark::State &state, QByteArray (*makeMessage)())
 
 // A LogoutRequest without its request id around a 64-deep nest, in one
 // uncompressed 8 MiB frame.
-BENCHMARK_CAPTURE(decodeFrameOf, nestedLogout_plain8MiB, &hostile_messages::nestedLogoutInOneFrame)
+BENCHMARK_CAPTURE(decodeFrameOf, nestedLogout_plain8MiB, &message_bytes::nestedLogoutInOneFrame)
         ->Unit(benchmark::kMillisecond);
 // The same compressed to about 32 KiB, inflating to 32 MiB.
-BENCHMARK_CAPTURE(decodeFrameOf, nestedLogout_compressed32MiB, &hostile_messages::nestedLogoutCompressed)
+BENCHMARK_CAPTURE(decodeFrameOf, nestedLogout_compressed32MiB, &message_bytes::nestedLogoutCompressed)
         ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "HostileMessages.h"
+#include "MessageBytes.h"
 
 #include "framework/NetworkMessage.h"
 #include "framework/RecordFailureLog.h"
@@ -45,15 +45,15 @@ TEST_F(FailureLogBoundsTest, undecodableBodiesGiveOneBoundedLine)
             + QStringLiteral("String[xxxx");
     const QList<Case> cases = {
         {"64-deep nest in one 8 MiB frame",
-         [] { EXPECT_FALSE(NetworkMessage::createFromByteArray(hostile_messages::nestedLogoutInOneFrame())); },
+         [] { EXPECT_FALSE(NetworkMessage::createFromByteArray(message_bytes::nestedLogoutInOneFrame())); },
          nest},
         {"the nest compressed, inflating to 32 MiB",
-         [] { EXPECT_FALSE(NetworkMessage::createFromByteArray(hostile_messages::nestedLogoutCompressed())); },
+         [] { EXPECT_FALSE(NetworkMessage::createFromByteArray(message_bytes::nestedLogoutCompressed())); },
          nest},
         {"millions of entries after a secret",
          [&] {
              EXPECT_FALSE(NetworkMessage::createFromByteArray(
-                     hostile_messages::plainMessage(NetworkMessageType::LoginRequest, login.toByteArray())));
+                     message_bytes::plainMessage(NetworkMessageType::LoginRequest, login.toByteArray())));
          },
          QStringLiteral("Wrong args: \"ArgList[Int32:3, String[hidden, length 5], String[hidden, length 8], Int8:1")},
         {"a record of one long String",

@@ -10,12 +10,13 @@
 
 #include <QByteArray>
 
-// Messages that a peer may send before anyone has logged in, built to make
-// the decoder and its failure log spend as much as they can. Shared by the
-// tests, the benchmark (benchmarks/) and the fuzz corpus writer.
-namespace hostile_messages {
+// Messages built byte by byte, as a peer may send them: bodies that no
+// message class writes, and the two wire forms of any body. Shared by the
+// tests, the benchmark (benchmarks/) and the fuzz seed corpus writer.
+namespace message_bytes {
 
-// A LogoutRequest body without its request id: ArgList::maxNestingDepth
+// A body to make the decoder and its failure log spend as much as they can,
+// sent before anyone has logged in: a LogoutRequest body without its request id: ArgList::maxNestingDepth
 // nested lists around one String of 'x', bodySize bytes in all. It does not
 // decode, so its "Wrong args:" line shows the whole nest; that text once
 // kept a copy of the body per level.
@@ -71,4 +72,4 @@ inline QByteArray nestedLogoutCompressed()
                              nestedLogoutBody(CompressedBody::maxUncompressedSize));
 }
 
-} // namespace hostile_messages
+} // namespace message_bytes
