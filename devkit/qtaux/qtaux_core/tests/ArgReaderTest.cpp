@@ -88,6 +88,28 @@ TEST(ArgReaderTest, ReaderOverBytes)
                                "m_nextIndex=1, m_errorText=]");
 }
 
+// A reader over a peer's list prints a bounded head of its text, the same
+// head the whole text would give, whichever list holds the long part.
+TEST(ArgReaderTest, ExcerptIsTheHeadOfTheWholeText)
+{
+    ArgList list;
+    list.appendInt8(3);
+    list.appendString(QString(100000, QLatin1Char('s')));
+    ArgReader overList(list);
+    overList.readInt8();
+    overList.readInt8();
+    ArgReader overBytes(list.toByteArray());
+    overBytes.readInt8();
+    for (const ArgReader *reader : {&overList, &overBytes}) {
+        const QString whole = reader->toString();
+        EXPECT_EQ(reader->toStringExcerpt(whole.size()), whole);
+        const QString excerpt = reader->toStringExcerpt(40);
+        EXPECT_EQ(excerpt, TextExcerpt::of(whole, 40));
+        EXPECT_TRUE(excerpt.endsWith(QStringLiteral("(%1 characters in all)").arg(whole.size())))
+            << excerpt.toStdString();
+    }
+}
+
 TEST(RawByteReaderTest, ShortInputNeverMovesThePosition)
 {
     const QByteArray bytes = hexBytes("01 02 03");

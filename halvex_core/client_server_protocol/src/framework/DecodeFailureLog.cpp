@@ -1,5 +1,7 @@
 #include "framework/DecodeFailureLog.h"
 
+#include "prime/TextExcerpt.h"
+
 #include <QDebug>
 #include <QStringList>
 
@@ -25,12 +27,19 @@ QString entryTextHidingContent(const ArgList &args, qint64 index)
     return args.entryToString(index);
 }
 
+// A body may hold millions of entries: their texts go to one excerpt, which
+// keeps a few KiB and only counts the rest.
 QString argsTextHidingContent(const ArgList &args)
 {
-    QStringList texts;
-    for (qint64 index = 0; index < args.count(); ++index)
-        texts.append(entryTextHidingContent(args, index));
-    return QLatin1String("ArgList[") + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
+    TextExcerpt text;
+    text.append(QLatin1String("ArgList["));
+    for (qint64 index = 0; index < args.count(); ++index) {
+        if (index > 0)
+            text.append(QLatin1String(", "));
+        text.append(entryTextHidingContent(args, index));
+    }
+    text.append(QLatin1Char(']'));
+    return text.toString();
 }
 
 } // namespace
@@ -45,7 +54,7 @@ void logDecodeFailure(NetworkMessageType type, DecodeFailureLog style, const Arg
     else if (hideTextAndBytes)
         logger.critical() << "Wrong args:" << argsTextHidingContent(args);
     else
-        logger.critical() << "Wrong args:" << args.toString();
+        logger.critical() << "Wrong args:" << args.toStringExcerpt();
 }
 
 } // namespace client_server_protocol

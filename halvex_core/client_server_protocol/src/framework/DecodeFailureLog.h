@@ -10,7 +10,7 @@
 namespace client_server_protocol {
 
 enum class DecodeFailureLog {
-    WrongArgs, // "Wrong args:" and the text of the whole body
+    WrongArgs, // "Wrong args:" and the head of the body's text, with its full length
     ReaderErrorText, // only the text of the first entry that could not be read
 };
 

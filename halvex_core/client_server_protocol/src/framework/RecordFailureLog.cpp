@@ -18,7 +18,7 @@ void logUnreadableRecord(RecordFailureLog style, const ArgList &args,
     if (style == RecordFailureLog::ReaderText)
         qCritical() << readerErrorText;
     else if (style == RecordFailureLog::WrongArgs)
-        qCritical() << "Wrong args:" << args.toString();
+        qCritical() << "Wrong args:" << args.toStringExcerpt();
 }
 
 bool parseRecordArgs(const QByteArray &bytes, RecordFailureLog style, ArgList *out)

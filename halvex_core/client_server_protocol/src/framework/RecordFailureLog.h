@@ -11,7 +11,8 @@ enum class RecordFailureLog {
     // "Cannot create ArgList from QByteArray", or the reader's text naming
     // the first entry that could not be read.
     ReaderText,
-    // "Cannot create args", or "Wrong args:" with the text of the whole list.
+    // "Cannot create args", or "Wrong args:" with the head of the list's text
+    // and its full length.
     WrongArgs,
     // Nothing: the caller reports the failure in its own words.
     Silent,

@@ -32,7 +32,7 @@ ResponseError ResponseError::fromByteArray(const QByteArray &bytes)
     const qint8 codeValue = reader.readInt8();
     const QString text = reader.readString();
     if (reader.hasError()) {
-        qCritical() << "Wrong args; it=" + reader.toString();
+        qCritical() << "Wrong args; it=" + reader.toStringExcerpt();
         return ResponseError();
     }
     return ResponseError(ResponseErrorCode::fromInt(codeValue), text);

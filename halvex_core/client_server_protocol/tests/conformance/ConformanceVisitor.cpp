@@ -106,6 +106,7 @@ void ConformanceVisitor::check(const ClassFacts &facts)
     const QString name = facts.type.name();
     SCOPED_TRACE(name.toStdString());
     visitedTypes.append(facts.type);
+    sampleBodies.append(facts.sample->toArgs().toByteArray());
 
     ASSERT_FALSE(facts.sample->isNull());
     ASSERT_TRUE(MessageRegistry::instance().decodeFunction(facts.type));

@@ -133,6 +133,8 @@ public:
     }
 
     QList<NetworkMessageType> visitedTypes;
+    // The body of each visited class's sample, in the same order.
+    QList<QByteArray> sampleBodies;
     int errorResponseCount = 0;
 
 private:

@@ -1,5 +1,7 @@
 #include "serialization/ArgReader.h"
 
+#include "serialization/ArgListTextForm.h"
+
 ArgReader::ArgReader(const ArgList &args)
     : m_args(&args)
 {
@@ -97,9 +99,24 @@ quint32 ArgReader::readUInt32()
 
 QString ArgReader::toString() const
 {
-    return QStringLiteral("ArgReader[m_args=") + m_args->toString()
-           + QStringLiteral(", m_ownedArgs=")
-           + (m_ownsArgs ? m_ownedArgs.toString() : QStringLiteral("nullptr"))
-           + QStringLiteral(", m_nextIndex=") + QString::number(m_nextIndex)
-           + QStringLiteral(", m_errorText=") + m_errorText + QLatin1Char(']');
+    return toStringExcerpt(TextExcerpt::unlimited);
+}
+
+// Both lists go into one excerpt, so a cut text never holds either whole.
+QString ArgReader::toStringExcerpt(qsizetype maxLength) const
+{
+    TextExcerpt text(maxLength);
+    text.append(QLatin1String("ArgReader[m_args="));
+    arg_list_text_form::writeList(text, m_args->data().constData(), m_args->data().size());
+    text.append(QLatin1String(", m_ownedArgs="));
+    if (m_ownsArgs)
+        arg_list_text_form::writeList(text, m_ownedArgs.data().constData(), m_ownedArgs.data().size());
+    else
+        text.append(QLatin1String("nullptr"));
+    text.append(QLatin1String(", m_nextIndex="));
+    text.append(QString::number(m_nextIndex));
+    text.append(QLatin1String(", m_errorText="));
+    text.append(m_errorText);
+    text.append(QLatin1Char(']'));
+    return text.toString();
 }

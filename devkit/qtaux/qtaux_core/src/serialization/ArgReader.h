@@ -34,7 +34,13 @@ public:
     quint16 readUInt16();
     quint32 readUInt32();
 
+    // "ArgReader[m_args=<list>, m_ownedArgs=<list or nullptr>, m_nextIndex=<n>,
+    // m_errorText=<text>]", whole.
     QString toString() const;
+    // The head of the same text, at most maxLength characters, followed by
+    // "… (N characters in all)" when cut: for log lines about what a peer
+    // sent. Only the kept part is held in memory.
+    QString toStringExcerpt(qsizetype maxLength = TextExcerpt::defaultMaxLength) const;
 
 private:
     template<typename T>
