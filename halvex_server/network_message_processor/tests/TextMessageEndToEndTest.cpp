@@ -331,3 +331,20 @@ TEST_F(TextMessageEndToEndTest, NewMembershipMakesTheUsersSharingARoomResynchron
 }
 
 } // namespace
+
+// A peer that has not logged in gets its message named back, but never more
+// than an excerpt of what it sent.
+TEST_F(DispatchAnswerTest, AnswerBeforeLoginQuotesAnExcerptOfAHugeMessage)
+{
+    const auto client = handshakenClient();
+    ASSERT_TRUE(client);
+    const QString text(4 * 1024 * 1024, QLatin1Char('x'));
+    client->send(CreateTextMessageRequest(client->nextRequestId(), 1, 0, TextMessageType::Regular,
+                                          TextMarkupType::TextPlain, text, QByteArray()));
+    const auto error = client->expectPassingOver<ServerErrorEvent>();
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->explanation().startsWith(
+            "You need to login first to perform this action: CreateTextMessageRequest"));
+    EXPECT_LT(error->explanation().size(), 5000);
+    EXPECT_TRUE(error->explanation().contains("characters in all")) << qPrintable(error->explanation().right(200));
+}

@@ -20,6 +20,8 @@
 
 #include "users/User.h"
 
+#include "prime/TextExcerpt.h"
+
 #include <QDebug>
 
 namespace network_message_processor_impl {
@@ -62,8 +64,10 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &networkMessage,
             ? nullptr
             : m_server->userSessionPool()->userSessionById(connection->userSessionId());
     if (!session) {
+        // The message comes from a peer nobody has logged in yet: its text
+        // goes back cut to an excerpt, however much the peer sent.
         answerServerError(QStringLiteral("You need to login first to perform this action: ")
-                                  + networkMessage.toString(),
+                                  + TextExcerpt::of(networkMessage.toString()),
                           connection);
         return;
     }
