@@ -1,7 +1,7 @@
 #include "HalvexServerInstance.h"
 
 #include "CommandLineArgsHandler.h"
-#include "HalvexAttachmentFileServer.h"
+#include "ServerAttachmentFiles.h"
 #include "V8ToV9DatabaseConvertor.h"
 
 #include "HalvexServer.h"
@@ -62,7 +62,7 @@ bool HalvexServerInstance::start()
     CommandLineArgsHandler(m_args).execute(m_engine.get());
     startServer();
     return fillInitialDataIfEmpty(m_args.m_testDataFillerConfig, m_args.m_isCloudModeEnabled,
-                                  m_attachmentFileServer.get());
+                                  halvex_server_core::ServerAttachmentFiles::of(m_server.get()));
 }
 
 // Taken before anything reads or writes the database, so that two servers
@@ -105,7 +105,6 @@ void HalvexServerInstance::startServer()
             HalvexServerSettings(m_args.m_listen, m_args.m_isCloudModeEnabled, attachmentsDirPath,
                                  m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout),
             m_engine.get(), nullptr);
-    m_attachmentFileServer = std::make_unique<HalvexAttachmentFileServer>(m_server.get());
     auto *processor = new network_message_processor::NetworkMessageProcessor(m_server.get(),
                                                                              m_server.get());
     connect(m_server.get(), &HalvexServer::networkMessage, processor,

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class HalvexAttachmentFileServer;
 class QLockFile;
 
 namespace engine {
@@ -64,8 +63,5 @@ private:
     std::unique_ptr<QLockFile> m_databaseLockFile;
     // Owns the cache, which owns the SQLite storage.
     std::unique_ptr<engine::Engine> m_engine;
-    // Outlives the server, whose children (the test-data filler among them)
-    // may use it until they go.
-    std::unique_ptr<HalvexAttachmentFileServer> m_attachmentFileServer;
     std::unique_ptr<halvex_server_core::HalvexServer> m_server;
 };

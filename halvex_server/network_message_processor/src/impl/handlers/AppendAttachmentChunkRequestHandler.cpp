@@ -1,6 +1,6 @@
 #include "impl/handlers/AppendAttachmentChunkRequestHandler.h"
 
-#include "impl/ServerAttachmentFiles.h"
+#include "ServerAttachmentFiles.h"
 
 #include "messages/attachments/AppendAttachmentChunkResponse.h"
 
@@ -11,6 +11,8 @@
 #include "attachments/Attachment.h"
 
 namespace network_message_processor_impl {
+
+using halvex_server_core::ServerAttachmentFiles;
 
 using namespace client_server_protocol;
 using persistent_data_entities::AttachmentState;

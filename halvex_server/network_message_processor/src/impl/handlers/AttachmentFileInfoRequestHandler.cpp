@@ -1,6 +1,6 @@
 #include "impl/handlers/AttachmentFileInfoRequestHandler.h"
 
-#include "impl/ServerAttachmentFiles.h"
+#include "ServerAttachmentFiles.h"
 
 #include "messages/attachments/AttachmentFileInfoResponse.h"
 
@@ -14,6 +14,8 @@
 #include <QFileInfo>
 
 namespace network_message_processor_impl {
+
+using halvex_server_core::ServerAttachmentFiles;
 
 using namespace client_server_protocol;
 

@@ -1,12 +1,14 @@
 #include "impl/handlers/AttachmentThumbnailRequestHandler.h"
 
-#include "impl/ServerAttachmentFiles.h"
+#include "ServerAttachmentFiles.h"
 
 #include "messages/attachments/AttachmentThumbnailResponse.h"
 
 #include "attachment_file_storage/AttachmentFileStorage.h"
 
 namespace network_message_processor_impl {
+
+using halvex_server_core::ServerAttachmentFiles;
 
 using namespace client_server_protocol;
 

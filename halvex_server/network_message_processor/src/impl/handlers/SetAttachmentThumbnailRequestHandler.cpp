@@ -1,6 +1,6 @@
 #include "impl/handlers/SetAttachmentThumbnailRequestHandler.h"
 
-#include "impl/ServerAttachmentFiles.h"
+#include "ServerAttachmentFiles.h"
 #include "impl/handlers/AttachmentRevision.h"
 
 #include "messages/attachments/SetAttachmentThumbnailResponse.h"
@@ -14,6 +14,8 @@
 #include <QDebug>
 
 namespace network_message_processor_impl {
+
+using halvex_server_core::ServerAttachmentFiles;
 
 using namespace client_server_protocol;
 using persistent_data_entities::Attachment;

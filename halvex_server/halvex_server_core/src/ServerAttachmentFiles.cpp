@@ -1,4 +1,4 @@
-#include "impl/ServerAttachmentFiles.h"
+#include "ServerAttachmentFiles.h"
 
 #include "HalvexServer.h"
 #include "HalvexServerSettings.h"
@@ -6,21 +6,24 @@
 
 #include "attachment_file_storage/AttachmentFileStorage.h"
 
-namespace network_message_processor_impl {
+namespace halvex_server_core {
 
-ServerAttachmentFiles::ServerAttachmentFiles(halvex_server_core::HalvexServer *server)
+ServerAttachmentFiles::ServerAttachmentFiles(HalvexServer *server)
     : QObject(server)
     , m_server(server)
 {
 }
 
-attachment_file_storage::AttachmentFileStorage *
-ServerAttachmentFiles::storageOf(halvex_server_core::HalvexServer *server)
+ServerAttachmentFiles *ServerAttachmentFiles::of(HalvexServer *server)
 {
     auto *files = server->findChild<ServerAttachmentFiles *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!files)
-        files = new ServerAttachmentFiles(server);
-    return attachment_file_storage::AttachmentFileStorage::instance(files);
+    return files ? files : new ServerAttachmentFiles(server);
+}
+
+attachment_file_storage::AttachmentFileStorage *
+ServerAttachmentFiles::storageOf(HalvexServer *server)
+{
+    return attachment_file_storage::AttachmentFileStorage::instance(of(server));
 }
 
 QObject *ServerAttachmentFiles::serverObject()
@@ -41,7 +44,7 @@ engine::Engine *ServerAttachmentFiles::engine() const
 void ServerAttachmentFiles::sendToRoomMembers(qint64 roomId,
                                               const client_server_protocol::NetworkMessage &message)
 {
-    halvex_server_core::TcpConnectionFinder(m_server).ofRoomMembers(roomId).sendToAll(message);
+    TcpConnectionFinder(m_server).ofRoomMembers(roomId).sendToAll(message);
 }
 
-} // namespace network_message_processor_impl
+} // namespace halvex_server_core

@@ -9,10 +9,8 @@ class AttachmentFileStorage;
 }
 
 namespace halvex_server_core {
-class HalvexServer;
-}
 
-namespace network_message_processor_impl {
+class HalvexServer;
 
 // The running server as the attachment files see it: its attachments folder,
 // its engine and the handshaken connections of a room's members. One lives
@@ -22,10 +20,12 @@ class ServerAttachmentFiles : public QObject, public attachment_file_storage::At
     Q_OBJECT
 
 public:
+    // The server as the attachment files see it, made on first use.
+    static ServerAttachmentFiles *of(HalvexServer *server);
     // The server's attachment file storage, shared with whoever else asks
     // for the storage of the same server object.
     static attachment_file_storage::AttachmentFileStorage *
-    storageOf(halvex_server_core::HalvexServer *server);
+    storageOf(HalvexServer *server);
 
     QObject *serverObject() override;
     QString attachmentsDirPath() const override;
@@ -34,9 +34,9 @@ public:
                            const client_server_protocol::NetworkMessage &message) override;
 
 private:
-    explicit ServerAttachmentFiles(halvex_server_core::HalvexServer *server);
+    explicit ServerAttachmentFiles(HalvexServer *server);
 
-    halvex_server_core::HalvexServer *m_server;
+    HalvexServer *m_server;
 };
 
-} // namespace network_message_processor_impl
+} // namespace halvex_server_core
