@@ -1,4 +1,4 @@
-#include "impl/relays/AttachmentChecksumCalculationProgressBroadcastHandler.h"
+#include "impl/relays/Relays.h"
 
 #include "HalvexServer.h"
 #include "TcpConnectionFinder.h"
@@ -12,19 +12,19 @@
 
 namespace network_message_processor_impl {
 
-void AttachmentChecksumCalculationProgressBroadcastHandler::handle(
-        const MessageType &message, halvex_server_core::HalvexServer *server,
-        halvex_server_core::UserSession *, tcp_connection::TcpConnection *)
+void relay(const client_server_protocol::AttachmentChecksumCalculationProgressBroadcast &message,
+           const RelayContext &from)
 {
     const persistent_data_entities::Attachment attachment
-            = server->engine()->attachmentEngine()->findAttachmentByAttachmentId(
-                    message.attachmentId());
+        = from.server->engine()->attachmentEngine()->findAttachmentByAttachmentId(
+            message.attachmentId());
     if (attachment.isNull()) {
         qCritical() << "Attachment not fount by attachmentId=" << message.attachmentId();
         return;
     }
-    halvex_server_core::TcpConnectionFinder(server).ofRoomMembers(attachment.roomId()).sendToAll(
-            message);
+    halvex_server_core::TcpConnectionFinder(from.server)
+        .ofRoomMembers(attachment.roomId())
+        .sendToAll(message);
 }
 
 } // namespace network_message_processor_impl

@@ -1,4 +1,4 @@
-#include "impl/relays/CameraSnapshotBroadcastHandler.h"
+#include "impl/relays/Relays.h"
 
 #include "HalvexServer.h"
 #include "TcpConnectionFinder.h"
@@ -11,21 +11,18 @@
 
 namespace network_message_processor_impl {
 
-void CameraSnapshotBroadcastHandler::handle(const MessageType &message,
-                                            halvex_server_core::HalvexServer *server,
-                                            halvex_server_core::UserSession *session,
-                                            tcp_connection::TcpConnection *connection)
+void relay(const client_server_protocol::CameraSnapshotBroadcast &message, const RelayContext &from)
 {
-    if (message.userId() != session->userId()) {
-        connection->sendToClient(client_server_protocol::ServerErrorEvent(
-                QStringLiteral("session->userId() != broadcast.userId()")));
+    if (message.userId() != from.session->userId()) {
+        from.connection->sendToClient(client_server_protocol::ServerErrorEvent(
+            QStringLiteral("session->userId() != broadcast.userId()")));
         return;
     }
-    const auto userIds = server->engine()->userToRoomRelationEngine()->userIdsByMutualRooms(
-            session->userId());
-    halvex_server_core::TcpConnectionFinder(server)
-            .ofUsers(QList<qint64>(userIds.begin(), userIds.end()))
-            .sendToAll(message);
+    const auto userIds = from.server->engine()->userToRoomRelationEngine()->userIdsByMutualRooms(
+        from.session->userId());
+    halvex_server_core::TcpConnectionFinder(from.server)
+        .ofUsers(QList<qint64>(userIds.begin(), userIds.end()))
+        .sendToAll(message);
 }
 
 } // namespace network_message_processor_impl

@@ -1,4 +1,4 @@
-#include "impl/relays/NotifyScreenSharingFinishedCommandHandler.h"
+#include "impl/relays/Relays.h"
 
 #include "RemoteControlAccessKeeper.h"
 #include "TcpConnectionFinder.h"
@@ -8,18 +8,16 @@
 
 namespace network_message_processor_impl {
 
-void NotifyScreenSharingFinishedCommandHandler::handle(const MessageType &message,
-                                                       halvex_server_core::HalvexServer *server,
-                                                       halvex_server_core::UserSession *session,
-                                                       tcp_connection::TcpConnection *)
+void relay(const client_server_protocol::NotifyScreenSharingFinishedCommand &message,
+           const RelayContext &from)
 {
-    session->remoteControlAccessKeeper()->resetRoom(message.roomId());
+    from.session->remoteControlAccessKeeper()->resetRoom(message.roomId());
     tcp_connection::TcpConnectionList receivers
-            = halvex_server_core::TcpConnectionFinder(server).ofRoomMembers(message.roomId());
-    if (!session->userSessionSettings().isScreenSharingEchoEnabled())
-        receivers.removeAllByUserSessionId(session->userSessionId());
-    receivers.sendToAll(
-            client_server_protocol::ScreenSharingFinishedEvent(message.roomId(), session->userId()));
+        = halvex_server_core::TcpConnectionFinder(from.server).ofRoomMembers(message.roomId());
+    if (!from.session->userSessionSettings().isScreenSharingEchoEnabled())
+        receivers.removeAllByUserSessionId(from.session->userSessionId());
+    receivers.sendToAll(client_server_protocol::ScreenSharingFinishedEvent(message.roomId(),
+                                                                           from.session->userId()));
 }
 
 } // namespace network_message_processor_impl

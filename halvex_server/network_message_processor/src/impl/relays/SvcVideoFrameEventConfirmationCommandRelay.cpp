@@ -1,17 +1,15 @@
-#include "impl/relays/SvcVideoFrameEventConfirmationCommandHandler.h"
+#include "impl/relays/Relays.h"
 
 #include "SvcVideoQualityManager.h"
 #include "UserSession.h"
 
 namespace network_message_processor_impl {
 
-void SvcVideoFrameEventConfirmationCommandHandler::handle(const MessageType &message,
-                                                          halvex_server_core::HalvexServer *,
-                                                          halvex_server_core::UserSession *session,
-                                                          tcp_connection::TcpConnection *)
+void relay(const client_server_protocol::SvcVideoFrameEventConfirmationCommand &message,
+           const RelayContext &from)
 {
-    session->svcVideoQualityManager()->onFrameConfirmed(message.svcVideoFrameEventId(),
-                                                        message.clientUtcTimestampInMillis());
+    from.session->svcVideoQualityManager()->onFrameConfirmed(message.svcVideoFrameEventId(),
+                                                             message.clientUtcTimestampInMillis());
 }
 
 } // namespace network_message_processor_impl
