@@ -12,10 +12,10 @@
 
 #include "LoadServer.h"
 #include "MemberGroup.h"
+#include "ResidentMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QThread>
@@ -33,18 +33,6 @@ constexpr qint64 p99LimitMicros = 50000;
 // arrived for this long.
 constexpr int quietMs = 1500;
 constexpr int maxDrainMs = 60000;
-
-qint64 residentKilobytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 void waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
@@ -124,7 +112,7 @@ int main(int argc, char **argv)
     const quint16 port = quint16(started.value(0).toUInt());
     const qint64 roomId = started.value(1).toLongLong();
     const qint64 pid = server.processId();
-    const qint64 idleKilobytes = residentKilobytes(pid);
+    const qint64 idleKilobytes = load_support::residentKilobytes(pid);
 
     // Members spread over the threads; the posters first, spread as well.
     std::vector<std::unique_ptr<QThread>> threads;
@@ -156,7 +144,7 @@ int main(int argc, char **argv)
     std::printf("%d of %d members logged in; server resident memory %lld kB seeded, %lld kB with "
                 "every member connected\n",
                 loggedIn(), options.members, (long long)idleKilobytes,
-                (long long)residentKilobytes(pid));
+                (long long)load_support::residentKilobytes(pid));
 
     int firstRateOverLimit = -1;
     for (int rate : options.rates) {
@@ -201,7 +189,7 @@ int main(int argc, char **argv)
                     double(total.deliveries) * 1e9
                             / double(qMax<qint64>(1, total.lastDeliveryNanos - startNanos)),
                     p50 / 1000.0, p99 / 1000.0,
-                    (long long)residentKilobytes(pid));
+                    (long long)load_support::residentKilobytes(pid));
         std::fflush(stdout);
         if (firstRateOverLimit < 0 && (p99 > p99LimitMicros || p99 < 0))
             firstRateOverLimit = rate;

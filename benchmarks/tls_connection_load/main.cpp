@@ -7,6 +7,7 @@
 
 #include "HalvexServer.h"
 #include "LoadServerBackend.h"
+#include "ResidentMemory.h"
 
 #include "messages/connection/PingRequest.h"
 #include "messages/connection/PingResponse.h"
@@ -16,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QSslSocket>
 
@@ -46,18 +46,6 @@ int serve()
     std::fflush(stdout);
     // Runs until the parent ends it.
     return QCoreApplication::exec();
-}
-
-qint64 residentKilobytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
 }
 
 void runUntil(const std::function<bool()> &done, int timeoutMs)
@@ -155,10 +143,10 @@ int main(int argc, char **argv)
     auto single = connectClients(port, 1);
     std::printf("frames per second through 1 connection: %.0f\n", pingRate(single, 20000));
     runUntil([] { return false; }, 500);
-    const qint64 before = residentKilobytes(pid);
+    const qint64 before = load_support::residentKilobytes(pid);
     auto clients = connectClients(port, clientCount);
     runUntil([] { return false; }, 2000);
-    const qint64 after = residentKilobytes(pid);
+    const qint64 after = load_support::residentKilobytes(pid);
     std::printf("server resident memory: %lld kB with 1 client, %lld kB with %d more idle TLS "
                 "clients: %.1f kB per client\n",
                 (long long)before, (long long)after, clientCount,

@@ -12,11 +12,6 @@ using namespace persistent_data_entities;
 
 namespace {
 
-constexpr PermissionState D = PermissionState::Denied;
-constexpr PermissionState G = PermissionState::Granted;
-const QString granted = QStringLiteral("granted");
-const QString denied = QStringLiteral("denied");
-
 class AttachmentWatchersTest : public WatcherWorld
 {
 protected:

@@ -7,10 +7,6 @@ using namespace persistent_data_entities;
 
 namespace {
 
-constexpr PermissionState D = PermissionState::Denied;
-constexpr PermissionState G = PermissionState::Granted;
-constexpr PermissionState I = PermissionState::Inherited;
-
 class EffectivePermissionsTest : public WatcherWorld
 {
 protected:

@@ -21,8 +21,6 @@ using namespace persistent_data_entities;
 
 namespace {
 
-const QString granted = QStringLiteral("granted");
-const QString denied = QStringLiteral("denied");
 const QString inactive = QStringLiteral("denied: UserStatus must be active.");
 
 class RoomWatchersTest : public WatcherWorld

@@ -12,10 +12,6 @@ using namespace persistent_data_entities;
 
 namespace {
 
-constexpr PermissionState D = PermissionState::Denied;
-constexpr PermissionState G = PermissionState::Granted;
-const QString granted = QStringLiteral("granted");
-const QString denied = QStringLiteral("denied");
 const QString notOwner = QStringLiteral("denied: Requester is not the owner of this text message");
 
 class TextMessageWatchersTest : public WatcherWorld

@@ -14,12 +14,6 @@ using namespace persistent_data_entities;
 
 namespace {
 
-constexpr PermissionState D = PermissionState::Denied;
-constexpr PermissionState G = PermissionState::Granted;
-constexpr PermissionState I = PermissionState::Inherited;
-const QString granted = QStringLiteral("granted");
-const QString denied = QStringLiteral("denied");
-
 class UserWatchersTest : public WatcherWorld
 {
 protected:

@@ -76,6 +76,16 @@ inline QString answer(const permission_watchers::Permission &permission)
                                        : QStringLiteral("denied: ") + permission.text();
 }
 
+// Short names for the states and the plain answers, for tables of cases.
+inline constexpr persistent_data_entities::PermissionState D
+    = persistent_data_entities::PermissionState::Denied;
+inline constexpr persistent_data_entities::PermissionState G
+    = persistent_data_entities::PermissionState::Granted;
+inline constexpr persistent_data_entities::PermissionState I
+    = persistent_data_entities::PermissionState::Inherited;
+inline const QString granted = QStringLiteral("granted");
+inline const QString denied = QStringLiteral("denied");
+
 // A small server in memory. The same cast of users belongs to a public and a
 // private room, so that every rule can be read over role and room type:
 //

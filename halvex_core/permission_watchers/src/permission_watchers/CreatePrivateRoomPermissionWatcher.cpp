@@ -1,9 +1,9 @@
 #include "permission_watchers/CreatePrivateRoomPermissionWatcher.h"
 
+#include "permission_watchers/ActiveRequester.h"
 #include "permission_watchers/EffectivePermissions.h"
 
 #include "engine/Engine.h"
-#include "engine/EntityLogTexts.h"
 #include "engine/RoomEngine.h"
 
 using namespace persistent_data_entities;
@@ -16,11 +16,9 @@ Permission CreatePrivateRoomPermissionWatcher::rule(const PermissionWatcher &wat
     const qint64 requesterUserId = watcher.requesterUserId();
     if (targetUserId == requesterUserId)
         return Permission::denied(QStringLiteral("Private chat with yourself"));
-    const User requester = watcher.requester();
-    if (requester.isNull())
-        return Permission::denied(engine::userNotFoundText(requesterUserId));
-    if (requester.status() != UserStatus::Active)
-        return Permission::denied(QStringLiteral("UserStatus must be active."));
+    const auto [requester, denial] = findActiveRequester(watcher);
+    if (denial)
+        return *denial;
     if (requester.isAdmin())
         return Permission::granted();
     if (effectiveGlobalPermissions(requesterUserId, watcher.engine()).canCreatePrivateRoom()

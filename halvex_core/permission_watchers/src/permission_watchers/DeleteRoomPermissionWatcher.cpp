@@ -1,5 +1,7 @@
 #include "permission_watchers/DeleteRoomPermissionWatcher.h"
 
+#include "permission_watchers/ActiveRequester.h"
+
 #include "engine/Engine.h"
 #include "engine/EntityLogTexts.h"
 #include "engine/RoomEngine.h"
@@ -12,11 +14,9 @@ namespace permission_watchers {
 Permission DeleteRoomPermissionWatcher::rule(const PermissionWatcher &watcher, qint64 roomId)
 {
     const qint64 requesterUserId = watcher.requesterUserId();
-    const User requester = watcher.requester();
-    if (requester.isNull())
-        return Permission::denied(engine::userNotFoundText(requesterUserId));
-    if (requester.status() != UserStatus::Active)
-        return Permission::denied(QStringLiteral("UserStatus must be active."));
+    const auto [requester, denial] = findActiveRequester(watcher);
+    if (denial)
+        return *denial;
     const Room room = watcher.engine()->roomEngine()->findRoomByRoomId(roomId);
     if (room.isNull())
         return Permission::denied(engine::roomNotFoundText(roomId));

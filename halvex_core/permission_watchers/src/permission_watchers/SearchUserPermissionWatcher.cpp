@@ -1,7 +1,8 @@
 #include "permission_watchers/SearchUserPermissionWatcher.h"
 
+#include "permission_watchers/ActiveRequester.h"
+
 #include "engine/Engine.h"
-#include "engine/EntityLogTexts.h"
 #include "engine/ServerPropertyEngine.h"
 
 using namespace persistent_data_entities;
@@ -10,11 +11,9 @@ namespace permission_watchers {
 
 Permission SearchUserPermissionWatcher::rule(const PermissionWatcher &watcher)
 {
-    const User requester = watcher.requester();
-    if (requester.isNull())
-        return Permission::denied(engine::userNotFoundText(watcher.requesterUserId()));
-    if (requester.status() != UserStatus::Active)
-        return Permission::denied(QStringLiteral("UserStatus must be active."));
+    const auto [requester, denial] = findActiveRequester(watcher);
+    if (denial)
+        return *denial;
     if (requester.isAdmin())
         return Permission::granted();
     // The server-wide setting decides, not the requester's personal one: who

@@ -1,11 +1,9 @@
 #include "permission_watchers/UploadAttachmentPermissionWatcher.h"
 
+#include "permission_watchers/AttachmentInTextMessage.h"
 #include "permission_watchers/EffectivePermissions.h"
 
-#include "engine/AttachmentEngine.h"
 #include "engine/Engine.h"
-#include "engine/EntityLogTexts.h"
-#include "engine/TextMessageEngine.h"
 
 using namespace persistent_data_entities;
 
@@ -15,14 +13,10 @@ Permission UploadAttachmentPermissionWatcher::rule(const PermissionWatcher &watc
                                                    qint64 attachmentId)
 {
     engine::Engine *engine = watcher.engine();
-    const Attachment attachment
-        = engine->attachmentEngine()->findAttachmentByAttachmentId(attachmentId);
-    if (attachment.isNull())
-        return Permission::denied(engine::attachmentNotFoundText(attachmentId));
-    const TextMessage textMessage
-        = engine->textMessageEngine()->findTextMessageByTextMessageId(attachment.textMessageId());
-    if (textMessage.isNull())
-        return Permission::denied(engine::textMessageNotFoundText(attachment.textMessageId()));
+    const auto [attachment, textMessage, denial]
+        = findAttachmentInTextMessage(attachmentId, engine);
+    if (denial)
+        return *denial;
     const bool isInDiscussion = textMessage.isInDiscussion();
     const RoomPermissions permissions
         = effectiveRoomPermissions(watcher.requesterUserId(), attachment.roomId(), engine);

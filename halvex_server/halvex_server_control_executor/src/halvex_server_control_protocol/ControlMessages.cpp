@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <tuple>
+
 namespace halvex_server_control_protocol {
 
 namespace {
@@ -18,19 +20,15 @@ public:
     {
     }
 
-    template<typename T, typename Getter>
-    T next(Getter getter)
+    template<typename T>
+    T next()
     {
         T value {};
-        if (m_ok && !(m_args.*getter)(m_index, &value))
+        if (m_ok && !get(&value))
             m_ok = false;
         ++m_index;
         return value;
     }
-    qint32 int32() { return next<qint32>(&ArgList::getInt32); }
-    qint64 int64() { return next<qint64>(&ArgList::getInt64); }
-    quint16 uint16() { return next<quint16>(&ArgList::getUInt16); }
-    QString string() { return next<QString>(&ArgList::getString); }
 
     // Logs the list when a field was missing.
     bool ok() const
@@ -41,10 +39,54 @@ public:
     }
 
 private:
+    bool get(qint32 *value) const { return m_args.getInt32(m_index, value); }
+    bool get(qint64 *value) const { return m_args.getInt64(m_index, value); }
+    bool get(quint16 *value) const { return m_args.getUInt16(m_index, value); }
+    bool get(QString *value) const { return m_args.getString(m_index, value); }
+
     const ArgList &m_args;
     qint64 m_index = 0;
     bool m_ok = true;
 };
+
+// The message made of the entries of the given types, read in order and
+// followed by `rest`; the null message when one is missing.
+template<typename Message, typename... Fields, typename... Rest>
+Message decoded(const ArgList &args, Rest... rest)
+{
+    FieldReader reader(args);
+    // A braced list reads the entries left to right.
+    const std::tuple<Fields...> values {reader.next<Fields>()...};
+    if (!reader.ok())
+        return Message();
+    return std::apply([&](const Fields &...fields) { return Message(fields..., rest...); }, values);
+}
+
+void append(ArgList &args, qint32 value)
+{
+    args.appendInt32(value);
+}
+void append(ArgList &args, qint64 value)
+{
+    args.appendInt64(value);
+}
+void append(ArgList &args, quint16 value)
+{
+    args.appendUInt16(value);
+}
+void append(ArgList &args, const QString &value)
+{
+    args.appendString(value);
+}
+
+// The entries of a message, in order.
+template<typename... Fields>
+ArgList argsOf(const Fields &...fields)
+{
+    ArgList args;
+    (append(args, fields), ...);
+    return args;
+}
 
 QString briefForm(const QString &typeName, bool isNull, const QString &fields)
 {
@@ -61,16 +103,12 @@ ServerErrorEvent::ServerErrorEvent(const QString &explanation, bool isNull)
 
 ServerErrorEvent ServerErrorEvent::fromArgs(const ArgList &args)
 {
-    FieldReader reader(args);
-    const QString explanation = reader.string();
-    return reader.ok() ? ServerErrorEvent(explanation, false) : ServerErrorEvent();
+    return decoded<ServerErrorEvent, QString>(args, false);
 }
 
 ArgList ServerErrorEvent::toArgs() const
 {
-    ArgList args;
-    args.appendString(m_explanation);
-    return args;
+    return argsOf(m_explanation);
 }
 
 QString ServerErrorEvent::toString() const
@@ -92,20 +130,12 @@ PingRequest::PingRequest(qint32 requestId, qint64 clientTimestampUtcMillis, qint
 
 PingRequest PingRequest::fromArgs(const ArgList &args)
 {
-    FieldReader reader(args);
-    const qint32 requestId = reader.int32();
-    const qint64 timestamp = reader.int64();
-    const qint64 processId = reader.int64();
-    return reader.ok() ? PingRequest(requestId, timestamp, processId) : PingRequest();
+    return decoded<PingRequest, qint32, qint64, qint64>(args);
 }
 
 ArgList PingRequest::toArgs() const
 {
-    ArgList args;
-    args.appendInt32(requestId());
-    args.appendInt64(m_clientTimestampUtcMillis);
-    args.appendInt64(m_processId);
-    return args;
+    return argsOf(requestId(), m_clientTimestampUtcMillis, m_processId);
 }
 
 QString PingRequest::toString() const
@@ -129,18 +159,12 @@ PingResponse::PingResponse(qint32 requestId, qint64 clientTimestampUtcMillis)
 
 PingResponse PingResponse::fromArgs(const ArgList &args)
 {
-    FieldReader reader(args);
-    const qint32 requestId = reader.int32();
-    const qint64 timestamp = reader.int64();
-    return reader.ok() ? PingResponse(requestId, timestamp) : PingResponse();
+    return decoded<PingResponse, qint32, qint64>(args);
 }
 
 ArgList PingResponse::toArgs() const
 {
-    ArgList args;
-    args.appendInt32(requestId());
-    args.appendInt64(m_clientTimestampUtcMillis);
-    return args;
+    return argsOf(requestId(), m_clientTimestampUtcMillis);
 }
 
 QString PingResponse::toString() const
@@ -158,16 +182,12 @@ ServerInitialInfoRequest::ServerInitialInfoRequest(qint32 requestId, bool isNull
 
 ServerInitialInfoRequest ServerInitialInfoRequest::fromArgs(const ArgList &args)
 {
-    FieldReader reader(args);
-    const qint32 requestId = reader.int32();
-    return reader.ok() ? ServerInitialInfoRequest(requestId, false) : ServerInitialInfoRequest();
+    return decoded<ServerInitialInfoRequest, qint32>(args, false);
 }
 
 ArgList ServerInitialInfoRequest::toArgs() const
 {
-    ArgList args;
-    args.appendInt32(requestId());
-    return args;
+    return argsOf(requestId());
 }
 
 QString ServerInitialInfoRequest::toString() const
@@ -193,25 +213,13 @@ ServerInitialInfoResponse::ServerInitialInfoResponse(qint32 requestId, qint64 pr
 
 ServerInitialInfoResponse ServerInitialInfoResponse::fromArgs(const ArgList &args)
 {
-    FieldReader reader(args);
-    const qint32 requestId = reader.int32();
-    const qint64 processId = reader.int64();
-    const QString workingDirectory = reader.string();
-    const QString host = reader.string();
-    const quint16 port = reader.uint16();
-    return reader.ok() ? ServerInitialInfoResponse(requestId, processId, workingDirectory, host, port)
-                       : ServerInitialInfoResponse();
+    return decoded<ServerInitialInfoResponse, qint32, qint64, QString, QString,
+                   quint16>(args);
 }
 
 ArgList ServerInitialInfoResponse::toArgs() const
 {
-    ArgList args;
-    args.appendInt32(requestId());
-    args.appendInt64(m_processId);
-    args.appendString(m_workingDirectory);
-    args.appendString(m_host);
-    args.appendUInt16(m_port);
-    return args;
+    return argsOf(requestId(), m_processId, m_workingDirectory, m_host, m_port);
 }
 
 QString ServerInitialInfoResponse::toString() const
@@ -243,21 +251,12 @@ CreateOrUpdateAdminAccountCommand::CreateOrUpdateAdminAccountCommand(const QStri
 
 CreateOrUpdateAdminAccountCommand CreateOrUpdateAdminAccountCommand::fromArgs(const ArgList &args)
 {
-    FieldReader reader(args);
-    const QString userName = reader.string();
-    const QString passwordHash = reader.string();
-    const qint64 lastModified = reader.int64();
-    return reader.ok() ? CreateOrUpdateAdminAccountCommand(userName, passwordHash, lastModified)
-                       : CreateOrUpdateAdminAccountCommand();
+    return decoded<CreateOrUpdateAdminAccountCommand, QString, QString, qint64>(args);
 }
 
 ArgList CreateOrUpdateAdminAccountCommand::toArgs() const
 {
-    ArgList args;
-    args.appendString(m_userName);
-    args.appendString(m_passwordHash);
-    args.appendInt64(m_lastModifiedUtcMillis);
-    return args;
+    return argsOf(m_userName, m_passwordHash, m_lastModifiedUtcMillis);
 }
 
 QString CreateOrUpdateAdminAccountCommand::toString() const

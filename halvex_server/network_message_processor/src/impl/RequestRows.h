@@ -5,6 +5,7 @@
 
 #include "RequestHandler.h"
 #include "impl/RequestTable.h"
+#include "impl/relays/RelayContext.h"
 
 #include "permission_watchers/AdminActionPermissionWatcher.h"
 #include "permission_watchers/Permission.h"
@@ -43,22 +44,20 @@ constexpr RequestRow unserved(client_server_protocol::NetworkMessageType::Value 
     return {type, RequestStage::AfterLogin, nullptr, rule, nullptr};
 }
 
-template<typename Handler>
+template<typename Message>
 void relayMessage(const client_server_protocol::NetworkMessage &message,
                   halvex_server_core::HalvexServer *server, halvex_server_core::UserSession *session,
                   tcp_connection::TcpConnection *connection)
 {
-    Handler::handle(static_cast<const typename Handler::MessageType &>(message), server, session,
-                    connection);
+    relay(static_cast<const Message &>(message), RelayContext{server, session, connection});
 }
 
 // A broadcast or command that a logged-in user may send under the rule,
-// taken by the handler's static handle(message, server, session, connection).
-template<typename Handler>
+// taken by the relay() for its type (see relays/Relays.h).
+template<typename Message>
 constexpr RequestRow relayed(PermissionRule rule)
 {
-    return {Handler::MessageType::messageType, RequestStage::AfterLogin, nullptr, rule,
-            &relayMessage<Handler>};
+    return {Message::messageType, RequestStage::AfterLogin, nullptr, rule, &relayMessage<Message>};
 }
 
 // Every logged-in user.

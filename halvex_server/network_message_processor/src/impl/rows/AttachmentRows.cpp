@@ -1,5 +1,5 @@
 #include "impl/RequestRows.h"
-#include "impl/relays/AttachmentChecksumCalculationProgressBroadcastHandler.h"
+#include "impl/relays/Relays.h"
 
 #include "impl/handlers/AppendAttachmentChunkRequestHandler.h"
 #include "impl/handlers/AttachmentChunkRequestHandler.h"
@@ -97,7 +97,7 @@ QList<RequestRow> attachmentRows()
 {
     return {
 
-        relayed<AttachmentChecksumCalculationProgressBroadcastHandler>(&allowed),
+        relayed<AttachmentChecksumCalculationProgressBroadcast>(&allowed),
         afterLogin<AppendAttachmentChunkRequestHandler>(uploadRule<AppendAttachmentChunkRequest>),
         afterLogin<AttachmentChunkRequestHandler>(downloadRule<AttachmentChunkRequest>),
         afterLogin<AttachmentSummaryChecksumsRequestHandler>(&allowed),

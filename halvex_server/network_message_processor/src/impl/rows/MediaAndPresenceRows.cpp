@@ -1,8 +1,5 @@
 #include "impl/RequestRows.h"
-#include "impl/relays/CameraSnapshotBroadcastHandler.h"
-#include "impl/relays/NotifyScreenSharingFinishedCommandHandler.h"
-#include "impl/relays/RemoteUserInputEventHandler.h"
-#include "impl/relays/SvcVideoFrameEventConfirmationCommandHandler.h"
+#include "impl/relays/Relays.h"
 
 #include "impl/handlers/AcceptCallRequestHandler.h"
 #include "impl/handlers/EndCallRequestHandler.h"
@@ -41,10 +38,10 @@ constexpr PermissionRule roomContentRule
 QList<RequestRow> mediaAndPresenceRows()
 {
     return {
-        relayed<CameraSnapshotBroadcastHandler>(&allowed),
-        relayed<NotifyScreenSharingFinishedCommandHandler>(&allowed),
-        relayed<SvcVideoFrameEventConfirmationCommandHandler>(&allowed),
-        relayed<RemoteUserInputEventHandler>(&allowed),
+        relayed<CameraSnapshotBroadcast>(&allowed),
+        relayed<NotifyScreenSharingFinishedCommand>(&allowed),
+        relayed<SvcVideoFrameEventConfirmationCommand>(&allowed),
+        relayed<RemoteUserInputEvent>(&allowed),
         afterLogin<TransmitSvcVideoFrameRequestHandler>(&allowed),
         afterLogin<StartCallRequestHandler>(
                 &watched<CanCallPermissionWatcher, StartCallRequest, &StartCallRequest::roomId>),

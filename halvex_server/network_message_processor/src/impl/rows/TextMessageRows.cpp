@@ -6,7 +6,7 @@
 #include "impl/handlers/ClearChatHistoryRequestHandler.h"
 #include "impl/handlers/BroadcastTextMessageRequestHandler.h"
 #include "impl/handlers/SetTextMessagesReadTimestampsRequestHandler.h"
-#include "impl/relays/TypingStateBroadcastHandler.h"
+#include "impl/relays/Relays.h"
 #include "impl/handlers/CreateTextMessageRequestHandler.h"
 #include "impl/handlers/DeleteTextMessageRequestHandler.h"
 #include "impl/handlers/SetIssueAssigneesRequestHandler.h"
@@ -126,7 +126,7 @@ constexpr PermissionRule roomContentRule
 QList<RequestRow> textMessageRows()
 {
     return {
-        relayed<TypingStateBroadcastHandler>(&typingRule),
+        relayed<TypingStateBroadcast>(&typingRule),
         afterLogin<TextMessageSummaryChecksumsRequestHandler>(&allowed),
         afterLogin<TextMessagePagesRequestHandler>(roomContentRule<TextMessagePagesRequest>),
         afterLogin<TextMessageIdToLastModifiedRequestHandler>(

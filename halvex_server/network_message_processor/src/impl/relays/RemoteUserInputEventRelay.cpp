@@ -1,4 +1,4 @@
-#include "impl/relays/RemoteUserInputEventHandler.h"
+#include "impl/relays/Relays.h"
 
 #include "HalvexServer.h"
 #include "RemoteControlAccessKeeper.h"
@@ -11,24 +11,21 @@
 
 namespace network_message_processor_impl {
 
-void RemoteUserInputEventHandler::handle(const MessageType &message,
-                                         halvex_server_core::HalvexServer *server,
-                                         halvex_server_core::UserSession *session,
-                                         tcp_connection::TcpConnection *connection)
+void relay(const client_server_protocol::RemoteUserInputEvent &message, const RelayContext &from)
 {
     // Only the controller's own input may steer a screen: anyone else naming
     // a granted user as the sender would take over that user's control.
-    if (message.masterUserId() != session->userId()) {
-        connection->sendToClient(client_server_protocol::ServerErrorEvent(
-                QStringLiteral("session->userId() != event.masterUserId()")));
+    if (message.masterUserId() != from.session->userId()) {
+        from.connection->sendToClient(client_server_protocol::ServerErrorEvent(
+            QStringLiteral("session->userId() != event.masterUserId()")));
         return;
     }
-    const halvex_server_core::TcpConnectionFinder finder(server);
+    const halvex_server_core::TcpConnectionFinder finder(from.server);
     tcp_connection::TcpConnectionList receivers;
     for (halvex_server_core::UserSession *slaveSession :
-         server->userSessionPool()->userSessionsByUserId(message.slaveUserId())) {
+         from.server->userSessionPool()->userSessionsByUserId(message.slaveUserId())) {
         if (slaveSession->remoteControlAccessKeeper()->isRemoteControlEnabled(
-                    message.masterUserId(), message.roomId()))
+                message.masterUserId(), message.roomId()))
             receivers.append(finder.byUserSessionId(slaveSession->userSessionId()));
     }
     receivers.sendToAll(message);
