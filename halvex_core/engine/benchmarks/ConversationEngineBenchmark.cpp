@@ -112,8 +112,9 @@ BENCHMARK(BM_CreateNewTextMessages)
     ->ArgNames({"cached", "perTurn"})
     ->Unit(benchmark::kMicrosecond);
 
-// Through the engine: one cascade per message, with its events.
-void BM_DeleteTextMessagesByRoomId(benchmark::State &state)
+// One deletion over a freshly filled room per iteration; only the deletion
+// and the turn that commits it are timed.
+template<typename Delete> void timeDeletion(benchmark::State &state, Delete deleteFromRoom)
 {
     const qint64 count = state.range(1);
     for (auto _ : state) {
@@ -121,39 +122,36 @@ void BM_DeleteTextMessagesByRoomId(benchmark::State &state)
         conversation.fill(count);
         QElapsedTimer timer;
         timer.start();
-        conversation.engine()->textMessageEngine()->deleteTextMessagesByRoomId(roomId);
+        deleteFromRoom(conversation.engine());
         endTurn();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_DeleteTextMessagesByRoomId)
-    ->ArgsProduct({{0, 1}, {25000, 50000, 100000}})
-    ->ArgNames({"cached", "messages"})
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+
+void deletionArguments(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ArgsProduct({{0, 1}, {25000, 50000, 100000}})
+        ->ArgNames({"cached", "messages"})
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+// Through the engine: one cascade per message, with its events.
+void BM_DeleteTextMessagesByRoomId(benchmark::State &state)
+{
+    timeDeletion(state, [](engine::Engine *engine) {
+        engine->textMessageEngine()->deleteTextMessagesByRoomId(roomId);
+    });
+}
+BENCHMARK(BM_DeleteTextMessagesByRoomId)->Apply(deletionArguments);
 
 // The room with everything in it, in bulk and with one event.
 void BM_DeleteRoom(benchmark::State &state)
 {
-    const qint64 count = state.range(1);
-    for (auto _ : state) {
-        Conversation conversation(state.range(0) != 0);
-        conversation.fill(count);
-        QElapsedTimer timer;
-        timer.start();
-        conversation.engine()->roomEngine()->deleteRoom(roomId);
-        endTurn();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+    timeDeletion(state, [](engine::Engine *engine) { engine->roomEngine()->deleteRoom(roomId); });
 }
-BENCHMARK(BM_DeleteRoom)
-    ->ArgsProduct({{0, 1}, {25000, 50000, 100000}})
-    ->ArgNames({"cached", "messages"})
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteRoom)->Apply(deletionArguments);
 
 } // namespace

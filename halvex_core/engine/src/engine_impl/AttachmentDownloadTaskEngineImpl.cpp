@@ -8,7 +8,6 @@
 #include "engine/EntityLogTexts.h"
 #include "engine_impl/AttachmentTransferTaskRules.h"
 
-#include "storage/AttachmentDao.h"
 #include "storage/AttachmentDownloadTaskDao.h"
 #include "storage/Storage.h"
 
@@ -30,10 +29,6 @@ struct DownloadTaskKind
     using UpdatedEvent = engine::AttachmentDownloadTaskUpdatedEngineEvent;
     using DeletedEvent = engine::AttachmentDownloadTaskDeletedEngineEvent;
     static Dao *dao(storage::Storage *storage) { return storage->attachmentDownloadTaskDao(); }
-    static storage::AttachmentDao *attachmentDao(storage::Storage *storage)
-    {
-        return storage->attachmentDao();
-    }
     static constexpr auto insert = &Dao::insertAttachmentDownloadTask;
     static constexpr auto update = &Dao::updateAttachmentDownloadTask;
     static constexpr auto remove = &Dao::deleteAttachmentDownloadTaskByAttachmentId;

@@ -4,14 +4,13 @@
 
 #include "entity_sets/FlatSet.h"
 
+#include "storage/AttachmentDao.h"
+#include "storage/Storage.h"
+
 #include <QDebug>
 #include <QList>
 
 #include <functional>
-
-namespace storage {
-class Storage;
-}
 
 namespace engine_impl {
 
@@ -28,7 +27,7 @@ public:
     static void create(storage::Storage *storage, const Task &task, const Announce &announce)
     {
         const auto attachment
-            = Kind::attachmentDao(storage)->findAttachmentByAttachmentId(task.attachmentId());
+            = storage->attachmentDao()->findAttachmentByAttachmentId(task.attachmentId());
         if (attachment.isNull()) {
             qCritical() << "Attachment not found by attachmentId=" << task.attachmentId();
             return;

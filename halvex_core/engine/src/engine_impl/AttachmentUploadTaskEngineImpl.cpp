@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "engine_impl/AttachmentTransferTaskRules.h"
 
-#include "storage/AttachmentDao.h"
 #include "storage/AttachmentUploadTaskDao.h"
 #include "storage/Storage.h"
 
@@ -24,10 +23,6 @@ struct UploadTaskKind
     using UpdatedEvent = engine::AttachmentUploadTaskUpdatedEngineEvent;
     using DeletedEvent = engine::AttachmentUploadTaskDeletedEngineEvent;
     static Dao *dao(storage::Storage *storage) { return storage->attachmentUploadTaskDao(); }
-    static storage::AttachmentDao *attachmentDao(storage::Storage *storage)
-    {
-        return storage->attachmentDao();
-    }
     static constexpr auto insert = &Dao::insertAttachmentUploadTask;
     static constexpr auto update = &Dao::updateAttachmentUploadTask;
     static constexpr auto remove = &Dao::deleteAttachmentUploadTaskByAttachmentId;

@@ -42,6 +42,17 @@ QList<qint64> keysOf(const EntityIdToLastModifiedMap &map)
     return map.entityIdToLastModifiedUtcMillis.keys();
 }
 
+// The page that readPage(size) reads, at most maxTextMessagesPerPage long; a
+// negative limit is refused with an empty page.
+template<typename ReadPage> TextMessageSet page(int limit, ReadPage readPage)
+{
+    if (limit < 0) {
+        qWarning() << "Negative page limit refused:" << limit;
+        return TextMessageSet();
+    }
+    return readPage(std::min(limit, TextMessageEngineImpl::maxTextMessagesPerPage));
+}
+
 } // namespace
 
 TextMessageEngineImpl::TextMessageEngineImpl(storage::Storage *storage, engine::Engine *engine)
@@ -397,24 +408,14 @@ QByteArray TextMessageEngineImpl::textMessageSummaryChecksum(qint64 roomId, int 
     return m_storage->textMessageDao()->textMessageSummaryChecksum(roomId, rangeSize);
 }
 
-int TextMessageEngineImpl::pageLimit(int limit)
-{
-    if (limit < 0) {
-        qWarning() << "Negative page limit refused:" << limit;
-        return -1;
-    }
-    return std::min(limit, maxTextMessagesPerPage);
-}
-
 TextMessageSet TextMessageEngineImpl::selectLatestTextMessagesInRoom(qint64 roomId,
                                                                      qint64 afterTextMessageId,
                                                                      int limit)
 {
-    const int pageSize = pageLimit(limit);
-    if (pageSize < 0)
-        return TextMessageSet();
-    return m_storage->textMessageDao()->selectLatestTextMessagesInRoom(roomId, afterTextMessageId,
-                                                                       pageSize);
+    return page(limit, [&](int pageSize) {
+        return m_storage->textMessageDao()->selectLatestTextMessagesInRoom(
+            roomId, afterTextMessageId, pageSize);
+    });
 }
 
 TextMessageSet TextMessageEngineImpl::selectPreviousTextMessagesInRoom(qint64 roomId,
@@ -422,11 +423,10 @@ TextMessageSet TextMessageEngineImpl::selectPreviousTextMessagesInRoom(qint64 ro
                                                                        qint64 boundaryTextMessageId,
                                                                        int limit)
 {
-    const int pageSize = pageLimit(limit);
-    if (pageSize < 0)
-        return TextMessageSet();
-    return m_storage->textMessageDao()->selectPreviousTextMessagesInRoom(
-        roomId, parentTextMessageId, boundaryTextMessageId, pageSize);
+    return page(limit, [&](int pageSize) {
+        return m_storage->textMessageDao()->selectPreviousTextMessagesInRoom(
+            roomId, parentTextMessageId, boundaryTextMessageId, pageSize);
+    });
 }
 
 TextMessageSet TextMessageEngineImpl::selectNextTextMessagesInRoom(qint64 roomId,
@@ -434,11 +434,10 @@ TextMessageSet TextMessageEngineImpl::selectNextTextMessagesInRoom(qint64 roomId
                                                                    qint64 boundaryTextMessageId,
                                                                    int limit)
 {
-    const int pageSize = pageLimit(limit);
-    if (pageSize < 0)
-        return TextMessageSet();
-    return m_storage->textMessageDao()->selectNextTextMessagesInRoom(
-        roomId, parentTextMessageId, boundaryTextMessageId, pageSize);
+    return page(limit, [&](int pageSize) {
+        return m_storage->textMessageDao()->selectNextTextMessagesInRoom(
+            roomId, parentTextMessageId, boundaryTextMessageId, pageSize);
+    });
 }
 
 void TextMessageEngineImpl::setTextMessageReadTimestamps(

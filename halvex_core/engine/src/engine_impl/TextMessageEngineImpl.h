@@ -112,8 +112,6 @@ private:
     bool replaceWithChangedKeys(const persistent_data_entities::TextMessage &textMessage);
     // Each id in the given order, with its replies and attachments.
     void deleteTextMessages(const QList<qint64> &textMessageIds);
-    // The limit to hand to the storage, or -1 to refuse the page.
-    static int pageLimit(int limit);
 
     storage::Storage *m_storage;
     engine::Engine *m_engine;

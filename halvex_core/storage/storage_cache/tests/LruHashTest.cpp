@@ -41,4 +41,22 @@ TEST(LruHashTest, ReinsertingAnIdReplacesItWithoutEvictingOthers)
     EXPECT_EQ(hash.get(5), QStringLiteral("five"));
 }
 
+TEST(LruHashTest, GetOrLoadKeepsAFoundRecordAndAsksAgainForAMissingOne)
+{
+    LruHash<QString> hash(2);
+    QList<qint64> loads;
+    const auto load = [&loads](qint64 id) {
+        loads.append(id);
+        return id == 1 ? QStringLiteral("one") : QString();
+    };
+
+    EXPECT_EQ(hash.getOrLoad(1, load), QStringLiteral("one"));
+    EXPECT_EQ(hash.getOrLoad(1, load), QStringLiteral("one"));
+    EXPECT_EQ(hash.getOrLoad(2, load), QString());
+    EXPECT_EQ(hash.getOrLoad(2, load), QString());
+
+    EXPECT_EQ(loads, QList<qint64>({1, 2, 2}));
+    EXPECT_EQ(hash.size(), 1);
+}
+
 } // namespace

@@ -43,6 +43,12 @@ User userWithId(qint64 userId)
                 properties, 1700000000000, 1700000000000);
 }
 
+// The room a user joins, spread evenly over the rooms.
+qint64 roomOfUser(qint64 userId)
+{
+    return 1 + userId % rooms;
+}
+
 UserToRoomRelation relation(qint64 userId, qint64 roomId)
 {
     UserToRoomRelationProperties properties;
@@ -74,6 +80,17 @@ public:
         for (qint64 id = 1; id <= rooms; ++id)
             m_storage->roomDao()->insertRoom(
                 Room(id, RoomType::Public, QStringLiteral("room"), RoomProperties(), 1, 1));
+        endTurn();
+    }
+
+    // The lookup users, each a member of one room.
+    void addMemberships()
+    {
+        addRooms();
+        addUsers(1, lookupUsers);
+        for (qint64 id = 1; id <= lookupUsers; ++id)
+            m_storage->userToRoomRelationDao()->insertUserToRoomRelation(
+                relation(id, roomOfUser(id)));
         endTurn();
     }
 
@@ -121,7 +138,7 @@ void storageMembershipInserts(benchmark::State &state)
         state.ResumeTiming();
         for (qint64 i = 0; i < perTurn; ++i, ++nextUserId)
             storage->userToRoomRelationDao()->insertUserToRoomRelation(
-                relation(nextUserId, 1 + nextUserId % rooms));
+                relation(nextUserId, roomOfUser(nextUserId)));
         storage.endTurn();
     }
     state.SetItemsProcessed(state.iterations() * perTurn);
@@ -131,17 +148,13 @@ BENCHMARK(storageMembershipInserts)->Arg(1)->Arg(100)->Arg(1000);
 void storageMembershipLookups(benchmark::State &state)
 {
     StorageOnDisk storage;
-    storage.addRooms();
-    storage.addUsers(1, lookupUsers);
-    for (qint64 id = 1; id <= lookupUsers; ++id)
-        storage->userToRoomRelationDao()->insertUserToRoomRelation(relation(id, 1 + id % rooms));
-    storage.endTurn();
+    storage.addMemberships();
     std::mt19937 random(7);
     for (auto _ : state) {
         const qint64 userId = 1 + random() % lookupUsers;
-        const UserToRoomRelation found =
-            storage->userToRoomRelationDao()->findUserToRoomRelationByUserIdAndRoomId(
-                userId, 1 + userId % rooms);
+        const UserToRoomRelation found
+            = storage->userToRoomRelationDao()->findUserToRoomRelationByUserIdAndRoomId(
+                userId, roomOfUser(userId));
         benchmark::DoNotOptimize(found.isNull());
     }
     state.SetItemsProcessed(state.iterations());
@@ -255,7 +268,7 @@ void plainMembershipInserts(benchmark::State &state)
         db.exec("BEGIN TRANSACTION");
         for (qint64 i = 0; i < perTurn; ++i, ++nextUserId) {
             sqlite3_bind_int64(insert, 1, nextUserId);
-            sqlite3_bind_int64(insert, 2, 1 + nextUserId % rooms);
+            sqlite3_bind_int64(insert, 2, roomOfUser(nextUserId));
             sqlite3_bind_blob(insert, 3, properties.constData(), int(properties.size()),
                               SQLITE_STATIC);
             sqlite3_step(insert);
@@ -270,18 +283,14 @@ BENCHMARK(plainMembershipInserts)->Arg(1)->Arg(100)->Arg(1000);
 void plainMembershipLookups(benchmark::State &state)
 {
     StorageOnDisk storage;
-    storage.addRooms();
-    storage.addUsers(1, lookupUsers);
-    for (qint64 id = 1; id <= lookupUsers; ++id)
-        storage->userToRoomRelationDao()->insertUserToRoomRelation(relation(id, 1 + id % rooms));
-    storage.endTurn();
+    storage.addMemberships();
     PlainSqlite db(storage.path());
     sqlite3_stmt *find = db.prepare(findRelationSql);
     std::mt19937 random(7);
     for (auto _ : state) {
         const qint64 userId = 1 + random() % lookupUsers;
         sqlite3_bind_int64(find, 1, userId);
-        sqlite3_bind_int64(find, 2, 1 + userId % rooms);
+        sqlite3_bind_int64(find, 2, roomOfUser(userId));
         if (sqlite3_step(find) == SQLITE_ROW)
             readAllColumns(find);
         sqlite3_reset(find);

@@ -17,20 +17,13 @@ namespace {
 constexpr qint64 userId = 1;
 constexpr qint64 roomId = 1;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
-
-// A storage over a fresh file with one user and one room.
+// A storage over a fresh file with one user and one room; the application
+// object is the one that main in StorageBenchmark.cpp makes for the whole
+// executable.
 struct BenchStorage
 {
     BenchStorage()
     {
-        ensureApplication();
         storage = std::make_unique<storage_impl::StorageImpl>(
             folder.filePath("halvex_server_database_v9.db"), nullptr);
         storage->userDao()->insertUser(User(userId, "anna", User::passwordHashFromPassword("a"),

@@ -17,12 +17,8 @@ AttachmentHash::AttachmentHash(storage::AttachmentDao *source)
 
 Attachment AttachmentHash::find(qint64 attachmentId)
 {
-    if (m_hash.contains(attachmentId))
-        return m_hash.get(attachmentId);
-    const Attachment attachment = m_source->findAttachmentByAttachmentId(attachmentId);
-    if (!attachment.isNull())
-        insert(attachment);
-    return attachment;
+    return m_hash.getOrLoad(
+        attachmentId, [this](qint64 id) { return m_source->findAttachmentByAttachmentId(id); });
 }
 
 Attachment AttachmentHash::get(qint64 attachmentId)

@@ -3,6 +3,7 @@
 #include "charts/DiscussionChartSerializer.h"
 #include "serialization/ArgReader.h"
 #include "storage/TextMessageDao.h"
+#include "storage_cache_impl/ReadThrough.h"
 
 #include <QDebug>
 
@@ -17,10 +18,8 @@ DiscussionChartCache::DiscussionChartCache(storage::TextMessageDao *source)
 
 DiscussionChart DiscussionChartCache::discussionChartByRoomId(qint64 roomId)
 {
-    auto it = m_hash.constFind(roomId);
-    if (it == m_hash.cend())
-        it = m_hash.insert(roomId, m_source->discussionChartByRoomId(roomId));
-    return it.value();
+    return readThrough(&m_hash, roomId,
+                       [this](qint64 id) { return m_source->discussionChartByRoomId(id); });
 }
 
 void DiscussionChartCache::onTextMessageInserted(const TextMessage &message)

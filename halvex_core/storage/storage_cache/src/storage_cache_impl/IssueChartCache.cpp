@@ -3,6 +3,7 @@
 #include "storage/RoomDao.h"
 #include "storage/Storage.h"
 #include "storage/TextMessageDao.h"
+#include "storage_cache_impl/ReadThrough.h"
 
 using namespace persistent_data_entities;
 
@@ -26,10 +27,8 @@ IssueChartCache::IssueChartCache(storage::TextMessageDao *source, storage::Stora
 IssueChart IssueChartCache::issueChart(const IssueFilter &filter)
 {
     const IssueFilter key = withRoomsCompleted(filter);
-    auto it = m_hash.constFind(key);
-    if (it == m_hash.cend())
-        it = m_hash.insert(key, m_source->issueChart(key));
-    return it.value();
+    return readThrough(&m_hash, key,
+                       [this](const IssueFilter &filter) { return m_source->issueChart(filter); });
 }
 
 void IssueChartCache::onTextMessageInsertedOrDeleted(const TextMessage &message)

@@ -34,6 +34,18 @@ public:
         return it->record;
     }
 
+    // Read-through: get() for a stored record, else load(id), kept unless it
+    // is the null record, so that a missing record is asked for again.
+    template<typename Load> Record getOrLoad(qint64 id, Load load)
+    {
+        if (contains(id))
+            return get(id);
+        const Record record = load(id);
+        if (!record.isNull())
+            insert(id, record);
+        return record;
+    }
+
     // Replaces a stored record of the id; drops the least recently used ones
     // beyond the capacity.
     void insert(qint64 id, const Record &record)

@@ -1,6 +1,7 @@
 #include "storage_cache_impl/ServerPropertyCache.h"
 
 #include "prime/ToStringBuilder.h"
+#include "storage_cache_impl/ReadThrough.h"
 
 using namespace persistent_data_entities;
 
@@ -26,12 +27,9 @@ void ServerPropertyCache::updateServerProperty(const ServerProperty &property)
 ServerProperty ServerPropertyCache::findServerPropertyByServerPropertyType(
     const ServerPropertyType &type)
 {
-    const auto it = m_hash.constFind(type.toInt());
-    if (it != m_hash.cend())
-        return it.value();
-    const ServerProperty property = m_dao->findServerPropertyByServerPropertyType(type);
-    m_hash.insert(type.toInt(), property);
-    return property;
+    return readThrough(&m_hash, type.toInt(), [this, &type](int) {
+        return m_dao->findServerPropertyByServerPropertyType(type);
+    });
 }
 
 void ServerPropertyCache::clear()

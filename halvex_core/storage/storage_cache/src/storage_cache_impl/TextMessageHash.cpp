@@ -14,12 +14,8 @@ TextMessageHash::TextMessageHash(storage::TextMessageDao *source)
 
 TextMessage TextMessageHash::find(qint64 textMessageId)
 {
-    if (m_lru.contains(textMessageId))
-        return m_lru.get(textMessageId);
-    const TextMessage message = m_source->findTextMessageByTextMessageId(textMessageId);
-    if (!message.isNull())
-        m_lru.insert(textMessageId, message);
-    return message;
+    return m_lru.getOrLoad(
+        textMessageId, [this](qint64 id) { return m_source->findTextMessageByTextMessageId(id); });
 }
 
 TextMessage TextMessageHash::get(qint64 textMessageId)

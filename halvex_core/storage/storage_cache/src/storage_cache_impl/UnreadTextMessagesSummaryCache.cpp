@@ -4,6 +4,7 @@
 #include "storage/Storage.h"
 #include "storage/TextMessageDao.h"
 #include "storage/UserToRoomRelationDao.h"
+#include "storage_cache_impl/ReadThrough.h"
 
 #include <QDebug>
 
@@ -40,13 +41,10 @@ UnreadTextMessagesSummaryCache::UnreadTextMessagesSummaryCache(storage::TextMess
 
 UnreadTextMessagesSummary UnreadTextMessagesSummaryCache::unreadTextMessagesSummaryByUserId(qint64 userId)
 {
-    auto it = m_hash.constFind(userId);
-    if (it == m_hash.cend()) {
-        it = m_hash.insert(
-            userId,
-            m_source->unreadTextMessagesSummaryByUserId(userId).unreadTextMessageIdsByRoomId());
-    }
-    return UnreadTextMessagesSummary(userId, it.value());
+    return UnreadTextMessagesSummary(
+        userId, readThrough(&m_hash, userId, [this](qint64 id) {
+            return m_source->unreadTextMessagesSummaryByUserId(id).unreadTextMessageIdsByRoomId();
+        }));
 }
 
 void UnreadTextMessagesSummaryCache::onTextMessageInserted(const TextMessage &message)

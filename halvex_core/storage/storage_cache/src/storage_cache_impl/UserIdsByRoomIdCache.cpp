@@ -1,6 +1,7 @@
 #include "storage_cache_impl/UserIdsByRoomIdCache.h"
 
 #include "storage/TextMessageDao.h"
+#include "storage_cache_impl/ReadThrough.h"
 
 #include <algorithm>
 
@@ -15,10 +16,9 @@ UserIdsByRoomIdCache::UserIdsByRoomIdCache(storage::TextMessageDao *source)
 
 QList<qint64> UserIdsByRoomIdCache::userIds(qint64 roomId)
 {
-    auto it = m_hash.constFind(roomId);
-    if (it == m_hash.cend())
-        it = m_hash.insert(roomId, m_source->selectUserIdsWhoCreatedTextMessagesInRoom(roomId));
-    return it.value();
+    return readThrough(&m_hash, roomId, [this](qint64 id) {
+        return m_source->selectUserIdsWhoCreatedTextMessagesInRoom(id);
+    });
 }
 
 void UserIdsByRoomIdCache::onTextMessageInserted(const TextMessage &message)

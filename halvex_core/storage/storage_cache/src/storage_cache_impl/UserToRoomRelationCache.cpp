@@ -1,24 +1,13 @@
 #include "storage_cache_impl/UserToRoomRelationCache.h"
 
 #include "prime/ToStringBuilder.h"
+#include "storage_cache_impl/ReadThrough.h"
 
 using namespace persistent_data_entities;
 
 namespace storage_cache_impl {
 
 namespace {
-
-// The remembered answer for the key, asking the DAO once when there is none.
-template<typename Answer, typename Read>
-Answer readThrough(QHash<qint64, Answer> *hash, qint64 key, Read read)
-{
-    const auto it = hash->constFind(key);
-    if (it != hash->cend())
-        return it.value();
-    const Answer answer = read(key);
-    hash->insert(key, answer);
-    return answer;
-}
 
 FlatSet<qint64> oneUser(qint64 userId)
 {

@@ -106,23 +106,13 @@ AttachmentDaoImpl::selectAttachmentsByAttachmentIds(const QList<qint64> &attachm
 EntityIdToLastModifiedMap
 AttachmentDaoImpl::attachmentIdToLastModifiedMap(qint64 roomId, const EntityIdRange &range)
 {
-    EntityIdToLastModifiedMap map;
-    auto &entries = map.entityIdToLastModifiedUtcMillis;
-    forEachRow(
-        STORAGE_SOURCE_PLACE, lastModifiedByRoomIdAndIdRangeSql,
-        [&entries](const RowReader &row) { entries.insert(row.int64(0), row.int64(1)); }, roomId,
-        range.firstEntityId(), range.lastEntityId());
-    return map;
+    return lastModifiedMap(STORAGE_SOURCE_PLACE, lastModifiedByRoomIdAndIdRangeSql, roomId,
+                           range.firstEntityId(), range.lastEntityId());
 }
 
 EntityIdToLastModifiedMap AttachmentDaoImpl::attachmentIdToLastModifiedMap(qint64 roomId)
 {
-    EntityIdToLastModifiedMap map;
-    auto &entries = map.entityIdToLastModifiedUtcMillis;
-    forEachRow(
-        STORAGE_SOURCE_PLACE, lastModifiedByRoomIdSql,
-        [&entries](const RowReader &row) { entries.insert(row.int64(0), row.int64(1)); }, roomId);
-    return map;
+    return lastModifiedMap(STORAGE_SOURCE_PLACE, lastModifiedByRoomIdSql, roomId);
 }
 
 FlatSet<qint64> AttachmentDaoImpl::attachmentIdsByUserId(qint64 userId)

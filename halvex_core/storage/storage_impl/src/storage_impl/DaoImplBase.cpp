@@ -21,4 +21,17 @@ void DaoImplBase::checkFailure(const SourcePlace &place, const QSqlQuery &query)
     SqlFailure::checkLogged(place, query);
 }
 
+// An id beyond either end goes there through the end's hint.
+void DaoImplBase::addLastModifiedRow(QMap<qint64, qint64> *entries, const RowReader &row)
+{
+    const qint64 id = row.int64(0);
+    const qint64 lastModifiedUtcMillis = row.int64(1);
+    if (entries->isEmpty() || entries->lastKey() < id)
+        entries->insert(entries->cend(), id, lastModifiedUtcMillis);
+    else if (id < entries->firstKey())
+        entries->insert(entries->cbegin(), id, lastModifiedUtcMillis);
+    else
+        entries->insert(id, lastModifiedUtcMillis);
+}
+
 } // namespace storage_impl

@@ -6,6 +6,8 @@
 #include "storage_impl/SourcePlace.h"
 #include "storage_impl/TableSchema.h"
 
+#include "entity_sets/EntityIdToLastModifiedMap.h"
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -112,6 +114,22 @@ protected:
         checkFailure(place, query);
     }
 
+    // The rows of (id, last modified time) as the map; rows that come in
+    // ascending or in descending id order cost constant time each.
+    template<typename... Values>
+    persistent_data_entities::EntityIdToLastModifiedMap
+    lastModifiedMap(const SourcePlace &place, const char *sql, const Values &...values) const
+    {
+        persistent_data_entities::EntityIdToLastModifiedMap map;
+        forEachRow(
+            place, sql,
+            [&map](const RowReader &row) {
+                addLastModifiedRow(&map.entityIdToLastModifiedUtcMillis, row);
+            },
+            values...);
+        return map;
+    }
+
     qint64 nextId(const EntityType &entityType) const;
 
     static qint64 int64Column0(const RowReader &row) { return row.int64(0); }
@@ -149,6 +167,7 @@ private:
     };
 
     static void checkFailure(const SourcePlace &place, const QSqlQuery &query);
+    static void addLastModifiedRow(QMap<qint64, qint64> *entries, const RowReader &row);
 
     template<typename Result, typename Element>
     static void addTo(Result &result, const Element &element)

@@ -256,30 +256,14 @@ TextMessageDaoImpl::selectTextMessagesByTextMessageIds(const QList<qint64> &text
 
 EntityIdToLastModifiedMap TextMessageDaoImpl::textMessageIdToLastModifiedMap(qint64 roomId)
 {
-    EntityIdToLastModifiedMap map;
-    auto &entries = map.entityIdToLastModifiedUtcMillis;
-    // Newest first, each row in front of the others: constant time per row.
-    forEachRow(
-        STORAGE_SOURCE_PLACE, lastModifiedByRoomIdSql,
-        [&entries](const RowReader &row) {
-            entries.insert(entries.cbegin(), row.int64(0), row.int64(1));
-        },
-        roomId);
-    return map;
+    return lastModifiedMap(STORAGE_SOURCE_PLACE, lastModifiedByRoomIdSql, roomId);
 }
 
 EntityIdToLastModifiedMap
 TextMessageDaoImpl::textMessageIdToLastModifiedMap(qint64 roomId, const EntityIdRange &range)
 {
-    EntityIdToLastModifiedMap map;
-    auto &entries = map.entityIdToLastModifiedUtcMillis;
-    forEachRow(
-        STORAGE_SOURCE_PLACE, lastModifiedByRoomIdAndIdRangeSql,
-        [&entries](const RowReader &row) {
-            entries.insert(entries.cend(), row.int64(0), row.int64(1));
-        },
-        roomId, range.firstEntityId(), range.lastEntityId());
-    return map;
+    return lastModifiedMap(STORAGE_SOURCE_PLACE, lastModifiedByRoomIdAndIdRangeSql, roomId,
+                           range.firstEntityId(), range.lastEntityId());
 }
 
 QByteArray TextMessageDaoImpl::textMessageSummaryChecksum(qint64 roomId, int rangeSize)
