@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMetaType>
 #include <QSharedPointer>
 
 namespace client_server_protocol {
@@ -37,5 +36,3 @@ private:
 using SharedEncodedFrames = QSharedPointer<const EncodedFrames>;
 
 } // namespace tcp_connection
-
-Q_DECLARE_METATYPE(tcp_connection::SharedEncodedFrames)

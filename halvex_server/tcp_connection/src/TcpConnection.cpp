@@ -19,13 +19,11 @@ TcpConnection::TcpConnection(QTcpSocket *socket, QObject *parent)
     , m_worker(new TcpSocketWorker(socket))
     , m_peerAddress(socket->peerAddress())
 {
-    static const int registered
-            = qRegisterMetaType<SharedNetworkMessage>() + qRegisterMetaType<SharedEncodedFrames>();
+    static const int registered = qRegisterMetaType<SharedNetworkMessage>();
     Q_UNUSED(registered);
 
     connect(this, &TcpConnection::sendToClientWithDeletionRequested, m_worker,
             &TcpSocketWorker::sendToClientWithDeletion);
-    connect(this, &TcpConnection::sendEncodedRequested, m_worker, &TcpSocketWorker::sendEncoded);
     connect(m_worker, &TcpSocketWorker::networkMessageCreated, this,
             &TcpConnection::onNetworkMessageCreated);
     connect(m_worker, &TcpSocketWorker::disconnectedFromHost, this,
@@ -89,12 +87,6 @@ void TcpConnection::sendShared(const SharedNetworkMessage &networkMessage)
 {
     if (networkMessage)
         emit sendToClientWithDeletionRequested(networkMessage);
-}
-
-void TcpConnection::sendEncoded(const SharedEncodedFrames &encodedFrames)
-{
-    if (encodedFrames)
-        emit sendEncodedRequested(encodedFrames);
 }
 
 void TcpConnection::onNetworkMessageCreated(const SharedNetworkMessage &networkMessage)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "EncodedFrames.h"
 #include "SharedNetworkMessage.h"
 
 #include <QByteArray>
@@ -51,12 +50,9 @@ public:
     void sendToClientWithDeletion(std::unique_ptr<client_server_protocol::NetworkMessage> networkMessage);
     // Sends a message that may go to other connections as well.
     void sendShared(const SharedNetworkMessage &networkMessage);
-    // Sends a message already framed for many connections.
-    void sendEncoded(const SharedEncodedFrames &encodedFrames);
 
 signals:
     void sendToClientWithDeletionRequested(const tcp_connection::SharedNetworkMessage &networkMessage);
-    void sendEncodedRequested(const tcp_connection::SharedEncodedFrames &encodedFrames);
     void userSessionIdSet(tcp_connection::TcpConnection *signalSender);
     // The message lives only while the signal is delivered.
     void networkMessage(const client_server_protocol::NetworkMessage &networkMessage,
@@ -69,6 +65,9 @@ private slots:
     void onDisconnectedFromHost();
 
 private:
+    // Sends one message to many connections with one hand-over per thread.
+    friend class TcpConnectionList;
+
     QByteArray m_connectionId;
     int m_clientProtocolVersion = -1;
     QByteArray m_userSessionId;

@@ -1,11 +1,17 @@
 #include "TcpConnectionList.h"
 
 #include "TcpConnection.h"
+#include "impl/TcpSocketWorker.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QPointer>
+#include <QThread>
 #include <QSet>
 
 namespace tcp_connection {
+
+using tcp_connection_impl::TcpSocketWorker;
 
 namespace {
 
@@ -68,14 +74,32 @@ void TcpConnectionList::sendToEach(const client_server_protocol::NetworkMessage 
     sendEncodedToEach(recipients, networkMessage);
 }
 
+// One hand-over per socket worker thread instead of one per connection: for
+// a room of a thousand members, a handful of cross-thread events per message.
+// The batch goes into the thread's queue like every other message to these
+// connections, so each connection's messages keep their order; a worker is
+// deleted only by an event posted after its connection is gone, which is
+// after this batch.
 void TcpConnectionList::sendEncodedToEach(const TcpConnectionList &recipients,
                                           const client_server_protocol::NetworkMessage &networkMessage)
 {
     if (recipients.isEmpty())
         return;
     const SharedEncodedFrames frames = EncodedFrames::of(networkMessage);
+    QHash<QThread *, QList<QPointer<TcpSocketWorker>>> workersByThread;
     for (TcpConnection *connection : recipients)
-        connection->sendEncoded(frames);
+        workersByThread[connection->m_worker->thread()].append(connection->m_worker);
+    for (const QList<QPointer<TcpSocketWorker>> &workers : std::as_const(workersByThread)) {
+        QMetaObject::invokeMethod(
+                workers.first(),
+                [workers, frames] {
+                    for (const QPointer<TcpSocketWorker> &worker : workers) {
+                        if (worker)
+                            worker->sendEncoded(frames);
+                    }
+                },
+                Qt::QueuedConnection);
+    }
 }
 
 } // namespace tcp_connection

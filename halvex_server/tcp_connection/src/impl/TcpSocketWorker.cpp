@@ -148,7 +148,23 @@ void TcpSocketWorker::appendFrame(const QByteArray &frame)
         return;
     }
     m_outBuffer.append(frame);
-    flushOutBuffer();
+    scheduleFlush();
+}
+
+// The messages already queued for this connection join the same write: under
+// load one TLS record and one system call carry many frames.
+void TcpSocketWorker::scheduleFlush()
+{
+    if (m_isFlushScheduled)
+        return;
+    m_isFlushScheduled = true;
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_isFlushScheduled = false;
+                flushOutBuffer();
+            },
+            Qt::QueuedConnection);
 }
 
 void TcpSocketWorker::flushOutBuffer()

@@ -41,6 +41,7 @@ public slots:
     // Runs once, on the worker thread.
     void start();
     void sendToClientWithDeletion(const tcp_connection::SharedNetworkMessage &networkMessage);
+    // Called on the worker's thread with a message framed for many connections.
     void sendEncoded(const tcp_connection::SharedEncodedFrames &encodedFrames);
 
 signals:
@@ -57,6 +58,7 @@ private:
     void readFrames();
     void dispatchPayload(const QByteArray &payload);
     void appendFrame(const QByteArray &frame);
+    void scheduleFlush();
     // Closes the socket at once; its disconnection ends the connection.
     void abortConnection();
 
@@ -67,6 +69,7 @@ private:
     GreenTimer *m_pingTimer = nullptr;
     GreenTimer *m_flushRetryTimer = nullptr;
     int m_refusedFrameCount = 0;
+    bool m_isFlushScheduled = false;
 };
 
 } // namespace tcp_connection_impl

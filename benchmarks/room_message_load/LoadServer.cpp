@@ -1,0 +1,86 @@
+#include "LoadServer.h"
+
+#include "HalvexServer.h"
+#include "HalvexServerSettings.h"
+#include "NetworkMessageProcessor.h"
+
+#include "TcpConnection.h"
+#include "engine/Engine.h"
+#include "engine/RoomEngine.h"
+#include "engine/UserEngine.h"
+#include "storage_cache/StorageCache.h"
+#include "storage_impl/StorageImpl.h"
+
+#include "prime/Clock.h"
+#include "rooms/Room.h"
+#include "user_to_room_relations/UserToRoomRelationList.h"
+#include "users/User.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+using namespace persistent_data_entities;
+
+namespace {
+
+qint64 seed(engine::Engine *engine, int memberCount)
+{
+    const qint64 now = Clock::current().utcMillis();
+    const QString passwordHash = User::passwordHashFromPassword(QString::fromLatin1(loadMemberPassword));
+    UserToRoomRelationList relations;
+    const qint64 roomId = engine->roomEngine()->nextRoomId();
+    for (int i = 1; i <= memberCount; ++i) {
+        const qint64 userId = engine->userEngine()->nextUserId();
+        engine->userEngine()->createUser(User(userId, QStringLiteral("member%1").arg(i), passwordHash,
+                                              UserStatus::Active, false, UserProperties(), now, now));
+        relations.append(UserToRoomRelation(userId, roomId, {}));
+    }
+    engine->roomEngine()->createRoom(Room(roomId, RoomType::Public, QStringLiteral("Load"), {}, now, now),
+                                     relations);
+    return roomId;
+}
+
+} // namespace
+
+int serveRoom(int memberCount)
+{
+    QTemporaryDir storageDir;
+    // The storage as the server program has it: SQLite behind the cache.
+    engine::Engine *engine = engine::Engine::create(
+            storage_cache::StorageCache::create(
+                    new storage_impl::StorageImpl(
+                            storageDir.filePath(QStringLiteral("halvex_server_database_v9.db")), nullptr),
+                    nullptr),
+            nullptr);
+    const qint64 roomId = seed(engine, memberCount);
+    {
+        halvex_server_core::HalvexServer server(
+                halvex_server_core::HalvexServerSettings(HostPort("127.0.0.1", 0), false,
+                                                         storageDir.filePath(QStringLiteral("attachments")),
+                                                         1800, 604800),
+                engine, nullptr);
+        auto *processor = new network_message_processor::NetworkMessageProcessor(&server, &server);
+        QObject::connect(&server, &halvex_server_core::HalvexServer::networkMessage, processor,
+                         &network_message_processor::NetworkMessageProcessor::onNetworkMessage);
+        server.restartTcpUdpListeners();
+        std::printf("%d %lld\n", server.listeningHostPort().port(), static_cast<long long>(roomId));
+        std::fflush(stdout);
+        // Serves until the parent closes our standard input.
+        QSocketNotifier stdinClosed(0, QSocketNotifier::Read);
+        QObject::connect(&stdinClosed, &QSocketNotifier::activated, &server, [&stdinClosed] {
+            char byte;
+            if (::read(0, &byte, 1) <= 0) {
+                stdinClosed.setEnabled(false);
+                QCoreApplication::quit();
+            }
+        });
+        QCoreApplication::exec();
+    }
+    delete engine;
+    return 0;
+}
