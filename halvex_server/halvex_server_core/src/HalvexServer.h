@@ -138,6 +138,7 @@ private:
     // The session info watcher and, over the engine, the session preserver and
     // the permission change watchers; then the UDP relay and its handler.
     void buildSessionWatchers();
+    void holdMessagesUntilCommitted();
 
     HalvexServerSettings m_settings;
     qint64 m_startUtcMillis;
