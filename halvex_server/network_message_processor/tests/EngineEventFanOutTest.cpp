@@ -36,6 +36,9 @@ protected:
         m_admin = loggedInClient(QStringLiteral("root"), QStringLiteral("r"));
         m_user = loggedInClient(QStringLiteral("user"), QStringLiteral("u"));
         ASSERT_TRUE(m_admin && m_user);
+        // The presence and session events of the two logins come first.
+        m_admin->messagesWithin(silenceMs);
+        m_user->messagesWithin(silenceMs);
     }
 
     void TearDown() override
