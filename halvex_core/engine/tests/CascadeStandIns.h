@@ -138,6 +138,7 @@ public:
         return m_real->userSessionSnapshotDao();
     }
     const QString &databaseFilePathName() const override { return m_real->databaseFilePathName(); }
+    bool hasUncommittedWrites() const override { return m_real->hasUncommittedWrites(); }
 
     ::testing::NiceMock<MockAttachmentDao> m_attachmentDao;
 
@@ -182,6 +183,7 @@ public:
     }
     engine::LocalDataItemEngine *localDataItemEngine() override { return nullptr; }
     QString databaseFilePathName() override { return m_storage->databaseFilePathName(); }
+    bool hasUncommittedWrites() const override { return m_storage->hasUncommittedWrites(); }
     engine::ServerPropertyEngine *serverPropertyEngine() override { return nullptr; }
     engine::UserSessionSnapshotEngine *userSessionSnapshotEngine() override
     {

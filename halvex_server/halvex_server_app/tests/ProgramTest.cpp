@@ -169,12 +169,7 @@ QStringList postMessages(halvex_test_client::TestClient *client, const QString &
 // Killed at random moments while a client posts, the server loses no message
 // whose creation it has answered, and its database stays sound. The number
 // of kills is HALVEX_CRASH_ROUNDS, 3 when not set.
-//
-// Disabled while it fails: a response leaves for the socket thread before
-// the turn's transaction commits (the commit waits for a zero timer), so the
-// last answered message of a round is lost in about one kill of three. Run it
-// with --gtest_also_run_disabled_tests once responses wait for the commit.
-TEST_F(ProgramTest, DISABLED_MessagesAnsweredBeforeASigkillSurviveIt)
+TEST_F(ProgramTest, MessagesAnsweredBeforeASigkillSurviveIt)
 {
     const int rounds = qEnvironmentVariableIsSet("HALVEX_CRASH_ROUNDS")
         ? qEnvironmentVariableIntValue("HALVEX_CRASH_ROUNDS")

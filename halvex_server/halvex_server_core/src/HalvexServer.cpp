@@ -18,8 +18,10 @@
 #include "impl/EngineTlsOptionsSource.h"
 #include "impl/EngineUserLookup.h"
 
+#include "OutgoingMessageGate.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
+#include "engine/Engine.h"
 #include "udp_datagram_processor/UdpDatagramProcessor.h"
 #include "messages/connection/UdpCryptKeyChangedEvent.h"
 
@@ -68,6 +70,23 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, const EngineAda
     adapters.userLookup->setParent(this);
     adapters.tlsOptionsSource->setParent(this);
     m_engineEventHandler = new EngineEventHandler(this);
+    holdMessagesUntilCommitted();
+}
+
+// One transaction per event-loop turn, committed when the turn ends: a
+// response or event that left before that would announce a change that a
+// crash can still undo. What the turn sends waits for the commit – at most
+// the rest of the turn – and is dropped, its connections closed, when the
+// commit fails.
+void HalvexServer::holdMessagesUntilCommitted()
+{
+    tcp_connection::OutgoingMessageGate *gate = m_tcpConnectionPool->outgoingMessageGate();
+    engine::Engine *engine = m_engine;
+    gate->setHoldCondition([engine] { return engine->hasUncommittedWrites(); });
+    connect(engine, &engine::Engine::writesCommitted, gate,
+            &tcp_connection::OutgoingMessageGate::release);
+    connect(engine, &engine::Engine::writesRolledBack, gate,
+            &tcp_connection::OutgoingMessageGate::discardAndClose);
 }
 
 HalvexServer::HalvexServer(const HalvexServerSettings &settings, UserLookup *userLookup,

@@ -51,7 +51,8 @@ class UserSessionPool;
 // leaves through networkMessage; the server takes no decisions about them.
 //
 // Over the engine, the server also carries every change of the data to the
-// clients that may see it (EngineEventHandler). The transport alone runs
+// clients that may see it (EngineEventHandler), and nothing it sends leaves
+// before the writes of its turn are committed. The transport alone runs
 // over stand-ins for the database: a user lookup and a TLS options source,
 // which the server does not own and which must outlive it.
 class HalvexServer : public QObject
@@ -138,6 +139,7 @@ private:
     // The session info watcher and, over the engine, the session preserver and
     // the permission change watchers; then the UDP relay and its handler.
     void buildSessionWatchers();
+    void holdMessagesUntilCommitted();
 
     HalvexServerSettings m_settings;
     qint64 m_startUtcMillis;

@@ -7,7 +7,10 @@
 #include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
 #include "engine/UserSessionSnapshotEngine.h"
+#include "messages/connection/ServerErrorEvent.h"
 #include "messages/connection/UdpCryptKeyChangedEvent.h"
+#include "OutgoingMessageGate.h"
+#include "TcpConnectionPool.h"
 
 #include "permissions/RoomPermissions.h"
 #include "serialization/ArgMap.h"
@@ -200,6 +203,47 @@ TEST_F(ServerOverEngineTest, HealthIsResampledOnlyAfterMoreThanASecond)
     EXPECT_EQ(second.tcpDataInputInBytesPerSecond() + second.tcpDataOutputInBytesPerSecond()
                       + second.udpDataInputInBytesPerSecond() + second.udpDataOutputInBytesPerSecond(),
               0);
+}
+
+// What the server sends in a turn with writes waits for their commit, so a
+// crash cannot lose a change that a client was already told of. When the
+// commit fails, the held message never leaves: its client is disconnected
+// instead and learns the truth when it connects again.
+TEST_F(ServerOverEngineTest, WhatATurnWithWritesSendsWaitsForTheirCommit)
+{
+    using client_server_protocol::ServerErrorEvent;
+    halvex_test_client::TestClient *first = nullptr;
+    halvex_test_client::TestClient *second = nullptr;
+    ASSERT_TRUE(login(1, &first));
+    const QPointer<tcp_connection::TcpConnection> firstConnection = m_lastConnection;
+    ASSERT_TRUE(login(2, &second));
+    const QPointer<tcp_connection::TcpConnection> secondConnection = m_lastConnection;
+    const tcp_connection::OutgoingMessageGate *gate
+            = m_server->tcpConnectionPool()->outgoingMessageGate();
+    const auto createUser = [this](qint64 userId) {
+        m_engine->userEngine()->createUser(User(userId, QStringLiteral("user%1").arg(userId),
+                                                QStringLiteral("hash"), UserStatus::Active, false,
+                                                {}, 1, 1));
+    };
+
+    createUser(3);
+    firstConnection->sendToClient(ServerErrorEvent(QStringLiteral("stored")));
+    ASSERT_TRUE(m_engine->hasUncommittedWrites());
+    EXPECT_GE(gate->heldCount(), 1);
+    const auto stored = first->expectPassingOver<ServerErrorEvent>();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->explanation(), QStringLiteral("stored"));
+    EXPECT_FALSE(m_engine->hasUncommittedWrites());
+
+    createUser(4);
+    secondConnection->sendToClient(ServerErrorEvent(QStringLiteral("lost")));
+    // As after a COMMIT that failed.
+    emit m_engine->writesRolledBack();
+
+    EXPECT_EQ(gate->heldCount(), 0);
+    EXPECT_TRUE(test_support::waitUntil(
+            [second] { return second->socket().state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back:"), 1);
 }
 
 } // namespace

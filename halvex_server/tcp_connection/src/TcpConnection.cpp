@@ -1,5 +1,7 @@
 #include "TcpConnection.h"
 
+#include "OutgoingMessageGate.h"
+
 #include "impl/TcpSocketWorker.h"
 #include "impl/TcpSocketWorkerThread.h"
 
@@ -13,11 +15,13 @@ namespace tcp_connection {
 using client_server_protocol::NetworkMessage;
 using tcp_connection_impl::TcpSocketWorker;
 
-TcpConnection::TcpConnection(QTcpSocket *socket, QObject *parent)
+TcpConnection::TcpConnection(QTcpSocket *socket, OutgoingMessageGate *outgoingMessageGate,
+                             QObject *parent)
     : QObject(parent)
     , m_connectionId(RandomUtil::randomBytes(connectionIdSize))
     , m_worker(new TcpSocketWorker(socket))
     , m_peerAddress(socket->peerAddress())
+    , m_outgoingMessageGate(outgoingMessageGate)
 {
     static const int registered = qRegisterMetaType<SharedNetworkMessage>();
     Q_UNUSED(registered);
@@ -80,13 +84,25 @@ void TcpConnection::sendToClient(const NetworkMessage &networkMessage)
 void TcpConnection::sendToClientWithDeletion(std::unique_ptr<NetworkMessage> networkMessage)
 {
     if (networkMessage)
-        emit sendToClientWithDeletionRequested(SharedNetworkMessage(networkMessage.release()));
+        sendShared(SharedNetworkMessage(networkMessage.release()));
 }
 
 void TcpConnection::sendShared(const SharedNetworkMessage &networkMessage)
 {
-    if (networkMessage)
-        emit sendToClientWithDeletionRequested(networkMessage);
+    if (!networkMessage)
+        return;
+    OutgoingMessageGate::handOver(m_outgoingMessageGate.data(), TcpConnectionList {this},
+                                  [networkMessage](const TcpConnectionList &recipients) {
+                                      for (TcpConnection *connection : recipients)
+                                          emit connection->sendToClientWithDeletionRequested(
+                                                  networkMessage);
+                                  });
+}
+
+void TcpConnection::closeAfterPendingWrites()
+{
+    QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::closeAfterPendingWrites,
+                              Qt::QueuedConnection);
 }
 
 void TcpConnection::onNetworkMessageCreated(const SharedNetworkMessage &networkMessage)

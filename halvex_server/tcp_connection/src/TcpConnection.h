@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -15,6 +16,8 @@ class TcpSocketWorker;
 }
 
 namespace tcp_connection {
+
+class OutgoingMessageGate;
 
 // One client connection of the binary protocol as the main thread sees it:
 // a random id, the client's protocol version learnt at the handshake and the
@@ -29,7 +32,8 @@ public:
     static constexpr int connectionIdSize = 16;
 
     // Takes the socket and starts reading it on one of the worker threads.
-    TcpConnection(QTcpSocket *socket, QObject *parent);
+    // Without a gate, messages are handed over at once.
+    TcpConnection(QTcpSocket *socket, OutgoingMessageGate *outgoingMessageGate, QObject *parent);
     ~TcpConnection() override;
 
     const QByteArray &connectionId() const { return m_connectionId; }
@@ -50,6 +54,9 @@ public:
     void sendToClientWithDeletion(std::unique_ptr<client_server_protocol::NetworkMessage> networkMessage);
     // Sends a message that may go to other connections as well.
     void sendShared(const SharedNetworkMessage &networkMessage);
+    // Writes what was handed over before, then closes; the disconnection
+    // follows as for a client that left.
+    void closeAfterPendingWrites();
 
 signals:
     void sendToClientWithDeletionRequested(const tcp_connection::SharedNetworkMessage &networkMessage);
@@ -73,6 +80,8 @@ private:
     QByteArray m_userSessionId;
     tcp_connection_impl::TcpSocketWorker *m_worker;
     QHostAddress m_peerAddress;
+    // Goes before the connections when its pool is torn down.
+    QPointer<OutgoingMessageGate> m_outgoingMessageGate;
 };
 
 } // namespace tcp_connection

@@ -1,5 +1,6 @@
 #include "TcpConnectionList.h"
 
+#include "OutgoingMessageGate.h"
 #include "TcpConnection.h"
 #include "impl/TcpSocketWorker.h"
 
@@ -74,18 +75,34 @@ void TcpConnectionList::sendToEach(const client_server_protocol::NetworkMessage 
     sendEncodedToEach(recipients, networkMessage);
 }
 
-// One hand-over per socket worker thread instead of one per connection: for
-// a room of a thousand members, a handful of cross-thread events per message.
-// The batch goes into the thread's queue like every other message to these
-// connections, so each connection's messages keep their order; a worker is
-// deleted only by an event posted after its connection is gone, which is
-// after this batch.
+// Encoded once, whichever gate each recipient's messages pass; the
+// connections of one pool share one gate.
 void TcpConnectionList::sendEncodedToEach(const TcpConnectionList &recipients,
                                           const client_server_protocol::NetworkMessage &networkMessage)
 {
     if (recipients.isEmpty())
         return;
     const SharedEncodedFrames frames = EncodedFrames::of(networkMessage);
+    QHash<OutgoingMessageGate *, TcpConnectionList> recipientsByGate;
+    for (TcpConnection *connection : recipients)
+        recipientsByGate[connection->m_outgoingMessageGate.data()].append(connection);
+    for (auto it = recipientsByGate.cbegin(); it != recipientsByGate.cend(); ++it) {
+        OutgoingMessageGate::handOver(it.key(), it.value(),
+                                      [frames](const TcpConnectionList &existing) {
+                                          handOverToWorkerThreads(existing, frames);
+                                      });
+    }
+}
+
+// One hand-over per socket worker thread instead of one per connection: for
+// a room of a thousand members, a handful of cross-thread events per message.
+// The batch goes into the thread's queue like every other message to these
+// connections, so each connection's messages keep their order; a worker is
+// deleted only by an event posted after its connection is gone, which is
+// after this batch.
+void TcpConnectionList::handOverToWorkerThreads(const TcpConnectionList &recipients,
+                                                const SharedEncodedFrames &frames)
+{
     QHash<QThread *, QList<QPointer<TcpSocketWorker>>> workersByThread;
     for (TcpConnection *connection : recipients)
         workersByThread[connection->m_worker->thread()].append(connection->m_worker);

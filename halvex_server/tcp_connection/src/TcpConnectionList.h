@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EncodedFrames.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -32,6 +34,8 @@ public:
 private:
     static void sendEncodedToEach(const TcpConnectionList &recipients,
                                   const client_server_protocol::NetworkMessage &networkMessage);
+    static void handOverToWorkerThreads(const TcpConnectionList &recipients,
+                                        const SharedEncodedFrames &frames);
 };
 
 } // namespace tcp_connection

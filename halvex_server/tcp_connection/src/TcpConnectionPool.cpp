@@ -1,11 +1,13 @@
 #include "TcpConnectionPool.h"
 
+#include "OutgoingMessageGate.h"
 #include "TcpConnection.h"
 
 namespace tcp_connection {
 
 TcpConnectionPool::TcpConnectionPool(QObject *parent)
     : QObject(parent)
+    , m_outgoingMessageGate(new OutgoingMessageGate(this))
 {
 }
 
@@ -21,7 +23,7 @@ TcpConnectionPool::~TcpConnectionPool()
 
 TcpConnection *TcpConnectionPool::createConnection(QTcpSocket *socket)
 {
-    auto *connection = new TcpConnection(socket, this);
+    auto *connection = new TcpConnection(socket, m_outgoingMessageGate, this);
     m_connectionsById.insert(connection->connectionId(), connection);
     connect(connection, &TcpConnection::networkMessage, this, &TcpConnectionPool::networkMessage);
     connect(connection, &TcpConnection::disconnectedFromHost, connection, &QObject::deleteLater);

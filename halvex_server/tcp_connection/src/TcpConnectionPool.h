@@ -14,6 +14,7 @@ class NetworkMessage;
 
 namespace tcp_connection {
 
+class OutgoingMessageGate;
 class TcpConnection;
 
 // Owns every live binary-protocol connection, finds them by connection id
@@ -34,6 +35,9 @@ public:
     // Most recently bound first; empty when none.
     TcpConnectionList connectionsByUserSessionId(const QByteArray &userSessionId) const;
     int connectionCount() const { return int(m_connectionsById.size()); }
+    // What every message to these connections passes; it holds nothing
+    // until given a hold condition.
+    OutgoingMessageGate *outgoingMessageGate() const { return m_outgoingMessageGate; }
 
 signals:
     void connectionCreated(tcp_connection::TcpConnection *connection);
@@ -51,6 +55,7 @@ private slots:
     void onConnectionIsAboutToBeDestroyed(tcp_connection::TcpConnection *connection);
 
 private:
+    OutgoingMessageGate *m_outgoingMessageGate;
     QHash<QByteArray, TcpConnection *> m_connectionsById;
     QMultiHash<QByteArray, TcpConnection *> m_connectionsByUserSessionId;
 };

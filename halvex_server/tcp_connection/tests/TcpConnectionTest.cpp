@@ -1,6 +1,10 @@
+#include "OutgoingMessageGate.h"
 #include "TcpConnection.h"
 #include "TcpConnectionList.h"
 #include "TcpConnectionPool.h"
+#include "impl/FrameCutter.h"
+
+#include "messages/connection/ServerErrorEvent.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
@@ -30,12 +34,36 @@ protected:
         QTcpSocket *socket = m_server.nextPendingConnection();
         socket->setParent(nullptr);
         m_clients.push_back(std::move(client));
+        m_inputs.emplace_back();
+        m_texts.emplace_back();
         return m_pool.createConnection(socket);
+    }
+
+    // The explanations of the ServerErrorEvents that the client of the
+    // index-th connection has received so far.
+    QStringList received(size_t index)
+    {
+        m_inputs[index].append(m_clients[index]->readAll());
+        for (const QByteArray &payload :
+             tcp_connection_impl::FrameCutter::cut(&m_inputs[index], 0x10000).payloads) {
+            const auto message = client_server_protocol::NetworkMessage::createFromByteArray(payload);
+            m_texts[index].append(
+                    static_cast<const client_server_protocol::ServerErrorEvent &>(*message)
+                            .explanation());
+        }
+        return m_texts[index];
+    }
+
+    static void send(TcpConnection *connection, const char *text)
+    {
+        connection->sendToClient(client_server_protocol::ServerErrorEvent(QString::fromLatin1(text)));
     }
 
     QTcpServer m_server;
     TcpConnectionPool m_pool {nullptr};
     std::vector<std::unique_ptr<QTcpSocket>> m_clients;
+    std::vector<QByteArray> m_inputs;
+    std::vector<QStringList> m_texts;
 };
 
 TEST_F(TcpConnectionTest, SessionIsBoundOnceAndIndexedNewestFirst)
@@ -91,6 +119,72 @@ TEST_F(TcpConnectionTest, ListsSkipNullsDuplicatesAndUnhandshakenConnections)
     TcpConnectionList removing = list;
     removing.removeAllByUserSessionId("x");
     EXPECT_EQ(removing, TcpConnectionList {b});
+}
+
+// While the gate holds, a message to one connection and one to many wait
+// in order, and so does whatever follows them; released, each client gets
+// its messages in the order in which they were sent.
+TEST_F(TcpConnectionTest, HeldMessagesLeaveInTheirOrderWhenReleased)
+{
+    TcpConnection *a = connect();
+    TcpConnection *b = connect();
+    ASSERT_TRUE(a && b);
+    a->setClientProtocolVersion(0);
+    b->setClientProtocolVersion(0);
+    OutgoingMessageGate *gate = m_pool.outgoingMessageGate();
+    bool holding = false;
+    gate->setHoldCondition([&holding] { return holding; });
+
+    send(a, "before");
+    holding = true;
+    send(a, "one");
+    TcpConnectionList {a, b}.sendToAll(client_server_protocol::ServerErrorEvent("all"));
+    holding = false;
+    send(a, "after");
+    EXPECT_EQ(gate->heldCount(), 3);
+    ASSERT_TRUE(waitUntil([this] { return !received(0).isEmpty(); }));
+    EXPECT_EQ(received(0), QStringList {"before"});
+    EXPECT_TRUE(received(1).isEmpty());
+
+    gate->release();
+
+    EXPECT_EQ(gate->heldCount(), 0);
+    ASSERT_TRUE(waitUntil([this] { return received(0).size() == 4 && received(1).size() == 1; }))
+            << received(0).join(',').toStdString();
+    EXPECT_EQ(received(0), (QStringList {"before", "one", "all", "after"}));
+    EXPECT_EQ(received(1), QStringList {"all"});
+}
+
+// The held messages may report writes that were rolled back: they never
+// leave, and the connections they were for are closed after what was sent
+// before them. A connection with nothing held stays.
+TEST_F(TcpConnectionTest, DiscardedMessagesCloseTheirConnectionsOnly)
+{
+    TcpConnection *a = connect();
+    TcpConnection *b = connect();
+    ASSERT_TRUE(a && b);
+    OutgoingMessageGate *gate = m_pool.outgoingMessageGate();
+    bool holding = false;
+    gate->setHoldCondition([&holding] { return holding; });
+    send(a, "before");
+    holding = true;
+    send(a, "rolled back");
+
+    gate->discardAndClose();
+    holding = false;
+
+    EXPECT_EQ(gate->heldCount(), 0);
+    ASSERT_TRUE(waitUntil([this] {
+        // Read while it arrives, as a client would.
+        return !received(0).isEmpty() && m_pool.connectionCount() == 1
+                && m_clients[0]->state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_EQ(received(0), QStringList {"before"});
+    EXPECT_EQ(m_clients[1]->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back: 1 held message(s) dropped, 1 connection(s) closed."), 1);
+    send(b, "still served");
+    ASSERT_TRUE(waitUntil([this] { return !received(1).isEmpty(); }));
+    EXPECT_EQ(received(1), QStringList {"still served"});
 }
 
 } // namespace

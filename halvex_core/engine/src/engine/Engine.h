@@ -57,9 +57,16 @@ public:
     virtual QString databaseFilePathName() = 0;
     virtual ServerPropertyEngine *serverPropertyEngine() = 0;
     virtual UserSessionSnapshotEngine *userSessionSnapshotEngine() = 0;
+    // Whether changes of this event-loop turn still wait for their commit:
+    // until writesCommitted or writesRolledBack, a crash would lose them.
+    virtual bool hasUncommittedWrites() const = 0;
 
 signals:
     void engineEvent(const engine::EngineEvent &event);
+    // The storage's commit of a turn's changes, and its failure: the changes
+    // announced since the last of these two are then stored, or lost.
+    void writesCommitted();
+    void writesRolledBack();
 };
 
 } // namespace engine

@@ -43,6 +43,8 @@ EngineImpl::EngineImpl(storage::Storage *storage, QObject *parent)
     , m_serverPropertyEngine(createSubEngine<ServerPropertyEngineImpl>())
     , m_userSessionSnapshotEngine(createSubEngine<UserSessionSnapshotEngineImpl>())
 {
+    connect(m_storage, &storage::Storage::writesCommitted, this, &Engine::writesCommitted);
+    connect(m_storage, &storage::Storage::writesRolledBack, this, &Engine::writesRolledBack);
 }
 
 EngineImpl::~EngineImpl() = default;
@@ -102,6 +104,11 @@ engine::LocalDataItemEngine *EngineImpl::localDataItemEngine()
 QString EngineImpl::databaseFilePathName()
 {
     return m_storage->databaseFilePathName();
+}
+
+bool EngineImpl::hasUncommittedWrites() const
+{
+    return m_storage->hasUncommittedWrites();
 }
 
 engine::ServerPropertyEngine *EngineImpl::serverPropertyEngine()

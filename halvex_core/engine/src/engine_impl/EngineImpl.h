@@ -27,6 +27,7 @@ public:
     QString databaseFilePathName() override;
     engine::ServerPropertyEngine *serverPropertyEngine() override;
     engine::UserSessionSnapshotEngine *userSessionSnapshotEngine() override;
+    bool hasUncommittedWrites() const override;
 
 public slots:
     void emitEngineEvent(const engine::EngineEvent &event);

@@ -46,8 +46,14 @@ public:
     virtual UserSessionSnapshotDao *userSessionSnapshotDao() = 0;
     // The database file path exactly as the storage was created with.
     virtual const QString &databaseFilePathName() const = 0;
+    // Whether writes of this event-loop turn still wait for their commit: a
+    // crash now would lose them. One of the two signals below ends the wait.
+    virtual bool hasUncommittedWrites() const = 0;
 
 signals:
+    // The writes of an event-loop turn are committed: a crash no longer
+    // loses them, so whatever reports them may leave the process.
+    void writesCommitted();
     // The writes of an event-loop turn failed to commit and were rolled back:
     // whatever a reader learnt from them is no longer in the database.
     void writesRolledBack();

@@ -6,6 +6,7 @@
 #include "storage/UserDao.h"
 #include "storage_impl/DatabaseSchema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -73,6 +74,26 @@ TEST_F(StorageImplTest, WritesOfTheLastTurnAreCommittedWhenTheStorageGoes)
     EXPECT_FALSE(QSqlDatabase::contains(databasePath()));
     open();
     EXPECT_FALSE(m_storage->roomDao()->findRoomByRoomId(1).isNull());
+}
+
+// What reports a write may leave the process only once the write is
+// committed: the storage tells that it waits, and when the wait is over.
+TEST_F(StorageImplTest, WritesWaitForTheCommitThatAnnouncesThem)
+{
+    int commits = 0;
+    QObject::connect(m_storage.get(), &storage::Storage::writesCommitted, [&commits] { ++commits; });
+    m_storage->userDao()->findUserByUserName("anna");
+    EXPECT_FALSE(m_storage->hasUncommittedWrites());
+
+    m_storage->userDao()->insertUser(sampleUser(m_storage->userDao()->nextUserId(), "anna"));
+    m_storage->roomDao()->insertRoom(sampleRoom(1));
+    EXPECT_TRUE(m_storage->hasUncommittedWrites());
+    EXPECT_EQ(commits, 0);
+
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(m_storage->hasUncommittedWrites());
+    EXPECT_EQ(commits, 1);
 }
 
 TEST_F(StorageImplTest, AccessorsAreStableAndThePathIsKeptAsGiven)

@@ -7,10 +7,12 @@
 #include "test_support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -114,6 +116,36 @@ TEST_F(TransactionAutomatorTest, WritesOfOneTurnCommitTogetherWhenTheLoopRuns)
     EXPECT_TRUE(QSqlQuery(m_database).exec(QStringLiteral("BEGIN TRANSACTION")));
     exec(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 3);
+}
+
+// A busy server always has queued events (requests from the socket
+// threads); the turn's commit, and with it every answer held for it, must
+// not wait for a quiet moment.
+TEST_F(TransactionAutomatorTest, CommitIsNotStarvedByAContinuousStreamOfQueuedEvents)
+{
+    constexpr int streamLimit = 10000;
+    QEventLoop loop;
+    QObject context;
+    int eventsBeforeCommit = 0;
+    std::function<void()> next = [&] {
+        if (!isPending() || eventsBeforeCommit == streamLimit) {
+            loop.quit();
+            return;
+        }
+        ++eventsBeforeCommit;
+        QMetaObject::invokeMethod(&context, next, Qt::QueuedConnection);
+    };
+    insertParent(1);
+    ASSERT_TRUE(isPending());
+    // Two events queued at any time, so the queue is never empty.
+    QMetaObject::invokeMethod(&context, next, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&context, next, Qt::QueuedConnection);
+
+    loop.exec();
+
+    EXPECT_FALSE(isPending());
+    EXPECT_LT(eventsBeforeCommit, 10) << "queued events ran before the commit";
+    EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 1);
 }
 
 TEST_F(TransactionAutomatorTest, FailedCommitRollsBackAndLeavesTheDatabaseUsable)

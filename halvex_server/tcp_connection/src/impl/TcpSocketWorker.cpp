@@ -188,6 +188,13 @@ void TcpSocketWorker::flushOutBuffer()
     m_socket->flush();
 }
 
+// A graceful close: what the client was sent before still reaches it.
+void TcpSocketWorker::closeAfterPendingWrites()
+{
+    flushOutBuffer();
+    m_socket->disconnectFromHost();
+}
+
 void TcpSocketWorker::onPingTimeout()
 {
     qDebug() << "Ping timeout.";

@@ -43,6 +43,7 @@ public slots:
     void sendToClientWithDeletion(const tcp_connection::SharedNetworkMessage &networkMessage);
     // Called on the worker's thread with a message framed for many connections.
     void sendEncoded(const tcp_connection::SharedEncodedFrames &encodedFrames);
+    void closeAfterPendingWrites();
 
 signals:
     void networkMessageCreated(const tcp_connection::SharedNetworkMessage &networkMessage);

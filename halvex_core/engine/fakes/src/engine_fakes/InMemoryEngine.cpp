@@ -72,6 +72,11 @@ QString InMemoryEngine::databaseFilePathName()
     return {};
 }
 
+bool InMemoryEngine::hasUncommittedWrites() const
+{
+    return false;
+}
+
 engine::ServerPropertyEngine *InMemoryEngine::serverPropertyEngine()
 {
     return m_serverPropertyEngine;

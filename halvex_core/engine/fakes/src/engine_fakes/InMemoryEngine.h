@@ -37,6 +37,8 @@ public:
     QString databaseFilePathName() override;
     engine::ServerPropertyEngine *serverPropertyEngine() override;
     engine::UserSessionSnapshotEngine *userSessionSnapshotEngine() override;
+    // Memory keeps nothing across a crash: no write waits for a commit.
+    bool hasUncommittedWrites() const override;
 
     // How many lookups the sub-engines have answered since the last reset.
     int lookupCount() const { return m_lookupCount; }

@@ -56,6 +56,7 @@ StorageCacheImpl::StorageCacheImpl(storage::Storage *storage, QObject *parent)
     // is not known, so all of them forget.
     connect(m_storage, &Storage::writesRolledBack, this, &StorageCacheImpl::clearAllCaches);
     connect(m_storage, &Storage::writesRolledBack, this, &Storage::writesRolledBack);
+    connect(m_storage, &Storage::writesCommitted, this, &Storage::writesCommitted);
 
     loadFromLocalDataItem();
 }
@@ -141,6 +142,11 @@ storage::UserSessionSnapshotDao *StorageCacheImpl::userSessionSnapshotDao()
 const QString &StorageCacheImpl::databaseFilePathName() const
 {
     return m_storage->databaseFilePathName();
+}
+
+bool StorageCacheImpl::hasUncommittedWrites() const
+{
+    return m_storage->hasUncommittedWrites();
 }
 
 void StorageCacheImpl::clearAllCaches()

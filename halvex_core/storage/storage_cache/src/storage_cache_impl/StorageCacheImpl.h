@@ -43,6 +43,7 @@ public:
     storage::ServerPropertyDao *serverPropertyDao() override;
     storage::UserSessionSnapshotDao *userSessionSnapshotDao() override;
     const QString &databaseFilePathName() const override;
+    bool hasUncommittedWrites() const override;
 
     void clearAllCaches() override;
     // "StorageCacheImpl[" + every cache's text, joined by ", " + "]"

@@ -130,6 +130,11 @@ const QString &StorageImpl::databaseFilePathName() const
     return m_databaseFilePathName;
 }
 
+bool StorageImpl::hasUncommittedWrites() const
+{
+    return m_preparedQueryPool && m_preparedQueryPool->transactionAutomator()->isTransactionPending();
+}
+
 void StorageImpl::openDatabase()
 {
     const QString folder = QFileInfo(m_databaseFilePathName).absolutePath();
@@ -157,6 +162,8 @@ void StorageImpl::executePragma(const QString &pragma)
 void StorageImpl::createDaos()
 {
     m_preparedQueryPool = std::make_unique<PreparedQueryPool>(m_sqlDatabase.get());
+    connect(m_preparedQueryPool->transactionAutomator(), &TransactionAutomator::committed, this,
+            &Storage::writesCommitted);
     connect(m_preparedQueryPool->transactionAutomator(), &TransactionAutomator::rolledBack, this,
             &Storage::writesRolledBack);
     m_entityIdCounterDao = std::make_unique<EntityIdCounterDaoImpl>(m_preparedQueryPool.get());

@@ -54,6 +54,7 @@ public:
     storage::ServerPropertyDao *serverPropertyDao() override;
     storage::UserSessionSnapshotDao *userSessionSnapshotDao() override;
     const QString &databaseFilePathName() const override;
+    bool hasUncommittedWrites() const override;
 
 private:
     void openDatabase();

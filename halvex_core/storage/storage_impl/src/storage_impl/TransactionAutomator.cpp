@@ -54,8 +54,10 @@ void TransactionAutomator::commitTransaction()
     m_commitTimer->stop();
     QSqlQuery query(*m_database);
     query.exec(QStringLiteral("COMMIT"));
-    if (!query.lastError().isValid())
+    if (!query.lastError().isValid()) {
+        emit committed();
         return;
+    }
     const QString errorText = sqlErrorToString(query.lastError());
     rollBackAfterFailedCommit();
     emit rolledBack();

@@ -35,6 +35,8 @@ public slots:
     void commitTransaction();
 
 signals:
+    // Emitted after every COMMIT that succeeded.
+    void committed();
     // Emitted after the rollback of a failed COMMIT, before the throw.
     void rolledBack();
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "TcpConnectionList.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace tcp_connection {
+
+// The one place where the messages to the connections of a pool leave the
+// main thread for the socket worker threads. While the hold condition is
+// true – the storage has writes that a crash could still lose – every hand-
+// over waits here, so that no client is told of a change before it is
+// stored: release() hands the waiting ones over in their order once the
+// writes are committed; discardAndClose() drops them when the writes were
+// rolled back, and closes the connections they were for instead (their
+// clients learn the truth when they connect again, rather than a success
+// that did not happen).
+//
+// Once a hand-over waits, every later one waits behind it, so each
+// connection's messages keep their order. Main thread only.
+class OutgoingMessageGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Called with the recipients that still exist when it runs.
+    using HandOver = std::function<void(const TcpConnectionList &recipients)>;
+
+    explicit OutgoingMessageGate(QObject *parent);
+    ~OutgoingMessageGate() override;
+
+    // Asked at every hand-over; without one nothing waits.
+    void setHoldCondition(std::function<bool()> holdCondition);
+    bool isHolding() const;
+    int heldCount() const { return int(m_held.size()); }
+
+    // Runs handOver(recipients) at once, or keeps it while the gate holds.
+    // A null gate (its pool is being torn down) holds nothing.
+    template<typename Function>
+    static void handOver(OutgoingMessageGate *gate, const TcpConnectionList &recipients,
+                         Function &&handOver)
+    {
+        if (gate && gate->isHolding())
+            gate->hold(recipients, std::forward<Function>(handOver));
+        else
+            handOver(recipients);
+    }
+
+public slots:
+    // Hands over what waits, in order, to the recipients still connected.
+    void release();
+    // Drops what waits and closes every connection it was for.
+    void discardAndClose();
+
+private:
+    struct Held
+    {
+        QList<QPointer<TcpConnection>> recipients;
+        HandOver handOver;
+    };
+
+    void hold(const TcpConnectionList &recipients, HandOver handOver);
+    static TcpConnectionList existing(const QList<QPointer<TcpConnection>> &recipients);
+
+    std::function<bool()> m_holdCondition;
+    std::vector<Held> m_held;
+};
+
+} // namespace tcp_connection
