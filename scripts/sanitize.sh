@@ -13,8 +13,10 @@ shift || true
 jobs=${HALVEX_JOBS:-$(nproc)}
 
 # Tests that fork (death tests) or start programs (openssl, the fuzz-free
-# child of the crash report test).
-tsan_excluded='*DeathTest*:*CrashReportEndToEnd*:SslCertificateTest.*:AesCryptTest.*OpenSsl*:FileHashCalculatorTest.*Sha*sum*:TcpListenerTest.*'
+# child of the crash report test, sha*sum, the server program itself, a
+# short-lived process whose pid is left in a stale lock file).
+tsan_excluded='*DeathTest*:*CrashReportEndToEnd*:SslCertificateTest.*:AesCryptTest.*Openssl*:FileHashCalculatorTest.*Sha*sum*:TcpListenerTest.*'
+tsan_excluded+=':FileHashCalculatorTest.RestartRulesAndInterruption:ProgramTest.*:ServerInstanceTest.LockLeftByAProcessThatNoLongerRunsDoesNotBlock'
 
 ./scripts/install-deps.sh clang libclang-rt-14-dev
 
@@ -38,7 +40,10 @@ if [[ $which == asan || $which == all ]]; then
 fi
 
 if [[ $which == tsan || $which == all ]]; then
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.txt \
+    # ignore_noninstrumented_modules: the interceptors (free, memcpy, write,
+    # pthread_*) called from inside Qt, glib and OpenSSL, which are not built for
+    # ThreadSanitizer, report nothing: their own locking is invisible to it.
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$suppressions/tsan.txt \
     GTEST_FILTER="-$tsan_excluded" \
         build_and_test tsan thread "$@"
 fi

@@ -30,11 +30,11 @@
 
 // Samples of the records and collections that message fields carry; each
 // holds more than its defaults so that a lost field shows.
-template<typename T> constexpr bool hasRecordSample = false;
+template<typename T> inline constexpr bool hasRecordSample = false;
 
 template<typename T> T recordSample(int fieldNumber);
 
-template<> constexpr bool hasRecordSample<client_server_protocol::TextMessageSet> = true;
+template<> inline constexpr bool hasRecordSample<client_server_protocol::TextMessageSet> = true;
 template<> inline client_server_protocol::TextMessageSet recordSample(int fieldNumber)
 {
     using namespace persistent_data_entities;
@@ -47,7 +47,7 @@ template<> inline client_server_protocol::TextMessageSet recordSample(int fieldN
     return TextMessageSet(messages);
 }
 
-template<> constexpr bool hasRecordSample<client_server_protocol::AttachmentSet> = true;
+template<> inline constexpr bool hasRecordSample<client_server_protocol::AttachmentSet> = true;
 template<> inline client_server_protocol::AttachmentSet recordSample(int fieldNumber)
 {
     using namespace persistent_data_entities;
@@ -56,14 +56,14 @@ template<> inline client_server_protocol::AttachmentSet recordSample(int fieldNu
                    QByteArray("\x01\x02", 2), AttachmentProperties(), 10, 20)});
 }
 
-template<> constexpr bool hasRecordSample<client_server_protocol::EntityIdRange> = true;
+template<> inline constexpr bool hasRecordSample<client_server_protocol::EntityIdRange> = true;
 template<> inline client_server_protocol::EntityIdRange recordSample(int fieldNumber)
 {
     return client_server_protocol::EntityIdRange(fieldNumber, fieldNumber + 50);
 }
 
 template<>
-constexpr bool hasRecordSample<client_server_protocol::TextMessageBroadcastRecipients> = true;
+inline constexpr bool hasRecordSample<client_server_protocol::TextMessageBroadcastRecipients> = true;
 template<>
 inline client_server_protocol::TextMessageBroadcastRecipients recordSample(int fieldNumber)
 {
@@ -72,14 +72,14 @@ inline client_server_protocol::TextMessageBroadcastRecipients recordSample(int f
 }
 
 // An absolute range: the age is -1, as a read leaves it.
-template<> constexpr bool hasRecordSample<client_server_protocol::ChatHistoryClearRange> = true;
+template<> inline constexpr bool hasRecordSample<client_server_protocol::ChatHistoryClearRange> = true;
 template<> inline client_server_protocol::ChatHistoryClearRange recordSample(int fieldNumber)
 {
     return {client_server_protocol::ChatHistoryClearRange::noAge,
             TimeRange(1000 + fieldNumber, 2000)};
 }
 
-template<> constexpr bool hasRecordSample<persistent_data_entities::UserProperties> = true;
+template<> inline constexpr bool hasRecordSample<persistent_data_entities::UserProperties> = true;
 template<> inline persistent_data_entities::UserProperties recordSample(int fieldNumber)
 {
     persistent_data_entities::UserProperties properties;
@@ -91,7 +91,7 @@ template<> inline persistent_data_entities::UserProperties recordSample(int fiel
 
 // The two flags differ, so that a swapped pair shows.
 template<>
-constexpr bool hasRecordSample<persistent_data_entities::UserSelfRegistrationOptions> = true;
+inline constexpr bool hasRecordSample<persistent_data_entities::UserSelfRegistrationOptions> = true;
 template<>
 inline persistent_data_entities::UserSelfRegistrationOptions recordSample(int fieldNumber)
 {
@@ -99,7 +99,7 @@ inline persistent_data_entities::UserSelfRegistrationOptions recordSample(int fi
                                                                  fieldNumber % 2 != 0);
 }
 
-template<> constexpr bool hasRecordSample<QList<client_server_protocol::UserToImport>> = true;
+template<> inline constexpr bool hasRecordSample<QList<client_server_protocol::UserToImport>> = true;
 template<> inline QList<client_server_protocol::UserToImport> recordSample(int fieldNumber)
 {
     using persistent_data_entities::UserStatus;
@@ -117,7 +117,7 @@ template<> inline QList<client_server_protocol::UserToImport> recordSample(int f
 // null form.
 
 #define HALVEX_SAMPLE(Type, expression)                                                            \
-    template<> constexpr bool hasRecordSample<Type> = true;                                        \
+    template<> inline constexpr bool hasRecordSample<Type> = true;                                 \
     template<> inline Type recordSample<Type>([[maybe_unused]] int fieldNumber)                    \
     {                                                                                              \
         return expression;                                                                         \
@@ -238,7 +238,7 @@ HALVEX_SAMPLE(persistent_data_entities::EntityIdToLastModifiedMap,
 #undef HALVEX_SAMPLE
 
 // A health sample with every figure set, so that a lost one shows.
-template<> constexpr bool hasRecordSample<client_server_protocol::HalvexServerHealth> = true;
+template<> inline constexpr bool hasRecordSample<client_server_protocol::HalvexServerHealth> = true;
 template<>
 inline client_server_protocol::HalvexServerHealth recordSample(int fieldNumber)
 {

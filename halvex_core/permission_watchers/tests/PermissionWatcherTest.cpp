@@ -157,7 +157,8 @@ TEST_F(PermissionWatcherTest, CloneKeepsClassRequesterAndArguments)
     QObject parent;
     for (const auto &original : originals) {
         PermissionWatcher *clone = original->clone(&parent);
-        EXPECT_EQ(typeid(*clone), typeid(*original));
+        const PermissionWatcher &source = *original;
+        EXPECT_EQ(typeid(*clone), typeid(source));
         EXPECT_EQ(clone->parent(), &parent);
         EXPECT_EQ(clone->requesterUserId(), original->requesterUserId());
         EXPECT_EQ(answer(clone->permission()), answer(original->permission()));

@@ -41,7 +41,6 @@ using persistent_data_entities::TextMessage;
 
 namespace {
 
-constexpr int silenceMs = 300;
 constexpr qint64 earliestReadUtcMillis = 1658610000000;
 
 class SessionRequestEndToEndTest : public ProcessorFixture

@@ -2,24 +2,30 @@
 
 #include <QMutexLocker>
 
-#include <atomic>
-
 namespace test_support {
 
 namespace {
-std::atomic<LogCapture *> activeCapture{nullptr};
-}
+// Held while a line is handed to the active capture: worker threads of the
+// code under test may still log while the capture is being destroyed, and
+// must neither append to it then nor hold it past its destructor.
+QMutex activeCaptureMutex;
+LogCapture *activeCapture = nullptr;
+} // namespace
 
 LogCapture::LogCapture()
 {
-    activeCapture.store(this);
+    {
+        QMutexLocker locker(&activeCaptureMutex);
+        activeCapture = this;
+    }
     m_previousHandler = qInstallMessageHandler(&LogCapture::handleMessage);
 }
 
 LogCapture::~LogCapture()
 {
     qInstallMessageHandler(m_previousHandler);
-    activeCapture.store(nullptr);
+    QMutexLocker locker(&activeCaptureMutex);
+    activeCapture = nullptr;
 }
 
 QList<CapturedLogLine> LogCapture::lines() const
@@ -67,10 +73,10 @@ QString LogCapture::dump() const
 void LogCapture::handleMessage(QtMsgType type, const QMessageLogContext &context,
                                const QString &message)
 {
-    LogCapture *capture = activeCapture.load();
-    if (!capture)
+    QMutexLocker locker(&activeCaptureMutex);
+    if (!activeCapture)
         return;
-    capture->append({type, QString::fromUtf8(context.category ? context.category : "default"),
+    activeCapture->append({type, QString::fromUtf8(context.category ? context.category : "default"),
                      message, QString::fromUtf8(context.function ? context.function : "")});
 }
 

@@ -19,8 +19,10 @@ template<EngineEventType::Value TypeValue, typename UsersTextForm>
 class RoomMessagesDeletedEngineEventOf
     : public RoomMessagesDeletedEngineEventFields<TypeValue, UsersTextForm>
 {
+    using Fields = RoomMessagesDeletedEngineEventFields<TypeValue, UsersTextForm>;
+
 public:
-    using RoomMessagesDeletedEngineEventFields<TypeValue, UsersTextForm>::EngineEventOf;
+    using Fields::Fields;
 
     qint64 roomId() const { return this->template field<0>(); }
     const QList<qint64> &deletedAttachmentIds() const { return this->template field<1>(); }

@@ -23,7 +23,6 @@ void UdpDatagramProcessorThread::run()
 {
     exec();
     delete m_udpDatagramProcessorImpl;
-    m_udpDatagramProcessorImpl = nullptr;
 }
 
 } // namespace udp_datagram_processor_impl

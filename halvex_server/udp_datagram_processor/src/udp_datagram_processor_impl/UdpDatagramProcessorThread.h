@@ -27,7 +27,10 @@ protected:
     void run() override;
 
 private:
-    UdpDatagramProcessorImpl *m_udpDatagramProcessorImpl;
+    // Set before the thread starts and never changed: the owner's thread reads
+    // it to post work without a lock. The loop ends only in the destructor,
+    // after which nothing posts, so run() deletes the relay without resetting it.
+    UdpDatagramProcessorImpl *const m_udpDatagramProcessorImpl;
 };
 
 } // namespace udp_datagram_processor_impl
