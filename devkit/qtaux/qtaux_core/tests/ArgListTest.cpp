@@ -434,6 +434,28 @@ TEST(ArgListTest, TextFormExcerpt)
     EXPECT_TRUE(whole.endsWith(QStringLiteral(", u]], Int32:7]")));
 }
 
+// A list that may hold a secret shows the type and size of every entry with
+// content, in characters for a text as its reader sees it, and the other
+// entries as the text form does; nested lists are not opened.
+TEST(ArgListTest, TextFormExcerptHidingContent)
+{
+    ArgList nested;
+    nested.appendString(QStringLiteral("secret"));
+    ArgList list;
+    list.appendInt32(3);
+    list.appendString(QStringLiteral("\uFEFFp\u00E4ss"));
+    list.appendByteArray(hexBytes("01 02 03"));
+    list.appendStringList({QStringLiteral("a"), QStringLiteral("b")});
+    list.appendArgList(nested);
+    list.appendInt64Vector({1, 2});
+    const QString whole = QStringLiteral(
+            "ArgList[Int32:3, String[hidden, length 5], ByteArray[hidden, size 3], "
+            "StringList[hidden, count 2], ArgList[hidden, size 11], Int64Vector(2)[1, 2]]");
+    EXPECT_EQ(list.toStringExcerptHidingContent(), whole);
+    EXPECT_EQ(list.toStringExcerptHidingContent(16),
+              QStringLiteral("ArgList[Int32:3,\u2026 (%1 characters in all)").arg(whole.size()));
+}
+
 TEST(ArgTypeTest, NumbersAndNames)
 {
     EXPECT_EQ(ArgType::fromInt(1), ArgType::Bool);

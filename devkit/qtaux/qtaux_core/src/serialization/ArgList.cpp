@@ -65,6 +65,14 @@ QString ArgList::toStringExcerpt(qsizetype maxLength) const
     return text.toString();
 }
 
+QString ArgList::toStringExcerptHidingContent(qsizetype maxLength) const
+{
+    TextExcerpt text(maxLength);
+    arg_list_text_form::writeList(text, m_data.constData(), m_data.size(),
+                                  arg_list_text_form::Content::Hidden);
+    return text.toString();
+}
+
 QString ArgList::entryToString(qint64 index) const
 {
     if (index < 0 || index >= count())

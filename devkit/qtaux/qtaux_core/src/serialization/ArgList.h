@@ -39,6 +39,12 @@ public:
     // "… (N characters in all)" when cut: for log lines about what a peer
     // sent. Only the kept part is held in memory.
     QString toStringExcerpt(qsizetype maxLength = TextExcerpt::defaultMaxLength) const;
+    // The same excerpt for a list that may hold a secret: texts, byte arrays,
+    // text lists and nested lists show only their type and size, as
+    // "String[hidden, length N]", "ByteArray[hidden, size N]",
+    // "StringList[hidden, count N]" and "ArgList[hidden, size N]".
+    QString toStringExcerptHidingContent(qsizetype maxLength
+                                         = TextExcerpt::defaultMaxLength) const;
     // The text of one entry as toString shows it, for log lines that show
     // some entries otherwise; an empty string for an index out of range.
     QString entryToString(qint64 index) const;

@@ -183,6 +183,41 @@ void writeString(TextExcerpt &out, const char *payload)
     out.append(QLatin1Char(']'));
 }
 
+// name[hidden, label N] of an entry whose content may be a secret.
+void writeHidden(TextExcerpt &out, int type, QLatin1String label, qint64 size)
+{
+    out.append(typeName(type));
+    out.append(QLatin1String("[hidden, "));
+    out.append(label);
+    writeNumber(out, size);
+    out.append(QLatin1Char(']'));
+}
+
+// A text, byte array, text list or nested list shows only its type and size;
+// false for an entry of any other type, which has no content to hide.
+bool writeHiddenContent(TextExcerpt &out, const char *entry)
+{
+    const int type = qint8(*entry);
+    const char *payload = entry + 1;
+    const qint32 size = readValue<qint32>(payload);
+    switch (type) {
+    case ArgType::String:
+        // The length the reader sees, in characters of the decoded text.
+        writeHidden(out, type, QLatin1String("length "),
+                    ArgList::textFromUtf8(payload + 4, size).size());
+        return true;
+    case ArgType::ByteArray:
+    case ArgType::ArgList:
+        writeHidden(out, type, QLatin1String("size "), size);
+        return true;
+    case ArgType::StringList:
+        writeHidden(out, type, QLatin1String("count "), size);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Any entry but a nested list.
 void writeFlatEntry(TextExcerpt &out, const char *entry)
 {
@@ -200,7 +235,7 @@ void writeFlatEntry(TextExcerpt &out, const char *entry)
 
 } // namespace
 
-void writeList(TextExcerpt &out, const char *data, qint64 size)
+void writeList(TextExcerpt &out, const char *data, qint64 size, Content content)
 {
     const QLatin1String open("ArgList[");
     out.append(open);
@@ -219,7 +254,9 @@ void writeList(TextExcerpt &out, const char *data, qint64 size)
             out.append(QLatin1String(", "));
         first = false;
         const qint64 next = arg_list_layout::entryEnd(data, ends.back(), p);
-        if (arg_list_layout::isNestedList(data + p)) {
+        if (content == Content::Hidden && writeHiddenContent(out, data + p)) {
+            p = next;
+        } else if (arg_list_layout::isNestedList(data + p)) {
             out.append(open);
             ends.append(next);
             p += arg_list_layout::sizedHeaderSize;
