@@ -9,8 +9,11 @@ SummaryChecksumCache::SummaryChecksumCache(RoomMap roomMap)
 {
 }
 
-QByteArray SummaryChecksumCache::summaryChecksum(qint64 roomId, qint64 pageSize)
+QByteArray SummaryChecksumCache::summaryChecksum(qint64 roomId, qint64 requestedPageSize)
 {
+    // Page sizes below one all page alike; keyed by the size in effect, they
+    // share one entry.
+    const qint64 pageSize = qMax<qint64>(requestedPageSize, 1);
     const auto room = m_hash.constFind(roomId);
     if (room != m_hash.cend()) {
         const auto checksum = room->constFind(pageSize);
@@ -18,7 +21,12 @@ QByteArray SummaryChecksumCache::summaryChecksum(qint64 roomId, qint64 pageSize)
             return checksum.value();
     }
     const QByteArray checksum = m_roomMap(roomId).toEntityPageList(pageSize).checksum();
-    m_hash[roomId].insert(pageSize, checksum);
+    // The page size comes from the peer: a room keeps only a few of them, so
+    // a stream of distinct sizes cannot grow the cache.
+    QHash<qint64, QByteArray> &checksums = m_hash[roomId];
+    if (checksums.size() >= maxPageSizesPerRoom)
+        checksums.clear();
+    checksums.insert(pageSize, checksum);
     return checksum;
 }
 

@@ -21,7 +21,10 @@ public:
 
     explicit SummaryChecksumCache(RoomMap roomMap);
 
-    // Read-through.
+    // The most page sizes one room keeps checksums for at a time.
+    static constexpr qsizetype maxPageSizesPerRoom = 4;
+
+    // Read-through; a page size below one counts as one.
     QByteArray summaryChecksum(qint64 roomId, qint64 pageSize);
 
     template<typename Entity> void onEntityInsertedOrDeleted(const Entity &entity)

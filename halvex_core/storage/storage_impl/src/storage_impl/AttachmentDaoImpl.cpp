@@ -1,8 +1,7 @@
 #include "storage_impl/AttachmentDaoImpl.h"
 
+#include "prime/Int64ListText.h"
 #include "storage_impl/DatabaseSchema.h"
-
-#include <QStringList>
 
 using namespace persistent_data_entities;
 
@@ -39,12 +38,8 @@ constexpr char countSql[] = "SELECT COUNT (*) FROM ATTACHMENT";
 
 QString byIdsSql(const QList<qint64> &attachmentIds)
 {
-    QStringList ids;
-    ids.reserve(attachmentIds.size());
-    for (qint64 id : attachmentIds)
-        ids.append(QString::number(id));
     return QStringLiteral("SELECT * FROM ATTACHMENT WHERE ATTACHMENT_ID IN (")
-        + ids.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY ATTACHMENT_ID ASC");
+        + joinInt64List(attachmentIds, 10) + QStringLiteral(") ORDER BY ATTACHMENT_ID ASC");
 }
 
 } // namespace

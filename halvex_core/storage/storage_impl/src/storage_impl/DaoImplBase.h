@@ -63,12 +63,9 @@ protected:
     Result selectAll(const SourcePlace &place, const char *sql, FromRow fromRow,
                      const Values &...values) const
     {
-        PooledStatement statement(*m_daoImplNeeds, place, sql);
-        statement.execute(values...);
         Result result;
-        while (statement.next())
-            addTo(result, fromRow(statement.row()));
-        statement.checkAfterRows();
+        forEachRow(
+            place, sql, [&](const RowReader &row) { addTo(result, fromRow(row)); }, values...);
         return result;
     }
 
@@ -77,14 +74,8 @@ protected:
     template<typename Result, typename FromRow>
     Result selectAllBuilt(const SourcePlace &place, const QString &sql, FromRow fromRow) const
     {
-        QSqlQuery query(*m_daoImplNeeds->database());
-        query.setForwardOnly(true);
-        query.exec(sql);
-        checkFailure(place, query);
         Result result;
-        while (query.next())
-            addTo(result, fromRow(RowReader(query)));
-        checkFailure(place, query);
+        forEachBuiltRow(place, sql, [&](const RowReader &row) { addTo(result, fromRow(row)); });
         return result;
     }
 

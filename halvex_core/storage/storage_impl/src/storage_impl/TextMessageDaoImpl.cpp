@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace persistent_data_entities;
 
@@ -321,13 +322,9 @@ void TextMessageDaoImpl::setTextMessageReadTimestampsByTextMessageIds(
         const std::optional<QByteArray> blob = findOne<std::optional<QByteArray>>(
             STORAGE_SOURCE_PLACE, propertiesByIdSql,
             [](const RowReader &row) { return row.bytes(0); }, textMessageId);
-        if (!blob)
-            continue;
-        TextMessageProperties properties = TextMessageProperties::fromByteArray(*blob);
-        TextMessageReadTimestamps readTimestamps = properties.textMessageReadTimestamps();
-        readTimestamps.insert(readerUserId, readUtcMillis);
-        properties.setTextMessageReadTimestamps(readTimestamps);
-        write(STORAGE_SOURCE_PLACE, updatePropertiesSql, properties.toByteArray(), textMessageId);
+        if (blob)
+            writeReadTimestamp(STORAGE_SOURCE_PLACE, textMessageId, *blob, readerUserId,
+                               readUtcMillis);
     }
 }
 
@@ -335,17 +332,34 @@ QList<qint64> TextMessageDaoImpl::setReadTimestampsForUnreadTextMessagesInRoom(q
                                                                                qint64 readerUserId,
                                                                                qint64 readUtcMillis)
 {
-    QList<qint64> unreadIds;
+    // The properties read here are the ones to amend: no second read per message.
+    QList<std::pair<qint64, QByteArray>> unread;
     forEachRow(
         STORAGE_SOURCE_PLACE, idsAndPropertiesInRoomSql,
-        [&unreadIds, readerUserId](const RowReader &row) {
-            if (!isReadBy(row.bytes(1), readerUserId))
-                unreadIds.append(row.int64(0));
+        [&unread, readerUserId](const RowReader &row) {
+            QByteArray blob = row.bytes(1);
+            if (!isReadBy(blob, readerUserId))
+                unread.append({row.int64(0), std::move(blob)});
         },
         roomId);
-    TextMessageDaoImpl::setTextMessageReadTimestampsByTextMessageIds(unreadIds, readerUserId,
-                                                                     readUtcMillis);
+    QList<qint64> unreadIds;
+    unreadIds.reserve(unread.size());
+    for (const auto &[textMessageId, blob] : std::as_const(unread)) {
+        writeReadTimestamp(STORAGE_SOURCE_PLACE, textMessageId, blob, readerUserId, readUtcMillis);
+        unreadIds.append(textMessageId);
+    }
     return unreadIds;
+}
+
+void TextMessageDaoImpl::writeReadTimestamp(const SourcePlace &place, qint64 textMessageId,
+                                            const QByteArray &propertiesBlob, qint64 readerUserId,
+                                            qint64 readUtcMillis)
+{
+    TextMessageProperties properties = TextMessageProperties::fromByteArray(propertiesBlob);
+    TextMessageReadTimestamps readTimestamps = properties.textMessageReadTimestamps();
+    readTimestamps.insert(readerUserId, readUtcMillis);
+    properties.setTextMessageReadTimestamps(readTimestamps);
+    write(place, updatePropertiesSql, properties.toByteArray(), textMessageId);
 }
 
 QList<qint64> TextMessageDaoImpl::selectUserIdsWhoCreatedTextMessagesInRoom(qint64 roomId)

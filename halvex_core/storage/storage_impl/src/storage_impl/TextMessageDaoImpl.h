@@ -71,6 +71,10 @@ public:
 
 private:
     static persistent_data_entities::TextMessage fromRow(const RowReader &row);
+    // Adds the reader's read time to the stored properties of the message.
+    void writeReadTimestamp(const SourcePlace &place, qint64 textMessageId,
+                            const QByteArray &propertiesBlob, qint64 readerUserId,
+                            qint64 readUtcMillis);
 };
 
 } // namespace storage_impl
