@@ -258,6 +258,10 @@ TEST_F(RoomWatchersTest, AddingMembers)
               "denied: User is already in Room");
     EXPECT_EQ(ask<AddUserToPublicRoomsPermissionWatcher>(member, qint64(7), QList<qint64> {}),
               granted);
+    // A long list of one room repeated still reaches the room listed after it.
+    EXPECT_EQ(ask<AddUserToPublicRoomsPermissionWatcher>(
+                  moderator, qint64(member), QList<qint64>(100000, 30) << publicRoom),
+              "denied: User is already in Room");
 }
 
 TEST_F(RoomWatchersTest, RemovingMembers)

@@ -13,9 +13,59 @@
 
 #include <QStringList>
 
+#include <optional>
+
 using namespace persistent_data_entities;
 
 namespace engine {
+
+namespace {
+
+// A room and, unless it has its own name, its members: read once for the
+// names of all its viewers.
+struct NamedRoom
+{
+    static NamedRoom read(qint64 roomId, Engine *engine);
+    bool hasOwnName() const;
+    QString displayNameFor(qint64 myUserId) const;
+
+    qint64 roomId;
+    Room room;
+    UserSet members;
+};
+
+NamedRoom NamedRoom::read(qint64 roomId, Engine *engine)
+{
+    NamedRoom named {roomId, engine->roomEngine()->findRoomByRoomId(roomId), UserSet()};
+    if (!named.room.isNull() && !named.hasOwnName())
+        named.members = engine->userEngine()->usersByRoomId(roomId);
+    return named;
+}
+
+bool NamedRoom::hasOwnName() const
+{
+    return room.roomType() == RoomType::Public && !room.roomName().trimmed().isEmpty();
+}
+
+QString NamedRoom::displayNameFor(qint64 myUserId) const
+{
+    if (room.isNull()) {
+        qCritical() << roomNotFoundText(roomId);
+        return QString::number(roomId);
+    }
+    if (hasOwnName())
+        return room.roomName();
+    const bool isPublic = room.roomType() == RoomType::Public;
+    QStringList names;
+    for (const User &user : members) {
+        if (isPublic || user.userId() != myUserId)
+            names.append(user.displayName());
+    }
+    const QString joined = names.join(QStringLiteral(", "));
+    return joined.isEmpty() ? QString::number(roomId) : joined;
+}
+
+} // namespace
 
 RoomsDisplayNamesWatcher *RoomsDisplayNamesWatcher::instance(Engine *engine)
 {
@@ -51,21 +101,7 @@ QString RoomsDisplayNamesWatcher::roomDisplayName(qint64 roomId, qint64 myUserId
 QString RoomsDisplayNamesWatcher::computeRoomDisplayName(qint64 roomId, qint64 myUserId,
                                                          Engine *engine)
 {
-    const Room room = engine->roomEngine()->findRoomByRoomId(roomId);
-    if (room.isNull()) {
-        qCritical() << roomNotFoundText(roomId);
-        return QString::number(roomId);
-    }
-    const bool isPublic = room.roomType() == RoomType::Public;
-    if (isPublic && !room.roomName().trimmed().isEmpty())
-        return room.roomName();
-    QStringList names;
-    for (const User &user : engine->userEngine()->usersByRoomId(roomId)) {
-        if (isPublic || user.userId() != myUserId)
-            names.append(user.displayName());
-    }
-    const QString joined = names.join(QStringLiteral(", "));
-    return joined.isEmpty() ? QString::number(roomId) : joined;
+    return NamedRoom::read(roomId, engine).displayNameFor(myUserId);
 }
 
 void RoomsDisplayNamesWatcher::updateRoomDisplayName(qint64 roomId)
@@ -73,12 +109,16 @@ void RoomsDisplayNamesWatcher::updateRoomDisplayName(qint64 roomId)
     const auto room = m_roomDisplayNames.find(roomId);
     if (room == m_roomDisplayNames.end())
         return;
+    std::optional<NamedRoom> named;
     QList<qint64> changedViewers;
     for (qint64 member : m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId)) {
         const auto kept = room->find(member);
         if (kept == room->end())
             continue;
-        const QString name = computeRoomDisplayName(roomId, member, m_engine);
+        // Read once, and only when somebody's name is kept.
+        if (!named)
+            named = NamedRoom::read(roomId, m_engine);
+        const QString name = named->displayNameFor(member);
         if (name == *kept)
             continue;
         *kept = name;

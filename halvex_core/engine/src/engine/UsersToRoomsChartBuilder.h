@@ -2,6 +2,7 @@
 
 #include "entity_sets/UserSet.h"
 #include "summaries/UsersToRoomsChart.h"
+#include "users/User.h"
 
 namespace engine {
 
@@ -24,9 +25,11 @@ public:
     // Never null; empty apart from the target's id when the target does not
     // exist (after a critical log line).
     persistent_data_entities::UsersToRoomsChart build() const;
-    persistent_data_entities::UserSet chartUsers() const;
 
 private:
+    persistent_data_entities::UserSet chartUsers(const persistent_data_entities::User &target,
+                                                 const QList<qint64> &roomIds) const;
+
     qint64 m_targetUserId;
     Engine *m_engine;
 };

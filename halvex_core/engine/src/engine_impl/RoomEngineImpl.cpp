@@ -203,15 +203,23 @@ Room RoomEngineImpl::findRoomByRoomId(qint64 roomId)
     return m_storage->roomDao()->findRoomByRoomId(roomId);
 }
 
+QList<qint64> RoomEngineImpl::sharedRoomIds(qint64 userId1, qint64 userId2)
+{
+    storage::UserToRoomRelationDao *dao = m_storage->userToRoomRelationDao();
+    const FlatSet<qint64> roomIds2 = dao->selectUserToRoomRelationsByUserId(userId2).roomIds();
+    QList<qint64> shared;
+    for (qint64 roomId : dao->selectUserToRoomRelationsByUserId(userId1).roomIds()) {
+        if (roomIds2.contains(roomId))
+            shared.append(roomId);
+    }
+    return shared;
+}
+
 Room RoomEngineImpl::findPrivateRoomByUserIds(qint64 userId1, qint64 userId2)
 {
     if (userId1 == userId2)
         return Room();
-    storage::UserToRoomRelationDao *dao = m_storage->userToRoomRelationDao();
-    const FlatSet<qint64> roomIds2 = dao->selectUserToRoomRelationsByUserId(userId2).roomIds();
-    for (qint64 roomId : dao->selectUserToRoomRelationsByUserId(userId1).roomIds()) {
-        if (!roomIds2.contains(roomId))
-            continue;
+    for (qint64 roomId : sharedRoomIds(userId1, userId2)) {
         const Room room = findRoomByRoomId(roomId);
         if (room.isNull()) {
             qCritical() << "Foreign key violation. Must never happen.";
@@ -253,17 +261,16 @@ RoomSet RoomEngineImpl::allRooms()
 
 bool RoomEngineImpl::privateRoomExists(qint64 userId1, qint64 userId2)
 {
-    const FlatSet<qint64> roomIds2 = roomIdsByUserIdAndRoomType(userId2, RoomType::Private);
-    for (qint64 roomId : roomIdsByUserIdAndRoomType(userId1, RoomType::Private)) {
-        if (roomIds2.contains(roomId))
-            return true;
-    }
-    return false;
+    return !roomsByRoomIds(sharedRoomIds(userId1, userId2))
+                .selectByRoomType(RoomType::Private)
+                .isEmpty();
 }
 
 bool RoomEngineImpl::isUserRelatedToRoom(qint64 userId, qint64 roomId)
 {
-    return roomsByUserId(userId).roomIds().contains(roomId);
+    return !m_storage->userToRoomRelationDao()
+                ->findUserToRoomRelationByUserIdAndRoomId(userId, roomId)
+                .isNull();
 }
 
 } // namespace engine_impl

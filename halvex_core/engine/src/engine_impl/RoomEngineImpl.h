@@ -56,6 +56,8 @@ private:
     QList<qint64> textMessageIdsToClear(qint64 roomId, const TimeRange &timeRange);
     void deleteTransferTasks(const QList<qint64> &attachmentIds);
     QList<qint64> memberIds(qint64 roomId);
+    // The rooms both users belong to, ascending.
+    QList<qint64> sharedRoomIds(qint64 userId1, qint64 userId2);
 
     storage::Storage *m_storage;
     engine::Engine *m_engine;

@@ -445,6 +445,7 @@ void TextMessageEngineImpl::setTextMessageReadTimestamps(
 {
     const FlatSet<qint64> readerRoomIds(
         m_engine->userToRoomRelationEngine()->roomIdsByUserId(readerUserId));
+    const qint64 now = Clock::current().utcMillis();
     QList<TextMessage> changed;
     QList<TextMessage> old;
     for (auto it = readTimestampsByTextMessageId.cbegin();
@@ -459,7 +460,6 @@ void TextMessageEngineImpl::setTextMessageReadTimestamps(
                            "room in which the text message is located.";
             continue;
         }
-        const qint64 now = Clock::current().utcMillis();
         TextMessageProperties properties = stored.properties();
         TextMessageReadTimestamps timestamps = properties.textMessageReadTimestamps();
         timestamps.insert(readerUserId, std::clamp(it.value(), qint64(0), now));
