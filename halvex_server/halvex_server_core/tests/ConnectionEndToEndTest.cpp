@@ -93,7 +93,8 @@ TEST_F(ConnectionEndToEndTest, OneMalformedInputCostsOnlyItself)
         const char *logged;
     };
     const QList<Case> cases {
-            {"junk before a signature", QByteArray(5000, 'j'), "Data frame signature found"},
+            {"junk before a signature", QByteArray(5000, 'j'),
+             "Data frame signature  \"XPDEVDF:\"  found at index"},
             {"a length above the frame limit", headerWithLength(0x800001), "Invalid dataLength:"},
             {"a negative length", headerWithLength(-1), "Invalid dataLength:"},
             {"a wrong checksum", withBadChecksum(pingFrame(9)), "Wrong checksum:"},

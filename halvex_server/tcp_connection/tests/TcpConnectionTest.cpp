@@ -2,9 +2,10 @@
 #include "TcpConnection.h"
 #include "TcpConnectionList.h"
 #include "TcpConnectionPool.h"
-#include "impl/FrameCutter.h"
 
 #include "messages/connection/ServerErrorEvent.h"
+
+#include "serialization/DataFrameReader.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
@@ -34,7 +35,7 @@ protected:
         QTcpSocket *socket = m_server.nextPendingConnection();
         socket->setParent(nullptr);
         m_clients.push_back(std::move(client));
-        m_inputs.emplace_back();
+        m_inputs.emplace_back(0x10000);
         m_texts.emplace_back();
         return m_pool.createConnection(socket);
     }
@@ -43,10 +44,11 @@ protected:
     // index-th connection has received so far.
     QStringList received(size_t index)
     {
-        m_inputs[index].append(m_clients[index]->readAll());
-        for (const QByteArray &payload :
-             tcp_connection_impl::FrameCutter::cut(&m_inputs[index], 0x10000).payloads) {
-            const auto message = client_server_protocol::NetworkMessage::createFromByteArray(payload);
+        DataFrameReader &reader = m_inputs[index];
+        reader.append(m_clients[index]->readAll());
+        for (DataFrame frame = reader.read(); !frame.isNull(); frame = reader.read()) {
+            const auto message =
+                    client_server_protocol::NetworkMessage::createFromByteArray(frame.data());
             m_texts[index].append(
                     static_cast<const client_server_protocol::ServerErrorEvent &>(*message)
                             .explanation());
@@ -62,7 +64,7 @@ protected:
     QTcpServer m_server;
     TcpConnectionPool m_pool {nullptr};
     std::vector<std::unique_ptr<QTcpSocket>> m_clients;
-    std::vector<QByteArray> m_inputs;
+    std::vector<DataFrameReader> m_inputs;
     std::vector<QStringList> m_texts;
 };
 

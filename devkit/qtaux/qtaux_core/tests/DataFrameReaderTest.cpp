@@ -19,11 +19,15 @@ QByteArray withWrongChecksum(const QByteArray &payload)
     return bytes;
 }
 
-QByteArray impossibleHeader()
+QByteArray header(qint32 length)
 {
-    const qint32 length = -1;
     return DataFrame::signature() + QByteArray(reinterpret_cast<const char *>(&length), 4)
            + QByteArray(4, '\0');
+}
+
+QByteArray impossibleHeader()
+{
+    return header(-1);
 }
 
 class DataFrameReaderTest : public test_support::LogCapturingTest
@@ -53,6 +57,43 @@ TEST_F(DataFrameReaderTest, CutsFramesAsTheyArrive)
     EXPECT_EQ(reader.bufferedSize(), 0);
     EXPECT_EQ(reader.refusedFrameCount(), 0);
     EXPECT_EQ(criticalCountStartingWith("Data frame signature "), 1);
+}
+
+// What stays buffered is at most what can still become a frame; a
+// damaged frame costs only itself.
+TEST_F(DataFrameReaderTest, KeepsOnlyWhatCanStillBecomeAFrame)
+{
+    constexpr int maxLength = 1000;
+    const QByteArray signature = DataFrame::signature();
+    const struct
+    {
+        const char *name;
+        QByteArray input;
+        QList<QByteArray> payloads;
+        int refused;
+        qsizetype buffered;
+    } cases[] {
+            {"nothing", "", {}, 0, 0},
+            {"a frame and a half", frame("a") + frame("bc").left(17), {"a"}, 0, 17},
+            {"a header alone waits", header(5), {}, 0, DataFrame::headerSize},
+            {"junk only keeps seven bytes", QByteArray(5000, 'j') + "XPDEVDF", {}, 0, 7},
+            {"short junk is kept", "XPD", {}, 0, 3},
+            {"a signature split", "xxxxxx" + signature.left(4), {}, 0, 7},
+            {"a length above the limit", header(maxLength + 1) + frame("a"), {"a"}, 1, 0},
+            {"a length at the limit", frame(QByteArray(maxLength, 'p')),
+             {QByteArray(maxLength, 'p')}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFrameReader caseReader(maxLength);
+        caseReader.append(c.input);
+        QList<QByteArray> payloads;
+        for (DataFrame f = caseReader.read(); !f.isNull(); f = caseReader.read())
+            payloads.append(f.data());
+        EXPECT_EQ(payloads, c.payloads);
+        EXPECT_EQ(caseReader.refusedFrameCount(), c.refused);
+        EXPECT_EQ(caseReader.bufferedSize(), c.buffered);
+    }
 }
 
 // Damaged frames cost themselves only, until a peer has sent a few: then the

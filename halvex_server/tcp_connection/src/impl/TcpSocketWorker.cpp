@@ -1,11 +1,8 @@
 #include "impl/TcpSocketWorker.h"
 
-#include "impl/FrameCutter.h"
-
 #include "messages/connection/HandshakeRequest.h"
 
 #include "prime/GreenTimer.h"
-#include "serialization/DataFrame.h"
 
 #include <QDebug>
 #include <QSslSocket>
@@ -85,29 +82,24 @@ void TcpSocketWorker::onSocketReadyRead()
         m_pingTimer->start();
     // Closing the connection empties the socket and ends the loop.
     while (m_socket->bytesAvailable() > 0) {
-        m_inBuffer.append(m_socket->read(readChunkSize));
+        m_frameReader.append(m_socket->read(readChunkSize));
         readFrames();
     }
 }
 
 void TcpSocketWorker::readFrames()
 {
-    const FrameCutter::Result result = FrameCutter::cut(&m_inBuffer, maxFramePayloadSize);
-    // An idle connection holds no buffer memory.
-    if (m_inBuffer.isEmpty())
-        m_inBuffer.clear();
-    for (const QByteArray &payload : result.payloads)
-        dispatchPayload(payload);
+    for (DataFrame frame = m_frameReader.read(); !frame.isNull(); frame = m_frameReader.read())
+        dispatchPayload(frame.data());
 
-    m_refusedFrameCount += result.refusedFrameCount;
-    if (m_refusedFrameCount >= maxRefusedFrames) {
-        qCritical() << "The client sent" << m_refusedFrameCount
+    if (m_frameReader.isStreamRefused()) {
+        qCritical() << "The client sent" << m_frameReader.refusedFrameCount()
                     << "malformed frames. The connection is closed.";
         abortConnection();
         return;
     }
-    if (m_inBuffer.size() > maxPendingInputSize) {
-        qCritical() << "Pending input of" << m_inBuffer.size()
+    if (m_frameReader.bufferedSize() > maxPendingInputSize) {
+        qCritical() << "Pending input of" << m_frameReader.bufferedSize()
                     << "bytes exceeds the largest frame. The connection is closed.";
         abortConnection();
     }
@@ -206,7 +198,6 @@ void TcpSocketWorker::abortConnection()
     m_pingTimer->stop();
     m_flushRetryTimer->stop();
     m_socket->abort();
-    m_inBuffer.clear();
     m_outBuffer.clear();
 }
 

@@ -3,6 +3,8 @@
 #include "EncodedFrames.h"
 #include "SharedNetworkMessage.h"
 
+#include "serialization/DataFrameReader.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -29,9 +31,6 @@ public:
     static constexpr qint64 pingTimeoutMillis = 31500;
     static constexpr qint64 maxOutBufferSize = 0x2800000;
     static constexpr qint64 partialWriteRetryMillis = 100;
-    // Over TLS a frame arrives intact or not at all; a client whose frames
-    // fail their checks this often is broken or hostile.
-    static constexpr int maxRefusedFrames = 3;
 
     // Takes the socket as its child. Nothing is read before start().
     explicit TcpSocketWorker(QTcpSocket *socket);
@@ -65,11 +64,12 @@ private:
 
     QTcpSocket *m_socket;
     bool m_isCompressionAllowed = false;
-    QByteArray m_inBuffer;
+    // Over TLS a frame arrives intact or not at all: a client whose frames
+    // the reader refuses is broken or hostile.
+    DataFrameReader m_frameReader {maxFramePayloadSize};
     QByteArray m_outBuffer;
     GreenTimer *m_pingTimer = nullptr;
     GreenTimer *m_flushRetryTimer = nullptr;
-    int m_refusedFrameCount = 0;
     bool m_isFlushScheduled = false;
 };
 

@@ -22,8 +22,12 @@ DataFrame DataFrameReader::read()
 {
     while (!isStreamRefused()) {
         const DataFrameStep step = data_frame_impl::takeStep(&m_buffer, m_maxDataLength);
-        if (step.kind == DataFrameStep::NeedMoreBytes)
+        if (step.kind == DataFrameStep::NeedMoreBytes) {
+            // An idle stream holds no memory of its last large frame.
+            if (m_buffer.isEmpty())
+                m_buffer = QByteArray();
             return {};
+        }
         if (step.kind == DataFrameStep::Frame)
             return step.frame;
         noteDrop(step);
