@@ -198,6 +198,16 @@ TEST_F(AttachmentFileStorageTest, ReadsRefuseNegativeArgumentsAndAreBounded)
     EXPECT_FALSE(files()->readAttachmentFileChunk(2, 0, 10, &bytes));
 }
 
+// Reads name any id a peer likes: one without a file used to stay pooled,
+// with its timer, for the idle time.
+TEST_F(AttachmentFileStorageTest, ReadsOfIdsWithoutAFilePoolNothing)
+{
+    QByteArray bytes;
+    for (qint64 attachmentId = 2; attachmentId <= 4; ++attachmentId)
+        EXPECT_FALSE(files()->readAttachmentFileChunk(attachmentId, 0, 10, &bytes));
+    EXPECT_EQ(logs().countStartingWith(QtDebugMsg, QStringLiteral("AttachmentFile-s count: 0")), 3);
+}
+
 TEST_F(AttachmentFileStorageTest, DeletionRemovesTheFoldersItLeavesEmptyButKeepsThumbnails)
 {
     EXPECT_TRUE(files()->deleteAttachmentFile(1));

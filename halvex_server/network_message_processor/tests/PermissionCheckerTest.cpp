@@ -8,6 +8,7 @@
 #include "messages/attachments/CreateAttachmentRequest.h"
 #include "messages/connection/HandshakeRequest.h"
 #include "messages/connection/HandshakeResponse.h"
+#include "messages/connection/ServerErrorEvent.h"
 #include "messages/server_administration/ServerHealthRequest.h"
 #include "messages/sessions/LoginRequest.h"
 #include "messages/sessions/UserSessionInfosRequest.h"
@@ -17,6 +18,8 @@
 #include "messages/text_messages/UpdateTextMessageRequest.h"
 
 #include "test_support/QtPrinters.h"
+
+#include "prime/TextExcerpt.h"
 
 #include <functional>
 
@@ -174,6 +177,21 @@ TEST_F(PermissionCheckerTest, DenialIsLoggedWithTheUserAndTheReason)
                            "denial reason: 'Not specified'\"",
                            "\"Permission denied, operation 'UserSessionInfosRequest', user '', "
                            "denial reason: 'Not specified'\""}));
+}
+
+// A message of a type without a rule is the peer's: logged and answered as
+// an excerpt, however long it is.
+TEST_F(PermissionCheckerTest, AnUnexpectedMessageIsShownAsAnExcerpt)
+{
+    const ServerErrorEvent huge(QString(100000, QLatin1Char('x')));
+    const Permission permission = check(huge, m_bobId);
+    EXPECT_FALSE(permission.isGranted());
+    EXPECT_TRUE(permission.text().startsWith(
+            QStringLiteral("PermissionManager: Unexpected NetworkMessage: ServerErrorEvent")));
+    EXPECT_LT(permission.text().size(), 2 * TextExcerpt::defaultMaxLength);
+    const auto warnings = logs().linesOfType(QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_LT(warnings.front().text.size(), 2 * TextExcerpt::defaultMaxLength);
 }
 
 TEST_F(PermissionCheckerTest, EachFactoryMakesOnlyTheHandlersOfItsStage)

@@ -33,7 +33,7 @@ AppendAttachmentChunkError AttachmentFile::appendChunk(qint64 offset, const QByt
                                                        qint64 totalFileSize)
 {
     m_idleTimer->start();
-    if (!m_file.isOpen() && !m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    if (!open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return AppendAttachmentChunkError::FileWriteError;
     if (offset != m_file.size())
         return AppendAttachmentChunkError::WrongChunkOffsetError;
@@ -45,11 +45,6 @@ AppendAttachmentChunkError AttachmentFile::appendChunk(qint64 offset, const QByt
     const qint64 size = m_file.size();
     AttachmentUploadProgressEventSender::instance(m_server)->onAttachmentChunkAppended(
         m_attachmentId, size);
-    if (size > totalFileSize) {
-        m_file.close();
-        emit deleteFromAttachmentFilePoolRequested(this);
-        return AppendAttachmentChunkError::ChunkDataTooLongError;
-    }
     if (size == totalFileSize)
         onUploadComplete();
     return AppendAttachmentChunkError::Ok;
@@ -73,10 +68,20 @@ void AttachmentFile::onUploadComplete()
     emit deleteFromAttachmentFilePoolRequested(this);
 }
 
+// A file that cannot be opened (mostly: an id without a file) leaves the
+// pool at once, so that requests for many such ids pool nothing.
+bool AttachmentFile::open(QIODevice::OpenMode mode)
+{
+    if (m_file.isOpen() || m_file.open(mode))
+        return true;
+    emit deleteFromAttachmentFilePoolRequested(this);
+    return false;
+}
+
 bool AttachmentFile::readChunk(qint64 offset, int size, QByteArray *out)
 {
     m_idleTimer->start();
-    if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly))
+    if (!open(QIODevice::ReadOnly))
         return false;
     if (!m_file.seek(offset) || m_file.pos() != offset)
         return false;

@@ -14,8 +14,8 @@ class AttachmentFileServer;
 namespace attachment_file_storage_impl {
 
 // One attachment file held open between the chunks of an upload or a
-// download. Asks its pool to drop it 5 s after its last use, and when an
-// upload is complete or went too long. The file opens at the first use, for
+// download. Asks its pool to drop it 5 s after its last use, when an upload
+// is complete, and when the file cannot be opened. The file opens at the first use, for
 // reading and writing when that is an append, read-only when it is a read;
 // it stays in that mode while the object lives.
 class AttachmentFile : public QObject
@@ -42,6 +42,7 @@ signals:
         attachment_file_storage_impl::AttachmentFile *attachmentFile);
 
 private:
+    bool open(QIODevice::OpenMode mode);
     AppendAttachmentChunkError writeChunk(qint64 offset, const QByteArray &chunk);
     void onUploadComplete();
 

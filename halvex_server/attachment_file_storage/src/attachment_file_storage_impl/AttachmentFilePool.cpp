@@ -36,10 +36,13 @@ void AttachmentFilePool::closeAttachmentFile(qint64 attachmentId)
 
 void AttachmentFilePool::onDeleteFromAttachmentFilePoolRequested(AttachmentFile *attachmentFile)
 {
-    if (m_attachmentFiles.removeIf(
-            [attachmentFile](auto it) { return it.value() == attachmentFile; })
-        > 0)
+    // The file may have been replaced in the pool already (closed, then
+    // made anew): only the pooled one is dropped.
+    const auto pooled = m_attachmentFiles.constFind(attachmentFile->attachmentId());
+    if (pooled != m_attachmentFiles.cend() && pooled.value() == attachmentFile) {
+        m_attachmentFiles.erase(pooled);
         attachmentFile->deleteLater();
+    }
     qDebug() << "AttachmentFile-s count:" << m_attachmentFiles.size();
 }
 

@@ -48,14 +48,14 @@ void AttachmentUploadProgressEventSender::onAttachmentChunkAppended(qint64 attac
         return;
     }
     if (attachment.fileSize() == numberOfUploadedBytes) {
-        sendAttachmentUploadProgressEvent(attachmentId, numberOfUploadedBytes);
+        sendAttachmentUploadProgressEvent(attachment, numberOfUploadedBytes);
         m_lastEventUtcMillisByAttachmentId.remove(attachmentId);
         return;
     }
     const qint64 now = Clock::current().utcMillis();
     if (!m_lastEventUtcMillisByAttachmentId.contains(attachmentId)) {
         m_lastEventUtcMillisByAttachmentId.insert(attachmentId, now);
-        sendAttachmentUploadProgressEvent(attachmentId, numberOfUploadedBytes);
+        sendAttachmentUploadProgressEvent(attachment, numberOfUploadedBytes);
     }
     forgetEventsBefore(now - throttleMillis);
 }
@@ -69,24 +69,18 @@ void AttachmentUploadProgressEventSender::forgetEventsBefore(qint64 utcMillis)
 }
 
 void AttachmentUploadProgressEventSender::sendAttachmentUploadProgressEvent(
-    qint64 attachmentId, qint64 numberOfBytesDone)
+    const Attachment &attachment, qint64 numberOfBytesDone)
 {
-    engine::Engine *engine = m_server->engine();
-    const Attachment attachment
-        = engine->attachmentEngine()->findAttachmentByAttachmentId(attachmentId);
-    if (attachment.isNull()) {
-        qCritical() << "Attachment not found by attachmentId=" << attachmentId;
-        return;
-    }
     const TextMessage textMessage
-        = engine->textMessageEngine()->findTextMessageByTextMessageId(attachment.textMessageId());
+        = m_server->engine()->textMessageEngine()->findTextMessageByTextMessageId(attachment.textMessageId());
     if (textMessage.isNull()) {
         qCritical() << "TextMessage not found by textMessageId=" << attachment.textMessageId();
         return;
     }
     m_server->sendToRoomMembers(
         textMessage.roomId(),
-        client_server_protocol::AttachmentUploadProgressEvent(attachmentId, numberOfBytesDone));
+        client_server_protocol::AttachmentUploadProgressEvent(attachment.attachmentId(),
+                                                              numberOfBytesDone));
 }
 
 } // namespace attachment_file_storage_impl

@@ -3,6 +3,10 @@
 #include <QHash>
 #include <QObject>
 
+namespace persistent_data_entities {
+class Attachment;
+}
+
 namespace attachment_file_storage {
 class AttachmentFileServer;
 }
@@ -24,12 +28,13 @@ public:
 
     // After every chunk written.
     void onAttachmentChunkAppended(qint64 attachmentId, qint64 numberOfUploadedBytes);
-    void sendAttachmentUploadProgressEvent(qint64 attachmentId, qint64 numberOfBytesDone);
 
 private:
     explicit AttachmentUploadProgressEventSender(
         attachment_file_storage::AttachmentFileServer *server);
 
+    void sendAttachmentUploadProgressEvent(const persistent_data_entities::Attachment &attachment,
+                                           qint64 numberOfBytesDone);
     void forgetEventsBefore(qint64 utcMillis);
 
     attachment_file_storage::AttachmentFileServer *m_server;

@@ -4,6 +4,8 @@
 
 #include "framework/NetworkMessage.h"
 
+#include "prime/TextExcerpt.h"
+
 #include <QDebug>
 
 namespace network_message_processor_impl {
@@ -22,8 +24,9 @@ Permission PermissionChecker::checkPermission(
     const RequestRow *row = requestRowOf(networkMessage.type());
     if (row && row->rule)
         return row->rule(networkMessage, m_requesterUserId, m_engine);
-    const QString unexpected
-            = QStringLiteral("Unexpected NetworkMessage: ") + networkMessage.toString();
+    // Logged, and sent back as the denial: the peer's message as an excerpt.
+    const QString unexpected = QStringLiteral("Unexpected NetworkMessage: ")
+            + TextExcerpt::of(networkMessage.toString());
     qWarning() << unexpected;
     return Permission::denied(QStringLiteral("PermissionManager: ") + unexpected);
 }

@@ -14,6 +14,7 @@
 #include "entity_sets/UserSet.h"
 
 #include <QDebug>
+#include <QSet>
 
 namespace network_message_processor_impl {
 
@@ -29,7 +30,8 @@ Response *PresenceStatusesRequestHandler::handle()
     QList<qint64> visible = requester.isAdmin()
             ? engine()->userEngine()->allUsers().userIds().list()
             : roomMateIds(engine(), userId());
-    const QList<qint64> &asked = request().userIds();
+    // A set: the peer's list may be long, and each visible id is looked up in it.
+    const QSet<qint64> asked(request().userIds().cbegin(), request().userIds().cend());
     if (!asked.isEmpty())
         visible.removeIf([&asked](qint64 id) { return !asked.contains(id); });
     PresenceStatusMap statuses;
