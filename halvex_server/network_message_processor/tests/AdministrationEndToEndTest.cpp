@@ -421,10 +421,20 @@ TEST_F(AdministrationEndToEndTest, LatestMessagesFitIntoOneFrame)
         ids.append(post(m_aliceId, m_roomId, bigText, Clock::current().utcMillis()));
     m_alice->messagesWithin(50);
     m_alice->send(LatestTextMessagesInRoomRequest(m_alice->nextRequestId(), m_roomId, 0, 100));
-    const QByteArray payload = m_alice->nextFramePayload();
+    // Late events of the posts may still come first; the answer's own frame
+    // is the one measured.
+    const auto isAnswer = [](const std::unique_ptr<NetworkMessage> &message) {
+        return message && message->type() == NetworkMessageType::LatestTextMessagesInRoomResponse;
+    };
+    QByteArray payload;
+    std::unique_ptr<NetworkMessage> first;
+    for (int frames = 0; frames < 100 && !isAnswer(first); ++frames) {
+        payload = m_alice->nextFramePayload();
+        ASSERT_FALSE(payload.isEmpty());
+        first = NetworkMessage::createFromByteArray(payload);
+    }
     EXPECT_LE(payload.size(), DataFrame::defaultMaxDataLength);
-    const std::unique_ptr<NetworkMessage> first = NetworkMessage::createFromByteArray(payload);
-    ASSERT_TRUE(first && first->type() == NetworkMessageType::LatestTextMessagesInRoomResponse);
+    ASSERT_TRUE(isAnswer(first));
     const auto &firstPart = static_cast<const LatestTextMessagesInRoomResponse &>(*first);
     ASSERT_FALSE(firstPart.textMessages().isEmpty());
     ASSERT_LT(firstPart.textMessages().size(), ids.size());

@@ -38,6 +38,7 @@ UdpDatagramProcessorImpl::UdpDatagramProcessorImpl()
     : m_udpConnectionPool(new UdpConnectionPool(this))
     , m_udpDatagramDispatcher(new UdpDatagramDispatcher(m_udpConnectionPool, this))
     , m_udpSocket(new QUdpSocket(this))
+    , m_unknownSenderLogBudget(unknownSenderLinesPerMinute, 60 * 1000)
 {
     connect(m_udpSocket, &QUdpSocket::readyRead, this, &UdpDatagramProcessorImpl::onReadyRead);
     connect(m_udpSocket, &QUdpSocket::errorOccurred, this,
@@ -66,6 +67,16 @@ void UdpDatagramProcessorImpl::onSocketError(QAbstractSocket::SocketError socket
     qCritical() << "UdpListener socket error:" << socketError << m_udpSocket->errorString();
 }
 
+// Anyone can send datagrams naming no session; the log shows a few a minute.
+void UdpDatagramProcessorImpl::logUnknownSender()
+{
+    if (!m_unknownSenderLogBudget.mayLog())
+        return;
+    if (const qint64 skipped = m_unknownSenderLogBudget.takeLinesLeftOut())
+        qCritical() << skipped << "datagrams of unknown sessions were not logged.";
+    qCritical() << "UdpConnection not found by userSessionIdHash";
+}
+
 void UdpDatagramProcessorImpl::processDatagram(const QNetworkDatagram &datagram)
 {
     ArgList outer;
@@ -77,7 +88,7 @@ void UdpDatagramProcessorImpl::processDatagram(const QNetworkDatagram &datagram)
         return;
     UdpConnection *sender = m_udpConnectionPool->udpConnectionByUserSessionIdHash(hash);
     if (!sender) {
-        qCritical() << "UdpConnection not found by userSessionIdHash";
+        logUnknownSender();
         return;
     }
     const QByteArray sealed = byteArrayAt(outer, 1, &ok);

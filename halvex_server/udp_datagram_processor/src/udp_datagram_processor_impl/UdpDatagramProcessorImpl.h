@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prime/LogLineBudget.h"
+
 #include <QAbstractSocket>
 #include <QObject>
 
@@ -34,7 +36,10 @@ public:
     void restartUdpListener(unsigned short port);
 
 private:
+    static constexpr int unknownSenderLinesPerMinute = 10;
+
     void onReadyRead();
+    void logUnknownSender();
     void onSocketError(QAbstractSocket::SocketError socketError);
     void processDatagram(const QNetworkDatagram &datagram);
     void relayAudioFrame(const client_server_protocol::TransmitAudioFrameCommand &command,
@@ -43,6 +48,7 @@ private:
     UdpConnectionPool *m_udpConnectionPool;
     UdpDatagramDispatcher *m_udpDatagramDispatcher;
     QUdpSocket *m_udpSocket;
+    LogLineBudget m_unknownSenderLogBudget;
 };
 
 } // namespace udp_datagram_processor_impl

@@ -1,6 +1,5 @@
 #include "serialization/DataFrameReader.h"
 
-#include "prime/Clock.h"
 #include "serialization/DataFrameStep_p.h"
 
 #include <QDebug>
@@ -9,6 +8,7 @@ using data_frame_impl::DataFrameStep;
 
 DataFrameReader::DataFrameReader(int maxDataLength)
     : m_maxDataLength(maxDataLength)
+    , m_logBudget(logLinesPerWindow, logWindowMillis)
 {
 }
 
@@ -50,19 +50,9 @@ void DataFrameReader::noteDrop(const DataFrameStep &step)
 
 bool DataFrameReader::mayLogNow()
 {
-    const qint64 now = Clock::current().monotonicMillis();
-    if (m_linesInWindow == 0 || now - m_logWindowStart >= logWindowMillis) {
-        m_logWindowStart = now;
-        m_linesInWindow = 0;
-    }
-    if (m_linesInWindow >= logLinesPerWindow) {
-        ++m_linesLeftOut;
+    if (!m_logBudget.mayLog())
         return false;
-    }
-    ++m_linesInWindow;
-    if (m_linesLeftOut > 0) {
-        qCritical() << m_linesLeftOut << "data frame errors of this stream were not logged.";
-        m_linesLeftOut = 0;
-    }
+    if (const qint64 skipped = m_logBudget.takeLinesLeftOut())
+        qCritical() << skipped << "data frame errors of this stream were not logged.";
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prime/LogLineBudget.h"
 #include "serialization/DataFrame.h"
 
 #include <QByteArray>
@@ -53,7 +54,5 @@ private:
     int m_maxDataLength;
     QByteArray m_buffer;
     int m_refusedFrameCount = 0;
-    qint64 m_logWindowStart = 0;
-    int m_linesInWindow = 0;
-    qint64 m_linesLeftOut = 0;
+    LogLineBudget m_logBudget;
 };
