@@ -1,22 +1,27 @@
 #pragma once
 
-#include "prime/Clock.h"
+#include <QtGlobal>
 
-#include <atomic>
-
-// A clock for tests: while it lives it is the clock in force, and time moves
-// only when the test says so. Destroying it puts the previous clock back.
-class ManualClock : public Clock
+// A clock for tests: while it lives, Clock::current() reads its time, and
+// time moves only when the test says so. Destroying it puts the previous
+// clock and its readings back.
+//
+// The readings themselves live for the whole process, not in this object:
+// threads that outlive a test (socket workers, timers) may read the clock at
+// any moment, even while the test's ManualClock is being destroyed, and must
+// never reach a destroyed object. Every ManualClock alive at once shows the
+// same time.
+class ManualClock
 {
 public:
     explicit ManualClock(qint64 utcMillis = 1'700'000'000'000, qint64 monotonicMillis = 1'000'000);
-    ~ManualClock() override;
+    ~ManualClock();
 
     ManualClock(const ManualClock &) = delete;
     ManualClock &operator=(const ManualClock &) = delete;
 
-    qint64 utcMillis() const override { return m_utcMillis.load(); }
-    qint64 monotonicMillis() const override { return m_monotonicMillis.load(); }
+    qint64 utcMillis() const;
+    qint64 monotonicMillis() const;
 
     // Time passes: both readings move forward.
     void advance(qint64 millis);
@@ -24,7 +29,7 @@ public:
     void setUtcMillis(qint64 utcMillis);
 
 private:
-    std::atomic<qint64> m_utcMillis;
-    std::atomic<qint64> m_monotonicMillis;
-    const Clock *m_previous;
+    bool m_wasInstalled;
+    qint64 m_previousUtcMillis;
+    qint64 m_previousMonotonicMillis;
 };
