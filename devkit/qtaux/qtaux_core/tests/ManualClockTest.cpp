@@ -55,13 +55,13 @@ TEST(ManualClockTest, ReadersOnAnotherThreadWhileClocksComeAndGo)
             ++reads;
         }
     });
-    for (int i = 0; i < 2'000; ++i) {
+    // Until the reader has overlapped many clocks, however late it starts.
+    for (qint64 i = 0; i < 2'000 || reads.load() < 2'000; ++i) {
         ManualClock clock(i, i);
         clock.advance(1);
     }
     stop = true;
     reader.join();
-    EXPECT_GT(reads.load(), 0);
 }
 
 } // namespace
