@@ -1,8 +1,10 @@
 #include "RequestHandler.h"
 
 #include "HalvexServer.h"
+#include "UserSession.h"
 #include "UserSessionPool.h"
 
+#include "OutgoingMessageGate.h"
 #include "TcpConnectionPool.h"
 #include "framework/Response.h"
 
@@ -48,6 +50,7 @@ void RequestHandler::process()
     client_server_protocol::Response *response = handle();
     if (response)
         emitResponse(response);
+    endSessionIfAsked();
     deleteLater();
 }
 
@@ -60,7 +63,24 @@ void RequestHandler::finalize(client_server_protocol::Response *response)
 {
     if (response)
         emitResponse(response);
+    endSessionIfAsked();
     deleteLater();
+}
+
+void RequestHandler::endSessionAfterResponse(halvex_server_core::UserSession *session)
+{
+    m_sessionToEnd = session;
+}
+
+void RequestHandler::endSessionIfAsked()
+{
+    if (!m_sessionToEnd)
+        return;
+    m_server->tcpConnectionPool()->outgoingMessageGate()->runAfterWhatWaits(
+            [session = m_sessionToEnd] {
+                if (session)
+                    session->deleteLater();
+            });
 }
 
 void RequestHandler::emitResponse(client_server_protocol::Response *response)

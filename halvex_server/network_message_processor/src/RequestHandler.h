@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 
 namespace client_server_protocol {
 class Response;
@@ -63,13 +64,21 @@ public slots:
     // How an asynchronous handler ends: emits the response, deletes the handler later.
     void finalize(client_server_protocol::Response *response);
 
+protected:
+    // Ends the session after the response has left, and after whatever
+    // waits for the storage's commit before it: a client that ends its own
+    // session still hears the answer before its connection closes.
+    void endSessionAfterResponse(halvex_server_core::UserSession *session);
+
 private:
     void emitResponse(client_server_protocol::Response *response);
+    void endSessionIfAsked();
 
     QByteArray m_connectionId;
     QByteArray m_userSessionId;
     qint64 m_userId = 0;
     halvex_server_core::HalvexServer *m_server = nullptr;
+    QPointer<halvex_server_core::UserSession> m_sessionToEnd;
 };
 
 // The base of every handler: the handler is a function of its typed request,

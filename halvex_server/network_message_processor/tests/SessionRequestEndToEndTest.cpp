@@ -4,6 +4,9 @@
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
+#include "OutgoingMessageGate.h"
+#include "TcpConnectionPool.h"
+
 #include "messages/connection/InitConnectionRequest.h"
 #include "messages/connection/InitConnectionResponse.h"
 #include "messages/connection/PingRequest.h"
@@ -15,6 +18,8 @@
 #include "messages/sessions/DeleteUserSessionRequest.h"
 #include "messages/sessions/DeleteUserSessionResponse.h"
 #include "messages/sessions/LoginResponse.h"
+#include "messages/sessions/LogoutRequest.h"
+#include "messages/sessions/LogoutResponse.h"
 #include "messages/sessions/SetIdleStateRequest.h"
 #include "messages/sessions/SetIdleStateResponse.h"
 #include "messages/sessions/SetUserSessionSettingsRequest.h"
@@ -28,6 +33,7 @@
 #include "engine/TextMessageEngine.h"
 
 #include "measurements/PingHistory.h"
+#include "test_support/WaitUntil.h"
 #include "prime/Clock.h"
 #include "text_messages/TextMessage.h"
 
@@ -37,6 +43,7 @@
 using namespace client_server_protocol;
 using halvex_server_core::UserSession;
 using halvex_test_client::TestClient;
+using test_support::waitUntil;
 using persistent_data_entities::TextMessage;
 
 namespace {
@@ -324,5 +331,60 @@ INSTANTIATE_TEST_SUITE_P(
                         SessionEndCase{"Other", "alice", true, ResponseErrorCode::CommonError, false},
                         SessionEndCase{"Unknown", "alice", false, ResponseErrorCode::NoError, false}),
         [](const testing::TestParamInfo<SessionEndCase> &info) { return info.param.name; });
+
+// Ending one's own session answers like any request, and the answer waits
+// for the storage's commit like any other. The session, and with it the
+// connection, may end only after the answer has left: here the commit comes
+// after the deferred deletions of the turn have run.
+struct OwnSessionEndCase
+{
+    const char *name;
+    std::function<void(TestClient &client, const QByteArray &ownHash)> send;
+    std::function<bool(TestClient &client)> expectAnswer;
+};
+
+class OwnSessionEndTest : public SessionRequestEndToEndTest,
+                          public testing::WithParamInterface<OwnSessionEndCase>
+{
+};
+
+TEST_P(OwnSessionEndTest, AnswersBeforeTheConnectionCloses)
+{
+    const auto bob = loggedInClient(QStringLiteral("bob"), QStringLiteral("b-secret"));
+    ASSERT_TRUE(bob);
+    UserSession *session = onlySessionOf(m_bobId);
+    ASSERT_TRUE(session);
+    tcp_connection::OutgoingMessageGate *gate = m_server->tcpConnectionPool()->outgoingMessageGate();
+    bool committed = false;
+    gate->setHoldCondition([&committed] { return !committed; });
+
+    GetParam().send(*bob, session->userSessionIdHash());
+    ASSERT_TRUE(waitUntil([gate] { return gate->heldCount() > 0; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    committed = true;
+    gate->release();
+
+    EXPECT_TRUE(GetParam().expectAnswer(*bob));
+    ASSERT_TRUE(waitUntil([this] { return onlySessionOf(m_bobId) == nullptr; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Requests, OwnSessionEndTest,
+        testing::Values(
+                OwnSessionEndCase{"Logout",
+                                  [](TestClient &client, const QByteArray &) {
+                                      client.send(LogoutRequest(client.nextRequestId()));
+                                  },
+                                  [](TestClient &client) {
+                                      return client.expectPassingOver<LogoutResponse>() != nullptr;
+                                  }},
+                OwnSessionEndCase{"DeleteOwnSession",
+                                  [](TestClient &client, const QByteArray &ownHash) {
+                                      client.send(DeleteUserSessionRequest(client.nextRequestId(), ownHash));
+                                  },
+                                  [](TestClient &client) {
+                                      return client.expectPassingOver<DeleteUserSessionResponse>() != nullptr;
+                                  }}),
+        [](const testing::TestParamInfo<OwnSessionEndCase> &info) { return info.param.name; });
 
 } // namespace

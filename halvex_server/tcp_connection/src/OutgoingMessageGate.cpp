@@ -30,7 +30,15 @@ void OutgoingMessageGate::hold(const TcpConnectionList &recipients, HandOver han
     guarded.reserve(recipients.size());
     for (TcpConnection *connection : recipients)
         guarded.append(connection);
-    m_held.push_back(Held {guarded, std::move(handOver)});
+    m_held.push_back(Held {guarded, std::move(handOver), {}});
+}
+
+void OutgoingMessageGate::runAfterWhatWaits(std::function<void()> action)
+{
+    if (m_held.empty())
+        action();
+    else
+        m_held.push_back(Held {{}, {}, std::move(action)});
 }
 
 TcpConnectionList OutgoingMessageGate::existing(const QList<QPointer<TcpConnection>> &recipients)
@@ -51,6 +59,10 @@ void OutgoingMessageGate::release()
     std::vector<Held> held;
     held.swap(m_held);
     for (const Held &each : held) {
+        if (each.action) {
+            each.action();
+            continue;
+        }
         const TcpConnectionList recipients = existing(each.recipients);
         if (!recipients.isEmpty())
             each.handOver(recipients);
@@ -64,7 +76,10 @@ void OutgoingMessageGate::discardAndClose()
     if (held.empty())
         return;
     QSet<TcpConnection *> closed;
+    int dropped = 0;
     for (const Held &each : held) {
+        if (!each.action)
+            ++dropped;
         for (TcpConnection *connection : existing(each.recipients)) {
             if (!closed.contains(connection)) {
                 closed.insert(connection);
@@ -72,9 +87,13 @@ void OutgoingMessageGate::discardAndClose()
             }
         }
     }
-    qCritical().nospace() << "The writes were rolled back: " << held.size()
+    qCritical().nospace() << "The writes were rolled back: " << dropped
                           << " held message(s) dropped, " << closed.size()
                           << " connection(s) closed.";
+    for (const Held &each : held) {
+        if (each.action)
+            each.action();
+    }
 }
 
 } // namespace tcp_connection

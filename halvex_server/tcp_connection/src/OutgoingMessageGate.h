@@ -52,17 +52,26 @@ public:
             handOver(recipients);
     }
 
+    // Runs action once everything that waits now has been handed over, or
+    // dropped with the writes; at once when nothing waits. What ends a
+    // connection goes this way, so that the connection's client still hears
+    // what it was told before: the answer to its logout, say.
+    void runAfterWhatWaits(std::function<void()> action);
+
 public slots:
     // Hands over what waits, in order, to the recipients still connected.
     void release();
-    // Drops what waits and closes every connection it was for.
+    // Drops what waits and closes every connection it was for; the actions
+    // waiting among it still run.
     void discardAndClose();
 
 private:
+    // A hand-over, or an action (with no recipients) when handOver is null.
     struct Held
     {
         QList<QPointer<TcpConnection>> recipients;
         HandOver handOver;
+        std::function<void()> action;
     };
 
     void hold(const TcpConnectionList &recipients, HandOver handOver);

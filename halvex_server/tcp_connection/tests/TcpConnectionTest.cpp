@@ -189,4 +189,47 @@ TEST_F(TcpConnectionTest, DiscardedMessagesCloseTheirConnectionsOnly)
     EXPECT_EQ(received(1), QStringList {"still served"});
 }
 
+// An action (what ends a session, say) waits behind the messages that wait
+// before it, however it ends: released or rolled back. With nothing waiting
+// it runs at once, even while the gate holds.
+TEST_F(TcpConnectionTest, AnActionRunsAfterWhatWaitsBeforeIt)
+{
+    TcpConnection *a = connect();
+    ASSERT_TRUE(a);
+    a->setClientProtocolVersion(0);
+    OutgoingMessageGate *gate = m_pool.outgoingMessageGate();
+    bool holding = true;
+    gate->setHoldCondition([&holding] { return holding; });
+    QStringList ran;
+
+    gate->runAfterWhatWaits([&ran] { ran << "nothing waits"; });
+    send(a, "released");
+    gate->runAfterWhatWaits([&ran] { ran << "after released"; });
+    EXPECT_EQ(ran, QStringList {"nothing waits"});
+    gate->release();
+    EXPECT_EQ(ran, (QStringList {"nothing waits", "after released"}));
+    ASSERT_TRUE(waitUntil([this] { return !received(0).isEmpty(); }));
+
+    send(a, "rolled back");
+    gate->runAfterWhatWaits([&ran] { ran << "after rolled back"; });
+    gate->discardAndClose();
+    EXPECT_EQ(ran.last(), "after rolled back");
+    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back: 1 held message(s) dropped, 1 connection(s) closed."), 1);
+    EXPECT_EQ(gate->heldCount(), 0);
+    holding = false;
+}
+
+// A connection destroyed right after its last message (a session that
+// ends after its answer) still delivers that message.
+TEST_F(TcpConnectionTest, TheLastMessageBeforeDestructionArrives)
+{
+    TcpConnection *a = connect();
+    ASSERT_TRUE(a);
+    a->setClientProtocolVersion(0);
+    send(a, "last words");
+    delete a;
+    ASSERT_TRUE(waitUntil([this] { return !received(0).isEmpty(); }));
+    EXPECT_EQ(received(0), QStringList {"last words"});
+}
+
 } // namespace

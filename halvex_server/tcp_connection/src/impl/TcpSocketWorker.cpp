@@ -45,6 +45,11 @@ TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket)
 
 TcpSocketWorker::~TcpSocketWorker()
 {
+    // The connection may be destroyed right after its last message (the
+    // answer to a logout): that message is still waiting for the flush
+    // scheduled behind this deletion, and would be lost with the socket.
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        flushOutBuffer();
     delete m_socket;
 }
 

@@ -27,7 +27,7 @@ client_server_protocol::Response *DeleteUserSessionRequestHandler::handle()
         return new DeleteUserSessionResponse(
                 request().requestId(),
                 ResponseError(permission_watchers::Permission::denied().toString()));
-    session->deleteLater();
+    endSessionAfterResponse(session);
     return new DeleteUserSessionResponse(request().requestId(), ResponseError());
 }
 

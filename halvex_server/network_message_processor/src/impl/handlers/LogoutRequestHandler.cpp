@@ -2,7 +2,6 @@
 
 #include "messages/sessions/LogoutResponse.h"
 
-#include "UserSession.h"
 
 namespace network_message_processor_impl {
 
@@ -10,8 +9,7 @@ using namespace client_server_protocol;
 
 Response *LogoutRequestHandler::handle()
 {
-    if (halvex_server_core::UserSession *session = userSession())
-        session->deleteLater();
+    endSessionAfterResponse(userSession());
     return new LogoutResponse(request().requestId(), ResponseError());
 }
 
