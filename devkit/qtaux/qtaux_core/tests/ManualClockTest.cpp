@@ -55,13 +55,14 @@ TEST(ManualClockTest, ReadersOnAnotherThreadWhileClocksComeAndGo)
             ++reads;
         }
     });
-    for (int i = 0; i < 2'000; ++i) {
+    // Clocks keep coming and going until the reader has read among them:
+    // a thread starts late under a sanitizer, after a fixed number of rounds.
+    for (int i = 0; i < 2'000 || reads < 1'000; ++i) {
         ManualClock clock(i, i);
         clock.advance(1);
     }
     stop = true;
     reader.join();
-    EXPECT_GT(reads.load(), 0);
 }
 
 } // namespace
