@@ -192,9 +192,12 @@ TEST_F(ConnectionEndToEndTest, ClientThatStopsReadingIsDisconnectedNotSkipped)
         settle(5);
     }
     ASSERT_TRUE(waitUntil([this] { return connectionCount() == 0; }));
+    // The messages still queued behind the full buffer go with the connection.
+    ASSERT_TRUE(waitForSocketWorkers());
     EXPECT_EQ(criticalCountStartingWith(
                       "Unable to send networkMessage to client because m_outBuffer is full."),
               1);
+    EXPECT_EQ(criticalCount(), 1);
 }
 
 TEST_F(ConnectionEndToEndTest, ConnectionClosedWithMessagesInFlightGoesQuietly)
@@ -211,7 +214,11 @@ TEST_F(ConnectionEndToEndTest, ConnectionClosedWithMessagesInFlightGoesQuietly)
         client.reset(); // aborts at once
     }
     ASSERT_TRUE(waitUntil([this] { return connectionCount() == 0; }));
+    // The workers may still be handed the messages when the main thread has
+    // let the connections go.
+    ASSERT_TRUE(waitForSocketWorkers());
     EXPECT_EQ(criticalCountStartingWith("Unable to send"), 0);
+    EXPECT_EQ(criticalCount(), 0);
 }
 
 TEST_F(ConnectionEndToEndTest, SendToAllReachesHandshakenConnectionsOnly)

@@ -8,17 +8,22 @@
 #include "messages/connection/PingResponse.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
+#include "impl/TcpSocketWorkerThread.h"
 
 #include "test_support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <atomic>
+#include <memory>
+
 using namespace client_server_protocol;
 using halvex_server_core::HalvexServer;
 using halvex_server_core::HalvexServerSettings;
 using halvex_test_client::TestClient;
 using tcp_connection::TcpConnection;
+using test_support::waitUntil;
 
 namespace {
 
@@ -58,8 +63,9 @@ void ServerTest::SetUp()
 void ServerTest::TearDown()
 {
     m_server.reset();
-    // Workers end on their own threads; let them go before the next test.
-    settle(50);
+    // Workers end on their own threads; what they still log belongs to this
+    // test, not the next.
+    EXPECT_TRUE(waitForSocketWorkers());
     LogCapturingTest::TearDown();
 }
 
@@ -85,6 +91,30 @@ std::unique_ptr<TestClient> ServerTest::handshakenClient(bool allowsCompression)
     if (!client->expect<HandshakeResponse>())
         return nullptr;
     return client;
+}
+
+bool ServerTest::waitForSocketWorkers()
+{
+    // Two rounds: a flush that the first round's events scheduled is handled
+    // before the second round's marker.
+    for (int round = 0; round < 2; ++round) {
+        const auto &threads = tcp_connection_impl::socketWorkerThreads();
+        const auto handled = std::make_shared<std::atomic<int>>(0);
+        for (const auto &thread : threads) {
+            auto *marker = new QObject;
+            marker->moveToThread(thread.get());
+            QMetaObject::invokeMethod(
+                    marker,
+                    [marker, handled] {
+                        ++*handled;
+                        marker->deleteLater();
+                    },
+                    Qt::QueuedConnection);
+        }
+        if (!waitUntil([&] { return *handled == int(threads.size()); }))
+            return false;
+    }
+    return true;
 }
 
 void ServerTest::settle(int millis)

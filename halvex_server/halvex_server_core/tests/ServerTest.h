@@ -37,6 +37,10 @@ protected:
     // Lets the event loops of the main and worker threads run for a moment:
     // for checks that something does not happen.
     static void settle(int millis = 100);
+    // Every socket worker thread has handled what was posted to it before,
+    // and what that posted in turn: the workers of closed connections have
+    // written, logged and ended all they are going to.
+    static bool waitForSocketWorkers();
 
     ManualClock m_clock;
     InMemoryTlsOptionsSource m_tlsOptions;

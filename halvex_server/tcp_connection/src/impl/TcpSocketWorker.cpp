@@ -135,6 +135,11 @@ void TcpSocketWorker::sendEncoded(const tcp_connection::SharedEncodedFrames &enc
 
 void TcpSocketWorker::appendFrame(const QByteArray &frame)
 {
+    // Messages still queued for a connection that is closing or has closed
+    // have nobody to reach: kept, they would pile up towards the buffer limit
+    // and be reported as write failures of a connection that ended normally.
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
     const qint64 pending = m_outBuffer.size() + pendingSocketBytes(*m_socket);
     if (pending + frame.size() > maxOutBufferSize) {
         // Dropping this message would leave a hole in the client's stream;
@@ -168,6 +173,11 @@ void TcpSocketWorker::flushOutBuffer()
 {
     if (m_outBuffer.isEmpty())
         return;
+    // The client has gone: what waits here can reach nobody.
+    if (m_socket->state() == QAbstractSocket::UnconnectedState) {
+        m_outBuffer.clear();
+        return;
+    }
     const qint64 written = m_socket->write(m_outBuffer);
     if (written == -1) {
         qCritical() << "QTcpSocket write error.";
