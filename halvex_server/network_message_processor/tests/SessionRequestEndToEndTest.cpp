@@ -359,7 +359,8 @@ TEST_P(OwnSessionEndTest, AnswersBeforeTheConnectionCloses)
     gate->setHoldCondition([&committed] { return !committed; });
 
     GetParam().send(*bob, session->userSessionIdHash());
-    ASSERT_TRUE(waitUntil([gate] { return gate->heldCount() > 0; }));
+    // The answer, and the session's end behind it.
+    ASSERT_TRUE(waitUntil([gate] { return gate->heldCount() >= 2; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     committed = true;
     gate->release();
