@@ -448,9 +448,12 @@ TEST(ArgListTest, TextFormExcerptHidingContent)
     list.appendStringList({QStringLiteral("a"), QStringLiteral("b")});
     list.appendArgList(nested);
     list.appendInt64Vector({1, 2});
+    // One byte at the very end: nothing past it may be read as a size.
+    list.appendBool(true);
     const QString whole = QStringLiteral(
             "ArgList[Int32:3, String[hidden, length 5], ByteArray[hidden, size 3], "
-            "StringList[hidden, count 2], ArgList[hidden, size 11], Int64Vector(2)[1, 2]]");
+            "StringList[hidden, count 2], ArgList[hidden, size 11], Int64Vector(2)[1, 2], "
+            "Bool:true]");
     EXPECT_EQ(list.toStringExcerptHidingContent(), whole);
     EXPECT_EQ(list.toStringExcerptHidingContent(16),
               QStringLiteral("ArgList[Int32:3,\u2026 (%1 characters in all)").arg(whole.size()));

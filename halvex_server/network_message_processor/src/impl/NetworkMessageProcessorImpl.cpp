@@ -51,11 +51,12 @@ void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage &ne
 void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &networkMessage,
                                            TcpConnection *connection)
 {
-    const bool isRequest = networkMessage.isRequest();
-    const auto &request = static_cast<const Request &>(networkMessage);
-    if (isRequest) {
+    // Cast only what is a request: a relayed message is none.
+    const auto *request = networkMessage.isRequest() ? static_cast<const Request *>(&networkMessage)
+                                                     : nullptr;
+    if (request) {
         if (RequestHandler *handler = network_message_processor::createBeforeLoginRequestHandler(
-                    request, m_server, connection->connectionId())) {
+                    *request, m_server, connection->connectionId())) {
             start(handler, connection);
             return;
         }
@@ -77,9 +78,9 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &networkMessage,
         answerDenial(networkMessage, permission, connection);
         return;
     }
-    if (isRequest) {
+    if (request) {
         if (RequestHandler *handler = network_message_processor::createAfterLoginRequestHandler(
-                    request, session->userId(), session->userSessionId(), m_server,
+                    *request, session->userId(), session->userSessionId(), m_server,
                     connection->connectionId())) {
             start(handler, connection);
             return;

@@ -197,21 +197,22 @@ void writeHidden(TextExcerpt &out, int type, QLatin1String label, qint64 size)
 // false for an entry of any other type, which has no content to hide.
 bool writeHiddenContent(TextExcerpt &out, const char *entry)
 {
+    // Only these types carry a size: an entry of another type may be a
+    // single byte at the very end of the list.
     const int type = qint8(*entry);
     const char *payload = entry + 1;
-    const qint32 size = readValue<qint32>(payload);
     switch (type) {
     case ArgType::String:
         // The length the reader sees, in characters of the decoded text.
         writeHidden(out, type, QLatin1String("length "),
-                    ArgList::textFromUtf8(payload + 4, size).size());
+                    ArgList::textFromUtf8(payload + 4, readValue<qint32>(payload)).size());
         return true;
     case ArgType::ByteArray:
     case ArgType::ArgList:
-        writeHidden(out, type, QLatin1String("size "), size);
+        writeHidden(out, type, QLatin1String("size "), readValue<qint32>(payload));
         return true;
     case ArgType::StringList:
-        writeHidden(out, type, QLatin1String("count "), size);
+        writeHidden(out, type, QLatin1String("count "), readValue<qint32>(payload));
         return true;
     default:
         return false;
