@@ -68,6 +68,9 @@ LISTS = {
     # Regression: the deepest nesting the parser takes, around many small
     # entries; its failure log once cost a copy of the body per level.
     "regression_deep_nesting_log": deep_list(63, b"".join(boolean(i % 3 == 0) for i in range(4096))),
+    # Regression: a one-byte entry last; the form hiding a secret's content
+    # once read a size past it.
+    "regression_hidden_form_short_last_entry": int8(13),
 }
 
 BLOBS = {

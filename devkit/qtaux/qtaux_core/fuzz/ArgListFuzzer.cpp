@@ -1,6 +1,6 @@
 // Parses arbitrary bytes as an ArgList and, when they parse, reads every entry
 // with every getter, prints the list and checks that it writes back the same
-// bytes.
+// bytes; both log forms of it are produced.
 #include "serialization/ArgList.h"
 #include "serialization/ArgMap.h"
 
@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The log excerpt is the head of the whole text, cut the same way.
     if (list.toStringExcerpt(256) != TextExcerpt::of(list.toString(), 256))
         std::abort();
+    // The form for lists that may hold a secret walks the same bytes its own way.
+    list.toStringExcerptHidingContent(256);
     for (qint64 i = 0; i < list.count(); ++i) {
         QList<qint64> int64s;
         QList<double> doubles;
