@@ -189,7 +189,7 @@ void EngineEventHandler::handle(const engine::UserUpdatedEngineEvent &event)
     if (isCutOff) {
         // The clients learn of the change first; their sessions end a moment later.
         for (UserSession *session : m_server->userSessionPool()->userSessionsByUserId(user.userId()))
-            QTimer::singleShot(sessionDeletionDelayMillis, session, &QObject::deleteLater);
+            QTimer::singleShot(sessionDeletionDelayMillis, session, &UserSession::end);
     }
     resynchronise(m_server->engine()->userEngine()->userIdsToNotifyAboutUser(user.userId()));
 }

@@ -52,7 +52,8 @@ void PresenceStatusManager::setPresenceStatus(qint64 userId, PresenceStatus stat
 
 PresenceStatus PresenceStatusManager::finalPresenceStatus(qint64 userId) const
 {
-    const QList<UserSession *> sessions = m_server->userSessionPool()->userSessionsByUserId(userId);
+    QList<UserSession *> sessions = m_server->userSessionPool()->userSessionsByUserId(userId);
+    sessions.removeIf([](const UserSession *session) { return session->isEnding(); });
     if (sessions.isEmpty())
         return PresenceStatus::Offline;
     const PresenceStatus chosen = m_chosenStatuses.value(userId, PresenceStatus::Available);

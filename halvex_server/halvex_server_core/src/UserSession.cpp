@@ -145,6 +145,12 @@ void UserSession::onLastTcpConnectionForThisSessionIsAboutToBeDestroyed()
     qDebug() << "The" << m_clientType.name()
              << "client UserSession will be deleted because the last TcpConnection with the "
                 "client was destroyed.";
+    end();
+}
+
+void UserSession::end()
+{
+    m_isEnding = true;
     deleteLater();
 }
 

@@ -58,6 +58,12 @@ public:
         return m_isClientSignedByProductionCertificate;
     }
     HalvexServer *server() const { return m_server; }
+
+    // Ends the session in a later turn of the event loop. Until then it is
+    // still found, but counts for nobody's presence: a desktop client that
+    // closes goes Offline at once, not Away for a turn first.
+    void end();
+    bool isEnding() const { return m_isEnding; }
     UserSessionExpirer *userSessionExpirer() const { return m_userSessionExpirer; }
     SvcVideoQualityManager *svcVideoQualityManager() const { return m_svcVideoQualityManager; }
     RemoteControlAccessKeeper *remoteControlAccessKeeper() const
@@ -128,6 +134,7 @@ private:
     RemoteControlAccessKeeper *m_remoteControlAccessKeeper;
     persistent_data_entities::UserSessionSettings m_userSessionSettings;
     bool m_isIdleState = false;
+    bool m_isEnding = false;
     persistent_data_entities::UserIntercomSummary m_userIntercomSummary;
     QList<qint16> m_pingRoundTripTimes;
     QString m_clientDeviceToken;

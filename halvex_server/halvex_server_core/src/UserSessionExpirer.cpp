@@ -57,7 +57,7 @@ void UserSessionExpirer::onExpireTimeout()
 {
     qDebug() << "The" << m_session->clientType().name()
              << "client UserSession will be deleted because it has expired by timeout.";
-    m_session->deleteLater();
+    m_session->end();
 }
 
 } // namespace halvex_server_core

@@ -96,11 +96,10 @@ TEST_F(PresenceAndIntercomTest, PresenceAsSeenByAnotherLoggedInUser)
         step.change();
         EXPECT_EQ(announcedStatusesOfUser1(watcher.client), step.announced) << step.what;
     }
-    // Closing the application: unconnected (Away) for a moment at most, then gone.
+    // Closing the application: gone at once, without a turn of Away while
+    // the session waits for its deletion.
     desktop.client->disconnectFromServer();
-    const QStringList afterClose = announcedStatusesOfUser1(watcher.client, 400);
-    ASSERT_FALSE(afterClose.isEmpty());
-    EXPECT_EQ(afterClose.last(), "Offline");
+    EXPECT_EQ(announcedStatusesOfUser1(watcher.client, 400), QStringList {"Offline"});
     EXPECT_EQ(presence()->presenceStatus(1), PresenceStatus::Offline);
 }
 

@@ -79,7 +79,7 @@ void RequestHandler::endSessionIfAsked()
     m_server->tcpConnectionPool()->outgoingMessageGate()->runAfterWhatWaits(
             [session = m_sessionToEnd] {
                 if (session)
-                    session->deleteLater();
+                    session->end();
             });
 }
 

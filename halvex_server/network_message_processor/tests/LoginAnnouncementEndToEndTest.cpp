@@ -47,7 +47,7 @@ TEST_F(LoginAnnouncementEndToEndTest, PresenceAndSessionListingFollowALogin)
     const auto offline = bob->expectPassingOver<PresenceStatusChangedEvent>();
     ASSERT_TRUE(offline);
     const PresenceStatus status = offline->presenceStatuses().value(aliceId);
-    EXPECT_TRUE(status == PresenceStatus::Offline || status == PresenceStatus::Away);
+    EXPECT_EQ(status, PresenceStatus::Offline);
 }
 
 } // namespace
