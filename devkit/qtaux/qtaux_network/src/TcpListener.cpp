@@ -7,7 +7,9 @@
 #include <QHostAddress>
 #include <QSslSocket>
 
-#include <cstdlib>
+#include <cstdio>
+
+#include <unistd.h>
 
 TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certificate,
                          const QSslKey &key, QObject *parent)
@@ -26,7 +28,11 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
     }
     qCritical().noquote() << QStringLiteral("Cannot listen on ") + address
                     + QStringLiteral(". Error from QTcpServer: ") + errorString();
-    std::exit(-1);
+    // At once, as the line says: exit() would destroy the statics while the
+    // threads already started (socket workers, samplers) still use them, and
+    // that ended in an abort now and then instead of the exit status.
+    std::fflush(nullptr);
+    _exit(-1);
 }
 
 void TcpListener::incomingConnection(qintptr socketDescriptor)
