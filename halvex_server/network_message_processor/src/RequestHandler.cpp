@@ -47,11 +47,7 @@ halvex_server_core::UserSession *RequestHandler::userSession() const
 
 void RequestHandler::process()
 {
-    client_server_protocol::Response *response = handle();
-    if (response)
-        emitResponse(response);
-    endSessionIfAsked();
-    deleteLater();
+    finalize(handle());
 }
 
 client_server_protocol::Response *RequestHandler::handle()
