@@ -78,6 +78,19 @@ TEST_F(SessionAndMediaEndToEndTest, NudgesReachTheNamedMembersOnly)
     EXPECT_TRUE(receivesNo<NudgeEvent>(*m_carol));
 }
 
+// However often a request names a member, he is nudged once: a long list of
+// one id must not fill his connection with copies.
+TEST_F(SessionAndMediaEndToEndTest, AMemberNamedRepeatedlyIsNudgedOnce)
+{
+    const QList<qint64> repeated(1000, m_bobId);
+    EXPECT_EQ(errorOf(ask<SendNudgeResponse, SendNudgeRequest>(*m_alice, m_roomId, repeated).get()),
+              QString());
+    int nudges = 0;
+    for (const auto &message : m_bob->messagesWithin(silenceMs))
+        nudges += message->type() == NudgeEvent::messageType ? 1 : 0;
+    EXPECT_EQ(nudges, 1);
+}
+
 // A client names the publisher; he is asked only when he is in the room.
 TEST_F(SessionAndMediaEndToEndTest, KeyFrameRequestsReachOnlyAPublisherOfTheRoom)
 {

@@ -95,7 +95,11 @@ void ImportUsersRequestHandler::joinRooms(qint64 userId, const UserToImport &ent
 {
     const QList<qint64> moderatedRoomIds = ascendingWithoutRepeats(entry.moderatedRoomIds());
     QList<qint64> memberRoomIds = ascendingWithoutRepeats(entry.roomIds());
-    memberRoomIds.removeIf([&](qint64 roomId) { return moderatedRoomIds.contains(roomId); });
+    // Both lists are sorted: a search, not a scan, keeps long lists of an
+    // import from costing their product.
+    memberRoomIds.removeIf([&](qint64 roomId) {
+        return std::binary_search(moderatedRoomIds.cbegin(), moderatedRoomIds.cend(), roomId);
+    });
     engine::RoomEngine *rooms = engine()->roomEngine();
     engine::UserToRoomRelationEngine *relations = engine()->userToRoomRelationEngine();
     UserToRoomRelationProperties moderator;

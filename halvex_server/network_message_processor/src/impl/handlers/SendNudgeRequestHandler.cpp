@@ -10,20 +10,22 @@
 
 #include "TcpConnectionList.h"
 
+#include <QSet>
+
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 
-// Names outside the room are passed over.
+// Names outside the room are passed over, and a name given twice nudges
+// once: the room's members, not the peer's list, bound what is sent.
 Response *SendNudgeRequestHandler::handle()
 {
     const qint64 roomId = request().roomId();
-    const QList<qint64> memberIds = engine()->userToRoomRelationEngine()->userIdsByRoomId(roomId);
-    const NudgeEvent nudge(roomId, userId());
-    const halvex_server_core::TcpConnectionFinder finder(server());
-    for (qint64 targetId : request().userIds())
-        if (memberIds.contains(targetId))
-            finder.ofUser(targetId).sendToAll(nudge);
+    const QSet<qint64> named(request().userIds().cbegin(), request().userIds().cend());
+    QList<qint64> nudgedIds = engine()->userToRoomRelationEngine()->userIdsByRoomId(roomId);
+    nudgedIds.removeIf([&named](qint64 memberId) { return !named.contains(memberId); });
+    halvex_server_core::TcpConnectionFinder(server()).ofUsers(nudgedIds).sendToAll(
+            NudgeEvent(roomId, userId()));
     return new SendNudgeResponse(request().requestId(), ResponseError());
 }
 
