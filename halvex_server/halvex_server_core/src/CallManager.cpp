@@ -27,9 +27,14 @@ using persistent_data_entities::ClientType;
 
 namespace {
 
+// A call id is the caller's choice and may be of any length: a line shows at
+// most the first maxLoggedIdSize bytes of one, then its size.
 QString hex(const QByteArray &bytes)
 {
-    return QString::fromLatin1(bytes.toHex());
+    if (bytes.size() <= CallManager::maxLoggedIdSize)
+        return QString::fromLatin1(bytes.toHex());
+    return QString::fromLatin1(bytes.first(CallManager::maxLoggedIdSize).toHex())
+            + QStringLiteral("... (") + QString::number(bytes.size()) + QStringLiteral(" bytes)");
 }
 
 // The connection bound last to the session, or null.

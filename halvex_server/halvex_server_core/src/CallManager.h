@@ -30,6 +30,8 @@ class CallManager : public QObject
 
 public:
     static constexpr qint64 ringingTimeoutMillis = 60000;
+    // The most bytes of an id that a log line shows in hexadecimal.
+    static constexpr qsizetype maxLoggedIdSize = 64;
 
     explicit CallManager(HalvexServer *server);
 

@@ -7,6 +7,8 @@
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 
+#include <QSet>
+
 namespace halvex_server_core {
 
 using tcp_connection::TcpConnection;
@@ -96,12 +98,16 @@ QList<UserSession *> UserSessionPool::userSessionsByUserIds(const QList<qint64> 
 
 QList<UserSession *> UserSessionPool::userSessionsByRoomIds(const QList<qint64> &roomIds) const
 {
+    // Asked once per video frame: a set keeps the dedup linear in large rooms.
     QList<UserSession *> sessions;
+    QSet<const UserSession *> taken;
     for (qint64 roomId : roomIds) {
         for (qint64 userId : m_server->userLookup()->userIdsByRoomId(roomId)) {
             for (UserSession *session : userSessionsByUserId(userId)) {
-                if (!sessions.contains(session))
+                if (!taken.contains(session)) {
+                    taken.insert(session);
                     sessions.append(session);
+                }
             }
         }
     }

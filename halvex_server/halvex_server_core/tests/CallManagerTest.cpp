@@ -219,3 +219,35 @@ TEST_F(CallManagerTest, PhoneWithoutConnectionIsRungByPushOnlyWhenSomebodySendsP
 }
 
 } // namespace
+
+// The caller chooses the call id's length: a frame's worth of id must not
+// become a line of twice its size at every request about it.
+TEST_F(CallManagerTest, LogLinesShowALongCallIdCutToItsStartAndSize)
+{
+    const QByteArray longId(1 << 20, '\xab');
+    const QByteArray edgeId(CallManager::maxLoggedIdSize, '\xcd');
+    ASSERT_TRUE(calls()->startCall(session(A), longId, 5, 2));
+    EXPECT_FALSE(calls()->startCall(session(A), longId, 5, 2));
+    EXPECT_TRUE(calls()->acceptCall(session(B1), longId));
+    calls()->endCall(session(A), longId);
+    calls()->endCall(session(A), edgeId);
+
+    const QString cut = QString::fromLatin1(longId.first(CallManager::maxLoggedIdSize).toHex())
+            + QStringLiteral("... (1048576 bytes)");
+    const QString edgeHex = QString::fromLatin1(edgeId.toHex());
+    int longIdLines = 0;
+    int edgeIdLines = 0;
+    for (const test_support::CapturedLogLine &line : logs().lines()) {
+        EXPECT_LT(line.text.size(), 1000) << qPrintable(line.text.left(200));
+        longIdLines += line.text.contains(cut) ? 1 : 0;
+        if (line.text.contains(edgeHex)) {
+            ++edgeIdLines;
+            EXPECT_FALSE(line.text.contains(edgeHex + QStringLiteral("..."))) << qPrintable(line.text);
+        }
+    }
+    // Start, incoming to both devices, refused restart, accept, accepted,
+    // answered elsewhere, end, remote ended.
+    EXPECT_GE(longIdLines, 8);
+    // An id of the largest size shown is shown whole.
+    EXPECT_EQ(edgeIdLines, 2);
+}
