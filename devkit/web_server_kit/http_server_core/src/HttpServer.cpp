@@ -1,0 +1,67 @@
+#include "HttpServer.h"
+
+#include "HttpRequestContext.h"
+#include "HttpSession.h"
+#include "HttpSessionPool.h"
+#include "impl/ServerSocketHandler.h"
+
+#include <QTcpSocket>
+
+namespace {
+
+// Over the cap a connection gets a status instead of a handler: the peer
+// learns why, and no reader or writer is spent on it.
+void refuseConnection(QTcpSocket *socket, QObject *owner)
+{
+    socket->setParent(owner);
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->write("HTTP/1.1 503 Service Unavailable\r\n"
+                  "Connection: close\r\n"
+                  "Content-Length: 0\r\n\r\n");
+    // Closing flushes what was written; a socket closed at once (nothing
+    // was pending, or it had already gone) emits no disconnected of its own.
+    socket->close();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+}
+
+} // namespace
+
+HttpServer::HttpServer(QObject *parent)
+    : HttpServer(HttpServerLimits(), parent)
+{
+}
+
+HttpServer::HttpServer(const HttpServerLimits &limits, QObject *parent)
+    : QObject(parent)
+    , m_limits(limits)
+    , m_sessionPool(new HttpSessionPool(this))
+{
+}
+
+HttpServer::~HttpServer() = default;
+
+HttpSession *HttpServer::createHttpSession()
+{
+    return new HttpSession();
+}
+
+HttpRequestContext *HttpServer::createHttpRequestContext(HttpRequest *request)
+{
+    return new HttpRequestContext(this, request);
+}
+
+// The handler is this server's child, so that none outlives the server it
+// calls; it still ends with its socket.
+void HttpServer::handleIncomingConnection(QTcpSocket *socket)
+{
+    if (m_connectionCount >= m_limits.maxConnections) {
+        refuseConnection(socket, this);
+        return;
+    }
+    auto *handler = new http_server_core_impl::ServerSocketHandler(socket, this);
+    ++m_connectionCount;
+    connect(handler, &QObject::destroyed, this, [this] { --m_connectionCount; });
+    connect(handler, &http_server_core_impl::ServerSocketHandler::httpRequest, this,
+            &HttpServer::httpRequest);
+}

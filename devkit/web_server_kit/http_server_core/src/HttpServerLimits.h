@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// What one HttpServer allows its peers. A request over a size limit is
+// answered 413, over a line or header limit 414 or 431; a connection over
+// the cap is answered 503; each time the connection is closed after the
+// answer.
+struct HttpServerLimits
+{
+    // The longest request line or header line, CR LF included, and the
+    // largest header block, its empty last line included.
+    static constexpr qint64 maxLineSize = 32768;
+    static constexpr qint64 maxHeaderBlockSize = 32768;
+
+    // Bodies read by Content-Length are kept in memory up to this size.
+    qint64 maxBodySize = 200 * 1024 * 1024;
+    // Multipart bodies stream into temporary files, bounded in all and in
+    // their number of parts.
+    qint64 maxMultipartBodySize = 4LL * 1024 * 1024 * 1024;
+    int maxMultipartParts = 1000;
+    // Where the parts' files go; empty for the system's temporary folder.
+    QString temporaryDirectory;
+
+    int maxConnections = 1000;
+    // Requests parsed but not yet answered; at this count the connection
+    // stops reading until an answer has left.
+    int maxUnansweredRequests = 16;
+    // From a request's first byte to the end of its header block; 408 after.
+    qint64 requestHeadTimeoutMillis = 30000;
+    // A kept-alive connection with nothing to do is closed after this.
+    qint64 keepAliveIdleTimeoutMillis = 60000;
+};

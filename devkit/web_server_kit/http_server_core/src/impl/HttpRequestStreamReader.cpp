@@ -1,0 +1,243 @@
+#include "impl/HttpRequestStreamReader.h"
+
+#include "HttpRequest.h"
+#include "HttpRequestBuilder.h"
+#include "impl/HttpHeaderBlockReader.h"
+#include "impl/HttpLineReader.h"
+#include "impl/MultipartBodyReader.h"
+#include "impl/ReadProgress.h"
+
+#include <QIODevice>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace http_server_core_impl {
+
+struct HttpRequestStreamReader::RequestInProgress
+{
+    Stage stage = Stage::RequestLine;
+    HttpRequestBuilder builder;
+    HttpLineReader requestLine;
+    HttpHeaderBlockReader headers;
+    BodyKind bodyKind = BodyKind::Kept;
+    // Bytes of a Content-Length body still to come.
+    qint64 bodyLeft = 0;
+    QByteArray body;
+    std::unique_ptr<MultipartBodyReader> multipart;
+};
+
+namespace {
+
+// The length every Content-Length header of the block agrees on, -1 when
+// there is none. False when one is anything but decimal digits (a sign, a
+// list) or two differ: the body's end would be in doubt.
+bool declaredContentLength(const HttpHeaders &headers, qint64 *length)
+{
+    *length = -1;
+    for (const HttpNameValuePair &header : headers.pairs()) {
+        if (header.name().toLower() != u"content-length")
+            continue;
+        const QString digits = header.value().trimmed();
+        bool isNumber = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
+        const qint64 value = isNumber ? digits.toLongLong(&isNumber) : -1;
+        if (!isNumber || (*length >= 0 && value != *length))
+            return false;
+        *length = value;
+    }
+    return true;
+}
+
+} // namespace
+
+HttpRequestStreamReader::HttpRequestStreamReader(QIODevice *socket, const HttpServerLimits &limits,
+                                                 QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_limits(limits)
+    , m_request(std::make_unique<RequestInProgress>())
+{
+    connect(socket, &QIODevice::readyRead, this, &HttpRequestStreamReader::onReadyRead);
+    // Bytes that came before the reader would see no readyRead of their own.
+    if (socket->bytesAvailable() > 0)
+        scheduleParse();
+}
+
+HttpRequestStreamReader::~HttpRequestStreamReader() = default;
+
+void HttpRequestStreamReader::setPaused(bool paused)
+{
+    m_isPaused = paused;
+    if (!paused)
+        scheduleParse();
+}
+
+bool HttpRequestStreamReader::isBetweenRequests() const
+{
+    return !m_hasFailed && m_request->stage == Stage::RequestLine
+        && m_request->requestLine.isEmpty();
+}
+
+void HttpRequestStreamReader::onReadyRead()
+{
+    parse();
+}
+
+void HttpRequestStreamReader::scheduleParse()
+{
+    if (m_isParseScheduled)
+        return;
+    m_isParseScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_isParseScheduled = false;
+        parse();
+    });
+}
+
+void HttpRequestStreamReader::parse()
+{
+    while (!m_hasFailed && !m_isPaused) {
+        const Stage stage = m_request->stage;
+        ReadProgress progress = ReadProgress::waiting();
+        switch (stage) {
+        case Stage::RequestLine:
+            progress = readRequestLine();
+            break;
+        case Stage::Headers:
+            progress = readHeaders();
+            break;
+        case Stage::Body:
+            progress = readBody();
+            break;
+        }
+        if (progress.state == ReadProgress::Failed)
+            return fail(progress.statusCode);
+        if (progress.state == ReadProgress::Waiting)
+            return;
+        if (stage == Stage::Body)
+            return completeRequest();
+    }
+}
+
+ReadProgress HttpRequestStreamReader::readRequestLine()
+{
+    HttpLineReader &line = m_request->requestLine;
+    const bool wasBetweenRequests = line.isEmpty();
+    const ReadProgress progress
+        = line.read(m_socket, HttpServerLimits::maxLineSize, ReadProgress::UriTooLong);
+    if (wasBetweenRequests && !line.isEmpty())
+        emit requestStarted();
+    if (progress.state != ReadProgress::Complete)
+        return progress;
+
+    // Method, target and version, separated by single spaces.
+    const QByteArrayView content = line.content();
+    const qsizetype first = content.indexOf(' ');
+    const qsizetype second = first < 0 ? -1 : content.indexOf(' ', first + 1);
+    HttpMethod method;
+    if (second < 0 || content.indexOf(' ', second + 1) >= 0
+        || !parseHttpMethod(QString::fromUtf8(content.first(first)), &method))
+        return ReadProgress::failed(ReadProgress::BadRequest);
+    HttpRequestBuilder &builder = m_request->builder;
+    builder.setMethod(method);
+    builder.setUri(QString::fromUtf8(content.sliced(first + 1, second - first - 1)));
+    builder.setVersion(QString::fromUtf8(content.sliced(second + 1)));
+    m_request->stage = Stage::Headers;
+    return ReadProgress::complete();
+}
+
+ReadProgress HttpRequestStreamReader::readHeaders()
+{
+    const ReadProgress progress = m_request->headers.read(m_socket);
+    if (progress.state != ReadProgress::Complete)
+        return progress;
+    m_request->builder.setHeaders(m_request->headers.headers());
+    emit headReceived();
+    const ReadProgress body = startBody();
+    if (body.state == ReadProgress::Failed)
+        return body;
+    m_request->stage = Stage::Body;
+    const bool isBodyComing = m_request->multipart || m_request->bodyLeft > 0;
+    if (isBodyComing
+        && m_request->builder.headers().hasToken(QStringLiteral("Expect"),
+                                                 QStringLiteral("100-continue")))
+        emit continueExpected();
+    return ReadProgress::complete();
+}
+
+ReadProgress HttpRequestStreamReader::startBody()
+{
+    const HttpHeaders &headers = m_request->builder.headers();
+    if (headers.contains(QStringLiteral("Transfer-Encoding")))
+        return ReadProgress::failed(ReadProgress::NotImplemented);
+    qint64 length = -1;
+    if (!declaredContentLength(headers, &length))
+        return ReadProgress::failed(ReadProgress::BadRequest);
+    // Read and dropped: never taken for the start of the next request.
+    if (!httpMethodTakesBody(m_request->builder.method()))
+        return expectBody(BodyKind::Dropped, qMax(length, 0));
+
+    const QByteArray boundary = headers.multipartFormDataBoundary();
+    if (!boundary.isEmpty()) {
+        if (length > m_limits.maxMultipartBodySize)
+            return ReadProgress::failed(ReadProgress::ContentTooLarge);
+        m_request->bodyKind = BodyKind::Multipart;
+        m_request->multipart = std::make_unique<MultipartBodyReader>(boundary, m_limits);
+        return ReadProgress::complete();
+    }
+    if (length < 0 && !headers.contentType().isEmpty())
+        return ReadProgress::failed(ReadProgress::LengthRequired);
+    return expectBody(BodyKind::Kept, qMax(length, 0));
+}
+
+ReadProgress HttpRequestStreamReader::expectBody(BodyKind kind, qint64 length)
+{
+    if (length > m_limits.maxBodySize)
+        return ReadProgress::failed(ReadProgress::ContentTooLarge);
+    m_request->bodyKind = kind;
+    m_request->bodyLeft = length;
+    return ReadProgress::complete();
+}
+
+ReadProgress HttpRequestStreamReader::readBody()
+{
+    RequestInProgress &request = *m_request;
+    if (request.bodyKind == BodyKind::Multipart)
+        return request.multipart->read(m_socket);
+    // The body grows with the bytes that came, never with the length
+    // announced.
+    const qint64 count = qMin(request.bodyLeft, m_socket->bytesAvailable());
+    if (count > 0 && request.bodyKind == BodyKind::Kept) {
+        const QByteArray bytes = m_socket->read(count);
+        request.body.append(bytes);
+        request.bodyLeft -= bytes.size();
+    } else if (count > 0) {
+        request.bodyLeft -= qMax<qint64>(m_socket->skip(count), 0);
+    }
+    return request.bodyLeft == 0 ? ReadProgress::complete() : ReadProgress::waiting();
+}
+
+void HttpRequestStreamReader::completeRequest()
+{
+    HttpRequestBuilder &builder = m_request->builder;
+    builder.setBody(m_request->body);
+    if (m_request->multipart)
+        builder.setMultipartFormData(m_request->multipart->takeFormData());
+    HttpRequest *request = builder.build(m_socket);
+    m_request = std::make_unique<RequestInProgress>();
+    if (m_socket->bytesAvailable() > 0)
+        scheduleParse();
+    emit httpRequestReady(request);
+}
+
+void HttpRequestStreamReader::fail(int statusCode)
+{
+    m_hasFailed = true;
+    // Drops the request in progress with its parts, whose files go too.
+    m_request = std::make_unique<RequestInProgress>();
+    emit failed(statusCode);
+}
+
+} // namespace http_server_core_impl

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "HttpServerLimits.h"
+
+#include <QObject>
+
+#include <memory>
+
+class HttpRequest;
+class QIODevice;
+
+namespace http_server_core_impl {
+
+struct ReadProgress;
+
+// Cuts one connection's bytes into requests: request line, header block,
+// then the body the method and headers call for (none, Content-Length bytes
+// kept in memory, or a multipart form streamed into temporary files). It
+// takes bytes on the socket's readyRead and never blocks; at most one
+// request is completed per turn of the event loop.
+//
+// Memory stays at the limits: a line without its end fails as soon as more
+// than maxLineSize + 1 bytes wait, a body grows only as its bytes arrive,
+// and multipart data passes through fixed buffers.
+//
+// A request that breaks a rule ends in failed(status) with the status to
+// answer: 400 malformed (also a line not ended by CR LF, a negative or
+// repeated differing Content-Length, a bad multipart body), 413 a body or
+// form over its limit, 414 a request line too long, 431 a header line or
+// block too large, 501 any Transfer-Encoding. After failed the reader
+// takes no more bytes.
+class HttpRequestStreamReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    HttpRequestStreamReader(QIODevice *socket, const HttpServerLimits &limits, QObject *parent);
+    ~HttpRequestStreamReader() override;
+
+    // While paused, no byte is taken from the socket (its read buffer fills
+    // and TCP slows the peer); resuming parses what waits.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_isPaused; }
+    // Nothing of a next request has been taken from the socket yet.
+    bool isBetweenRequests() const;
+
+signals:
+    // The first byte of a request arrived: its head is being read.
+    void requestStarted();
+    // The request's header block is complete (its body may follow).
+    void headReceived();
+    // The header block asked "Expect: 100-continue" and its body will be
+    // read: the client may now be told to send it.
+    void continueExpected();
+    // One complete request; the receiver owns it.
+    void httpRequestReady(HttpRequest *request);
+    void failed(int statusCode);
+
+private slots:
+    void onReadyRead();
+
+private:
+    // The request being read: its builder, the stage it is at and that
+    // stage's reader.
+    struct RequestInProgress;
+    enum class Stage { RequestLine, Headers, Body };
+    // Where a body's bytes go.
+    enum class BodyKind { Kept, Dropped, Multipart };
+
+    // Parses in a later turn of the event loop, never re-entrantly.
+    void scheduleParse();
+    void parse();
+    ReadProgress readRequestLine();
+    ReadProgress readHeaders();
+    // Chooses the body the method and header block call for.
+    ReadProgress startBody();
+    ReadProgress expectBody(BodyKind kind, qint64 length);
+    ReadProgress readBody();
+    void completeRequest();
+    void fail(int statusCode);
+
+    QIODevice *m_socket;
+    HttpServerLimits m_limits;
+    bool m_isPaused = false;
+    bool m_hasFailed = false;
+    bool m_isParseScheduled = false;
+    std::unique_ptr<RequestInProgress> m_request;
+};
+
+} // namespace http_server_core_impl

@@ -1,0 +1,181 @@
+#include "impl/HttpResponseStreamWriter.h"
+
+#include "HttpRequestContext.h"
+#include "impl/ResponseBodySource.h"
+#include "impl/ResponseFraming.h"
+
+#include <QSslSocket>
+
+#include <algorithm>
+#include <optional>
+
+namespace http_server_core_impl {
+
+struct HttpResponseStreamWriter::Entry
+{
+    // Null for interim bytes; guarded, since nothing stops a context from
+    // being deleted while it waits.
+    QPointer<HttpRequestContext> context;
+    bool isInterim = false;
+    bool isReady = false;
+    bool isStarted = false;
+    bool keepAlive = true;
+    QByteArray head;
+    qint64 headHanded = 0;
+    std::optional<ResponseBodySource> body;
+};
+
+HttpResponseStreamWriter::HttpResponseStreamWriter(QTcpSocket *socket, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+{
+    // An encrypted socket reports plaintext as written when it is merely
+    // encrypted; only the encrypted bytes leaving tell that room was made.
+    if (auto *sslSocket = qobject_cast<QSslSocket *>(socket)) {
+        connect(sslSocket, &QSslSocket::encryptedBytesWritten, this,
+                &HttpResponseStreamWriter::onBytesWritten);
+    } else {
+        connect(socket, &QTcpSocket::bytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
+    }
+}
+
+// The contexts still queued die with the writer that owns them, unheard:
+// their destruction must not move a queue being torn down.
+HttpResponseStreamWriter::~HttpResponseStreamWriter()
+{
+    for (const std::unique_ptr<Entry> &entry : m_queue) {
+        if (entry->context) {
+            disconnect(entry->context, nullptr, this, nullptr);
+            delete entry->context;
+        }
+    }
+}
+
+void HttpResponseStreamWriter::enqueue(HttpRequestContext *context)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->context = context;
+    connect(context, &HttpRequestContext::responseReady, this,
+            &HttpResponseStreamWriter::onResponseReady);
+    // A context deleted while it waits leaves a gap no answer can fill.
+    connect(context, &QObject::destroyed, this, &HttpResponseStreamWriter::writeMore);
+    m_queue.push_back(std::move(entry));
+}
+
+void HttpResponseStreamWriter::enqueueInterim(const QByteArray &bytes)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->isInterim = true;
+    entry->isReady = true;
+    entry->isStarted = true;
+    entry->head = bytes;
+    m_queue.push_back(std::move(entry));
+    writeMore();
+}
+
+int HttpResponseStreamWriter::queuedCount() const
+{
+    return int(
+        std::count_if(m_queue.cbegin(), m_queue.cend(),
+                      [](const std::unique_ptr<Entry> &entry) { return !entry->isInterim; }));
+}
+
+bool HttpResponseStreamWriter::isIdle() const
+{
+    return m_queue.empty();
+}
+
+void HttpResponseStreamWriter::onBytesWritten(qint64)
+{
+    writeMore();
+}
+
+void HttpResponseStreamWriter::onResponseReady()
+{
+    const auto *context = qobject_cast<HttpRequestContext *>(sender());
+    for (const std::unique_ptr<Entry> &entry : m_queue) {
+        if (entry->context == context)
+            entry->isReady = true;
+    }
+    writeMore();
+}
+
+void HttpResponseStreamWriter::writeMore()
+{
+    // A socket that is closing or gone takes nothing more; its connection
+    // is being torn down.
+    while (!m_queue.empty() && m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
+        Entry &entry = *m_queue.front();
+        if (!entry.isStarted && !entry.context) {
+            emit error();
+            return;
+        }
+        if (!entry.isReady)
+            return;
+        if (!entry.isStarted && !start(entry)) {
+            emit error();
+            return;
+        }
+        const Step step = writeStep(entry);
+        if (step == Step::Failed) {
+            emit error();
+            return;
+        }
+        // An answer has been written when its last byte has left the
+        // socket, not when it was handed over.
+        if (step == Step::MoreToWrite || (!entry.isInterim && pendingBytes() > 0))
+            return;
+        retireFront();
+    }
+}
+
+bool HttpResponseStreamWriter::start(Entry &entry)
+{
+    const ResponseFraming framing(entry.context);
+    entry.head = framing.head();
+    entry.keepAlive = framing.keepAlive();
+    if (framing.body())
+        entry.body.emplace(framing.body(), framing.bodyFirst(), framing.bodyLength());
+    entry.isStarted = true;
+    return !entry.body || entry.body->start();
+}
+
+HttpResponseStreamWriter::Step HttpResponseStreamWriter::writeStep(Entry &entry)
+{
+    if (entry.headHanded < entry.head.size()) {
+        const QByteArray piece = entry.head.mid(entry.headHanded, headerPieceSize);
+        if (m_socket->write(piece) != piece.size())
+            return Step::Failed;
+        entry.headHanded += piece.size();
+        if (entry.headHanded < entry.head.size())
+            return Step::MoreToWrite;
+    }
+    if (!entry.body || entry.body->atEnd())
+        return Step::AllHanded;
+    if (pendingBytes() >= maxPendingBytes)
+        return Step::MoreToWrite;
+    if (entry.body->writeTo(m_socket, bodyPieceSize) < 0)
+        return Step::Failed;
+    return entry.body->atEnd() ? Step::AllHanded : Step::MoreToWrite;
+}
+
+void HttpResponseStreamWriter::retireFront()
+{
+    const std::unique_ptr<Entry> entry = std::move(m_queue.front());
+    m_queue.pop_front();
+    if (entry->isInterim)
+        return;
+    if (entry->context) {
+        disconnect(entry->context, nullptr, this, nullptr);
+        entry->context->deleteLater();
+    }
+    emit responseWritten(entry->keepAlive);
+}
+
+qint64 HttpResponseStreamWriter::pendingBytes() const
+{
+    const auto *sslSocket = qobject_cast<const QSslSocket *>(m_socket.data());
+    return m_socket->bytesToWrite() + (sslSocket ? sslSocket->encryptedBytesToWrite() : 0);
+}
+
+} // namespace http_server_core_impl

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "HttpMultipartFormData.h"
+#include "impl/HttpHeaderBlockReader.h"
+#include "impl/HttpLineReader.h"
+#include "impl/PartFileWriter.h"
+#include "impl/ReadProgress.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct HttpServerLimits;
+class QIODevice;
+
+namespace http_server_core_impl {
+
+// Reads a multipart/form-data body: the line "--boundary", then parts, each
+// a header block and data, up to the close delimiter. Each part's data
+// streams into a temporary file of its own, so memory stays at a fixed
+// lookahead window and the file writer's buffer however large the upload.
+//
+// A part's data ends at the first CR LF "--boundary" followed by CR LF (a
+// next part follows) or by "--" CR LF (the body ends); followed by anything
+// else those bytes are data. The bytes after the close delimiter stay in
+// the device.
+//
+// Fails with 400 for a first line other than "--boundary" CR LF (a
+// preamble, a boundary written in quotes), a boundary holding a CR, or a
+// part header line without a colon; 431 for a part header block over the
+// header limits; 413 as soon as the body passes maxMultipartBodySize bytes
+// or begins more than maxMultipartParts parts; 500 when a temporary file
+// cannot be written. The files of parts not handed over go with the reader.
+class MultipartBodyReader
+{
+public:
+    static constexpr qsizetype windowSize = 512 * 1024;
+
+    MultipartBodyReader(const QByteArray &boundary, const HttpServerLimits &limits);
+    ~MultipartBodyReader();
+
+    ReadProgress read(QIODevice *device);
+    // The boundary and the parts in arrival order, once read is complete.
+    HttpMultipartFormData takeFormData() { return std::move(m_formData); }
+
+private:
+    enum class Stage { FirstLine, PartHeaders, PartData, Done };
+    enum class Delimiter { None, Incomplete, NextPart, Close };
+
+    ReadProgress readFirstLine(QIODevice *device);
+    ReadProgress readPartHeaders(QIODevice *device);
+    ReadProgress readPartData(QIODevice *device);
+    // What the bytes from a CR on are: part of the data, the start of a
+    // delimiter still arriving, or a whole delimiter.
+    Delimiter delimiterAt(QByteArrayView bytes) const;
+    ReadProgress takeData(QIODevice *device, const char *data, qsizetype size);
+    ReadProgress takeDelimiter(QIODevice *device, Delimiter delimiter);
+    ReadProgress startPart();
+    ReadProgress finishPart();
+    // Counts bytes taken for the body; false once past its limit.
+    bool count(qint64 bytes);
+
+    const QByteArray m_boundary;
+    // CR LF "--" boundary, which every delimiter after the first line
+    // begins with.
+    const QByteArray m_delimiter;
+    const qint64 m_maxBodySize;
+    const int m_maxParts;
+    Stage m_stage = Stage::FirstLine;
+    qint64 m_bodySize = 0;
+    HttpLineReader m_firstLine;
+    HttpHeaderBlockReader m_partHeaders;
+    PartFileWriter m_partFiles;
+    // Bytes peeked from the device, examined before they are taken.
+    QByteArray m_window;
+    HttpMultipartFormData m_formData;
+};
+
+} // namespace http_server_core_impl

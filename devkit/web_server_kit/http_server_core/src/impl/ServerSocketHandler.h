@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
+
+class GreenTimer;
+class HttpRequest;
+class HttpRequestContext;
+class HttpServer;
+
+namespace http_server_core_impl {
+
+class HttpRequestStreamReader;
+class HttpResponseStreamWriter;
+
+// One HTTP connection: owns its socket, reader, writer and the contexts of
+// its unanswered requests, and deletes itself when the socket is gone.
+//
+// Every parsed request becomes a context announced through httpRequest and
+// queued in the writer in arrival order. Reading pauses while
+// maxUnansweredRequests wait for answers, and stops after a request that
+// does not keep the connection. A reader failure queues a status answer
+// with "Connection: close" behind the earlier answers; the socket closes
+// once the last answer has left. A request head that takes longer than
+// requestHeadTimeoutMillis is answered 408; a kept-alive connection idle for
+// keepAliveIdleTimeoutMillis is closed.
+class ServerSocketHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    ServerSocketHandler(QTcpSocket *socket, HttpServer *server);
+    ~ServerSocketHandler() override;
+
+signals:
+    void httpRequest(HttpRequestContext *context);
+
+private slots:
+    void onHttpRequestReady(HttpRequest *request);
+    void onRequestStarted();
+    void onHeadReceived();
+    void onContinueExpected();
+    void onReaderFailed(int statusCode);
+    void onResponseWritten(bool keepAliveConnection);
+    void onWriterError();
+    void onHeadTimeout();
+    void onIdleTimeout();
+
+private:
+    // Queues a status answer that closes the connection.
+    void answerAndClose(int statusCode);
+    // Pauses or resumes the reader and arms or stops the idle timer as the
+    // queue, the reader and the closing now stand.
+    void updateReading();
+    void stopReading();
+    void closeSoon();
+
+    HttpServer *m_server;
+    // Guarded: a timer or a late answer may come after the socket is gone
+    // and before this handler is.
+    QPointer<QTcpSocket> m_socket;
+    HttpRequestStreamReader *m_reader;
+    HttpResponseStreamWriter *m_writer;
+    GreenTimer *m_headTimer;
+    GreenTimer *m_idleTimer;
+    // A request that does not keep the connection has been read.
+    bool m_hasReadLastRequest = false;
+    bool m_isClosing = false;
+};
+
+} // namespace http_server_core_impl

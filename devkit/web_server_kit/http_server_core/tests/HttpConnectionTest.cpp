@@ -1,0 +1,309 @@
+#include "HttpRequest.h"
+#include "HttpRequestContext.h"
+#include "HttpResponse.h"
+#include "HttpServer.h"
+
+#include "LoopbackConnection.h"
+
+#include "prime/GreenTimerContext.h"
+#include "prime/ManualClock.h"
+#include "test_support/LogCapturingTest.h"
+#include "test_support/QtPrinters.h"
+#include "test_support/WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+using test_support::waitUntil;
+
+// An HttpServer serving loopback connections on a manual clock. The
+// application either answers at once with the request's path as the body,
+// or keeps the contexts for the test to answer.
+class HttpConnectionTest : public test_support::LogCapturingTest
+{
+protected:
+    void startServer(const HttpServerLimits &limits = {})
+    {
+        m_server = std::make_unique<HttpServer>(limits, nullptr);
+        QObject::connect(m_server.get(), &HttpServer::httpRequest, m_server.get(),
+                         [this](HttpRequestContext *context) {
+                             m_contexts.append(context);
+                             if (m_answersAtOnce)
+                                 answer(context, context->request()->path().toUtf8());
+                         });
+    }
+
+    std::unique_ptr<LoopbackConnection> connectClient()
+    {
+        auto connection = std::make_unique<LoopbackConnection>();
+        EXPECT_TRUE(connection->isConnected());
+        m_server->handleIncomingConnection(connection->serverSocket());
+        return connection;
+    }
+
+    static void answer(HttpRequestContext *context, const QByteArray &body)
+    {
+        context->response()->sendMessageBody(body);
+    }
+
+    // Time passes on the manual clock and the timers see it.
+    void advance(qint64 millis)
+    {
+        m_clock.advance(millis);
+        GreenTimerContext::instance()->onTick();
+    }
+
+    static void runEventLoopTurns(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    ManualClock m_clock;
+    std::unique_ptr<HttpServer> m_server;
+    QList<QPointer<HttpRequestContext>> m_contexts;
+    bool m_answersAtOnce = true;
+};
+
+QByteArray okAnswer(const QByteArray &body, bool keepAlive = true)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+           + "\r\nConnection: " + (keepAlive ? "keep-alive" : "close") + "\r\n\r\n" + body;
+}
+
+QByteArray statusAnswer(int status, const QByteArray &reasonPhrase)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase
+           + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
+           + QByteArray::number(reasonPhrase.size()) + "\r\nConnection: close\r\n\r\n"
+           + reasonPhrase;
+}
+
+struct KeepAliveRow
+{
+    const char *name;
+    QByteArray sent;
+    QByteArray expected;
+    bool closes;
+};
+
+const KeepAliveRow keepAliveRows[] = {
+    {"1.1 stays by default", "GET /a HTTP/1.1\r\nHost: h\r\n\r\nGET /b HTTP/1.1\r\n\r\n",
+     okAnswer("/a") + okAnswer("/b"), false},
+    {"1.1 asked to close", "GET /a HTTP/1.1\r\nConnection: close\r\n\r\nGET /b HTTP/1.1\r\n\r\n",
+     okAnswer("/a", false), true},
+    {"1.0 closes by default", "GET /a HTTP/1.0\r\n\r\nGET /b HTTP/1.0\r\n\r\n",
+     okAnswer("/a", false), true},
+    {"1.0 asked to keep", "GET /a HTTP/1.0\r\nConnection: keep-alive\r\n\r\nGET /b HTTP/1.0\r\n\r\n",
+     okAnswer("/a") + okAnswer("/b", false), true},
+    {"last request says close",
+     "GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\nConnection: close\r\n\r\nGET /c HTTP/1.1\r\n\r\n",
+     okAnswer("/a") + okAnswer("/b", false), true},
+};
+
+TEST_F(HttpConnectionTest, KeepAliveRulesDecideWhetherTheConnectionGoesOn)
+{
+    startServer();
+    for (const KeepAliveRow &row : keepAliveRows) {
+        SCOPED_TRACE(row.name);
+        m_contexts.clear();
+        const auto connection = connectClient();
+        connection->client().write(row.sent);
+        ASSERT_TRUE(connection->waitForReceived(row.expected.size()));
+        if (row.closes)
+            EXPECT_TRUE(connection->waitForClose());
+        else
+            EXPECT_EQ(connection->client().state(), QAbstractSocket::ConnectedState);
+        EXPECT_EQ(connection->received(), row.expected);
+        // Nothing after a request that ends the connection is read.
+        EXPECT_EQ(m_contexts.size(), row.expected.count("HTTP/1.1 200"));
+    }
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+struct RefusalRow
+{
+    const char *name;
+    QByteArray request;
+    int status;
+    QByteArray reasonPhrase;
+};
+
+const RefusalRow refusalRows[] = {
+    {"malformed request line", "BROKEN\r\n\r\n", 400, "Bad Request"},
+    {"Transfer-Encoding", "POST /c HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 501,
+     "Not Implemented"},
+    {"request line too long", "GET /" + QByteArray(40000, 'x') + " HTTP/1.1\r\n\r\n", 414,
+     "Request-URI Too Large"},
+};
+
+TEST_F(HttpConnectionTest, BadRequestIsAnsweredAfterTheEarlierAnswersThenClosed)
+{
+    startServer();
+    m_answersAtOnce = false;
+    for (const RefusalRow &row : refusalRows) {
+        SCOPED_TRACE(row.name);
+        m_contexts.clear();
+        logs().clear();
+        const auto connection = connectClient();
+        connection->client().write("GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n" + row.request);
+        const QString refusal = QStringLiteral("HTTP request refused with status %1").arg(row.status);
+        ASSERT_TRUE(waitUntil([&] { return logs().countStartingWith(QtDebugMsg, refusal) == 1; }));
+        ASSERT_EQ(m_contexts.size(), 2);
+        EXPECT_TRUE(connection->received().isEmpty());
+
+        answer(m_contexts.at(1), "/b");
+        answer(m_contexts.at(0), "/a");
+        const QByteArray expected
+                = okAnswer("/a") + okAnswer("/b") + statusAnswer(row.status, row.reasonPhrase);
+        ASSERT_TRUE(connection->waitForReceived(expected.size()));
+        EXPECT_TRUE(connection->waitForClose());
+        EXPECT_EQ(connection->received(), expected);
+        EXPECT_EQ(criticalCount(), 0);
+    }
+}
+
+TEST_F(HttpConnectionTest, ReadingPausesWhileSixteenRequestsWaitForAnswers)
+{
+    startServer();
+    m_answersAtOnce = false;
+    const auto connection = connectClient();
+    QByteArray requests;
+    QByteArray expected;
+    for (int i = 0; i < 20; ++i) {
+        requests += "GET /" + QByteArray::number(i) + " HTTP/1.1\r\n\r\n";
+        expected += okAnswer("/" + QByteArray::number(i));
+    }
+    connection->client().write(requests);
+    ASSERT_TRUE(waitUntil([&] { return m_contexts.size() == 16; }));
+    runEventLoopTurns(20);
+    EXPECT_EQ(m_contexts.size(), 16);
+    EXPECT_GT(connection->serverSocket()->bytesAvailable(), 0) << "left in the socket";
+
+    answer(m_contexts.at(0), "/0");
+    ASSERT_TRUE(waitUntil([&] { return m_contexts.size() == 17; }));
+    m_answersAtOnce = true;
+    for (int i = 1; i < 17; ++i)
+        answer(m_contexts.at(i), "/" + QByteArray::number(i));
+    ASSERT_TRUE(connection->waitForReceived(expected.size()));
+    EXPECT_EQ(m_contexts.size(), 20);
+    EXPECT_EQ(connection->received(), expected);
+}
+
+TEST_F(HttpConnectionTest, SlowHeadIsAnswered408WhileTheIdleTimerWaits)
+{
+    HttpServerLimits limits;
+    limits.requestHeadTimeoutMillis = 5000;
+    limits.keepAliveIdleTimeoutMillis = 1000;
+    startServer(limits);
+    const auto connection = connectClient();
+    const QPointer<QTcpSocket> serverSocket = connection->serverSocket();
+    // Connected after the reader: once it runs, the reader has taken the bytes.
+    bool hasArrived = false;
+    QObject::connect(serverSocket, &QTcpSocket::readyRead, serverSocket,
+                     [&] { hasArrived = true; });
+    connection->client().write("GET /a HTTP/1.1\r\nHost:");
+    ASSERT_TRUE(waitUntil([&] { return hasArrived; }));
+
+    advance(4900);
+    runEventLoopTurns(5);
+    ASSERT_TRUE(serverSocket);
+    EXPECT_EQ(serverSocket->state(), QAbstractSocket::ConnectedState)
+            << "a request under way is not idle";
+    EXPECT_EQ(serverSocket->bytesToWrite(), 0);
+
+    advance(200);
+    const QByteArray expected = statusAnswer(408, "Request Time-out");
+    ASSERT_TRUE(connection->waitForReceived(expected.size()));
+    EXPECT_TRUE(connection->waitForClose());
+    EXPECT_EQ(connection->received(), expected);
+    EXPECT_TRUE(m_contexts.isEmpty());
+}
+
+TEST_F(HttpConnectionTest, IdleConnectionIsClosedSilently)
+{
+    HttpServerLimits limits;
+    limits.keepAliveIdleTimeoutMillis = 1000;
+    startServer(limits);
+    const auto connection = connectClient();
+    const QPointer<QTcpSocket> serverSocket = connection->serverSocket();
+    advance(900);
+    connection->client().write("GET /a HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(connection->waitForReceived(okAnswer("/a").size()));
+
+    // Idle again from the answer on, not from the hand-over.
+    advance(900);
+    ASSERT_TRUE(serverSocket);
+    EXPECT_EQ(serverSocket->state(), QAbstractSocket::ConnectedState);
+    advance(200);
+    EXPECT_TRUE(connection->waitForClose());
+    EXPECT_EQ(connection->received(), okAnswer("/a"));
+    EXPECT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
+}
+
+TEST_F(HttpConnectionTest, ExpectContinueIsAnsweredBeforeTheBody)
+{
+    startServer();
+    m_answersAtOnce = false;
+    const auto connection = connectClient();
+    connection->client().write("POST /up HTTP/1.1\r\nContent-Length: 5\r\n"
+                               "Expect: 100-continue\r\n\r\n");
+    const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    ASSERT_TRUE(connection->waitForReceived(interim.size()));
+    EXPECT_EQ(connection->received(), interim);
+    EXPECT_TRUE(m_contexts.isEmpty());
+
+    connection->client().write("hello");
+    ASSERT_TRUE(waitUntil([&] { return m_contexts.size() == 1; }));
+    answer(m_contexts.at(0), m_contexts.at(0)->request()->body());
+    ASSERT_TRUE(connection->waitForReceived(interim.size() + okAnswer("hello").size()));
+    EXPECT_EQ(connection->received(), interim + okAnswer("hello"));
+}
+
+TEST_F(HttpConnectionTest, ConnectionOverTheCapIsAnswered503AndClosed)
+{
+    HttpServerLimits limits;
+    limits.maxConnections = 1;
+    startServer(limits);
+    auto first = connectClient();
+    EXPECT_EQ(m_server->connectionCount(), 1);
+
+    const auto refused = connectClient();
+    const QPointer<QTcpSocket> refusedSocket = refused->serverSocket();
+    const QByteArray expected = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+                                "Content-Length: 0\r\n\r\n";
+    ASSERT_TRUE(refused->waitForReceived(expected.size()));
+    EXPECT_TRUE(refused->waitForClose());
+    EXPECT_EQ(refused->received(), expected);
+    EXPECT_TRUE(waitUntil([&] { return refusedSocket.isNull(); }));
+    EXPECT_EQ(m_server->connectionCount(), 1);
+
+    first->client().write("GET /a HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(first->waitForReceived(okAnswer("/a").size()));
+    first.reset();
+    ASSERT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
+    const auto third = connectClient();
+    third->client().write("GET /c HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(third->waitForReceived(okAnswer("/c").size()));
+    EXPECT_EQ(third->received(), okAnswer("/c"));
+}
+
+TEST_F(HttpConnectionTest, PeerLeavingTakesItsUnansweredContextsAlong)
+{
+    startServer();
+    m_answersAtOnce = false;
+    const auto connection = connectClient();
+    connection->client().write("GET /a HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return m_contexts.size() == 1; }));
+
+    connection->client().disconnectFromHost();
+    EXPECT_TRUE(waitUntil([&] { return m_contexts.at(0).isNull(); }));
+    EXPECT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ReceivingDevice.h"
+
+#include "HttpRequest.h"
+#include "HttpServerLimits.h"
+#include "impl/HttpRequestStreamReader.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// A request reader on a ReceivingDevice, with what the reader announced in
+// order: "started", "head", "continue", "request" and "failed <status>".
+class ReaderHarness
+{
+public:
+    // Bytes given as received come before the reader exists.
+    explicit ReaderHarness(const HttpServerLimits &limits = {}, const QByteArray &received = {})
+    {
+        if (!received.isEmpty())
+            device.deliver(received);
+        reader = std::make_unique<http_server_core_impl::HttpRequestStreamReader>(&device, limits,
+                                                                                  nullptr);
+        using Reader = http_server_core_impl::HttpRequestStreamReader;
+        QObject::connect(reader.get(), &Reader::requestStarted, [this] { events << "started"; });
+        QObject::connect(reader.get(), &Reader::headReceived, [this] { events << "head"; });
+        QObject::connect(reader.get(), &Reader::continueExpected, [this] { events << "continue"; });
+        QObject::connect(reader.get(), &Reader::httpRequestReady, [this](HttpRequest *request) {
+            events << "request";
+            requests.emplace_back(request);
+        });
+        QObject::connect(reader.get(), &Reader::failed,
+                         [this](int status) { events << QStringLiteral("failed %1").arg(status); });
+    }
+
+    // Delivers, then lets the reader finish with what it was given.
+    void deliverAndSettle(const QByteArray &bytes)
+    {
+        device.deliver(bytes);
+        settle();
+    }
+
+    void deliverByteByByte(const QByteArray &bytes)
+    {
+        for (char byte : bytes)
+            deliverAndSettle(QByteArray(1, byte));
+    }
+
+    // Runs turns of the event loop until one changes nothing: each turn may
+    // complete one request.
+    void settle()
+    {
+        for (;;) {
+            const qsizetype eventCount = events.size();
+            const qint64 unread = device.bytesAvailable();
+            QCoreApplication::processEvents();
+            if (events.size() == eventCount && device.bytesAvailable() == unread)
+                return;
+        }
+    }
+
+    QStringList failures() const { return events.filter(QStringLiteral("failed")); }
+    HttpRequest *lastRequest() const { return requests.empty() ? nullptr : requests.back().get(); }
+
+    ReceivingDevice device;
+    std::unique_ptr<http_server_core_impl::HttpRequestStreamReader> reader;
+    std::vector<std::unique_ptr<HttpRequest>> requests;
+    QStringList events;
+};
