@@ -10,6 +10,7 @@ packages=(
     libssl-dev libsqlite3-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     sqlite3 openssl
+    curl # the HTTP tests' external peer
     "$@"
 )
 

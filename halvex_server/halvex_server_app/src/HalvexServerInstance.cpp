@@ -9,6 +9,7 @@
 
 #include "FillInitialDataIfEmpty.h"
 
+#include "HttpRequestProcessor.h"
 #include "NetworkMessageProcessor.h"
 #include "TcpConnection.h"
 
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTcpSocket>
 
 using halvex_server_core::HalvexServer;
 using halvex_server_core::HalvexServerSettings;
@@ -109,5 +111,9 @@ void HalvexServerInstance::startServer()
                                                                              m_server.get());
     connect(m_server.get(), &HalvexServer::networkMessage, processor,
             &network_message_processor::NetworkMessageProcessor::onNetworkMessage);
+    auto *httpRequestProcessor = HttpRequestProcessor::create(m_server.get(), processor,
+                                                              m_args.m_webRootDir, m_server.get());
+    connect(m_server.get(), &HalvexServer::httpRequest, httpRequestProcessor,
+            &HttpRequestProcessor::handleSocket);
     m_server->restartTcpUdpListeners();
 }

@@ -105,6 +105,29 @@ TEST_F(ProgramTest, AdministratorLogsInAndSigtermEndsTheServer)
     EXPECT_FALSE(QFileInfo::exists(storageDir() + "/halvex_server_database_v9.db.lock"));
 }
 
+// The TLS port serves the web root named on the command line.
+TEST_F(ProgramTest, WebRootIsServedOverTheTlsPort)
+{
+    const QString webRoot = tempPath() + QStringLiteral("/web");
+    ASSERT_TRUE(QDir().mkpath(webRoot));
+    QFile index(webRoot + QStringLiteral("/index.html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("<p>served from the web root</p>");
+    index.close();
+
+    Child &server = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir(), "--web-root-dir", webRoot});
+    const quint16 port = listeningPort(server);
+    ASSERT_NE(port, 0) << server.output.constData();
+    halvex_test_client::TestClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    client.sendRaw("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    const auto reply = client.nextHttpResponse();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->statusCode, 200);
+    EXPECT_EQ(reply->header("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(reply->body, "<p>served from the web root</p>");
+}
+
 TEST_F(ProgramTest, ExitCodesOfFailedStarts)
 {
     QTcpServer occupant;

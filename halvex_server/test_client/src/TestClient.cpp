@@ -166,4 +166,82 @@ void TestClient::stopReading()
     m_socket.setReadBufferSize(4096);
 }
 
+void TestClient::resumeReading()
+{
+    m_isReading = true;
+    m_socket.setReadBufferSize(0);
+    onReadyRead();
+}
+
+QByteArray HttpReply::header(const QByteArray &name) const
+{
+    for (const auto &[headerName, value] : headers) {
+        if (headerName.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return QByteArray();
+}
+
+std::optional<HttpReply> TestClient::takeHttpHead(int timeoutMs)
+{
+    qsizetype headEnd = -1;
+    test_support::waitUntil(
+            [&] {
+                headEnd = m_inBuffer.indexOf("\r\n\r\n");
+                return headEnd >= 0 || !isConnected();
+            },
+            timeoutMs);
+    headEnd = m_inBuffer.indexOf("\r\n\r\n");
+    if (headEnd < 0) {
+        ADD_FAILURE() << "No HTTP response head within " << timeoutMs << " ms"
+                      << (isConnected() ? "" : "; the connection is closed") << "; received: "
+                      << m_inBuffer.left(200).constData();
+        return std::nullopt;
+    }
+    const QList<QByteArray> lines = m_inBuffer.left(headEnd).split('\n');
+    m_inBuffer.remove(0, headEnd + 4);
+    HttpReply reply;
+    reply.statusLine = lines.first().trimmed();
+    reply.statusCode = reply.statusLine.split(' ').value(1).toInt();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        reply.headers.append({lines[i].left(colon), lines[i].mid(colon + 1).trimmed()});
+    }
+    return reply;
+}
+
+std::optional<HttpReply> TestClient::nextHttpResponse(bool isAnswerToHead, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<HttpReply> reply = takeHttpHead(timeoutMs);
+    if (!reply || isAnswerToHead || reply->statusCode / 100 == 1)
+        return reply;
+    const QByteArray contentLength = reply->header("Content-Length");
+    const qint64 bodySize = contentLength.isNull() ? -1 : contentLength.toLongLong();
+    const int timeLeft = int(qMax<qint64>(0, timeoutMs - timer.elapsed()));
+    test_support::waitUntil(
+            [&] { return bodySize >= 0 ? m_inBuffer.size() >= bodySize : !isConnected(); },
+            timeLeft);
+    if (bodySize >= 0 && m_inBuffer.size() < bodySize) {
+        ADD_FAILURE() << "Only " << m_inBuffer.size() << " of " << bodySize
+                      << " body bytes arrived within " << timeoutMs << " ms";
+        return std::nullopt;
+    }
+    reply->body = bodySize >= 0 ? m_inBuffer.left(bodySize) : m_inBuffer;
+    m_inBuffer.remove(0, reply->body.size());
+    return reply;
+}
+
+bool TestClient::expectHttpClose(int timeoutMs)
+{
+    if (!waitForDisconnected(timeoutMs))
+        return false;
+    if (m_inBuffer.isEmpty())
+        return true;
+    ADD_FAILURE() << "The server sent " << m_inBuffer.size()
+                  << " bytes more before it closed: " << m_inBuffer.left(200).constData();
+    return false;
+}
+
 } // namespace halvex_test_client

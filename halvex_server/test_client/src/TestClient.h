@@ -4,12 +4,15 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
+#include <QPair>
 #include <QSslSocket>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace client_server_protocol {
@@ -18,6 +21,20 @@ class LoginResponse;
 } // namespace client_server_protocol
 
 namespace halvex_test_client {
+
+// One HTTP response as it came over the wire.
+struct HttpReply
+{
+    QByteArray statusLine; // "HTTP/1.1 200 OK"
+    int statusCode = 0;
+    // In arrival order, values trimmed.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // The first value of the header, its name compared ignoring case; null
+    // when there is none.
+    QByteArray header(const QByteArray &name) const;
+};
 
 // The client that end-to-end tests speak to the server with, over a real TLS
 // socket on the loopback interface. It accepts any server certificate (the
@@ -86,11 +103,24 @@ public:
     // The raw payload of the next frame, before decoding.
     QByteArray nextFramePayload(int timeoutMs = defaultTimeoutMs);
 
+    // HTTP over the same socket (sendRaw writes the requests). The next
+    // response: status line and headers, then as many body bytes as its
+    // Content-Length says, or, without one, every byte up to the close of
+    // the connection. Interim (1xx) answers come as responses of their own;
+    // they, and answers to HEAD, have no body.
+    std::optional<HttpReply> nextHttpResponse(bool isAnswerToHead = false,
+                                              int timeoutMs = defaultTimeoutMs);
+    // The server closes the connection without sending anything more: no
+    // byte is left unread.
+    bool expectHttpClose(int timeoutMs = defaultTimeoutMs);
+
     bool waitForDisconnected(int timeoutMs = defaultTimeoutMs);
     void disconnectFromServer();
 
     // Stop taking bytes from the network: the server's writes pile up.
     void stopReading();
+    // Take them again, those waiting first.
+    void resumeReading();
     // Received bytes not yet cut into frames, and frames not yet taken.
     qint64 bufferedByteCount() const { return m_inBuffer.size(); }
 
@@ -98,6 +128,8 @@ public:
 
 private:
     bool waitForFrame(int timeoutMs, QByteArray *payload);
+    // Cuts the status line and header block off the received bytes.
+    std::optional<HttpReply> takeHttpHead(int timeoutMs);
     void onReadyRead();
 
     QSslSocket m_socket;

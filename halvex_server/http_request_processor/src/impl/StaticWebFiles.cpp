@@ -1,0 +1,151 @@
+#include "impl/StaticWebFiles.h"
+
+#include "HttpRequest.h"
+#include "HttpRequestContext.h"
+#include "HttpResponse.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+// Q_INIT_RESOURCE must be used outside any namespace. In a static library it
+// also keeps the resource data from being dropped by the linker.
+static void registerHttpRequestProcessorResources()
+{
+    Q_INIT_RESOURCE(http_request_processor);
+}
+
+namespace http_request_processor_impl {
+
+namespace {
+
+const QString resourcePrefix = QStringLiteral(":/http_request_processor_impl");
+
+bool isStaticPath(const QString &path)
+{
+    // The dots are pattern dots, as they always were: "/xhtml" is a static path.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+            QStringLiteral(R"(^/$|^\S+.html$|^\S+.js$|^\S+.css$|^\S+.ico$)")));
+    return pattern.match(path).hasMatch();
+}
+
+// Browsers refuse module scripts and style sheets without their type.
+QString contentTypeOf(const QString &fileName)
+{
+    static const struct
+    {
+        const char *extension;
+        const char *contentType;
+    } types[] {
+            {".html", "text/html; charset=utf-8"},
+            {".js", "text/javascript"},
+            {".css", "text/css"},
+            {".ico", "image/x-icon"},
+    };
+    for (const auto &type : types) {
+        if (fileName.endsWith(QLatin1String(type.extension)))
+            return QLatin1String(type.contentType);
+    }
+    return QString();
+}
+
+void sendNotFound(HttpResponse *response, const QString &path)
+{
+    response->setStatusCode(404);
+    response->setContentType(QStringLiteral("text/plain; charset=utf-8"));
+    response->sendMessageBody((QStringLiteral("Resource not found: ") + path).toUtf8());
+}
+
+void sendHtmlPage(HttpResponse *response, int statusCode, const QString &text)
+{
+    const QString page = QStringLiteral("<html>\r\n<body>\r\n") + text
+                       + QStringLiteral("\r\n</body>\r\n</html>\r\n");
+    response->setStatusCode(statusCode);
+    response->setContentType(QStringLiteral("text/html; charset=utf-8"));
+    response->sendMessageBody(page.toUtf8());
+}
+
+// The file, open, becomes the body and is read as the socket takes it.
+void sendFile(QFile *file, HttpResponse *response)
+{
+    const QString contentType = contentTypeOf(file->fileName());
+    if (!contentType.isNull())
+        response->setContentType(contentType);
+    response->setMessageBody(file);
+}
+
+void serveResourceFile(const QString &path, HttpResponse *response)
+{
+    // Resource paths are cleaned too: ".." must not reach other libraries'
+    // resources.
+    const QString name = QDir::cleanPath(resourcePrefix + path);
+    auto *file = new QFile(name, response);
+    if (!name.startsWith(resourcePrefix + QLatin1Char('/')) || !file->open(QIODevice::ReadOnly)) {
+        delete file;
+        sendNotFound(response, path);
+        return;
+    }
+    sendFile(file, response);
+}
+
+} // namespace
+
+StaticWebFiles::StaticWebFiles(const QString &webRootDir)
+    : m_webRootDir(webRootDir)
+{
+    // Registering the same data again changes nothing.
+    if (m_webRootDir.isEmpty())
+        registerHttpRequestProcessorResources();
+}
+
+void StaticWebFiles::serve(HttpRequestContext *context) const
+{
+    const QString &requestPath = context->request()->path();
+    if (!isStaticPath(requestPath)) {
+        sendNotFound(context->response(), requestPath);
+        return;
+    }
+    const QString path = requestPath == QLatin1String("/") ? QStringLiteral("/index.html")
+                                                            : requestPath;
+    if (m_webRootDir.isEmpty())
+        serveResourceFile(path, context->response());
+    else
+        serveWebRootFile(path, context->response());
+}
+
+void StaticWebFiles::serveWebRootFile(const QString &path, HttpResponse *response) const
+{
+    const QFileInfo info(QDir::cleanPath(m_webRootDir + QLatin1Char('/') + path));
+    if (!isInsideWebRoot(info)) {
+        sendHtmlPage(response, 404,
+                     QStringLiteral("Resource not found: ") + path.toHtmlEscaped()
+                             + QStringLiteral("<br/>") + info.absoluteFilePath().toHtmlEscaped());
+        return;
+    }
+    // The resolved name: what was checked is what is opened.
+    auto *file = new QFile(info.canonicalFilePath(), response);
+    if (!file->open(QIODevice::ReadOnly)) {
+        qCritical() << "Cannot open file:" << file->fileName() << file->errorString();
+        delete file;
+        sendHtmlPage(response, 500,
+                     QStringLiteral("Cannot read file: ") + info.absoluteFilePath().toHtmlEscaped());
+        return;
+    }
+    sendFile(file, response);
+}
+
+// Resolved afresh for each request: a web root that is a symbolic link may
+// be pointed at a new release while the server runs.
+bool StaticWebFiles::isInsideWebRoot(const QFileInfo &file) const
+{
+    const QString root = QFileInfo(m_webRootDir).canonicalFilePath();
+    const QString resolved = file.canonicalFilePath();
+    if (root.isEmpty() || resolved.isEmpty() || !file.isFile())
+        return false;
+    const QString relative = QDir(root).relativeFilePath(resolved);
+    return relative != QLatin1String("..") && !relative.startsWith(QLatin1String("../"));
+}
+
+} // namespace http_request_processor_impl

@@ -1,0 +1,141 @@
+#include "HttpFixture.h"
+
+#include "test_support/WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using test_support::waitUntil;
+
+constexpr qint64 mebibyte = 1024 * 1024;
+
+// curl, a client the server does not know, as the external peer.
+class CurlTest : public HttpFixture
+{
+protected:
+    // The value of a header in curl's -i or -I output, name ignoring case.
+    static QByteArray headerIn(const QByteArray &output, const QByteArray &name)
+    {
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.toLower().startsWith(name.toLower() + ':'))
+                return line.mid(name.size() + 1).trimmed();
+        }
+        return QByteArray();
+    }
+};
+
+TEST_F(CurlTest, TwoUrlsOnOneConnection)
+{
+    const CurlRun run = runCurl({"-v", url("/"), url("/styles.css")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("Re-using existing connection")) << run.err.constData();
+    EXPECT_TRUE(run.out.startsWith("<!DOCTYPE html>")) << run.out.constData();
+    EXPECT_TRUE(run.out.endsWith("font-family: Verdana, sans-serif;\n}\n")) << run.out.constData();
+}
+
+TEST_F(CurlTest, HeadRequestTellsTheSizeOfTheGet)
+{
+    const CurlRun get = runCurl({url("/")});
+    const CurlRun head = runCurl({"-I", url("/")});
+    EXPECT_EQ(head.exitCode, 0) << head.err.constData();
+    EXPECT_TRUE(head.out.startsWith("HTTP/1.1 200 OK\r\n")) << head.out.constData();
+    EXPECT_EQ(headerIn(head.out, "Content-Length").toLongLong(), get.out.size());
+    EXPECT_EQ(headerIn(head.out, "Content-Type"), "text/html; charset=utf-8");
+}
+
+TEST_F(CurlTest, RangesAreAnsweredAsAsked)
+{
+    writeFile("web/range.js", patternBytes(0, 1000));
+    startProcessor(tempPath() + "/web");
+    const QByteArray file = patternBytes(0, 1000);
+    const struct
+    {
+        const char *range;
+        QByteArray status;
+        QByteArray body;
+    } rows[] {
+            {"0-99", "206", file.left(100)},
+            {"100-199", "206", file.mid(100, 100)},
+            {"990-", "206", file.mid(990)},
+            {"-100", "206", file.right(100)},
+            {"1000-", "416", QByteArray()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.range);
+        const QString bodyFile = tempPath() + "/range.out";
+        QFile::remove(bodyFile);
+        const CurlRun run = runCurl({"-r", row.range, "-o", bodyFile, "-w", "%{http_code}", url("/range.js")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_EQ(run.out, row.status);
+        QFile body(bodyFile);
+        EXPECT_EQ(body.open(QIODevice::ReadOnly) ? body.readAll() : QByteArray(), row.body);
+    }
+}
+
+// curl asks "Expect: 100-continue" for a body this large and waits a
+// second for the answer before it sends anyway; the upload streams into a
+// temporary file under the storage directory, never into memory.
+TEST_F(CurlTest, LargeUploadIsContinuedAtOnceAndKeepsServerMemoryFlat)
+{
+    const QString upload = writePatternFile("upload/big.bin", 64 * mebibyte);
+    const qint64 before = residentBytes();
+    const CurlRun run = runCurl({"-v", "-F", "file=@" + upload, url("/upload.html")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("< HTTP/1.1 100 Continue")) << run.err.constData();
+    EXPECT_FALSE(run.err.contains("Done waiting for 100-continue")) << run.err.constData();
+    EXPECT_EQ(run.out, "Resource not found: /upload.html");
+    EXPECT_LT(run.peakResidentBytes - before, 32 * mebibyte);
+
+    ASSERT_EQ(m_requests.size(), 1);
+    ASSERT_EQ(m_requests.first().parts.size(), 1);
+    const ReceivedPart &part = m_requests.first().parts.first();
+    EXPECT_EQ(part.name, "file");
+    EXPECT_EQ(part.fileName, "big.bin");
+    EXPECT_EQ(part.size, 64 * mebibyte);
+    EXPECT_EQ(part.sha1, sha1OfFile(upload));
+    EXPECT_EQ(part.folder, QDir(tempPath() + "/http_uploads").absolutePath());
+    EXPECT_TRUE(waitUntil([this] { return QDir(tempPath() + "/http_uploads").isEmpty(); }));
+}
+
+// Paths sent as they are, dot segments included: nothing outside the web
+// root is served, however the path gets there.
+TEST_F(CurlTest, PathTraversalFindsNothingOutsideTheWebRoot)
+{
+    writeFile("web/inside.html", "INSIDE");
+    writeFile("secret.html", "SECRET");
+    ASSERT_TRUE(QFile::link("../secret.html", tempPath() + "/web/link.html"));
+    startProcessor(tempPath() + "/web");
+    const struct
+    {
+        const char *path;
+        QByteArray status;
+    } rows[] {
+            {"/inside.html", "200"},
+            {"/../secret.html", "404"},
+            {"/./../secret.html", "404"},
+            {"/inside/../../secret.html", "404"},
+            {"/%2e%2e/secret.html", "404"},
+            {"/..%2fsecret.html", "404"},
+            {"/link.html", "404"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        const CurlRun run = runCurl({"--path-as-is", "-w", "\n%{http_code}", url(row.path)});
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_TRUE(run.out.endsWith("\n" + row.status)) << run.out.constData();
+        EXPECT_FALSE(run.out.contains("SECRET")) << run.out.constData();
+    }
+}
+
+TEST_F(CurlTest, Http10RequestIsAnsweredAndClosed)
+{
+    const CurlRun run = runCurl({"--http1.0", "-i", url("/")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.out.startsWith("HTTP/1.1 200 OK\r\n")) << run.out.constData();
+    EXPECT_EQ(headerIn(run.out, "Connection"), "close");
+    EXPECT_TRUE(run.out.contains("<h1>Welcome to Halvex Server</h1>"));
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "HttpFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using halvex_test_client::HttpReply;
+
+// A web root beside a file outside it, with a link to each.
+class StaticFilesTest : public HttpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HttpFixture::SetUp();
+        writeFile("web/index.html", "<p>root index</p>");
+        writeFile("web/app.js", "export const answer = 42;");
+        writeFile("web/css/site.css", "p { color: teal; }");
+        writeFile("web/favicon.ico", QByteArray("\x00\x00\x01\x00", 4));
+        writeFile("secret.html", "SECRET");
+        ASSERT_TRUE(QDir().mkpath(tempPath() + "/web/folder.html"));
+        ASSERT_TRUE(QFile::link("app.js", tempPath() + "/web/alias.js"));
+        ASSERT_TRUE(QFile::link("../secret.html", tempPath() + "/web/outside.html"));
+        startProcessor(tempPath() + "/web");
+    }
+};
+
+TEST_F(StaticFilesTest, FilesOfTheWebRootWithTheirContentTypes)
+{
+    const QString webRoot = QDir(tempPath() + "/web").absolutePath();
+    const struct
+    {
+        QByteArray path;
+        int status;
+        QByteArray contentType;
+        QByteArray body;
+    } rows[] {
+            {"/", 200, "text/html; charset=utf-8", "<p>root index</p>"},
+            {"/index.html", 200, "text/html; charset=utf-8", "<p>root index</p>"},
+            {"/app.js", 200, "text/javascript", "export const answer = 42;"},
+            {"/css/site.css", 200, "text/css", "p { color: teal; }"},
+            {"/favicon.ico", 200, "image/x-icon", QByteArray("\x00\x00\x01\x00", 4)},
+            {"/alias.js", 200, "text/javascript", "export const answer = 42;"},
+            // The compiled-in pages are not used beside a web root.
+            {"/styles.css", 404, "text/html; charset=utf-8",
+             "<html>\r\n<body>\r\nResource not found: /styles.css<br/>" + webRoot.toUtf8()
+                     + "/styles.css\r\n</body>\r\n</html>\r\n"},
+            {"/a<b>.html", 404, "text/html; charset=utf-8",
+             "<html>\r\n<body>\r\nResource not found: /a&lt;b&gt;.html<br/>" + webRoot.toUtf8()
+                     + "/a&lt;b&gt;.html\r\n</body>\r\n</html>\r\n"},
+            {"/folder.html", 404, "text/html; charset=utf-8", QByteArray()},
+            {"/outside.html", 404, "text/html; charset=utf-8", QByteArray()},
+            {"/readme.txt", 404, "text/plain; charset=utf-8", "Resource not found: /readme.txt"},
+    };
+    const auto client = connectedClient();
+    ASSERT_TRUE(client);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path.constData());
+        client->sendRaw("GET " + row.path + " HTTP/1.1\r\n\r\n");
+        const std::optional<HttpReply> reply = client->nextHttpResponse();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->statusCode, row.status);
+        EXPECT_EQ(reply->header("Content-Type"), row.contentType);
+        if (!row.body.isNull()) {
+            EXPECT_EQ(reply->body, row.body);
+        }
+        EXPECT_FALSE(reply->body.contains("SECRET"));
+    }
+}
+
+} // namespace
