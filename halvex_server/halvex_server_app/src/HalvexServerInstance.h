@@ -24,7 +24,8 @@ class HalvexServer;
 // released.
 //
 // The storage directory holds "halvex_server_database_v9.db" and beside it
-// its lock file and the "attachments" folder.
+// its lock file, the "attachments" folder and "http_uploads", where HTTP
+// uploads stream while they arrive.
 class HalvexServerInstance : public QObject
 {
     Q_OBJECT
