@@ -69,4 +69,46 @@ TEST_F(StaticFilesTest, FilesOfTheWebRootWithTheirContentTypes)
     }
 }
 
+// Files served once are kept in memory; what was kept must never outlive
+// the file it came from, nor let a link that now leads outside be served.
+TEST_F(StaticFilesTest, KeptFilesFollowChangesOnDisk)
+{
+    const auto get = [this](const QByteArray &path) {
+        const auto client = connectedClient();
+        client->sendRaw("GET " + path + " HTTP/1.1\r\nConnection: close\r\n\r\n");
+        return client->nextHttpResponse();
+    };
+    const QString page = tempPath() + "/web/page.html";
+    writeFile("web/page.html", "version 1");
+    writeFile("web/other.html", "other page");
+    ASSERT_TRUE(QFile::link("other.html", tempPath() + "/web/moving.html"));
+    for (const QByteArray path : {"/page.html", "/moving.html"}) {
+        const auto first = get(path);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->statusCode, 200);
+    }
+
+    // Rewritten in place with the same size.
+    QFile rewritten(page);
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadWrite));
+    rewritten.write("version 2");
+    rewritten.close();
+    // Pointed outside the web root.
+    ASSERT_TRUE(QFile::remove(tempPath() + "/web/moving.html"));
+    ASSERT_TRUE(QFile::link("../secret.html", tempPath() + "/web/moving.html"));
+
+    const auto changed = get("/page.html");
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->body, "version 2");
+    const auto moved = get("/moving.html");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->statusCode, 404);
+    EXPECT_FALSE(moved->body.contains("SECRET"));
+
+    ASSERT_TRUE(QFile::remove(page));
+    const auto removed = get("/page.html");
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->statusCode, 404);
+}
+
 } // namespace

@@ -67,13 +67,11 @@ void sendHtmlPage(HttpResponse *response, int statusCode, const QString &text)
     response->sendMessageBody(page.toUtf8());
 }
 
-// The file, open, becomes the body and is read as the socket takes it.
-void sendFile(QFile *file, HttpResponse *response)
+void setContentTypeOf(const QString &fileName, HttpResponse *response)
 {
-    const QString contentType = contentTypeOf(file->fileName());
+    const QString contentType = contentTypeOf(fileName);
     if (!contentType.isNull())
         response->setContentType(contentType);
-    response->setMessageBody(file);
 }
 
 void serveResourceFile(const QString &path, HttpResponse *response)
@@ -81,22 +79,26 @@ void serveResourceFile(const QString &path, HttpResponse *response)
     // Resource paths are cleaned too: ".." must not reach other libraries'
     // resources.
     const QString name = QDir::cleanPath(resourcePrefix + path);
-    auto *file = new QFile(name, response);
-    if (!name.startsWith(resourcePrefix + QLatin1Char('/')) || !file->open(QIODevice::ReadOnly)) {
-        delete file;
+    QFile file(name);
+    const QByteArray content = name.startsWith(resourcePrefix + QLatin1Char('/'))
+                                       && file.open(QIODevice::ReadOnly)
+                                   ? file.readAll()
+                                   : QByteArray();
+    if (content.isEmpty()) {
         sendNotFound(response, path);
         return;
     }
-    sendFile(file, response);
+    setContentTypeOf(name, response);
+    response->sendMessageBody(content);
 }
 
 } // namespace
 
 StaticWebFiles::StaticWebFiles(const QString &webRootDir)
-    : m_webRootDir(webRootDir)
+    : m_webRoot(webRootDir)
 {
     // Registering the same data again changes nothing.
-    if (m_webRootDir.isEmpty())
+    if (webRootDir.isEmpty())
         registerHttpRequestProcessorResources();
 }
 
@@ -109,7 +111,7 @@ void StaticWebFiles::serve(HttpRequestContext *context) const
     }
     const QString path = requestPath == QLatin1String("/") ? QStringLiteral("/index.html")
                                                             : requestPath;
-    if (m_webRootDir.isEmpty())
+    if (m_webRoot.dir().isEmpty())
         serveResourceFile(path, context->response());
     else
         serveWebRootFile(path, context->response());
@@ -117,35 +119,27 @@ void StaticWebFiles::serve(HttpRequestContext *context) const
 
 void StaticWebFiles::serveWebRootFile(const QString &path, HttpResponse *response) const
 {
-    const QFileInfo info(QDir::cleanPath(m_webRootDir + QLatin1Char('/') + path));
-    if (!isInsideWebRoot(info)) {
-        sendHtmlPage(response, 404,
-                     QStringLiteral("Resource not found: ") + path.toHtmlEscaped()
-                             + QStringLiteral("<br/>") + info.absoluteFilePath().toHtmlEscaped());
+    const QString fileName
+            = QFileInfo(QDir::cleanPath(m_webRoot.dir() + QLatin1Char('/') + path)).absoluteFilePath();
+    const WebRoot::File found = m_webRoot.open(fileName, response);
+    switch (found.lookup) {
+    case WebRoot::Lookup::Opened:
+        setContentTypeOf(fileName, response);
+        if (found.file)
+            response->setMessageBody(found.file);
+        else
+            response->sendMessageBody(found.content);
         return;
-    }
-    // The resolved name: what was checked is what is opened.
-    auto *file = new QFile(info.canonicalFilePath(), response);
-    if (!file->open(QIODevice::ReadOnly)) {
-        qCritical() << "Cannot open file:" << file->fileName() << file->errorString();
-        delete file;
-        sendHtmlPage(response, 500,
-                     QStringLiteral("Cannot read file: ") + info.absoluteFilePath().toHtmlEscaped());
+    case WebRoot::Lookup::Unreadable:
+        qCritical() << "Cannot read file:" << fileName;
+        sendHtmlPage(response, 500, QStringLiteral("Cannot read file: ") + fileName.toHtmlEscaped());
         return;
+    case WebRoot::Lookup::NotFound:
+        break;
     }
-    sendFile(file, response);
-}
-
-// Resolved afresh for each request: a web root that is a symbolic link may
-// be pointed at a new release while the server runs.
-bool StaticWebFiles::isInsideWebRoot(const QFileInfo &file) const
-{
-    const QString root = QFileInfo(m_webRootDir).canonicalFilePath();
-    const QString resolved = file.canonicalFilePath();
-    if (root.isEmpty() || resolved.isEmpty() || !file.isFile())
-        return false;
-    const QString relative = QDir(root).relativeFilePath(resolved);
-    return relative != QLatin1String("..") && !relative.startsWith(QLatin1String("../"));
+    sendHtmlPage(response, 404,
+                 QStringLiteral("Resource not found: ") + path.toHtmlEscaped() + QStringLiteral("<br/>")
+                         + fileName.toHtmlEscaped());
 }
 
 } // namespace http_request_processor_impl

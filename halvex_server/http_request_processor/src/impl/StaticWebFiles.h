@@ -1,10 +1,11 @@
 #pragma once
 
+#include "impl/WebRoot.h"
+
 #include <QString>
 
 class HttpRequestContext;
 class HttpResponse;
-class QFileInfo;
 
 namespace http_request_processor_impl {
 
@@ -30,9 +31,8 @@ public:
 
 private:
     void serveWebRootFile(const QString &path, HttpResponse *response) const;
-    bool isInsideWebRoot(const QFileInfo &file) const;
 
-    QString m_webRootDir;
+    WebRoot m_webRoot;
 };
 
 } // namespace http_request_processor_impl

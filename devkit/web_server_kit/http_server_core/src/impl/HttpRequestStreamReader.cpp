@@ -67,10 +67,14 @@ HttpRequestStreamReader::HttpRequestStreamReader(QIODevice *socket, const HttpSe
 
 HttpRequestStreamReader::~HttpRequestStreamReader() = default;
 
+// Bytes that arrive while reading goes on bring their own readyRead; only
+// those that waited through a pause need a parse of their own.
 void HttpRequestStreamReader::setPaused(bool paused)
 {
+    if (paused == m_isPaused)
+        return;
     m_isPaused = paused;
-    if (!paused)
+    if (!paused && m_socket->bytesAvailable() > 0)
         scheduleParse();
 }
 

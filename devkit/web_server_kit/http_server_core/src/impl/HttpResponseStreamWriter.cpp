@@ -87,7 +87,9 @@ bool HttpResponseStreamWriter::isIdle() const
 
 void HttpResponseStreamWriter::onBytesWritten(qint64)
 {
+    m_isOnSocketProgress = true;
     writeMore();
+    m_isOnSocketProgress = false;
 }
 
 void HttpResponseStreamWriter::onResponseReady()
@@ -143,10 +145,17 @@ bool HttpResponseStreamWriter::start(Entry &entry)
 HttpResponseStreamWriter::Step HttpResponseStreamWriter::writeStep(Entry &entry)
 {
     if (entry.headHanded < entry.head.size()) {
-        const QByteArray piece = entry.head.mid(entry.headHanded, headerPieceSize);
+        QByteArray piece = entry.head.mid(entry.headHanded, headerPieceSize);
+        const qsizetype headPart = piece.size();
+        // A small body leaves with the end of its head: one write, one TLS
+        // record, one system call.
+        const bool isLastHeadPiece = entry.headHanded + headPart == entry.head.size();
+        if (isLastHeadPiece && entry.body && entry.body->remaining() <= bodyPieceSize
+            && !entry.body->appendRestTo(&piece))
+            return Step::Failed;
         if (m_socket->write(piece) != piece.size())
             return Step::Failed;
-        entry.headHanded += piece.size();
+        entry.headHanded += headPart;
         if (entry.headHanded < entry.head.size())
             return Step::MoreToWrite;
     }
@@ -167,7 +176,13 @@ void HttpResponseStreamWriter::retireFront()
         return;
     if (entry->context) {
         disconnect(entry->context, nullptr, this, nullptr);
-        entry->context->deleteLater();
+        // On the socket's progress no code of the answer's is on the stack,
+        // and the context goes at once; an answer that completed just now
+        // may still be in its sender's hands.
+        if (m_isOnSocketProgress)
+            delete entry->context;
+        else
+            entry->context->deleteLater();
     }
     emit responseWritten(entry->keepAlive);
 }

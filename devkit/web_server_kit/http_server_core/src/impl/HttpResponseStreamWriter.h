@@ -86,6 +86,7 @@ private:
     // Guarded: an answer may become ready after the socket is gone.
     QPointer<QTcpSocket> m_socket;
     std::deque<std::unique_ptr<Entry>> m_queue;
+    bool m_isOnSocketProgress = false;
 };
 
 } // namespace http_server_core_impl

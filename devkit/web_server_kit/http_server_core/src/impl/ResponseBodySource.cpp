@@ -35,4 +35,16 @@ qint64 ResponseBodySource::writeTo(QIODevice *destination, qint64 maxSize)
     return m_piece.size();
 }
 
+bool ResponseBodySource::appendRestTo(QByteArray *bytes)
+{
+    if (!m_device || !m_device->isOpen())
+        return false;
+    const qsizetype at = bytes->size();
+    bytes->resize(at + m_remaining);
+    if (m_device->read(bytes->data() + at, m_remaining) != m_remaining)
+        return false;
+    m_remaining = 0;
+    return true;
+}
+
 } // namespace http_server_core_impl
