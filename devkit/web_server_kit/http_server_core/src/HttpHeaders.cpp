@@ -95,7 +95,8 @@ bool HttpHeaders::hasToken(const QString &name, const QString &token) const
 QByteArray HttpHeaders::toByteArray() const
 {
     QByteArray block;
+    block.reserve(m_pairs.size() * 64);
     for (const HttpNameValuePair &pair : m_pairs)
-        block += pair.name().toUtf8() + ": " + pair.value().toUtf8() + "\r\n";
+        block.append(pair.name().toUtf8()).append(": ").append(pair.value().toUtf8()).append("\r\n");
     return block;
 }

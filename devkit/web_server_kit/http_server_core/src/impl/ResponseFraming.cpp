@@ -8,6 +8,8 @@
 #include <QDebug>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace http_server_core_impl {
 
 namespace {
@@ -32,16 +34,28 @@ bool rangeMayApply(const HttpHeaders &requestHeaders, const HttpHeaders &respons
     return !eTag.isEmpty() && ifRange == eTag;
 }
 
+bool isWritable(const HttpNameValuePair &pair)
+{
+    return !holdsLineBreakOrNul(pair.name()) && !holdsLineBreakOrNul(pair.value());
+}
+
+// Nearly always every header is writable, and the list is used as it is.
 QByteArray renderHead(const HttpResponse &response)
 {
+    const HttpHeaders &headers = response.headers();
+    const auto head = [&response](const HttpHeaders &written) {
+        return response.statusLine() + "\r\n" + written.toByteArray() + "\r\n";
+    };
+    if (std::all_of(headers.pairs().cbegin(), headers.pairs().cend(), isWritable))
+        return head(headers);
     HttpHeaders written;
-    for (const HttpNameValuePair &pair : response.headers().pairs()) {
-        if (holdsLineBreakOrNul(pair.name()) || holdsLineBreakOrNul(pair.value()))
-            qCritical() << "Response header left out for a CR, LF or NUL:" << pair.name();
-        else
+    for (const HttpNameValuePair &pair : headers.pairs()) {
+        if (isWritable(pair))
             written.add(pair.name(), pair.value());
+        else
+            qCritical() << "Response header left out for a CR, LF or NUL:" << pair.name();
     }
-    return response.statusLine() + "\r\n" + written.toByteArray() + "\r\n";
+    return head(written);
 }
 
 } // namespace
