@@ -115,7 +115,10 @@ TEST_F(ConnectionTest, ReaderThatStopsDuringALargeDownloadKeepsServerMemoryFlat)
     const qint64 before = residentBytes();
     client->stopReading();
     client->sendRaw("GET /big.js HTTP/1.1\r\n\r\n");
-    EXPECT_LT(peakResidentBytesWithin(1000) - before, 32 * mebibyte);
+    const qint64 growth = peakResidentBytesWithin(1000) - before;
+    if (isResidentMemoryMeaningful()) {
+        EXPECT_LT(growth, 32 * mebibyte);
+    }
 
     client->resumeReading();
     const std::optional<HttpReply> reply = client->nextHttpResponse(false, 60000);

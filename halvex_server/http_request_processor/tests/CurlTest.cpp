@@ -86,7 +86,9 @@ TEST_F(CurlTest, LargeUploadIsContinuedAtOnceAndKeepsServerMemoryFlat)
     EXPECT_TRUE(run.err.contains("< HTTP/1.1 100 Continue")) << run.err.constData();
     EXPECT_FALSE(run.err.contains("Done waiting for 100-continue")) << run.err.constData();
     EXPECT_EQ(run.out, "Resource not found: /upload.html");
-    EXPECT_LT(run.peakResidentBytes - before, 32 * mebibyte);
+    if (isResidentMemoryMeaningful()) {
+        EXPECT_LT(run.peakResidentBytes - before, 32 * mebibyte);
+    }
 
     ASSERT_EQ(m_requests.size(), 1);
     ASSERT_EQ(m_requests.first().parts.size(), 1);

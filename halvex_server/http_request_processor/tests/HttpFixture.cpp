@@ -158,6 +158,18 @@ QByteArray HttpFixture::sha1OfFile(const QString &path)
     return sha1OfDevice(&file);
 }
 
+bool HttpFixture::isResidentMemoryMeaningful()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#endif
+#endif
+    return true;
+}
+
 qint64 HttpFixture::residentBytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));

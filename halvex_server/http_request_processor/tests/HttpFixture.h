@@ -79,6 +79,9 @@ protected:
 
     // VmRSS of this process, the server's memory included.
     static qint64 residentBytes();
+    // Whether that says what the server holds: AddressSanitizer keeps freed
+    // memory resident in its quarantine.
+    static bool isResidentMemoryMeaningful();
     // Runs the event loop for the time given, sampling the resident memory;
     // its highest value.
     static qint64 peakResidentBytesWithin(int millis);

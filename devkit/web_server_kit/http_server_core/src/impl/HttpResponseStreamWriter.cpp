@@ -168,23 +168,26 @@ HttpResponseStreamWriter::Step HttpResponseStreamWriter::writeStep(Entry &entry)
     return entry.body->atEnd() ? Step::AllHanded : Step::MoreToWrite;
 }
 
+// The context lives while responseWritten is heard, and goes after it.
 void HttpResponseStreamWriter::retireFront()
 {
     const std::unique_ptr<Entry> entry = std::move(m_queue.front());
     m_queue.pop_front();
     if (entry->isInterim)
         return;
-    if (entry->context) {
+    const bool isOnSocketProgress = m_isOnSocketProgress;
+    if (entry->context)
         disconnect(entry->context, nullptr, this, nullptr);
-        // On the socket's progress no code of the answer's is on the stack,
-        // and the context goes at once; an answer that completed just now
-        // may still be in its sender's hands.
-        if (m_isOnSocketProgress)
-            delete entry->context;
-        else
-            entry->context->deleteLater();
-    }
     emit responseWritten(entry->keepAlive);
+    if (!entry->context)
+        return;
+    // On the socket's progress no code of the answer's is on the stack, and
+    // the context goes at once; an answer that completed just now may still
+    // be in its sender's hands.
+    if (isOnSocketProgress)
+        delete entry->context;
+    else
+        entry->context->deleteLater();
 }
 
 qint64 HttpResponseStreamWriter::pendingBytes() const

@@ -55,6 +55,7 @@ public:
 signals:
     // After the last byte of an answer has left the socket's buffer; false
     // when that answer said "Connection: close".
+    // The answer's context is released after this signal.
     void responseWritten(bool keepAliveConnection);
     // Writing failed (the socket refused bytes, the body device vanished).
     void error();
