@@ -14,9 +14,11 @@ jobs=${HALVEX_JOBS:-$(nproc)}
 
 # Tests that fork (death tests) or start programs (openssl, the fuzz-free
 # child of the crash report test, sha*sum, the server program itself, a
-# short-lived process whose pid is left in a stale lock file).
+# short-lived process whose pid is left in a stale lock file, curl against
+# the HTTP side).
 tsan_excluded='*DeathTest*:*CrashReportEndToEnd*:SslCertificateTest.*:AesCryptTest.*Openssl*:FileHashCalculatorTest.*Sha*sum*:TcpListenerTest.*'
 tsan_excluded+=':FileHashCalculatorTest.RestartRulesAndInterruption:ProgramTest.*:ServerInstanceTest.LockLeftByAProcessThatNoLongerRunsDoesNotBlock'
+tsan_excluded+=':CurlTest.*'
 
 ./scripts/install-deps.sh clang libclang-rt-14-dev
 
