@@ -8,6 +8,8 @@
 #include "HttpRequestContext.h"
 #include "HttpServer.h"
 
+#include "MemoryUseInfo.h"
+
 #include "test_support/WaitUntil.h"
 
 #include <QCryptographicHash>
@@ -172,14 +174,7 @@ bool HttpFixture::isResidentMemoryMeaningful()
 
 qint64 HttpFixture::residentBytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
+    return qint64(currentMemoryUseInfo().ramUsedByCurrentProcessInBytes);
 }
 
 qint64 HttpFixture::peakResidentBytesWithin(int millis)

@@ -48,6 +48,7 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(halvex_server_core::HalvexSer
     , m_httpServer(new HttpServer(httpServerLimits(server), this))
     , m_socketTypeDetector(new SocketTypeDetector(QLatin1String(eventPath), this))
 {
+    emptyUploadsDirectory(m_httpServer->limits().temporaryDirectory);
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequest);
     connect(m_socketTypeDetector, &SocketTypeDetector::newTcpSocketConnection, m_httpServer,
             &HttpServer::handleIncomingConnection);
@@ -61,12 +62,16 @@ HttpServerLimits HttpRequestProcessorImpl::httpServerLimits(const halvex_server_
     limits.maxBodySize = maxBodySize;
     const QString storageDir = QFileInfo(server->settings().attachmentsDirPath()).absolutePath();
     limits.temporaryDirectory = storageDir + QLatin1Char('/') + QLatin1String(uploadsDirName);
-    // Parts of uploads that a stopped process left behind belong to no
-    // request any more; only this server uses the storage directory.
-    QDir(limits.temporaryDirectory).removeRecursively();
-    if (!QDir().mkpath(limits.temporaryDirectory))
-        qCritical() << "Cannot create directory:" << limits.temporaryDirectory;
     return limits;
+}
+
+// Parts of uploads that a stopped process left behind belong to no request
+// any more; only this server uses the storage directory.
+void HttpRequestProcessorImpl::emptyUploadsDirectory(const QString &path)
+{
+    QDir(path).removeRecursively();
+    if (!QDir().mkpath(path))
+        qCritical() << "Cannot create directory:" << path;
 }
 
 void HttpRequestProcessorImpl::handleSocket(QTcpSocket *socket)

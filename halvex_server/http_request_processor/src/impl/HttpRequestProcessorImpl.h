@@ -38,6 +38,7 @@ public:
 
 private:
     static HttpServerLimits httpServerLimits(const halvex_server_core::HalvexServer *server);
+    static void emptyUploadsDirectory(const QString &path);
     void onHttpRequest(HttpRequestContext *context);
     void dispatchJsonRequest(HttpRequestContext *context);
     void onWebSocketConnection(QTcpSocket *socket);

@@ -36,7 +36,7 @@ bool declaredContentLength(const HttpHeaders &headers, qint64 *length)
 {
     *length = -1;
     for (const HttpNameValuePair &header : headers.pairs()) {
-        if (header.name().toLower() != u"content-length")
+        if (header.name().compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) != 0)
             continue;
         const QString digits = header.value().trimmed();
         bool isNumber = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
@@ -214,9 +214,11 @@ ReadProgress HttpRequestStreamReader::readBody()
     // announced.
     const qint64 count = qMin(request.bodyLeft, m_socket->bytesAvailable());
     if (count > 0 && request.bodyKind == BodyKind::Kept) {
-        const QByteArray bytes = m_socket->read(count);
-        request.body.append(bytes);
-        request.bodyLeft -= bytes.size();
+        const qsizetype kept = request.body.size();
+        request.body.resize(kept + count);
+        const qint64 taken = qMax<qint64>(m_socket->read(request.body.data() + kept, count), 0);
+        request.body.resize(kept + taken);
+        request.bodyLeft -= taken;
     } else if (count > 0) {
         request.bodyLeft -= qMax<qint64>(m_socket->skip(count), 0);
     }
