@@ -11,6 +11,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     sqlite3 openssl
     curl # the HTTP tests' external peer
+    python3 python3-websockets # the WebSocket tests' peer
+    chromium # the browser test's page runner
+    slapd ldap-utils # the directory tests' peer, started by each fixture
     "$@"
 )
 

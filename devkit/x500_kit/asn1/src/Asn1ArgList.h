@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Asn1Identifier.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// An ordered list of BER-encoded values: built by appending typed values,
+// read back by index. A SEQUENCE or SET is one value whose contents are a
+// list's encoding of their own, parsed only when read, so nothing recurses.
+// A value type with implicitly shared data.
+class Asn1ArgList
+{
+public:
+    int size() const { return int(m_offsets.size()); }
+    bool isEmpty() const { return m_offsets.isEmpty(); }
+    // The concatenated encodings of every value appended or parsed.
+    QByteArray toByteArray() const { return m_data; }
+
+    void appendBoolean(bool value);
+    // Minimal two's-complement contents.
+    void appendInteger(int value);
+    void appendEnumerated(int value);
+    void appendNull();
+    void appendOctetString(const QByteArray &bytes);
+    // The UTF-8 octets of text.
+    void appendOctetString(const QString &text);
+    void appendSequence(const Asn1ArgList &list);
+    void appendSet(const Asn1ArgList &list);
+    void appendContextConstructed(int tag, const Asn1ArgList &list);
+    void appendContextPrimitive(int tag, const QString &text);
+
+    // Parses data as complete values to its last octet; on failure list is
+    // left unchanged. Empty data gives an empty list.
+    static bool fromByteArray(const QByteArray &data, Asn1ArgList &list);
+
+    // Readers give false and leave out unchanged on a wrong index, another
+    // identifier, a length that does not decode or fit, or (integers) contents
+    // of other than one to four octets.
+    bool rawValue(int index, bool withIdentifierAndLength, QByteArray &out) const;
+    bool readInteger(int index, int &out) const;
+    bool readEnumerated(int index, int &out) const;
+    bool readOctetString(int index, QByteArray &out) const;
+    bool readOctetString(int index, QString &out) const;
+    bool readSequence(int index, Asn1ArgList &out) const;
+    bool readSet(int index, Asn1ArgList &out) const;
+    // The identifier of the value at index; null for an index out of range.
+    Asn1Identifier identifier(int index) const;
+
+private:
+    struct Element
+    {
+        Asn1Identifier identifier;
+        qsizetype contentOffset = 0;
+        qsizetype contentSize = 0;
+    };
+
+    void append(const Asn1Identifier &identifier, const QByteArray &contents);
+    void appendInt(const Asn1Identifier &identifier, int value);
+    bool element(int index, Element &out) const;
+    bool contents(int index, const Asn1Identifier &expected, QByteArray &out) const;
+    bool readInt(int index, const Asn1Identifier &expected, int &out) const;
+    bool readList(int index, const Asn1Identifier &expected, Asn1ArgList &out) const;
+
+    QByteArray m_data;
+    QList<qint64> m_offsets;
+};

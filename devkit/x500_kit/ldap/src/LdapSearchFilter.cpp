@@ -1,0 +1,3 @@
+#include "LdapSearchFilter.h"
+
+LdapSearchFilter::~LdapSearchFilter() = default;

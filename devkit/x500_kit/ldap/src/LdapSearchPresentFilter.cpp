@@ -1,0 +1,7 @@
+#include "LdapSearchPresentFilter.h"
+
+LdapSearchPresentFilter::LdapSearchPresentFilter(const QString &attribute)
+    : LdapSearchFilter(kType)
+    , m_attribute(attribute)
+{
+}

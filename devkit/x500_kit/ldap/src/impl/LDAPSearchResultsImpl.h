@@ -1,0 +1,35 @@
+#pragma once
+
+#include "LdapSearchResults.h"
+
+namespace ldap_impl {
+
+class LDAPClientImpl;
+class LDAPMessage;
+
+// Collects the entries and the Done carrying its message id.
+class LDAPSearchResultsImpl : public LdapSearchResults
+{
+    Q_OBJECT
+
+public:
+    LDAPSearchResultsImpl(LDAPClientImpl *client, int messageId,
+                          const LdapSearchParameters &parameters);
+
+    LdapClient *client() const override;
+    State state() const override { return m_state; }
+    const QList<LdapEntry> &entries() const override { return m_entries; }
+    const LdapResult &result() const override { return m_result; }
+
+private:
+    void onClientStateChanged();
+    void onNewLDAPMessage(const ldap_impl::LDAPMessage &message);
+
+    LDAPClientImpl *m_client;
+    State m_state = InProgress;
+    int m_messageId;
+    QList<LdapEntry> m_entries;
+    LdapResult m_result;
+};
+
+} // namespace ldap_impl
