@@ -5,8 +5,10 @@
 # figures as a Markdown table. Takes about five minutes; the server writes
 # its copy of the 1 GiB upload under /dev/shm when it has room, else under
 # the temporary folder. Extra arguments go to the load program, for example
-# --seconds 5 --big-mib 256 --work-dir DIR. JOBS sets the build's parallel
-# jobs (default 3).
+# --seconds 5 --big-mib 256 --work-dir DIR, or --web-api-only for the JSON
+# routes (status and rooms with a Bearer, beside a static file of the status
+# answer's size) alone, in about a minute with --seconds 5. JOBS sets the
+# build's parallel jobs (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -42,7 +42,8 @@ qint64 errorCount(const QString &text)
 
 } // namespace
 
-WrkFigures runWrk(const QString &url, int connections, bool newConnectionPerRequest, int seconds)
+WrkFigures runWrk(const QString &url, int connections, bool newConnectionPerRequest, int seconds,
+                  const QStringList &headers)
 {
     QStringList arguments{QStringLiteral("-t"), QString::number(connections == 1 ? 1 : 2),
                           QStringLiteral("-c"), QString::number(connections),
@@ -50,6 +51,8 @@ WrkFigures runWrk(const QString &url, int connections, bool newConnectionPerRequ
                           QStringLiteral("--latency")};
     if (newConnectionPerRequest)
         arguments << QStringLiteral("-H") << QStringLiteral("Connection: close");
+    for (const QString &header : headers)
+        arguments << QStringLiteral("-H") << header;
     arguments << url;
     const ToolOutput output = runTool(QStringLiteral("wrk"), arguments, (seconds + 60) * 1000);
     const QString text = QString::fromUtf8(output.out);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What one wrk run measured.
 struct WrkFigures
@@ -16,5 +17,7 @@ struct WrkFigures
 // Runs wrk for the given seconds against url with the given number of
 // connections (on one thread for one connection, two otherwise), each kept
 // alive or, with newConnectionPerRequest, asking "Connection: close" so that
-// every request opens a new TLS connection.
-WrkFigures runWrk(const QString &url, int connections, bool newConnectionPerRequest, int seconds);
+// every request opens a new TLS connection. Each request carries the extra
+// header lines ("Name: value").
+WrkFigures runWrk(const QString &url, int connections, bool newConnectionPerRequest, int seconds,
+                  const QStringList &headers = QStringList());

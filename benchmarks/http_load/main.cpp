@@ -2,6 +2,7 @@
 // physical ceiling:
 //   http_load [--server PROGRAM] [--seconds N] [--big-mib N] [--parallel N]
 //             [--parallel-mib N] [--upload-path PATH] [--work-dir DIR]
+//             [--web-api-only]
 // starts the ceiling (this program with "--serve-ceiling": the server's TLS
 // listener and sockets on one thread, answering from memory) and, with
 // --server, the server program over a fresh storage and a web root holding a
@@ -11,6 +12,10 @@
 // download and the multipart upload of the large file and, against the
 // server, many Range downloads at once while the server's resident memory is
 // sampled; openssl measures what one core does in AES-GCM and RSA 4096.
+// With the server, wrk also measures the Web API's JSON routes kept alive at
+// 1, 16 and 64 connections: GET /api/v1/status and GET /api/v1/rooms with
+// the Bearer of an administrator's Web API login, beside a static file of
+// the status answer's size (--web-api-only measures only these).
 // Prints the figures as a Markdown table.
 
 #include "CeilingServer.h"
@@ -19,6 +24,7 @@
 #include "FigureTable.h"
 #include "ServedProcess.h"
 #include "SmallPage.h"
+#include "WebApiSession.h"
 #include "WrkRun.h"
 
 #include "ResidentMemory.h"
@@ -57,6 +63,7 @@ struct Options
     // answers any request; a static path answers 200.
     QString uploadPath = smallPath;
     QString workDir;
+    bool webApiOnly = false;
 };
 
 // The server writes its copy of an upload under its storage folder: on a
@@ -92,7 +99,9 @@ Options parseOptions(const QCoreApplication &application)
                                      QStringLiteral("Folder for the temporary files "
                                                     "(default /dev/shm when it has room)."),
                                      QStringLiteral("DIR"));
-    parser.addOptions({server, seconds, bigMib, parallel, parallelMib, uploadPath, workDir});
+    const QCommandLineOption webApiOnly(QStringLiteral("web-api-only"),
+                                        QStringLiteral("Only the Web API's JSON routes (needs --server)."));
+    parser.addOptions({server, seconds, bigMib, parallel, parallelMib, uploadPath, workDir, webApiOnly});
     parser.process(application);
     Options options;
     options.serverProgram = parser.value(server);
@@ -109,6 +118,7 @@ Options parseOptions(const QCoreApplication &application)
     options.workDir = parser.isSet(workDir) ? parser.value(workDir)
                                             : defaultWorkDir(options.bigBytes);
     options.parallelBytes = qMin(options.parallelBytes, options.bigBytes);
+    options.webApiOnly = parser.isSet(webApiOnly);
     return options;
 }
 
@@ -212,6 +222,50 @@ void measureRequestRates(FigureTable *table, const ServedProcess &ceiling,
     }
 }
 
+// The static file is the status answer itself, so that only the road
+// through the server differs.
+void measureWebApiRates(FigureTable *table, const ServedProcess &server, const Site &site, int seconds)
+{
+    progress(QStringLiteral("Web API login"));
+    const WebApiSession session(server);
+    if (!session.isValid()) {
+        table->addNote(QStringLiteral("The Web API login failed: ") + session.errorString());
+        return;
+    }
+    const QByteArray statusAnswer = session.get(QStringLiteral("/api/v1/status"));
+    const qsizetype roomsSize = session.get(QStringLiteral("/api/v1/rooms")).size();
+    const QString staticPath = QStringLiteral("/status-answer.html");
+    QFile staticFile(site.webRootDir + staticPath);
+    if (statusAnswer.isEmpty() || !staticFile.open(QIODevice::WriteOnly)
+        || staticFile.write(statusAnswer) != statusAnswer.size()) {
+        table->addNote(QStringLiteral("The status answer could not be read or copied into the web root."));
+        return;
+    }
+    staticFile.close();
+    const QStringList bearer{session.authorizationHeader()};
+    for (const int connections : connectionCounts) {
+        const QString kept = QStringLiteral("keep-alive, %1 conn.").arg(connections);
+        progress(QStringLiteral("Web API, ") + kept);
+        const WrkFigures atStatic = runWrk(server.url(staticPath), connections, false, seconds);
+        const WrkFigures status = runWrk(server.url(QStringLiteral("/api/v1/status")), connections,
+                                         false, seconds, bearer);
+        const WrkFigures rooms = runWrk(server.url(QStringLiteral("/api/v1/rooms")), connections, false,
+                                        seconds, bearer);
+        table->addRow(QStringLiteral("GET static file of %1 bytes, %2").arg(statusAnswer.size()).arg(kept),
+                      QStringLiteral("-"), rateCell(atStatic), QStringLiteral("-"));
+        table->addRow(QStringLiteral("GET /api/v1/status (Bearer, %1 bytes), %2")
+                              .arg(statusAnswer.size())
+                              .arg(kept),
+                      QStringLiteral("-"), rateCell(status),
+                      ratio(status.requestsPerSecond, atStatic.requestsPerSecond)
+                              + QStringLiteral(" of the static file"));
+        table->addRow(QStringLiteral("GET /api/v1/rooms (Bearer, %1 bytes), %2").arg(roomsSize).arg(kept),
+                      QStringLiteral("-"), rateCell(rooms),
+                      ratio(rooms.requestsPerSecond, atStatic.requestsPerSecond)
+                              + QStringLiteral(" of the static file"));
+    }
+}
+
 QString transferCell(const TransferFigures &figures)
 {
     if (!figures.ok)
@@ -294,6 +348,10 @@ int main(int argc, char **argv)
     if (application.arguments().value(1) == QStringLiteral("--serve-ceiling"))
         return serveCeiling(application.arguments().value(2).toLongLong());
     const Options options = parseOptions(application);
+    if (options.webApiOnly && options.serverProgram.isEmpty()) {
+        std::fprintf(stderr, "--web-api-only needs --server\n");
+        return 1;
+    }
 
     QTemporaryDir work(options.workDir + QStringLiteral("/http_load-XXXXXX"));
     Site site;
@@ -309,11 +367,6 @@ int main(int argc, char **argv)
     table.addNote(QStringLiteral("Storage, web root and uploads under %1 (%2).")
                           .arg(work.path(),
                                QString::fromLatin1(QStorageInfo(work.path()).fileSystemType())));
-    ServedProcess ceiling(work.filePath(QStringLiteral("ceiling.log")));
-    if (!ceiling.startCeiling(application.applicationFilePath(), options.bigBytes)) {
-        std::fprintf(stderr, "The ceiling server did not start\n");
-        return 1;
-    }
     std::unique_ptr<ServedProcess> server;
     if (!options.serverProgram.isEmpty()) {
         progress(QStringLiteral("starting ") + options.serverProgram);
@@ -327,11 +380,24 @@ int main(int argc, char **argv)
                               .arg(load_support::residentKilobytes(server->pid())));
     }
 
+    if (options.webApiOnly) {
+        measureWebApiRates(&table, *server, site, options.seconds);
+        table.addNote(QStringLiteral("Load average at the end: %1.").arg(loadAverage()));
+        std::printf("%s", qPrintable(table.toMarkdown()));
+        return 0;
+    }
+    ServedProcess ceiling(work.filePath(QStringLiteral("ceiling.log")));
+    if (!ceiling.startCeiling(application.applicationFilePath(), options.bigBytes)) {
+        std::fprintf(stderr, "The ceiling server did not start\n");
+        return 1;
+    }
     // First, so that what the other runs left in the heap does not hide
     // what many downloads at once need.
     if (server)
         measureParallelDownloads(&table, *server, options);
     measureRequestRates(&table, ceiling, server.get(), options.seconds);
+    if (server)
+        measureWebApiRates(&table, *server, site, options.seconds);
     measureTransfers(&table, ceiling, server.get(), options, site);
     noteCipherSpeeds(&table, server ? server->port() : ceiling.port());
     table.addNote(QStringLiteral("Load average at the end: %1.").arg(loadAverage()));

@@ -2,6 +2,7 @@
 
 #include "HalvexServer.h"
 #include "HalvexServerSettings.h"
+#include "HttpRequestProcessor.h"
 #include "NetworkMessageProcessor.h"
 
 #include "TcpConnection.h"
@@ -18,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -67,6 +69,10 @@ int serveRoom(int memberCount)
         auto *processor = new network_message_processor::NetworkMessageProcessor(&server, &server);
         QObject::connect(&server, &halvex_server_core::HalvexServer::networkMessage, processor,
                          &network_message_processor::NetworkMessageProcessor::onNetworkMessage);
+        // The Web API and its WebSocket events, as the server program has them.
+        auto *httpProcessor = HttpRequestProcessor::create(&server, processor, QString(), &server);
+        QObject::connect(&server, &halvex_server_core::HalvexServer::httpRequest, httpProcessor,
+                         &HttpRequestProcessor::handleSocket);
         server.restartTcpUdpListeners();
         std::printf("%d %lld\n", server.listeningHostPort().port(), static_cast<long long>(roomId));
         std::fflush(stdout);

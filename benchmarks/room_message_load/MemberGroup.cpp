@@ -11,8 +11,15 @@
 
 #include "serialization/DataFrame.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
+#include <QWebSocket>
 
 #include <chrono>
 
@@ -21,6 +28,8 @@ using namespace client_server_protocol;
 namespace {
 
 constexpr char postPrefix[] = "load ";
+// The posted text as an event frame's JSON holds it.
+const QLatin1String postedTextInFrame("\"load ");
 // Clients ping while idle; the server closes a connection silent for longer
 // than half a minute.
 constexpr int pingIntervalMs = 10000;
@@ -41,25 +50,46 @@ QByteArray framed(const NetworkMessage &message)
     return DataFrame(message.toByteArray(false)).toByteArray();
 }
 
+QSslConfiguration unverified()
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return configuration;
+}
+
 } // namespace
 
+// A member has the binary connection when it posts or learns of events
+// through it, the WebSocket when it follows events there.
 struct MemberGroup::Member
 {
-    QSslSocket socket;
+    int number = 0;
+    std::unique_ptr<QSslSocket> socket;
     QByteArray inBuffer;
     bool isLoggedIn = false;
+    std::unique_ptr<QWebSocket> events;
+    bool isFollowing = false;
+    bool isReady = false;
 };
 
 MemberGroup::MemberGroup(quint16 port, qint64 roomId, const QList<int> &memberNumbers,
-                         int posterCount)
+                         int posterCount, EventTransport transport)
     : m_port(port)
     , m_roomId(roomId)
     , m_memberNumbers(memberNumbers)
     , m_posterCount(posterCount)
+    , m_transport(transport)
 {
 }
 
-MemberGroup::~MemberGroup() = default;
+// Closing sockets that go with the group is no news.
+MemberGroup::~MemberGroup()
+{
+    for (const auto &member : m_members) {
+        if (member->events)
+            member->events->disconnect(this);
+    }
+}
 
 void MemberGroup::connectAndLogIn()
 {
@@ -69,31 +99,94 @@ void MemberGroup::connectAndLogIn()
     connect(m_postTimer, &QTimer::timeout, this, &MemberGroup::onPostTick);
     auto *pingTimer = new QTimer(this);
     connect(pingTimer, &QTimer::timeout, this, [this] {
-        for (const auto &member : m_members)
-            member->socket.write(framed(PingRequest(3, 0, 0)));
+        for (const auto &member : m_members) {
+            if (member->socket)
+                member->socket->write(framed(PingRequest(3, 0, 0)));
+        }
     });
     pingTimer->start(pingIntervalMs);
+    m_network = new QNetworkAccessManager(this);
     for (int number : std::as_const(m_memberNumbers)) {
         auto member = std::make_unique<Member>();
-        Member *raw = member.get();
-        raw->socket.setPeerVerifyMode(QSslSocket::VerifyNone);
-        connect(&raw->socket, &QSslSocket::readyRead, this, [this, raw] { onReadyRead(raw); });
-        connect(&raw->socket, &QSslSocket::encrypted, this, [raw, number] {
-            raw->socket.write(framed(HandshakeRequest(1, 21, HostPort("127.0.0.1", 0),
-                                                      {NetworkMessageType::NetworkMessageWithCompressedArgsDataMark})));
-            raw->socket.write(framed(LoginRequest(2, QStringLiteral("member%1").arg(number),
-                                                  QString::fromLatin1(loadMemberPassword),
-                                                  persistent_data_entities::ClientType::Windows,
-                                                  QString(), true)));
-        });
-        raw->socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
+        member->number = number;
+        const bool isPoster = int(m_members.size()) < m_posterCount;
+        if (isPoster || m_transport == EventTransport::Binary)
+            connectBinary(member.get());
+        if (m_transport == EventTransport::WebSocket)
+            logInOverWebApi(member.get());
         m_members.push_back(std::move(member));
     }
 }
 
+void MemberGroup::connectBinary(Member *member)
+{
+    member->socket = std::make_unique<QSslSocket>();
+    QSslSocket *socket = member->socket.get();
+    socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    connect(socket, &QSslSocket::readyRead, this, [this, member] { onReadyRead(member); });
+    connect(socket, &QSslSocket::encrypted, this, [socket, number = member->number] {
+        socket->write(framed(HandshakeRequest(1, 21, HostPort("127.0.0.1", 0),
+                                              {NetworkMessageType::NetworkMessageWithCompressedArgsDataMark})));
+        socket->write(framed(LoginRequest(2, QStringLiteral("member%1").arg(number),
+                                          QString::fromLatin1(loadMemberPassword),
+                                          persistent_data_entities::ClientType::Windows, QString(), true)));
+    });
+    socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_port);
+}
+
+void MemberGroup::logInOverWebApi(Member *member)
+{
+    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/api/v1/login").arg(m_port)));
+    request.setSslConfiguration(unverified());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QJsonObject credentials{{QStringLiteral("userName"), QStringLiteral("member%1").arg(member->number)},
+                                  {QStringLiteral("password"), QString::fromLatin1(loadMemberPassword)}};
+    QNetworkReply *reply = m_network->post(request, QJsonDocument(credentials).toJson(QJsonDocument::Compact));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, member] {
+        reply->deleteLater();
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        const QString sessionId = answer.value(QLatin1String("userSessionId")).toString();
+        if (sessionId.isEmpty()) {
+            qWarning("The Web API login of member%d failed: %s", member->number,
+                     qPrintable(reply->errorString()));
+            return;
+        }
+        followEvents(member, sessionId.toLatin1());
+    });
+}
+
+void MemberGroup::followEvents(Member *member, const QByteArray &userSessionIdHex)
+{
+    member->events = std::make_unique<QWebSocket>();
+    QWebSocket *events = member->events.get();
+    events->setSslConfiguration(unverified());
+    connect(events, &QWebSocket::connected, this, [this, member] {
+        member->isFollowing = true;
+        onMemberReady(member);
+    });
+    connect(events, &QWebSocket::textMessageReceived, this, &MemberGroup::onEventFrame);
+    connect(events, &QWebSocket::disconnected, this, [events, number = member->number] {
+        qWarning("The events of member%d ended: %d %s", number, int(events->closeCode()),
+                 qPrintable(events->closeReason()));
+    });
+    QNetworkRequest upgrade(QUrl(QStringLiteral("wss://127.0.0.1:%1/api/v1/events").arg(m_port)));
+    upgrade.setRawHeader("Cookie", "HalvexUserSessionId=" + userSessionIdHex);
+    events->open(upgrade);
+}
+
+void MemberGroup::onMemberReady(Member *member)
+{
+    const bool needsBinary = member->socket != nullptr;
+    const bool needsEvents = m_transport == EventTransport::WebSocket;
+    if (member->isReady || (needsBinary && !member->isLoggedIn) || (needsEvents && !member->isFollowing))
+        return;
+    member->isReady = true;
+    ++m_readyCount;
+}
+
 void MemberGroup::onReadyRead(Member *member)
 {
-    member->inBuffer.append(member->socket.readAll());
+    member->inBuffer.append(member->socket->readAll());
     for (DataFrame frame = DataFrame::readFrom(&member->inBuffer, DataFrame::defaultMaxDataLength);
          !frame.isNull();
          frame = DataFrame::readFrom(&member->inBuffer, DataFrame::defaultMaxDataLength)) {
@@ -104,19 +197,38 @@ void MemberGroup::onReadyRead(Member *member)
             const auto &login = static_cast<const LoginResponse &>(*message);
             if (login.status() == LoginResponseStatus::Success && !member->isLoggedIn) {
                 member->isLoggedIn = true;
-                ++m_loggedInCount;
+                onMemberReady(member);
             }
-        } else if (message->type() == NetworkMessageType::TextMessageCreatedEvent) {
+        } else if (message->type() == NetworkMessageType::TextMessageCreatedEvent
+                   && m_transport == EventTransport::Binary) {
             const QString &text = static_cast<const TextMessageCreatedEvent &>(*message).textMessage().text();
-            if (!text.startsWith(QLatin1String(postPrefix)))
-                continue;
-            const qint64 postedNanos = text.mid(int(sizeof(postPrefix)) - 1).toLongLong();
-            const qint64 now = steadyNanos();
-            ++m_results.deliveries;
-            m_results.lastDeliveryNanos = now;
-            m_results.delaysMicros.push_back((now - postedNanos) / 1000);
+            if (text.startsWith(QLatin1String(postPrefix)))
+                deliver(text.mid(int(sizeof(postPrefix)) - 1).toLongLong());
         }
     }
+}
+
+// Only the posted times are wanted of the frame: read where the JSON holds
+// them rather than parsed whole, which would cost the load program more than
+// the server. A frame may carry several messages.
+void MemberGroup::onEventFrame(const QString &frame)
+{
+    for (qsizetype at = frame.indexOf(postedTextInFrame); at >= 0;
+         at = frame.indexOf(postedTextInFrame, at)) {
+        at += postedTextInFrame.size();
+        qsizetype end = at;
+        while (end < frame.size() && frame.at(end).isDigit())
+            ++end;
+        deliver(QStringView(frame).mid(at, end - at).toLongLong());
+    }
+}
+
+void MemberGroup::deliver(qint64 postedNanos)
+{
+    const qint64 now = steadyNanos();
+    ++m_results.deliveries;
+    m_results.lastDeliveryNanos = now;
+    m_results.delaysMicros.push_back((now - postedNanos) / 1000);
 }
 
 void MemberGroup::post(double postsPerSecond, int durationMs)
@@ -142,7 +254,7 @@ void MemberGroup::onPostTick()
     const qint64 due = qint64(double(until - m_postStartNanos) / 1e9 * m_postsPerSecond);
     for (; m_postsSent < due; ++m_postsSent) {
         Member &poster = *m_members[size_t(m_postsSent % m_posterCount)];
-        poster.socket.write(framed(CreateTextMessageRequest(
+        poster.socket->write(framed(CreateTextMessageRequest(
                 ++m_nextRequestId, m_roomId, 0, persistent_data_entities::TextMessageType::Regular,
                 persistent_data_entities::TextMarkupType::TextPlain,
                 QLatin1String(postPrefix) + QString::number(steadyNanos()), QByteArray())));

@@ -1,14 +1,20 @@
 // Measures the main road of a chat message under load, on the loopback
 // interface:
 //   room_message_load [members] [posters] [rates] [seconds per rate] [client threads]
-// e.g. room_message_load 1000 10 100,300,1000 5 4
+//                     [binary|websocket]
+// e.g. room_message_load 1000 10 100,300,1000 5 4 websocket
 // starts the server in a child process (this program with "--serve") over a
 // fresh storage, with the members and their one room seeded through the
-// engine. Every member logs in over its own TLS connection; the posters post
-// into the room at each total rate in turn, and every member measures the
-// delay from post to the TextMessageCreatedEvent. For each rate it prints the
-// events delivered per second (from the first post to the last event), the p50 and p99 delays and the server's
-// resident memory, then the first rate whose p99 passes 50 ms.
+// engine. Every member logs in and follows the room's events: with "binary"
+// (the default) over its own TLS connection of the binary protocol, with
+// "websocket" as a Web API client, logged in by POST /api/v1/login and
+// following /api/v1/events with its session cookie (the posters also log in
+// over the binary protocol, through which they post). The posters post into
+// the room at each total rate in turn, and every member measures the delay
+// from post to event (the TextMessageCreatedEvent or the WebSocket frame).
+// For each rate it prints the events delivered per second (from the first
+// post to the last event), the p50 and p99 delays and the server's resident
+// memory, then the first rate whose p99 passes 50 ms.
 
 #include "LoadServer.h"
 #include "MemberGroup.h"
@@ -66,6 +72,7 @@ struct Options
     QList<int> rates{100, 300, 1000};
     int seconds = 5;
     int threads = 4;
+    EventTransport transport = EventTransport::Binary;
 };
 
 Options parse(const QStringList &args)
@@ -84,6 +91,8 @@ Options parse(const QStringList &args)
         options.seconds = args.at(4).toInt();
     if (args.size() > 5)
         options.threads = qMax(1, args.at(5).toInt());
+    if (args.size() > 6 && args.at(6) == QLatin1String("websocket"))
+        options.transport = EventTransport::WebSocket;
     return options;
 }
 
@@ -126,7 +135,7 @@ int main(int argc, char **argv)
                 ++posters;
         }
         auto thread = std::make_unique<QThread>();
-        auto *group = new MemberGroup(port, roomId, numbers, posters);
+        auto *group = new MemberGroup(port, roomId, numbers, posters, options.transport);
         group->moveToThread(thread.get());
         QObject::connect(thread.get(), &QThread::finished, group, &QObject::deleteLater);
         thread->start();
@@ -134,16 +143,18 @@ int main(int argc, char **argv)
         groups.push_back(group);
         threads.push_back(std::move(thread));
     }
-    const auto loggedIn = [&] {
+    const auto ready = [&] {
         int count = 0;
         for (MemberGroup *group : groups)
-            count += onGroupThread(group, [group] { return group->loggedInCount(); });
+            count += onGroupThread(group, [group] { return group->readyCount(); });
         return count;
     };
-    waitUntil([&] { return loggedIn() >= options.members; }, 120000);
-    std::printf("%d of %d members logged in; server resident memory %lld kB seeded, %lld kB with "
-                "every member connected\n",
-                loggedIn(), options.members, (long long)idleKilobytes,
+    waitUntil([&] { return ready() >= options.members; }, 120000);
+    std::printf("%d of %d members logged in and following the room over %s; server resident "
+                "memory %lld kB seeded, %lld kB with every member connected\n",
+                ready(), options.members,
+                options.transport == EventTransport::WebSocket ? "WebSockets" : "the binary protocol",
+                (long long)idleKilobytes,
                 (long long)load_support::residentKilobytes(pid));
 
     int firstRateOverLimit = -1;

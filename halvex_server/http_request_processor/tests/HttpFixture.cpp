@@ -2,6 +2,10 @@
 
 #include "HttpRequestProcessor.h"
 #include "impl/SocketTypeDetector.h"
+#include "impl/websockets/WebSocketServer.h"
+
+#include "UserSession.h"
+#include "UserSessionPool.h"
 
 #include "HttpMultipartPart.h"
 #include "HttpRequest.h"
@@ -73,6 +77,28 @@ void HttpFixture::startProcessor(const QString &webRootDir)
 http_request_processor_impl::SocketTypeDetector *HttpFixture::detector() const
 {
     return m_httpProcessor->findChild<http_request_processor_impl::SocketTypeDetector *>();
+}
+
+http_request_processor_impl::WebSocketServer *HttpFixture::webSocketServer() const
+{
+    return m_httpProcessor->findChild<http_request_processor_impl::WebSocketServer *>();
+}
+
+QByteArray HttpFixture::createWebSession(qint64 userId)
+{
+    // The server restores its saved sessions on its first turn: a session
+    // made before would be made twice.
+    passBytesOn();
+    const QByteArray userSessionId = halvex_server_core::UserSession::generateUserSessionId();
+    m_server->userSessionPool()->createUserSession(userId, userSessionId,
+                                                   persistent_data_entities::ClientType::Web,
+                                                   QString(), QString(), QByteArray(), false);
+    return userSessionId;
+}
+
+QString HttpFixture::webSocketUrl() const
+{
+    return QStringLiteral("wss://127.0.0.1:%1/api/v1/events").arg(port());
 }
 
 std::unique_ptr<TestClient> HttpFixture::connectedClient()

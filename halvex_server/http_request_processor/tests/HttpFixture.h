@@ -17,7 +17,8 @@ class HttpRequestProcessor;
 
 namespace http_request_processor_impl {
 class SocketTypeDetector;
-}
+class WebSocketServer;
+} // namespace http_request_processor_impl
 
 // The server as the application starts it, over the real engine and SQLite
 // in a temporary folder, with the HTTP request processor taking the sniffed
@@ -57,6 +58,13 @@ protected:
     // place of the one before.
     void startProcessor(const QString &webRootDir);
     http_request_processor_impl::SocketTypeDetector *detector() const;
+    http_request_processor_impl::WebSocketServer *webSocketServer() const;
+
+    // A new session of the Web client type, as a Web API login makes it;
+    // its id.
+    QByteArray createWebSession(qint64 userId);
+    // The event endpoint's wss:// URL.
+    QString webSocketUrl() const;
 
     // Connected over TLS, nothing sent yet.
     std::unique_ptr<halvex_test_client::TestClient> connectedClient();

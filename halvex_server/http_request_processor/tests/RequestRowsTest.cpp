@@ -10,7 +10,11 @@ using halvex_test_client::TestClient;
 // byte too many or too few garbles the next one.
 const QByteArray styleSheetRequest = "GET /styles.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
-const QByteArray wrongPathJson = "{\n    \"errorText\": \"Wrong request path\",\n    \"httpStatusCode\": 400\n}\n";
+const QByteArray credentialsExpectedJson
+        = "{\n    \"errorText\": \"The Authorization HTTP-header or HalvexUserSessionId cookie "
+          "expected\",\n    \"httpStatusCode\": 400\n}\n";
+const QByteArray failedLoginJson
+        = "{\n    \"errorText\": \"The username or password is invalid.\",\n    \"httpStatusCode\": 401\n}\n";
 const QByteArray html = "text/html; charset=utf-8";
 const QByteArray plainText = "text/plain; charset=utf-8";
 const QByteArray json = "application/json";
@@ -37,10 +41,10 @@ const RequestRow requestRows[] {
          "font-family: Verdana, sans-serif;", true},
         {"pre-flight on a JSON path", "OPTIONS /api/v1/rooms HTTP/1.1\r\nOrigin: https://a.example\r\n\r\n",
          200, QByteArray(), "", true},
-        {"JSON path", "GET /api/v1/rooms HTTP/1.1\r\n\r\n", 400, json, wrongPathJson, true},
-        {"other API version", "DELETE /api/vx HTTP/1.1\r\n\r\n", 400, json, wrongPathJson, true},
+        {"JSON path", "GET /api/v1/rooms HTTP/1.1\r\n\r\n", 400, json, credentialsExpectedJson, true},
+        {"other API version", "DELETE /api/vx HTTP/1.1\r\n\r\n", 400, json, credentialsExpectedJson, true},
         {"JSON body", "POST /api/v1/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}",
-         400, json, wrongPathJson, true},
+         401, json, failedLoginJson, true},
         {"missing compiled-in page", "GET /other.html HTTP/1.1\r\n\r\n", 404, plainText,
          "Resource not found: /other.html", true},
         {"not a static path", "GET /readme.txt HTTP/1.1\r\n\r\n", 404, plainText,

@@ -11,8 +11,6 @@ using halvex_test_client::HttpReply;
 using http_request_processor_impl::SocketTypeDetector;
 using test_support::waitUntil;
 
-const QString closedLine = QStringLiteral("WebSocket events are not served");
-
 class SocketTypeDetectionTest : public HttpFixture
 {
 protected:
@@ -31,27 +29,32 @@ TEST_F(SocketTypeDetectionTest, FirstBytesDecide)
     {
         const char *name;
         QByteArray request;
-        // Empty: the WebSocket side closes the connection.
         QList<int> statuses;
+        // The HTTP server never sees the request: the WebSocket library
+        // answers a good upgrade (and closes a bad one unanswered), and the
+        // connection ends, as without a session cookie the WebSocket is
+        // closed at once.
+        bool isWebSocketSide;
     } rows[] {
             {"upgrade to the event path",
              "GET /api/v1/events HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
-             {}},
-            {"event path without upgrade headers", "GET /api/v1/events HTTP/1.1\r\n\r\n", {}},
-            {"query after the event path", "GET /api/v1/events?token=1 HTTP/1.1\r\n\r\n", {400}},
-            {"longer path", "GET /api/v1/eventsX HTTP/1.1\r\n\r\n", {400}},
-            {"path in other letter case", "GET /api/v1/Events HTTP/1.1\r\n\r\n", {400}},
-            {"POST to the event path", "POST /api/v1/events HTTP/1.1\r\nContent-Length: 0\r\n\r\n", {400}},
-            {"18-byte HTTP/1.0 request", "GET / HTTP/1.0\r\n\r\n", {200}},
+             {101}, true},
+            {"event path without upgrade headers", "GET /api/v1/events HTTP/1.1\r\n\r\n", {}, true},
+            {"query after the event path", "GET /api/v1/events?token=1 HTTP/1.1\r\n\r\n", {400}, false},
+            {"longer path", "GET /api/v1/eventsX HTTP/1.1\r\n\r\n", {400}, false},
+            {"path in other letter case", "GET /api/v1/Events HTTP/1.1\r\n\r\n", {400}, false},
+            {"POST to the event path", "POST /api/v1/events HTTP/1.1\r\nContent-Length: 0\r\n\r\n", {400},
+             false},
+            {"18-byte HTTP/1.0 request", "GET / HTTP/1.0\r\n\r\n", {200}, false},
             {"event path later on a kept connection",
-             "GET /styles.css HTTP/1.1\r\n\r\nGET /api/v1/events HTTP/1.1\r\n\r\n", {200, 400}},
+             "GET /styles.css HTTP/1.1\r\n\r\nGET /api/v1/events HTTP/1.1\r\n\r\n", {200, 400}, false},
     };
     for (const auto &row : rows) {
         // Whole, and cut after 10 bytes.
         for (const int cut : {-1, 10}) {
             SCOPED_TRACE(std::string(row.name) + (cut < 0 ? ", whole" : ", in two pieces"));
-            logs().clear();
+            const qsizetype requestsBefore = m_requests.size();
             const auto client = connectedClient();
             ASSERT_TRUE(client);
             if (cut < 0) {
@@ -66,10 +69,10 @@ TEST_F(SocketTypeDetectionTest, FirstBytesDecide)
                 ASSERT_TRUE(reply);
                 EXPECT_EQ(reply->statusCode, status);
             }
-            if (row.statuses.isEmpty()) {
-                EXPECT_TRUE(client->expectHttpClose());
+            if (row.isWebSocketSide) {
+                EXPECT_TRUE(client->waitForDisconnected());
             }
-            EXPECT_EQ(logs().countStartingWith(QtInfoMsg, closedLine), row.statuses.isEmpty() ? 1 : 0);
+            EXPECT_EQ(m_requests.size() - requestsBefore, row.isWebSocketSide ? 0 : row.statuses.size());
         }
     }
     EXPECT_TRUE(waitForWatchedSockets(0));

@@ -8,6 +8,8 @@
 #include "serialization/DataFrame.h"
 #include "test_support/WaitUntil.h"
 
+#include <QRandomGenerator>
+
 namespace halvex_test_client {
 
 using namespace client_server_protocol;
@@ -144,6 +146,69 @@ std::vector<std::unique_ptr<NetworkMessage>> TestClient::messagesWithin(int time
             messages.push_back(std::move(message));
     }
     return messages;
+}
+
+void TestClient::sendWebSocketFrame(int opcode, const QByteArray &payload)
+{
+    QByteArray frame;
+    frame.append(char(0x80 | opcode));
+    if (payload.size() < 126) {
+        frame.append(char(0x80 | payload.size()));
+    } else if (payload.size() <= 0xffff) {
+        frame.append(char(0x80 | 126));
+        frame.append(char(payload.size() >> 8)).append(char(payload.size()));
+    } else {
+        frame.append(char(0x80 | 127));
+        for (int shift = 56; shift >= 0; shift -= 8)
+            frame.append(char(quint64(payload.size()) >> shift));
+    }
+    QByteArray key(4, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(key.data()), 1);
+    frame.append(key);
+    for (qsizetype i = 0; i < payload.size(); ++i)
+        frame.append(char(payload[i] ^ key[i % 4]));
+    sendRaw(frame);
+}
+
+std::optional<WebSocketFrame> TestClient::takeWebSocketFrame()
+{
+    if (m_inBuffer.size() < 2)
+        return std::nullopt;
+    const auto byteAt = [this](qsizetype i) { return quint8(m_inBuffer[i]); };
+    qsizetype headerSize = 2;
+    quint64 length = byteAt(1) & 0x7f;
+    const int lengthBytes = length == 126 ? 2 : length == 127 ? 8 : 0;
+    if (m_inBuffer.size() < headerSize + lengthBytes)
+        return std::nullopt;
+    if (lengthBytes > 0) {
+        length = 0;
+        for (int i = 0; i < lengthBytes; ++i)
+            length = length << 8 | byteAt(headerSize + i);
+        headerSize += lengthBytes;
+    }
+    if (quint64(m_inBuffer.size() - headerSize) < length)
+        return std::nullopt;
+    WebSocketFrame frame {byteAt(0) & 0x0f, (byteAt(0) & 0x80) != 0,
+                          m_inBuffer.mid(headerSize, qsizetype(length))};
+    m_inBuffer.remove(0, headerSize + qsizetype(length));
+    return frame;
+}
+
+std::optional<WebSocketFrame> TestClient::nextWebSocketFrame(int timeoutMs)
+{
+    std::optional<WebSocketFrame> frame;
+    test_support::waitUntil(
+            [&] {
+                // Asked again after it held: the frame taken stays taken.
+                if (!frame)
+                    frame = takeWebSocketFrame();
+                return frame.has_value();
+            },
+            timeoutMs);
+    if (!frame)
+        ADD_FAILURE() << "No WebSocket frame from the server within " << timeoutMs << " ms"
+                      << (isConnected() ? "" : "; the connection is closed");
+    return frame;
 }
 
 bool TestClient::waitForDisconnected(int timeoutMs)

@@ -36,6 +36,14 @@ struct HttpReply
     QByteArray header(const QByteArray &name) const;
 };
 
+// One WebSocket frame as it came over the wire, unmasked.
+struct WebSocketFrame
+{
+    int opcode = 0; // 1 text, 2 binary, 8 close, 9 ping, 10 pong
+    bool isFinal = true;
+    QByteArray payload;
+};
+
 // The client that end-to-end tests speak to the server with, over a real TLS
 // socket on the loopback interface. It accepts any server certificate (the
 // server's own is self-signed) and runs the caller's event loop while it
@@ -114,6 +122,13 @@ public:
     // byte is left unread.
     bool expectHttpClose(int timeoutMs = defaultTimeoutMs);
 
+    // WebSocket frames over the same socket, once an upgrade request (sent
+    // by sendRaw) was answered 101. One final frame, masked with a fresh key
+    // as a client must.
+    void sendWebSocketFrame(int opcode, const QByteArray &payload);
+    // The next frame of the server; null (and a failure) when none arrives.
+    std::optional<WebSocketFrame> nextWebSocketFrame(int timeoutMs = defaultTimeoutMs);
+
     bool waitForDisconnected(int timeoutMs = defaultTimeoutMs);
     void disconnectFromServer();
 
@@ -130,6 +145,9 @@ private:
     bool waitForFrame(int timeoutMs, QByteArray *payload);
     // Cuts the status line and header block off the received bytes.
     std::optional<HttpReply> takeHttpHead(int timeoutMs);
+    // A whole frame from the start of the received bytes, taken; null when
+    // it has not arrived whole yet.
+    std::optional<WebSocketFrame> takeWebSocketFrame();
     void onReadyRead();
 
     QSslSocket m_socket;

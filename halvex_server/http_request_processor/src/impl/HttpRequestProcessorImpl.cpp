@@ -1,7 +1,12 @@
 #include "impl/HttpRequestProcessorImpl.h"
 
+#include "impl/JsonRequestHandler.h"
 #include "impl/JsonResponse.h"
+#include "impl/JsonRoute.h"
+#include "impl/JsonRoutes.h"
 #include "impl/SocketTypeDetector.h"
+#include "impl/UserAuthenticator.h"
+#include "impl/websockets/WebSocketServer.h"
 
 #include "HalvexServer.h"
 
@@ -14,7 +19,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QTcpSocket>
 
 namespace http_request_processor_impl {
@@ -33,27 +37,26 @@ const struct
         {"Cache-Control", "private, max-age=0, s-maxage=0, no-cache, no-store"},
 };
 
-void closeAtOnce(QTcpSocket *socket)
-{
-    socket->abort();
-    socket->deleteLater();
-}
-
 } // namespace
 
-HttpRequestProcessorImpl::HttpRequestProcessorImpl(halvex_server_core::HalvexServer *server,
-                                                   const QString &webRootDir, QObject *parent)
+HttpRequestProcessorImpl::HttpRequestProcessorImpl(
+        halvex_server_core::HalvexServer *server,
+        network_message_processor::NetworkMessageProcessor *networkMessageProcessor,
+        const QString &webRootDir, QObject *parent)
     : HttpRequestProcessor(parent)
+    , m_networkMessageProcessor(networkMessageProcessor)
     , m_staticWebFiles(webRootDir)
     , m_httpServer(new HttpServer(httpServerLimits(server), this))
+    , m_userAuthenticator(new UserAuthenticator(server, this))
     , m_socketTypeDetector(new SocketTypeDetector(QLatin1String(eventPath), this))
+    , m_webSocketServer(new WebSocketServer(server, maxWebSocketConnections, this))
 {
     emptyUploadsDirectory(m_httpServer->limits().temporaryDirectory);
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequest);
     connect(m_socketTypeDetector, &SocketTypeDetector::newTcpSocketConnection, m_httpServer,
             &HttpServer::handleIncomingConnection);
-    connect(m_socketTypeDetector, &SocketTypeDetector::newWebSocketConnection, this,
-            &HttpRequestProcessorImpl::onWebSocketConnection);
+    connect(m_socketTypeDetector, &SocketTypeDetector::newWebSocketConnection, m_webSocketServer,
+            &WebSocketServer::addSocket);
 }
 
 HttpServerLimits HttpRequestProcessorImpl::httpServerLimits(const halvex_server_core::HalvexServer *server)
@@ -98,24 +101,39 @@ void HttpRequestProcessorImpl::onHttpRequest(HttpRequestContext *context)
 void HttpRequestProcessorImpl::dispatchJsonRequest(HttpRequestContext *context)
 {
     context->response()->setContentType(QStringLiteral("application/json"));
+    const HttpRequest &request = *context->request();
+    const std::span<const JsonRouteRow> rows = jsonRouteRows();
+    for (const JsonRouteRow &row : rows) {
+        const QString remainder = row.needsAuthentication ? QString() : jsonRouteOf(row).match(request);
+        if (!remainder.isNull()) {
+            runJsonRequestHandler(row, remainder, -1, QByteArray(), context);
+            return;
+        }
+    }
+
+    const UserAuthResult auth = m_userAuthenticator->authenticate(context);
+    if (auth.errorCode() != UserAuthResult::NoError) {
+        auth.sendTo(context->response());
+        return;
+    }
+    for (const JsonRouteRow &row : rows) {
+        const QString remainder = row.needsAuthentication ? jsonRouteOf(row).match(request) : QString();
+        if (!remainder.isNull()) {
+            runJsonRequestHandler(row, remainder, auth.user().userId(), auth.userSessionId(), context);
+            return;
+        }
+    }
     JsonResponse::badRequest(QStringLiteral("Wrong request path")).sendTo(context->response());
 }
 
-void HttpRequestProcessorImpl::onWebSocketConnection(QTcpSocket *socket)
+void HttpRequestProcessorImpl::runJsonRequestHandler(const JsonRouteRow &row,
+                                                     const QString &pathRemainder, qint64 userId,
+                                                     const QByteArray &userSessionId,
+                                                     HttpRequestContext *context)
 {
-    socket->setParent(this);
-    const QString peer = socket->peerAddress().toString();
-    if (m_webSocketCount >= maxWebSocketConnections) {
-        qWarning().noquote() << "Too many WebSocket connections; the connection from" << peer
-                             << "is closed.";
-        closeAtOnce(socket);
-        return;
-    }
-    ++m_webSocketCount;
-    connect(socket, &QObject::destroyed, this, [this] { --m_webSocketCount; });
-    qInfo().noquote() << "WebSocket events are not served; the connection from" << peer
-                      << "is closed.";
-    closeAtOnce(socket);
+    JsonRequestHandler *handler = row.create();
+    handler->setContext(userId, userSessionId, context, m_networkMessageProcessor, pathRemainder);
+    handler->processRequest();
 }
 
 } // namespace http_request_processor_impl

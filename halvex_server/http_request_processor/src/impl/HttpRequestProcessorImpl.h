@@ -11,16 +11,20 @@ struct HttpServerLimits;
 namespace http_request_processor_impl {
 
 class SocketTypeDetector;
+struct JsonRouteRow;
+class UserAuthenticator;
+class WebSocketServer;
 
 // The processor: the detector splits the sockets, the HTTP server parses
 // their requests and the request hook answers each one. Every answer
 // carries the CORS and no-cache headers and no Set-Cookie line; Options is
-// answered 200 on every path; paths under "/api/v" get the JSON 400 "Wrong
-// request path"; the rest go to the static web files.
+// answered 200 on every path; paths under "/api/v" go to the JSON route
+// table, after authentication unless the route needs none; the rest go to
+// the static web files.
 //
-// Upgrades to the event path are closed with a log line: WebSocket events
-// are not served. Past maxWebSocketConnections sockets alive on that side, a
-// new one is closed at once; the HTTP server caps its own connections.
+// Upgrades to the event path go to the WebSocket event endpoint, which
+// keeps at most maxWebSocketConnections sockets alive; the HTTP server caps
+// its own connections.
 class HttpRequestProcessorImpl : public HttpRequestProcessor
 {
 public:
@@ -31,8 +35,9 @@ public:
     static constexpr const char *uploadsDirName = "http_uploads";
     static constexpr int maxWebSocketConnections = 1000;
 
-    HttpRequestProcessorImpl(halvex_server_core::HalvexServer *server, const QString &webRootDir,
-                             QObject *parent);
+    HttpRequestProcessorImpl(halvex_server_core::HalvexServer *server,
+                             network_message_processor::NetworkMessageProcessor *networkMessageProcessor,
+                             const QString &webRootDir, QObject *parent);
 
     void handleSocket(QTcpSocket *socket) override;
 
@@ -41,13 +46,16 @@ private:
     static void emptyUploadsDirectory(const QString &path);
     void onHttpRequest(HttpRequestContext *context);
     void dispatchJsonRequest(HttpRequestContext *context);
-    void onWebSocketConnection(QTcpSocket *socket);
+    void runJsonRequestHandler(const JsonRouteRow &row, const QString &pathRemainder,
+                               qint64 userId, const QByteArray &userSessionId,
+                               HttpRequestContext *context);
 
+    network_message_processor::NetworkMessageProcessor *m_networkMessageProcessor;
     StaticWebFiles m_staticWebFiles;
     HttpServer *m_httpServer;
+    UserAuthenticator *m_userAuthenticator;
     SocketTypeDetector *m_socketTypeDetector;
-    // Sockets on the WebSocket side that still live.
-    int m_webSocketCount = 0;
+    WebSocketServer *m_webSocketServer;
 };
 
 } // namespace http_request_processor_impl

@@ -1,0 +1,148 @@
+#include "impl/JsonRequestHandler.h"
+
+#include "HalvexServer.h"
+#include "NetworkMessageProcessor.h"
+#include "RequestHandler.h"
+
+#include "OutgoingMessageGate.h"
+#include "TcpConnectionPool.h"
+
+#include "framework/Request.h"
+#include "framework/Response.h"
+#include "misc/NumberParsing.h"
+
+#include "HttpRequestContext.h"
+
+#include <QDebug>
+
+namespace http_request_processor_impl {
+
+using client_server_protocol::Request;
+using client_server_protocol::Response;
+using client_server_protocol::ResponseErrorCode;
+using network_message_processor::RequestHandler;
+
+JsonRequestHandler::JsonRequestHandler()
+    : QObject(nullptr)
+{
+}
+
+JsonRequestHandler::~JsonRequestHandler() = default;
+
+void JsonRequestHandler::setContext(
+        qint64 userId, const QByteArray &userSessionId, HttpRequestContext *context,
+        network_message_processor::NetworkMessageProcessor *networkMessageProcessor,
+        const QString &pathRemainder)
+{
+    m_userId = userId;
+    m_userSessionId = userSessionId;
+    m_context = context;
+    m_networkMessageProcessor = networkMessageProcessor;
+    m_pathRemainder = pathRemainder;
+}
+
+halvex_server_core::HalvexServer *JsonRequestHandler::server() const
+{
+    return m_networkMessageProcessor ? m_networkMessageProcessor->server() : nullptr;
+}
+
+bool JsonRequestHandler::idFromPath(qint64 *id) const
+{
+    const QStringList segments = m_pathRemainder.split(QLatin1Char('/'));
+    return segments.size() >= 2 && parseInt64(segments.at(1), id);
+}
+
+void JsonRequestHandler::processRequest()
+{
+    const std::unique_ptr<Request> request = createRequest();
+    if (!request) {
+        answer(JsonResponse(400, QString()));
+        return;
+    }
+    JsonResponse refusal;
+    RequestHandler *handler = tryCreateRequestHandler(*request, m_userSessionId, &refusal);
+    if (!handler) {
+        answer(refusal);
+        return;
+    }
+    connect(handler, &RequestHandler::responseCreated, this,
+            [this](Response *response) { onResponseCreated(std::unique_ptr<Response>(response)); });
+    handler->process();
+}
+
+RequestHandler *JsonRequestHandler::tryCreateRequestHandler(const Request &request,
+                                                            const QByteArray &userSessionId,
+                                                            JsonResponse *refusal) const
+{
+    const QString typeName = request.type().name();
+    const QString refusalText = QStringLiteral("Cannot create RequestHandler for ") + typeName;
+    if (m_userId != -1) {
+        const permission_watchers::Permission permission
+                = m_networkMessageProcessor->checkPermission(request, m_userId);
+        if (!permission.isGranted()) {
+            qCritical().noquote() << "Permission denied for" << typeName << ";"
+                                  << permission.toString();
+            *refusal = JsonResponse(403, refusalText);
+            return nullptr;
+        }
+    }
+    RequestHandler *handler = m_userId == -1
+            ? m_networkMessageProcessor->createBeforeLoginRequestHandler(request)
+            : m_networkMessageProcessor->createAfterLoginRequestHandler(request, m_userId,
+                                                                          userSessionId);
+    if (!handler) {
+        qCritical().noquote() << "Cannot create RequestHandler for" << typeName;
+        *refusal = JsonResponse::internalServerError(refusalText);
+    }
+    return handler;
+}
+
+std::unique_ptr<Request> JsonRequestHandler::createRequest()
+{
+    return nullptr;
+}
+
+QJsonObject JsonRequestHandler::responseJson(const Response &)
+{
+    return QJsonObject();
+}
+
+JsonResponse JsonRequestHandler::createHttpResponse(const Response &response)
+{
+    const client_server_protocol::ResponseError error = response.error();
+    if (error.errorCode() == ResponseErrorCode::NoError)
+        return JsonResponse(responseJson(response));
+    const int status = error.errorCode() == ResponseErrorCode::ServerError ? 500 : 400;
+    return JsonResponse(status, error.errorText());
+}
+
+void JsonRequestHandler::onResponseCreated(std::unique_ptr<Response> response)
+{
+    answer(createHttpResponse(*response));
+}
+
+void JsonRequestHandler::answer(const JsonResponse &response)
+{
+    answerWith([response](HttpResponse *httpResponse) { response.sendTo(httpResponse); });
+}
+
+void JsonRequestHandler::answerWith(std::function<void(HttpResponse *response)> send)
+{
+    deleteLater();
+    if (!m_context)
+        return;
+    QPointer<HttpRequestContext> context = m_context;
+    auto sendIfStillThere = [context, send = std::move(send)] {
+        if (context)
+            send(context->response());
+    };
+    halvex_server_core::HalvexServer *halvexServer = server();
+    if (!halvexServer) {
+        sendIfStillThere();
+        return;
+    }
+    halvexServer->tcpConnectionPool()->outgoingMessageGate()->runAfterWhatWaits(
+            std::move(sendIfStillThere));
+}
+
+} // namespace http_request_processor_impl

@@ -1,0 +1,74 @@
+#include "impl/JsonRequestHandlerTask.h"
+
+#include "impl/JsonRequestHandler.h"
+
+#include "HalvexServer.h"
+#include "RequestHandler.h"
+#include "ServerAttachmentFiles.h"
+
+#include "engine/Engine.h"
+
+#include "framework/Request.h"
+#include "framework/Response.h"
+
+namespace http_request_processor_impl {
+
+using client_server_protocol::Request;
+using client_server_protocol::Response;
+using client_server_protocol::ResponseError;
+using client_server_protocol::ResponseErrorCode;
+using network_message_processor::RequestHandler;
+
+JsonRequestHandlerTask::JsonRequestHandlerTask(JsonRequestHandler *handler)
+    : QObject(handler)
+    , m_handler(handler)
+{
+}
+
+engine::AttachmentEngine *JsonRequestHandlerTask::attachmentEngine() const
+{
+    return m_handler->server()->engine()->attachmentEngine();
+}
+
+attachment_file_storage::AttachmentFileStorage *JsonRequestHandlerTask::attachmentFileStorage() const
+{
+    return halvex_server_core::ServerAttachmentFiles::storageOf(m_handler->server());
+}
+
+// Without a session id, as the steps of one Web API request are no session's
+// own requests; the user id still decides, and the permission check applies.
+void JsonRequestHandlerTask::startRequest(const Request &request)
+{
+    JsonResponse refusal;
+    RequestHandler *requestHandler = m_handler->tryCreateRequestHandler(request, QByteArray(), &refusal);
+    if (!requestHandler) {
+        finish(refusal);
+        return;
+    }
+    connect(requestHandler, &RequestHandler::responseCreated, this,
+            [this](Response *response) { onResponseCreated(std::unique_ptr<Response>(response)); });
+    requestHandler->process();
+}
+
+void JsonRequestHandlerTask::onResponseCreated(std::unique_ptr<Response>)
+{
+}
+
+void JsonRequestHandlerTask::finish(const JsonResponse &result)
+{
+    QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                emit finished(result);
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+}
+
+JsonResponse JsonRequestHandlerTask::failureOf(const ResponseError &error)
+{
+    const int status = error.errorCode() == ResponseErrorCode::ServerError ? 500 : 400;
+    return JsonResponse(status, error.errorText());
+}
+
+} // namespace http_request_processor_impl

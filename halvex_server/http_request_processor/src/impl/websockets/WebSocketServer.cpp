@@ -1,0 +1,220 @@
+#include "impl/websockets/WebSocketServer.h"
+
+#include "impl/HalvexUserSessionIdCookie.h"
+#include "impl/SecretHex.h"
+#include "impl/websockets/JsonEvent.h"
+#include "impl/websockets/WebSocketConnection.h"
+
+#include "HalvexServer.h"
+#include "OutgoingMessageGate.h"
+#include "TcpConnectionPool.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+
+#include "engine/Engine.h"
+#include "engine/TextMessagesCreatedEngineEvent.h"
+
+#include "text_messages/TextMessage.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QWebSocket>
+
+namespace http_request_processor_impl {
+
+using halvex_server_core::UserSession;
+using persistent_data_entities::TextMessage;
+
+namespace {
+
+using GuardedConnections = QList<QPointer<WebSocketConnection>>;
+
+// Runs after whatever waits in the gate now: the commit of the change a
+// frame reports, and the frames before a close.
+void runAfterWhatWaits(halvex_server_core::HalvexServer *server, std::function<void()> action)
+{
+    server->tcpConnectionPool()->outgoingMessageGate()->runAfterWhatWaits(std::move(action));
+}
+
+} // namespace
+
+// The secure mode only makes the library call the request's URL wss://;
+// handleConnection never starts encryption in either mode, and the sockets
+// arrive encrypted. So the mode tells the truth about them and nothing more.
+WebSocketServer::WebSocketServer(halvex_server_core::HalvexServer *server, int maxSockets,
+                                 QObject *parent)
+    : QWebSocketServer(QStringLiteral("Halvex WebSocket Server"), QWebSocketServer::SecureMode,
+                       parent)
+    , m_server(server)
+    , m_maxSockets(maxSockets)
+{
+    connect(this, &QWebSocketServer::newConnection, this, &WebSocketServer::onNewConnection);
+    connect(server->userSessionPool(),
+            &halvex_server_core::UserSessionPool::userSessionIsAboutToBeDestroyed, this,
+            &WebSocketServer::onUserSessionIsAboutToBeDestroyed);
+    if (server->engine())
+        connect(server->engine(), &engine::Engine::engineEvent, this,
+                &WebSocketServer::onEngineEvent);
+}
+
+QString WebSocketServer::peerKey(const QHostAddress &address, quint16 port)
+{
+    return address.toString() + QLatin1Char(' ') + QString::number(port);
+}
+
+void WebSocketServer::addSocket(QTcpSocket *socket)
+{
+    socket->setParent(this);
+    if (m_socketCount >= m_maxSockets) {
+        qWarning().noquote() << "Too many WebSocket connections; the connection from"
+                             << socket->peerAddress().toString() << "is closed.";
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_socketCount;
+    const QString key = peerKey(socket->peerAddress(), socket->peerPort());
+    m_handshakingSockets.insert(key, socket);
+    connect(socket, &QObject::destroyed, this, [this, key, socket] {
+        --m_socketCount;
+        if (m_handshakingSockets.value(key) == socket)
+            m_handshakingSockets.remove(key);
+    });
+    handleConnection(socket);
+}
+
+void WebSocketServer::onNewConnection()
+{
+    QWebSocket *webSocket = nextPendingConnection();
+    if (!webSocket)
+        return;
+    QTcpSocket *socket = takeSocketOf(*webSocket);
+    if (!socket) {
+        qCritical().noquote() << "No socket under the WebSocket from"
+                              << webSocket->peerAddress().toString();
+        webSocket->abort();
+        webSocket->deleteLater();
+        return;
+    }
+    // The WebSocket does not own the socket it runs on; as its child, the
+    // socket goes no later than the WebSocket.
+    socket->setParent(webSocket);
+    const UserSession *session = authenticate(*webSocket);
+    if (session)
+        accept(webSocket, socket, *session);
+    else
+        reject(webSocket);
+}
+
+QTcpSocket *WebSocketServer::takeSocketOf(const QWebSocket &webSocket)
+{
+    return m_handshakingSockets.take(peerKey(webSocket.peerAddress(), webSocket.peerPort()));
+}
+
+// The cookie alone counts, in header order: an unknown session id lets a
+// later cookie of the name speak, a value that is no hex ends the search.
+UserSession *WebSocketServer::authenticate(const QWebSocket &webSocket) const
+{
+    const QByteArray header = webSocket.request().rawHeader("Cookie");
+    for (const QByteArray &piece : header.split(';')) {
+        const qsizetype equals = piece.indexOf('=');
+        if (equals < 0 || piece.left(equals).trimmed() != HalvexUserSessionIdCookie::name)
+            continue;
+        const QByteArray hex = piece.mid(equals + 1).trimmed();
+        QByteArray userSessionId;
+        if (!decodeSecretHex(hex, &userSessionId)) {
+            qCritical().noquote() << "Cannot parse userSessionIdHex: a value of" << hex.size()
+                                  << "bytes";
+            return nullptr;
+        }
+        if (UserSession *session = m_server->userSessionPool()->userSessionById(userSessionId))
+            return session;
+    }
+    return nullptr;
+}
+
+void WebSocketServer::reject(QWebSocket *webSocket)
+{
+    qInfo().noquote() << "WebSocket authentication failed; the connection from"
+                      << webSocket->peerAddress().toString() << "is closed.";
+    webSocket->setParent(this);
+    connect(webSocket, &QWebSocket::disconnected, webSocket, &QObject::deleteLater);
+    webSocket->close(QWebSocketProtocol::CloseCodePolicyViolated,
+                     QStringLiteral("Authentication failed"));
+}
+
+void WebSocketServer::accept(QWebSocket *webSocket, QTcpSocket *socket, const UserSession &session)
+{
+    qInfo().noquote() << "WebSocket opened for user" << session.userId() << "from"
+                      << webSocket->peerAddress().toString();
+    auto *connection = new WebSocketConnection(webSocket, socket, session, this);
+    connect(connection, &WebSocketConnection::disconnected, this,
+            [this, connection] { removeConnection(connection); });
+    m_connections.insert(connection->userSessionId(), connection);
+}
+
+void WebSocketServer::removeConnection(WebSocketConnection *connection)
+{
+    m_connections.remove(connection->userSessionId(), connection);
+    connection->deleteLater();
+}
+
+void WebSocketServer::onEngineEvent(const engine::EngineEvent &event)
+{
+    if (event.type() != engine::EngineEventType::TextMessagesCreated || m_connections.isEmpty())
+        return;
+    // Rooms in the order of their first message.
+    QList<qint64> roomIds;
+    QHash<qint64, QList<TextMessage>> textMessagesByRoomId;
+    for (const TextMessage &textMessage :
+         static_cast<const engine::TextMessagesCreatedEngineEvent &>(event).textMessages()) {
+        QList<TextMessage> &ofRoom = textMessagesByRoomId[textMessage.roomId()];
+        if (ofRoom.isEmpty())
+            roomIds.append(textMessage.roomId());
+        ofRoom.append(textMessage);
+    }
+    for (qint64 roomId : roomIds)
+        sendToRoomMembers(roomId, textMessagesByRoomId.value(roomId));
+}
+
+void WebSocketServer::sendToRoomMembers(qint64 roomId, const QList<TextMessage> &textMessages)
+{
+    GuardedConnections recipients;
+    for (const UserSession *session :
+         m_server->userSessionPool()->userSessionsByRoomIds({roomId})) {
+        const auto [begin, end] = m_connections.equal_range(session->userSessionId());
+        for (auto it = begin; it != end; ++it)
+            recipients.append(it.value());
+    }
+    if (recipients.isEmpty())
+        return;
+    const QString frame = makeJsonEvent(textMessagesCreatedEvent(textMessages));
+    runAfterWhatWaits(m_server, [recipients, frame] {
+        for (const QPointer<WebSocketConnection> &connection : recipients) {
+            if (connection)
+                connection->sendFrame(frame);
+        }
+    });
+}
+
+// Out of the index at once: the session's socket hears of no later change.
+void WebSocketServer::onUserSessionIsAboutToBeDestroyed(UserSession *session)
+{
+    GuardedConnections ending;
+    const auto [begin, end] = m_connections.equal_range(session->userSessionId());
+    for (auto it = begin; it != end; ++it)
+        ending.append(it.value());
+    if (ending.isEmpty())
+        return;
+    m_connections.remove(session->userSessionId());
+    runAfterWhatWaits(m_server, [ending] {
+        for (const QPointer<WebSocketConnection> &connection : ending) {
+            if (connection)
+                connection->close(QWebSocketProtocol::CloseCodePolicyViolated,
+                                  QStringLiteral("Session ended"));
+        }
+    });
+}
+
+} // namespace http_request_processor_impl

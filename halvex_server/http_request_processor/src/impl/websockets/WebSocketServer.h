@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMultiHash>
+#include <QString>
+#include <QWebSocketServer>
+
+class QHostAddress;
+class QTcpSocket;
+
+namespace engine {
+class EngineEvent;
+}
+
+namespace halvex_server_core {
+class HalvexServer;
+class UserSession;
+} // namespace halvex_server_core
+
+namespace persistent_data_entities {
+class TextMessage;
+}
+
+namespace http_request_processor_impl {
+
+class WebSocketConnection;
+
+// The event endpoint: Web API clients learn of new text messages here
+// without polling. It never listens itself; it takes the sockets that begin
+// with an upgrade request for the event path, already encrypted by the
+// server's listener, and lets the library do the opening handshake.
+//
+// A new WebSocket is accepted by the session cookie of its upgrade request
+// alone – the first cookie "HalvexUserSessionId" that names a live session –
+// and closed with 1008 "Authentication failed" otherwise. An accepted one
+// gets one frame per room and batch of created text messages, while its
+// user is a member of that room; each room's frame is written once for all
+// its recipients. Frames leave through the connection pool's outgoing gate,
+// behind what waits there for the storage's commit. When the session ends
+// (logout, expiry, the user suspended or deleted), its WebSockets are closed
+// with 1008 "Session ended", likewise behind what waits.
+//
+// At most maxSockets sockets live on this side at once, in the handshake or
+// open; past that a new one is closed at once. Main thread only.
+class WebSocketServer : public QWebSocketServer
+{
+    Q_OBJECT
+
+public:
+    // Without the server's engine nothing is ever sent.
+    WebSocketServer(halvex_server_core::HalvexServer *server, int maxSockets, QObject *parent);
+
+    // Takes the socket.
+    void addSocket(QTcpSocket *socket);
+    int openConnectionCount() const { return int(m_connections.size()); }
+
+private:
+    static QString peerKey(const QHostAddress &address, quint16 port);
+    void onNewConnection();
+    // The socket the library upgraded; it hands over the WebSocket only.
+    QTcpSocket *takeSocketOf(const QWebSocket &webSocket);
+    halvex_server_core::UserSession *authenticate(const QWebSocket &webSocket) const;
+    void reject(QWebSocket *webSocket);
+    void accept(QWebSocket *webSocket, QTcpSocket *socket,
+                const halvex_server_core::UserSession &session);
+    void removeConnection(WebSocketConnection *connection);
+    void onEngineEvent(const engine::EngineEvent &event);
+    void sendToRoomMembers(qint64 roomId,
+                           const QList<persistent_data_entities::TextMessage> &textMessages);
+    void onUserSessionIsAboutToBeDestroyed(halvex_server_core::UserSession *session);
+
+    halvex_server_core::HalvexServer *m_server;
+    int m_maxSockets;
+    int m_socketCount = 0;
+    // In the opening handshake, by peer address and port.
+    QHash<QString, QTcpSocket *> m_handshakingSockets;
+    // By session id.
+    QMultiHash<QByteArray, WebSocketConnection *> m_connections;
+};
+
+} // namespace http_request_processor_impl

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "HttpFixture.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The Web API as curl speaks to it: answers parsed into status, headers and
+// JSON, the three kinds of credentials as curl arguments, and Web logins.
+class WebApiFixture : public HttpFixture
+{
+protected:
+    struct WebAnswer
+    {
+        int status = 0;
+        // "Name: value" as sent, in order.
+        QList<QByteArray> headerLines;
+        QByteArray body;
+        QJsonObject json;
+
+        // Every value of the header, its name compared ignoring case.
+        QList<QByteArray> headers(const QByteArray &name) const;
+        QString errorText() const { return json.value(QLatin1String("errorText")).toString(); }
+    };
+
+    // curl with the arguments and -i; a failed run fails the test.
+    WebAnswer webRequest(const QStringList &arguments);
+    WebAnswer get(const QString &path, const QStringList &credentials);
+    WebAnswer post(const QString &path, const QByteArray &jsonBody, const QStringList &credentials);
+
+    static QStringList bearer(const QByteArray &hex);
+    static QStringList basic(const QString &userName, const QString &password);
+    // curl's cookie jar of that name in the test's folder: read and written.
+    QStringList cookieJar(const QString &name);
+
+    // A Web login; the session id in hex, empty when it failed. With a jar,
+    // the answer's cookie is kept there.
+    QByteArray webLogin(const QString &userName, const QString &password,
+                        const QStringList &jar = QStringList());
+    // A new Web API access token of the target user, asked for by the
+    // client's user over the binary protocol; in hex.
+    static QByteArray renewedToken(halvex_test_client::TestClient &client, qint64 targetUserId,
+                                   qint64 expireUtcMillis);
+};

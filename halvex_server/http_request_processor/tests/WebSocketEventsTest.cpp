@@ -1,0 +1,536 @@
+#include "HttpFixture.h"
+#include "WebSocketPeer.h"
+
+#include "impl/websockets/WebSocketConnection.h"
+#include "impl/websockets/WebSocketServer.h"
+
+#include "OutgoingMessageGate.h"
+#include "TcpConnectionPool.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
+
+#include "engine/Engine.h"
+#include "engine/RoomEngine.h"
+#include "engine/TextMessageEngine.h"
+#include "messages/text_messages/CreateTextMessageRequest.h"
+#include "messages/text_messages/CreateTextMessageResponse.h"
+#include "messages/text_messages/TextMessageCreatedEvent.h"
+#include "rooms/Room.h"
+#include "text_messages/TextMessage.h"
+
+#include "prime/Clock.h"
+#include "prime/GreenTimerContext.h"
+#include "test_support/WaitUntil.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslSocket>
+#include <QWebSocket>
+
+#include <functional>
+
+namespace {
+
+using halvex_test_client::TestClient;
+using halvex_test_client::WebSocketFrame;
+using http_request_processor_impl::WebSocketConnection;
+using persistent_data_entities::TextMarkupType;
+using persistent_data_entities::TextMessage;
+using persistent_data_entities::TextMessageType;
+using test_support::waitUntil;
+
+constexpr int quietMs = 300;
+
+enum Opcode { Text = 1, Binary = 2, Close = 8, Ping = 9, Pong = 10 };
+
+// alice and bob share the Workshop, alice and carol the Lounge; bob and
+// carol have a private room of their own.
+class WebSocketEventsTest : public HttpFixture
+{
+protected:
+    void SetUp() override
+    {
+        HttpFixture::SetUp();
+        m_aliceId = createUser(QStringLiteral("alice"), QStringLiteral("a-secret"));
+        m_bobId = createUser(QStringLiteral("bob"), QStringLiteral("b-secret"));
+        m_carolId = createUser(QStringLiteral("carol"), QStringLiteral("c-secret"));
+        m_workshopId = createRoom(QStringLiteral("Workshop"), {m_aliceId, m_bobId});
+        m_loungeId = createRoom(QStringLiteral("Lounge"), {m_aliceId, m_carolId});
+        m_engine->roomEngine()->createPrivateRoom(m_bobId, m_carolId);
+        m_privateRoomId
+            = m_engine->roomEngine()->findPrivateRoomByUserIds(m_bobId, m_carolId).roomId();
+    }
+
+    static QByteArray cookieOf(const QByteArray &userSessionId)
+    {
+        return "HalvexUserSessionId=" + userSessionId.toHex();
+    }
+
+    // A Python peer with its WebSocket open (not yet known to be accepted).
+    std::unique_ptr<WebSocketPeer> peerWithCookie(const QByteArray &cookieHeader)
+    {
+        auto peer = std::make_unique<WebSocketPeer>(webSocketUrl(), cookieHeader);
+        const std::optional<WebSocketPeer::Report> report = peer->next();
+        if (!report || report->event != QLatin1String("open")) {
+            ADD_FAILURE() << "The WebSocket did not open";
+            return nullptr;
+        }
+        return peer;
+    }
+
+    // A peer served under the session.
+    std::unique_ptr<WebSocketPeer> openPeer(const QByteArray &userSessionId)
+    {
+        const int before = webSocketServer()->openConnectionCount();
+        auto peer = peerWithCookie(cookieOf(userSessionId));
+        if (peer
+            && !waitUntil([&] { return webSocketServer()->openConnectionCount() == before + 1; }))
+            ADD_FAILURE() << "The server does not serve the WebSocket";
+        return peer;
+    }
+
+    // The raw client after an accepted upgrade.
+    std::unique_ptr<TestClient> upgradedClient(const QByteArray &userSessionId)
+    {
+        auto client = connectedClient();
+        if (!client)
+            return nullptr;
+        const int before = webSocketServer()->openConnectionCount();
+        client->sendRaw("GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                        "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                        "Sec-WebSocket-Version: 13\r\nCookie: "
+                        + cookieOf(userSessionId) + "\r\n\r\n");
+        const std::optional<halvex_test_client::HttpReply> reply = client->nextHttpResponse();
+        if (!reply || reply->statusCode != 101) {
+            ADD_FAILURE() << "The upgrade was not answered 101";
+            return nullptr;
+        }
+        if (!waitUntil([&] { return webSocketServer()->openConnectionCount() == before + 1; })) {
+            ADD_FAILURE() << "The server does not serve the WebSocket";
+            return nullptr;
+        }
+        return client;
+    }
+
+    TextMessage newMessage(qint64 authorId, qint64 roomId, const QString &text) const
+    {
+        const qint64 now = Clock::current().utcMillis();
+        return TextMessage(m_engine->textMessageEngine()->nextTextMessageId(), authorId, roomId, 0,
+                           TextMessageType::Regular, TextMarkupType::TextPlain, text, {}, now, now);
+    }
+
+    qint64 post(qint64 authorId, qint64 roomId, const QString &text)
+    {
+        const TextMessage textMessage = newMessage(authorId, roomId, text);
+        m_engine->textMessageEngine()->createTextMessage(textMessage);
+        return textMessage.textMessageId();
+    }
+
+    // The ids of the messages of the peer's next frame, whose form is
+    // checked on the way.
+    static QList<qint64> nextFrameIds(WebSocketPeer &peer)
+    {
+        const std::optional<WebSocketPeer::Report> report = peer.next();
+        if (!report || report->event != QLatin1String("frame")) {
+            ADD_FAILURE() << "Expected a frame, got "
+                          << (report ? qPrintable(report->event) : "nothing");
+            return {};
+        }
+        return idsOfFrame(report->text);
+    }
+
+    static QList<qint64> idsOfFrame(const QString &text)
+    {
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+        // Indented, members in key order, a line feed at the end: as Qt
+        // writes the same content.
+        EXPECT_EQ(text, QString::fromUtf8(document.toJson(QJsonDocument::Indented)));
+        EXPECT_TRUE(text.startsWith(QLatin1String("{\n    \"data\": {\n        \"messages\": [\n")))
+            << qPrintable(text.left(100));
+        const QJsonObject frame = document.object();
+        EXPECT_EQ(frame.keys(), QStringList({"data", "type"}));
+        EXPECT_EQ(frame.value(QLatin1String("type")).toString(), "TextMessagesCreated");
+        QList<qint64> ids;
+        for (const QJsonValue &message : frame.value(QLatin1String("data"))
+                                             .toObject()
+                                             .value(QLatin1String("messages"))
+                                             .toArray()) {
+            EXPECT_EQ(message.toObject().value(QLatin1String("attachments")), QJsonArray());
+            ids.append(message.toObject().value(QLatin1String("messageId")).toInteger());
+        }
+        return ids;
+    }
+
+    // The WebSocket closed, with that code and reason in the close frame.
+    static void expectClosed(WebSocketPeer &peer, int code, const QString &reason)
+    {
+        const std::optional<WebSocketPeer::Report> report = peer.next();
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->event, "closed") << qPrintable(report->text.left(200));
+        EXPECT_EQ(report->code, code);
+        EXPECT_EQ(report->reason, reason);
+    }
+
+    // The peer closes; the server answers with the normal code.
+    static void finishPeer(WebSocketPeer &peer)
+    {
+        peer.finish();
+        expectClosed(peer, 1000, QString());
+    }
+
+    // Nothing left of the WebSockets that ended: neither the library's
+    // objects nor the sockets under them.
+    bool waitForEveryWebSocketReleased(int openCount = 0)
+    {
+        return waitUntil([&] {
+            return webSocketServer()->openConnectionCount() == openCount
+                && webSocketServer()->findChildren<QWebSocket *>().size() == openCount
+                && webSocketServer()->findChildren<QSslSocket *>().size() == openCount;
+        });
+    }
+
+    void endSession(const QByteArray &userSessionId)
+    {
+        m_server->userSessionPool()->userSessionById(userSessionId)->end();
+        EXPECT_TRUE(waitUntil(
+            [&] { return !m_server->userSessionPool()->userSessionById(userSessionId); }));
+    }
+
+    qint64 m_aliceId = 0;
+    qint64 m_bobId = 0;
+    qint64 m_carolId = 0;
+    qint64 m_workshopId = 0;
+    qint64 m_loungeId = 0;
+    qint64 m_privateRoomId = 0;
+};
+
+// Posts of a binary client and of the engine reach the WebSockets of the
+// room's members, each in a frame of its own, and nobody else's.
+TEST_F(WebSocketEventsTest, FramesReachTheMembersOfTheRoomOnly)
+{
+    auto alice = openPeer(createWebSession(m_aliceId));
+    auto bob = openPeer(createWebSession(m_bobId));
+    auto carol = openPeer(createWebSession(m_carolId));
+    ASSERT_TRUE(alice && bob && carol);
+    const auto bobsClient = loggedInClient(QStringLiteral("bob"), QStringLiteral("b-secret"));
+    ASSERT_TRUE(bobsClient);
+
+    QList<qint64> posted;
+    for (const qint64 roomId : {m_privateRoomId, m_workshopId}) {
+        bobsClient->send(client_server_protocol::CreateTextMessageRequest(
+            bobsClient->nextRequestId(), roomId, 0, TextMessageType::Regular,
+            TextMarkupType::TextPlain, QStringLiteral("from the binary client"), QByteArray()));
+        const auto response
+            = bobsClient->expectPassingOver<client_server_protocol::CreateTextMessageResponse>();
+        ASSERT_TRUE(response);
+        posted.append(response->createdTextMessageId());
+    }
+    posted.append(post(m_carolId, m_loungeId, QStringLiteral("from the engine")));
+    const qint64 privatePost = posted[0], workshopPost = posted[1], loungePost = posted[2];
+
+    const struct
+    {
+        const char *name;
+        WebSocketPeer *peer;
+        QList<qint64> frames;
+    } rows[] {
+        {"alice", alice.get(), {workshopPost, loungePost}},
+        {"bob", bob.get(), {privatePost, workshopPost}},
+        {"carol", carol.get(), {privatePost, loungePost}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const qint64 id : row.frames)
+            EXPECT_EQ(nextFrameIds(*row.peer), QList<qint64>({id}));
+        EXPECT_TRUE(row.peer->expectNothing(quietMs));
+    }
+}
+
+// Messages saved in bulk (not newly written) come too, one frame per room
+// in the order of the rooms' first messages.
+TEST_F(WebSocketEventsTest, BulkSavedMessagesComeInOneFramePerRoom)
+{
+    auto alice = openPeer(createWebSession(m_aliceId));
+    auto carol = openPeer(createWebSession(m_carolId));
+    ASSERT_TRUE(alice && carol);
+    const QList<TextMessage> saved {newMessage(m_bobId, m_workshopId, QStringLiteral("w1")),
+                                    newMessage(m_carolId, m_loungeId, QStringLiteral("l1")),
+                                    newMessage(m_bobId, m_privateRoomId, QStringLiteral("p1")),
+                                    newMessage(m_aliceId, m_workshopId, QStringLiteral("w2"))};
+    m_engine->textMessageEngine()->saveTextMessages(saved);
+
+    const qint64 w1 = saved[0].textMessageId(), l1 = saved[1].textMessageId();
+    const qint64 p1 = saved[2].textMessageId(), w2 = saved[3].textMessageId();
+    EXPECT_EQ(nextFrameIds(*alice), QList<qint64>({w1, w2}));
+    EXPECT_EQ(nextFrameIds(*alice), QList<qint64>({l1}));
+    EXPECT_EQ(nextFrameIds(*carol), QList<qint64>({l1}));
+    EXPECT_EQ(nextFrameIds(*carol), QList<qint64>({p1}));
+    EXPECT_TRUE(alice->expectNothing(quietMs));
+    EXPECT_TRUE(carol->expectNothing(quietMs));
+}
+
+// Only a cookie of that exact name naming a live session lets a WebSocket
+// in; no log line shows a value of it.
+TEST_F(WebSocketEventsTest, TheSessionCookieAloneAuthenticates)
+{
+    const QByteArray live = createWebSession(m_aliceId);
+    const QByteArray ended = createWebSession(m_aliceId);
+    endSession(ended);
+    const QByteArray unknown
+        = QByteArray(halvex_server_core::UserSession::userSessionIdSize, '\x5a');
+    QByteArray notHexValue = live.toHex();
+    notHexValue[0] = 'g';
+    const QByteArray notHex = "HalvexUserSessionId=" + notHexValue;
+    const struct
+    {
+        const char *name;
+        QByteArray cookieHeader;
+        bool isAccepted;
+        int criticalLines;
+    } rows[] {
+        {"no cookie", "", false, 0},
+        {"unknown session", cookieOf(unknown), false, 0},
+        {"ended session", cookieOf(ended), false, 0},
+        {"value not hex", notHex, false, 1},
+        {"name in other letter case", "halvexusersessionid=" + live.toHex(), false, 0},
+        {"live session", cookieOf(live), true, 0},
+        {"among other cookies", "theme=dark; " + cookieOf(live) + "; lang=en", true, 0},
+        {"unknown first, live second", cookieOf(unknown) + "; " + cookieOf(live), true, 0},
+        {"not hex first, live second", notHex + "; " + cookieOf(live), false, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        logs().clear();
+        auto peer = peerWithCookie(row.cookieHeader);
+        ASSERT_TRUE(peer);
+        if (row.isAccepted) {
+            ASSERT_TRUE(waitUntil([&] { return webSocketServer()->openConnectionCount() == 1; }));
+            const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("hello"));
+            EXPECT_EQ(nextFrameIds(*peer), QList<qint64>({id}));
+            finishPeer(*peer);
+        } else {
+            expectClosed(*peer, 1008, QStringLiteral("Authentication failed"));
+        }
+        EXPECT_TRUE(waitForEveryWebSocketReleased());
+        EXPECT_EQ(logs().countStartingWith(QtCriticalMsg,
+                                           QStringLiteral("Cannot parse userSessionIdHex:")),
+                  row.criticalLines);
+        const QString logText = logs().dump();
+        for (const QByteArray &secret : {live, ended, unknown})
+            EXPECT_FALSE(
+                logText.contains(QString::fromLatin1(secret.toHex()), Qt::CaseInsensitive));
+        EXPECT_FALSE(logText.contains(QString::fromLatin1(notHexValue)));
+    }
+}
+
+// However the session ends, its WebSockets are closed with 1008 and the
+// frames sent before still arrive first; another session of the same user
+// is not touched unless it ends too.
+TEST_F(WebSocketEventsTest, SessionEndClosesItsWebSocketsOnly)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(qint64 userId, const QByteArray &userSessionId)> end;
+        bool endsEverySessionOfTheUser;
+    } rows[] {
+        {"ended by the server",
+         [this](qint64, const QByteArray &id) {
+             m_server->userSessionPool()->userSessionById(id)->end();
+         },
+         false},
+        {"logout over the Web API",
+         [this](qint64, const QByteArray &id) {
+             const CurlRun run
+                 = runCurl({"-X", "POST", "-H", QString::fromLatin1("Cookie: " + cookieOf(id)),
+                            url(QStringLiteral("/api/v1/logout"))});
+             EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+         },
+         false},
+        {"user suspended", [this](qint64 userId, const QByteArray &) { suspendUser(userId); },
+         true},
+    };
+    int rowNumber = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const qint64 userId
+            = createUser(QStringLiteral("user%1").arg(++rowNumber), QStringLiteral("secret"));
+        const qint64 roomId
+            = createRoom(QStringLiteral("Room %1").arg(rowNumber), {userId, m_bobId});
+        const QByteArray ending = createWebSession(userId);
+        const QByteArray staying = createWebSession(userId);
+        auto first = openPeer(ending);
+        auto second = openPeer(ending);
+        auto other = openPeer(staying);
+        ASSERT_TRUE(first && second && other);
+
+        const qint64 lastNews = post(m_bobId, roomId, QStringLiteral("before the end"));
+        row.end(userId, ending);
+        for (WebSocketPeer *peer : {first.get(), second.get()}) {
+            EXPECT_EQ(nextFrameIds(*peer), QList<qint64>({lastNews}));
+            expectClosed(*peer, 1008, QStringLiteral("Session ended"));
+        }
+        EXPECT_EQ(nextFrameIds(*other), QList<qint64>({lastNews}));
+        if (row.endsEverySessionOfTheUser) {
+            expectClosed(*other, 1008, QStringLiteral("Session ended"));
+        } else {
+            const qint64 later = post(m_bobId, roomId, QStringLiteral("after the end"));
+            EXPECT_EQ(nextFrameIds(*other), QList<qint64>({later}));
+            finishPeer(*other);
+        }
+        EXPECT_TRUE(waitForEveryWebSocketReleased());
+    }
+}
+
+// Every ping counts as activity of the session, so a web session outlives
+// its timeout while its WebSocket is open; once closed, it expires.
+TEST_F(WebSocketEventsTest, OpenWebSocketKeepsItsWebSessionAlive)
+{
+    const QByteArray userSessionId = createWebSession(m_aliceId);
+    const qint64 timeoutMillis = qint64(m_server->settings().webApiSessionTimeoutInSec()) * 1000;
+    auto peer = openPeer(userSessionId);
+    ASSERT_TRUE(peer);
+    int pongs = 0;
+    QObject::connect(webSocketServer()->findChild<QWebSocket *>(), &QWebSocket::pong,
+                     [&pongs] { ++pongs; });
+    for (qint64 elapsed = 0; elapsed <= 2 * timeoutMillis;
+         elapsed += WebSocketConnection::pingIntervalMillis) {
+        const int before = pongs;
+        m_clock.advance(WebSocketConnection::pingIntervalMillis);
+        ASSERT_TRUE(waitUntil([&] { return pongs > before; }))
+            << "no pong after " << elapsed << " ms";
+    }
+    EXPECT_TRUE(m_server->userSessionPool()->userSessionById(userSessionId));
+    EXPECT_TRUE(peer->expectNothing(quietMs));
+
+    finishPeer(*peer);
+    ASSERT_TRUE(waitForEveryWebSocketReleased());
+    m_clock.advance(timeoutMillis + GreenTimerContext::kTickMillis);
+    EXPECT_TRUE(
+        waitUntil([&] { return !m_server->userSessionPool()->userSessionById(userSessionId); }));
+}
+
+// A peer that does not answer a ping within the time is cut off; one that
+// answers stays.
+TEST_F(WebSocketEventsTest, PeerThatDoesNotAnswerPingsIsCutOff)
+{
+    const QByteArray userSessionId = createWebSession(m_aliceId);
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "answering peer" : "silent peer");
+        const auto client = upgradedClient(userSessionId);
+        ASSERT_TRUE(client);
+        m_clock.advance(WebSocketConnection::pingIntervalMillis);
+        const std::optional<WebSocketFrame> ping = client->nextWebSocketFrame();
+        ASSERT_TRUE(ping);
+        EXPECT_EQ(ping->opcode, Ping);
+        if (answers)
+            client->sendWebSocketFrame(Pong, ping->payload);
+        // Timers fire within half a tick of their time: one tick short is too early.
+        m_clock.advance(WebSocketConnection::pongTimeoutMillis - GreenTimerContext::kTickMillis);
+        settle(150);
+        EXPECT_TRUE(client->isConnected());
+        m_clock.advance(GreenTimerContext::kTickMillis);
+        if (answers) {
+            settle(150);
+            EXPECT_TRUE(client->isConnected());
+            client->disconnectFromServer();
+        } else {
+            EXPECT_TRUE(client->waitForDisconnected());
+        }
+        EXPECT_TRUE(waitForEveryWebSocketReleased());
+    }
+}
+
+// What a peer sends is ignored up to the cap; a larger message closes the
+// socket with 1009.
+TEST_F(WebSocketEventsTest, IncomingMessagesAreCapped)
+{
+    const QByteArray userSessionId = createWebSession(m_aliceId);
+    const qsizetype cap = qsizetype(WebSocketConnection::maxIncomingMessageSize);
+    const struct
+    {
+        const char *name;
+        int opcode;
+        qsizetype size;
+        bool staysOpen;
+    } rows[] {
+        {"short text", Text, 10, true},
+        {"text at the cap", Text, cap, true},
+        {"text above the cap", Text, cap + 1, false},
+        {"binary above the cap", Binary, cap + 1, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto client = upgradedClient(userSessionId);
+        ASSERT_TRUE(client);
+        client->sendWebSocketFrame(row.opcode, QByteArray(row.size, 'x'));
+        if (row.staysOpen) {
+            const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("still there?"));
+            const std::optional<WebSocketFrame> frame = client->nextWebSocketFrame();
+            ASSERT_TRUE(frame);
+            EXPECT_EQ(frame->opcode, Text);
+            EXPECT_EQ(idsOfFrame(QString::fromUtf8(frame->payload)), QList<qint64>({id}));
+            client->disconnectFromServer();
+        } else {
+            const std::optional<WebSocketFrame> frame = client->nextWebSocketFrame();
+            ASSERT_TRUE(frame);
+            EXPECT_EQ(frame->opcode, Close);
+            EXPECT_EQ(frame->payload.left(2), QByteArray("\x03\xf1", 2)); // 1009
+            EXPECT_TRUE(client->waitForDisconnected());
+        }
+        EXPECT_TRUE(waitForEveryWebSocketReleased());
+    }
+}
+
+// A peer that reads nothing is cut off once the unsent frames pass the
+// bound, while a reading peer of the same session gets every frame.
+TEST_F(WebSocketEventsTest, UnsentBacklogCutsOffAPeerThatDoesNotRead)
+{
+    const QByteArray userSessionId = createWebSession(m_aliceId);
+    auto reading = openPeer(userSessionId);
+    ASSERT_TRUE(reading);
+    const auto stalled = upgradedClient(userSessionId);
+    ASSERT_TRUE(stalled);
+    stalled->stopReading();
+
+    const QString text(512 * 1024, QLatin1Char('m'));
+    const int maxPosts = int(8 * WebSocketConnection::maxBacklogBytes / text.size());
+    QList<qint64> posted;
+    while (webSocketServer()->openConnectionCount() == 2 && posted.size() < maxPosts) {
+        posted.append(post(m_bobId, m_workshopId, text));
+        EXPECT_EQ(nextFrameIds(*reading), QList<qint64>({posted.last()}));
+    }
+    EXPECT_EQ(webSocketServer()->openConnectionCount(), 1) << posted.size() << " frames";
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, QStringLiteral("The WebSocket peer")), 1)
+        << qPrintable(logs().dump());
+    EXPECT_GT(posted.size() * text.size(), WebSocketConnection::maxBacklogBytes);
+    EXPECT_TRUE(waitForEveryWebSocketReleased(1));
+}
+
+// Frames wait in the outgoing gate behind the messages that wait there for
+// the storage's commit.
+TEST_F(WebSocketEventsTest, FramesWaitBehindWhatWaitsForTheCommit)
+{
+    auto alice = openPeer(createWebSession(m_aliceId));
+    ASSERT_TRUE(alice);
+    const auto bobsClient = loggedInClient(QStringLiteral("bob"), QStringLiteral("b-secret"));
+    ASSERT_TRUE(bobsClient);
+    settleDataSync();
+    bobsClient->messagesWithin(200);
+    tcp_connection::OutgoingMessageGate *gate
+        = m_server->tcpConnectionPool()->outgoingMessageGate();
+    // A commit that does not come: only the test releases what waits.
+    QObject::disconnect(m_engine, &engine::Engine::writesCommitted, gate,
+                        &tcp_connection::OutgoingMessageGate::release);
+    gate->setHoldCondition([] { return true; });
+
+    const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("held"));
+    EXPECT_TRUE(alice->expectNothing(quietMs));
+    EXPECT_TRUE(bobsClient->expectSilence(0));
+    gate->release();
+    EXPECT_EQ(nextFrameIds(*alice), QList<qint64>({id}));
+    EXPECT_TRUE(bobsClient->expect<client_server_protocol::TextMessageCreatedEvent>());
+}
+
+} // namespace

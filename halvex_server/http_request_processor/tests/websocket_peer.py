@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""A WebSocket client for the event endpoint's tests.
+
+Usage: websocket_peer.py URL [COOKIE_HEADER]
+
+Reports one JSON object per line on stdout: {"event": "open"}, then
+{"event": "frame", "text": ...} for every text frame received, and at the end
+{"event": "closed", "code": ..., "reason": ...}, or {"event": "refused", ...}
+when the opening handshake fails. Pings are answered; the peer closes the
+connection itself once its stdin ends. The server's certificate is not
+checked: the tests' servers sign their own.
+"""
+
+import asyncio
+import json
+import ssl
+import sys
+import threading
+
+import websockets
+
+
+def report(**fields):
+    print(json.dumps(fields), flush=True)
+
+
+def stdin_end(loop):
+    ended = asyncio.Event()
+
+    def wait():
+        sys.stdin.read()
+        loop.call_soon_threadsafe(ended.set)
+
+    threading.Thread(target=wait, daemon=True).start()
+    return ended
+
+
+async def receive(websocket):
+    try:
+        async for text in websocket:
+            report(event="frame", text=text)
+    except websockets.ConnectionClosed:
+        pass
+
+
+async def main(url, cookie):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
+    context.check_hostname = False
+    context.verify_mode = ssl.CERT_NONE
+    headers = {"Cookie": cookie} if cookie else {}
+    try:
+        websocket = await websockets.connect(url, ssl=context, extra_headers=headers,
+                                             ping_interval=None, open_timeout=10)
+    except (OSError, websockets.InvalidHandshake) as error:
+        report(event="refused", error=str(error))
+        return
+    report(event="open")
+    ended = stdin_end(asyncio.get_running_loop())
+    receiving = asyncio.ensure_future(receive(websocket))
+    ending = asyncio.ensure_future(ended.wait())
+    await asyncio.wait({receiving, ending}, return_when=asyncio.FIRST_COMPLETED)
+    if not receiving.done():
+        await websocket.close()
+        await receiving
+    ending.cancel()
+    report(event="closed", code=websocket.close_code, reason=websocket.close_reason)
+
+
+if __name__ == "__main__":
+    asyncio.run(main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else ""))
