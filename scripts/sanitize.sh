@@ -14,11 +14,13 @@ jobs=${HALVEX_JOBS:-$(nproc)}
 
 # Tests that fork (death tests) or start programs (openssl, the fuzz-free
 # child of the crash report test, sha*sum, the server program itself, a
-# short-lived process whose pid is left in a stale lock file, curl against
-# the HTTP side).
+# short-lived process whose pid is left in a stale lock file, curl, the
+# WebSocket peer and Chromium against the HTTP side, slapd and openssl for
+# the directory client).
 tsan_excluded='*DeathTest*:*CrashReportEndToEnd*:SslCertificateTest.*:AesCryptTest.*Openssl*:FileHashCalculatorTest.*Sha*sum*:TcpListenerTest.*'
 tsan_excluded+=':FileHashCalculatorTest.RestartRulesAndInterruption:ProgramTest.*:ServerInstanceTest.LockLeftByAProcessThatNoLongerRunsDoesNotBlock'
-tsan_excluded+=':CurlTest.*'
+tsan_excluded+=':CurlTest.*:WebApi*:ShareFilesTest.*:AttachmentDownloadTest.*:WebSocketEventsTest.*:BrowserTest.*'
+tsan_excluded+=':*LdapClientSlapdTest.*:LdapClientTlsTrustTest.*'
 
 ./scripts/install-deps.sh clang libclang-rt-14-dev
 
