@@ -41,7 +41,7 @@ void AddAttachmentTask::onResponseCreated(std::unique_ptr<Response> response)
     if (!created)
         finish(JsonResponse::internalServerError(QStringLiteral("CreateAttachmentResponse is null")));
     else if (created->error().errorCode() != ResponseErrorCode::NoError)
-        finish(failureOf(created->error()));
+        finish(JsonResponse::ofResponseError(created->error()));
     else if (created->attachment().isNull())
         finish(JsonResponse::internalServerError(QStringLiteral("No attachment was created")));
     else

@@ -32,7 +32,7 @@ void CreateTextMessageTask::onResponseCreated(std::unique_ptr<Response> response
     if (!created)
         finish(JsonResponse::internalServerError(QStringLiteral("CreateTextMessageResponse is null")));
     else if (created->error().errorCode() != ResponseErrorCode::NoError)
-        finish(failureOf(created->error()));
+        finish(JsonResponse::ofResponseError(created->error()));
     else if (created->createdTextMessageId() <= 0)
         finish(JsonResponse::internalServerError(QStringLiteral("No text message was created")));
     else

@@ -112,8 +112,7 @@ JsonResponse JsonRequestHandler::createHttpResponse(const Response &response)
     const client_server_protocol::ResponseError error = response.error();
     if (error.errorCode() == ResponseErrorCode::NoError)
         return JsonResponse(responseJson(response));
-    const int status = error.errorCode() == ResponseErrorCode::ServerError ? 500 : 400;
-    return JsonResponse(status, error.errorText());
+    return JsonResponse::ofResponseError(error);
 }
 
 void JsonRequestHandler::onResponseCreated(std::unique_ptr<Response> response)

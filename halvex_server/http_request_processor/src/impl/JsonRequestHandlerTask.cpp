@@ -15,8 +15,6 @@ namespace http_request_processor_impl {
 
 using client_server_protocol::Request;
 using client_server_protocol::Response;
-using client_server_protocol::ResponseError;
-using client_server_protocol::ResponseErrorCode;
 using network_message_processor::RequestHandler;
 
 JsonRequestHandlerTask::JsonRequestHandlerTask(JsonRequestHandler *handler)
@@ -63,12 +61,6 @@ void JsonRequestHandlerTask::finish(const JsonResponse &result)
                 deleteLater();
             },
             Qt::QueuedConnection);
-}
-
-JsonResponse JsonRequestHandlerTask::failureOf(const ResponseError &error)
-{
-    const int status = error.errorCode() == ResponseErrorCode::ServerError ? 500 : 400;
-    return JsonResponse(status, error.errorText());
 }
 
 } // namespace http_request_processor_impl

@@ -9,7 +9,6 @@
 namespace client_server_protocol {
 class Request;
 class Response;
-class ResponseError;
 } // namespace client_server_protocol
 
 namespace engine {
@@ -62,10 +61,6 @@ protected:
 
     // Reports the outcome from the event loop, then deletes the task.
     void finish(const JsonResponse &result);
-
-    // The answer to a response that carries an error: its text, 500 for a
-    // server error, else 400.
-    static JsonResponse failureOf(const client_server_protocol::ResponseError &error);
 
 private:
     JsonRequestHandler *m_handler;

@@ -2,6 +2,8 @@
 
 #include "HttpResponse.h"
 
+#include "framework/ResponseError.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -31,6 +33,13 @@ JsonResponse JsonResponse::badRequest(const QString &errorText)
 JsonResponse JsonResponse::internalServerError(const QString &errorText)
 {
     return JsonResponse(500, errorText);
+}
+
+JsonResponse JsonResponse::ofResponseError(const client_server_protocol::ResponseError &error)
+{
+    const bool isServerError
+            = error.errorCode() == client_server_protocol::ResponseErrorCode::ServerError;
+    return JsonResponse(isServerError ? 500 : 400, error.errorText());
 }
 
 void JsonResponse::sendTo(HttpResponse *response) const

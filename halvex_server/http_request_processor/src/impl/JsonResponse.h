@@ -8,6 +8,10 @@
 class HttpResponse;
 struct QJsonParseError;
 
+namespace client_server_protocol {
+class ResponseError;
+}
+
 namespace http_request_processor_impl {
 
 // The answer record of every Web API JSON answer: a status, the members of
@@ -27,6 +31,9 @@ public:
 
     static JsonResponse badRequest(const QString &errorText);
     static JsonResponse internalServerError(const QString &errorText);
+    // A protocol response's error with its text: 500 for a server error,
+    // else 400.
+    static JsonResponse ofResponseError(const client_server_protocol::ResponseError &error);
 
     bool isOk() const { return m_statusCode.value() == 200; }
 
