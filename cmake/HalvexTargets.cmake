@@ -35,25 +35,23 @@ function(halvex_add_precompiled_headers)
     if(HALVEX_FUZZ)
         return()
     endif()
-    get_target_property(qt_include_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
-    file(GLOB_RECURSE files CONFIGURE_DEPENDS
-        "${CMAKE_SOURCE_DIR}/devkit/*.h" "${CMAKE_SOURCE_DIR}/devkit/*.cpp"
-        "${CMAKE_SOURCE_DIR}/halvex_core/*.h" "${CMAKE_SOURCE_DIR}/halvex_core/*.cpp"
-        "${CMAKE_SOURCE_DIR}/halvex_server/*.h" "${CMAKE_SOURCE_DIR}/halvex_server/*.cpp")
-    set(headers "")
-    foreach(file IN LISTS files)
-        file(STRINGS "${file}" lines REGEX "^#include <Q[A-Za-z]*>")
-        foreach(line IN LISTS lines)
-            string(REGEX REPLACE "^#include <(Q[A-Za-z]*)>.*" "\\1" name "${line}")
-            foreach(dir IN LISTS qt_include_dirs)
-                if(dir MATCHES "QtCore$" AND EXISTS "${dir}/${name}")
-                    list(APPEND headers "<${name}>")
-                endif()
-            endforeach()
-        endforeach()
-    endforeach()
-    list(REMOVE_DUPLICATES headers)
-    list(SORT headers)
+    # A fixed list, not one gathered from the sources: a gathered list changes whenever some file
+    # includes a Qt header for the first time, and then every target of every build folder
+    # recompiles without a single ccache hit.
+    set(headers
+        <QBuffer> <QByteArray> <QByteArrayView> <QCommandLineOption> <QCommandLineParser>
+        <QCoreApplication> <QCryptographicHash> <QDate> <QDateTime> <QDeadlineTimer> <QDebug> <QDir>
+        <QDirIterator> <QElapsedTimer> <QEvent> <QEventLoop> <QFile> <QFileDevice> <QFileInfo>
+        <QFileInfoList> <QHash> <QHashFunctions> <QIODevice> <QJsonArray> <QJsonDocument>
+        <QJsonObject> <QJsonParseError> <QJsonValue> <QList> <QLocale> <QLockFile>
+        <QLoggingCategory> <QMap> <QMetaEnum> <QMetaMethod> <QMetaType> <QMimeDatabase> <QMultiHash>
+        <QMultiMap> <QMutex> <QMutexLocker> <QObject> <QPair> <QPointer> <QProcess>
+        <QRandomGenerator> <QRecursiveMutex> <QRegularExpression> <QRunnable> <QSaveFile>
+        <QSemaphore> <QSet> <QSharedPointer> <QSignalBlocker> <QSize> <QSocketNotifier>
+        <QStandardPaths> <QStorageInfo> <QString> <QStringDecoder> <QStringList> <QStringView>
+        <QSysInfo> <QTemporaryDir> <QTemporaryFile> <QTextStream> <QThread> <QThreadPool>
+        <QTimeZone> <QTimer> <QUrl> <QUrlQuery> <QVarLengthArray> <QVariant> <QWaitCondition>
+        <QtEndian> <QtGlobal>)
 
     set(empty_source "${CMAKE_BINARY_DIR}/halvex_precompiled_header.cpp")
     file(CONFIGURE OUTPUT "${empty_source}" CONTENT "// Only carries the precompiled header.\n")
