@@ -9,6 +9,10 @@
 #include "engine/RoomEngine.h"
 #include "engine/TextMessageEngine.h"
 
+#include "HalvexServer.h"
+#include "OutgoingMessageGate.h"
+#include "TcpConnectionPool.h"
+
 #include "attachments/Attachment.h"
 #include "prime/Clock.h"
 #include "rooms/Room.h"
@@ -18,6 +22,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 
 namespace {
 
@@ -331,6 +336,33 @@ TEST_F(WebApiRoutesTest, WebPostsReachBinaryClientsAndTheirPostsAreRead)
     EXPECT_EQ(last.value("userId").toInteger(), m_bobId);
     EXPECT_EQ(last.value("text").toString(), "*answer* from bob");
     EXPECT_EQ(last.value("markupType").toString(), "TextMarkdown");
+}
+
+// An answer reports a change only once it is stored: when the turn's writes
+// are rolled back, the post that made them is answered as failed.
+TEST_F(WebApiRoutesTest, APostWhoseWritesAreRolledBackIsAnsweredAsFailed)
+{
+    tcp_connection::OutgoingMessageGate *gate
+        = m_server->tcpConnectionPool()->outgoingMessageGate();
+    // A commit that does not come: the answer waits until the timer below
+    // rolls the writes back.
+    QObject::disconnect(m_engine, &engine::Engine::writesCommitted, gate,
+                        &tcp_connection::OutgoingMessageGate::release);
+    gate->setHoldCondition([] { return true; });
+    QTimer rollback;
+    QObject::connect(&rollback, &QTimer::timeout, gate, [gate] {
+        if (gate->heldCount() > 0)
+            gate->discardAndClose();
+    });
+    rollback.start(5);
+
+    const WebAnswer posted = post(messagesPath(m_workshopId),
+                                  QJsonDocument(QJsonObject {{"content", "lost"}}).toJson(),
+                                  basic("alice", "a-secret"));
+    EXPECT_EQ(posted.status, 500) << posted.body.constData();
+    EXPECT_EQ(posted.errorText(), "The change was not stored.");
+    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back: 1 held message(s) dropped"), 1)
+        << qPrintable(logs().dump());
 }
 
 } // namespace

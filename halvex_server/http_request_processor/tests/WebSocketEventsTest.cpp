@@ -509,8 +509,8 @@ TEST_F(WebSocketEventsTest, UnsentBacklogCutsOffAPeerThatDoesNotRead)
 }
 
 // Frames wait in the outgoing gate behind the messages that wait there for
-// the storage's commit.
-TEST_F(WebSocketEventsTest, FramesWaitBehindWhatWaitsForTheCommit)
+// the storage's commit, and are dropped with them on a rollback.
+TEST_F(WebSocketEventsTest, FramesWaitForTheCommitAndDropWithARollback)
 {
     auto alice = openPeer(createWebSession(m_aliceId));
     ASSERT_TRUE(alice);
@@ -531,6 +531,14 @@ TEST_F(WebSocketEventsTest, FramesWaitBehindWhatWaitsForTheCommit)
     gate->release();
     EXPECT_EQ(nextFrameIds(*alice), QList<qint64>({id}));
     EXPECT_TRUE(bobsClient->expect<client_server_protocol::TextMessageCreatedEvent>());
+
+    // Rolled back, the message never was: its frame is dropped, and the
+    // next one comes as usual.
+    post(m_bobId, m_workshopId, QStringLiteral("rolled back"));
+    gate->discardAndClose();
+    const qint64 nextId = post(m_aliceId, m_workshopId, QStringLiteral("next"));
+    gate->release();
+    EXPECT_EQ(nextFrameIds(*alice), QList<qint64>({nextId}));
 }
 
 } // namespace

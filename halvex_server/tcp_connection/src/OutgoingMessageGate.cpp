@@ -30,7 +30,7 @@ void OutgoingMessageGate::hold(const TcpConnectionList &recipients, HandOver han
     guarded.reserve(recipients.size());
     for (TcpConnection *connection : recipients)
         guarded.append(connection);
-    m_held.push_back(Held {guarded, std::move(handOver), {}});
+    m_held.push_back(Held {guarded, std::move(handOver), {}, {}});
 }
 
 void OutgoingMessageGate::runAfterWhatWaits(std::function<void()> action)
@@ -38,7 +38,16 @@ void OutgoingMessageGate::runAfterWhatWaits(std::function<void()> action)
     if (m_held.empty())
         action();
     else
-        m_held.push_back(Held {{}, {}, std::move(action)});
+        m_held.push_back(Held {{}, {}, std::move(action), {}});
+}
+
+void OutgoingMessageGate::deliverOnceCommitted(std::function<void()> deliver,
+                                               std::function<void()> drop)
+{
+    if (isHolding())
+        m_held.push_back(Held {{}, {}, std::move(deliver), std::move(drop)});
+    else
+        deliver();
 }
 
 TcpConnectionList OutgoingMessageGate::existing(const QList<QPointer<TcpConnection>> &recipients)
@@ -78,7 +87,7 @@ void OutgoingMessageGate::discardAndClose()
     QSet<TcpConnection *> closed;
     int dropped = 0;
     for (const Held &each : held) {
-        if (!each.action)
+        if (!each.action || each.drop)
             ++dropped;
         for (TcpConnection *connection : existing(each.recipients)) {
             if (!closed.contains(connection)) {
@@ -91,7 +100,9 @@ void OutgoingMessageGate::discardAndClose()
                           << " held message(s) dropped, " << closed.size()
                           << " connection(s) closed.";
     for (const Held &each : held) {
-        if (each.action)
+        if (each.drop)
+            each.drop();
+        else if (each.action)
             each.action();
     }
 }

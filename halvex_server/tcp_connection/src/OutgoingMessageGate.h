@@ -58,6 +58,12 @@ public:
     // what it was told before: the answer to its logout, say.
     void runAfterWhatWaits(std::function<void()> action);
 
+    // For what leaves by another road than the pool's connections (HTTP
+    // answers, WebSocket frames): runs deliver at once when the gate does
+    // not hold, else once the writes are committed, in order with the
+    // hand-overs; runs drop instead when the writes are rolled back.
+    void deliverOnceCommitted(std::function<void()> deliver, std::function<void()> drop);
+
 public slots:
     // Hands over what waits, in order, to the recipients still connected.
     void release();
@@ -66,12 +72,15 @@ public slots:
     void discardAndClose();
 
 private:
-    // A hand-over, or an action (with no recipients) when handOver is null.
+    // A hand-over; or, when handOver is null, an action (with no
+    // recipients) that runs either way unless a drop replaces it on a
+    // rollback.
     struct Held
     {
         QList<QPointer<TcpConnection>> recipients;
         HandOver handOver;
         std::function<void()> action;
+        std::function<void()> drop;
     };
 
     void hold(const TcpConnectionList &recipients, HandOver handOver);

@@ -219,6 +219,44 @@ TEST_F(TcpConnectionTest, AnActionRunsAfterWhatWaitsBeforeIt)
     holding = false;
 }
 
+// HTTP answers and WebSocket frames do not pass through the pool's
+// connections, yet must not announce a change before its commit: they wait
+// while the writes are uncommitted even with nothing else held, and are
+// dropped, not delivered, when the writes are rolled back.
+TEST_F(TcpConnectionTest, ADeliveryWaitsForTheCommitOrIsDropped)
+{
+    OutgoingMessageGate *gate = m_pool.outgoingMessageGate();
+    bool holding = false;
+    gate->setHoldCondition([&holding] { return holding; });
+    QStringList ran;
+    auto deliver = [&ran](const QString &name) {
+        return [&ran, name] { ran << "delivered " + name; };
+    };
+    auto drop = [&ran](const QString &name) {
+        return [&ran, name] { ran << "dropped " + name; };
+    };
+
+    gate->deliverOnceCommitted(deliver("with nothing to commit"), drop("never"));
+    EXPECT_EQ(ran, QStringList {"delivered with nothing to commit"});
+
+    holding = true;
+    gate->deliverOnceCommitted(deliver("committed"), drop("committed"));
+    gate->runAfterWhatWaits([&ran] { ran << "action after committed"; });
+    EXPECT_EQ(ran.size(), 1);
+    holding = false;
+    gate->release();
+    EXPECT_EQ(ran.mid(1), (QStringList {"delivered committed", "action after committed"}));
+
+    holding = true;
+    gate->deliverOnceCommitted(deliver("rolled back"), drop("rolled back"));
+    gate->runAfterWhatWaits([&ran] { ran << "action after rolled back"; });
+    holding = false;
+    gate->discardAndClose();
+    EXPECT_EQ(ran.mid(3), (QStringList {"dropped rolled back", "action after rolled back"}));
+    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back: 1 held message(s) dropped, 0 connection(s) closed."), 1);
+    EXPECT_EQ(gate->heldCount(), 0);
+}
+
 // A connection destroyed right after its last message (a session that
 // ends after its answer) still delivers that message.
 TEST_F(TcpConnectionTest, TheLastMessageBeforeDestructionArrives)

@@ -131,17 +131,25 @@ void JsonRequestHandler::answerWith(std::function<void(HttpResponse *response)> 
     if (!m_context)
         return;
     QPointer<HttpRequestContext> context = m_context;
-    auto sendIfStillThere = [context, send = std::move(send)] {
+    auto sendIfStillThere = [context](const std::function<void(HttpResponse *)> &send) {
         if (context)
             send(context->response());
     };
     halvex_server_core::HalvexServer *halvexServer = server();
     if (!halvexServer) {
-        sendIfStillThere();
+        sendIfStillThere(send);
         return;
     }
-    halvexServer->tcpConnectionPool()->outgoingMessageGate()->runAfterWhatWaits(
-            std::move(sendIfStillThere));
+    // The answer may report a change of this turn: it leaves with the commit,
+    // and a rollback turns it into the failure it is.
+    halvexServer->tcpConnectionPool()->outgoingMessageGate()->deliverOnceCommitted(
+            [sendIfStillThere, send = std::move(send)] { sendIfStillThere(send); },
+            [sendIfStillThere] {
+                sendIfStillThere([](HttpResponse *response) {
+                    JsonResponse::internalServerError(QStringLiteral("The change was not stored."))
+                            .sendTo(response);
+                });
+            });
 }
 
 } // namespace http_request_processor_impl

@@ -81,7 +81,8 @@ public:
     // handler later.
     void answer(const JsonResponse &response);
     // For answers that are not JSON: send runs with the context's response
-    // when the gate lets it, if the client is still there. It must not
+    // once the turn's writes are committed (a rollback answers 500
+    // instead), if the client is still there. It must not
     // capture the handler, which may be gone by then. Deletes the handler
     // later.
     void answerWith(std::function<void(HttpResponse *response)> send);

@@ -30,13 +30,6 @@ namespace {
 
 using GuardedConnections = QList<QPointer<WebSocketConnection>>;
 
-// Runs after whatever waits in the gate now: the commit of the change a
-// frame reports, and the frames before a close.
-void runAfterWhatWaits(halvex_server_core::HalvexServer *server, std::function<void()> action)
-{
-    server->tcpConnectionPool()->outgoingMessageGate()->runAfterWhatWaits(std::move(action));
-}
-
 } // namespace
 
 // The secure mode only makes the library call the request's URL wss://;
@@ -190,12 +183,16 @@ void WebSocketServer::sendToRoomMembers(qint64 roomId, const QList<TextMessage> 
     if (recipients.isEmpty())
         return;
     const QString frame = makeJsonEvent(textMessagesCreatedEvent(textMessages));
-    runAfterWhatWaits(m_server, [recipients, frame] {
-        for (const QPointer<WebSocketConnection> &connection : recipients) {
-            if (connection)
-                connection->sendFrame(frame);
-        }
-    });
+    // The messages exist once committed; rolled back, they never did, and
+    // the frame has nothing true to say.
+    m_server->tcpConnectionPool()->outgoingMessageGate()->deliverOnceCommitted(
+            [recipients, frame] {
+                for (const QPointer<WebSocketConnection> &connection : recipients) {
+                    if (connection)
+                        connection->sendFrame(frame);
+                }
+            },
+            [] {});
 }
 
 // Out of the index at once: the session's socket hears of no later change.
@@ -208,7 +205,8 @@ void WebSocketServer::onUserSessionIsAboutToBeDestroyed(UserSession *session)
     if (ending.isEmpty())
         return;
     m_connections.remove(session->userSessionId());
-    runAfterWhatWaits(m_server, [ending] {
+    // After the frames that wait before it, so they arrive before the close.
+    m_server->tcpConnectionPool()->outgoingMessageGate()->runAfterWhatWaits([ending] {
         for (const QPointer<WebSocketConnection> &connection : ending) {
             if (connection)
                 connection->close(QWebSocketProtocol::CloseCodePolicyViolated,
