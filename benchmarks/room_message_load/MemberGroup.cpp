@@ -10,6 +10,7 @@
 #include "messages/text_messages/TextMessageCreatedEvent.h"
 
 #include "serialization/DataFrame.h"
+#include "text_messages/TextMessageProperties.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -257,7 +258,8 @@ void MemberGroup::onPostTick()
         poster.socket->write(framed(CreateTextMessageRequest(
                 ++m_nextRequestId, m_roomId, 0, persistent_data_entities::TextMessageType::Regular,
                 persistent_data_entities::TextMarkupType::TextPlain,
-                QLatin1String(postPrefix) + QString::number(steadyNanos()), QByteArray())));
+                QLatin1String(postPrefix) + QString::number(steadyNanos()),
+                persistent_data_entities::TextMessageProperties().toByteArray())));
         ++m_results.posts;
     }
     if (now >= m_postEndNanos)

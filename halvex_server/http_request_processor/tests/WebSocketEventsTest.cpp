@@ -7,6 +7,7 @@
 #include "OutgoingMessageGate.h"
 #include "TcpConnectionPool.h"
 #include "UserSession.h"
+#include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
 
 #include "engine/Engine.h"
@@ -179,14 +180,16 @@ protected:
         expectClosed(peer, 1000, QString());
     }
 
-    // Nothing left of the WebSockets that ended: neither the library's
-    // objects nor the sockets under them.
+    // Nothing left of the WebSockets that ended: neither the connections
+    // (which own the library's objects and the sockets under them) nor the
+    // rejected ones and sockets that stay behind in the handshake.
     bool waitForEveryWebSocketReleased(int openCount = 0)
     {
         return waitUntil([&] {
             return webSocketServer()->openConnectionCount() == openCount
-                && webSocketServer()->findChildren<QWebSocket *>().size() == openCount
-                && webSocketServer()->findChildren<QSslSocket *>().size() == openCount;
+                && webSocketServer()->undestroyedConnectionCount() == openCount
+                && webSocketServer()->findChildren<QWebSocket *>().isEmpty()
+                && webSocketServer()->findChildren<QSslSocket *>().isEmpty();
         });
     }
 
@@ -391,15 +394,16 @@ TEST_F(WebSocketEventsTest, OpenWebSocketKeepsItsWebSessionAlive)
     const qint64 timeoutMillis = qint64(m_server->settings().webApiSessionTimeoutInSec()) * 1000;
     auto peer = openPeer(userSessionId);
     ASSERT_TRUE(peer);
-    int pongs = 0;
-    QObject::connect(webSocketServer()->findChild<QWebSocket *>(), &QWebSocket::pong,
-                     [&pongs] { ++pongs; });
+    const auto lastAccessed = [&] {
+        const halvex_server_core::UserSession *session
+            = m_server->userSessionPool()->userSessionById(userSessionId);
+        return session ? session->userSessionExpirer()->lastAccessedByClientUtcMillis() : -1;
+    };
     for (qint64 elapsed = 0; elapsed <= 2 * timeoutMillis;
          elapsed += WebSocketConnection::pingIntervalMillis) {
-        const int before = pongs;
         m_clock.advance(WebSocketConnection::pingIntervalMillis);
-        ASSERT_TRUE(waitUntil([&] { return pongs > before; }))
-            << "no pong after " << elapsed << " ms";
+        ASSERT_TRUE(waitUntil([&] { return lastAccessed() == m_clock.utcMillis(); }))
+            << "no ping after " << elapsed << " ms";
     }
     EXPECT_TRUE(m_server->userSessionPool()->userSessionById(userSessionId));
     EXPECT_TRUE(peer->expectNothing(quietMs));

@@ -3,7 +3,6 @@
 #include "HalvexServer.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
-#include "UserSessionPool.h"
 
 #include "prime/GreenTimer.h"
 #include "prime/GreenTimerContext.h"
@@ -18,12 +17,11 @@ using halvex_server_core::UserSession;
 using halvex_server_core::UserSessionExpirer;
 
 WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket,
-                                         const UserSession &userSession, QObject *parent)
-    : QObject(parent)
-    , m_webSocket(webSocket)
+                                         const UserSession &userSession)
+    : m_webSocket(webSocket)
     , m_tcpSocket(tcpSocket)
     , m_userSessionId(userSession.userSessionId())
-    , m_server(userSession.server())
+    , m_heartbeatMillis(heartbeatMillis(userSession))
     , m_heartbeatTimer(new GreenTimer(this))
     , m_answerDeadline(new GreenTimer(this))
 {
@@ -40,12 +38,10 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
     connect(tcpSocket, &QTcpSocket::readyRead, this, &WebSocketConnection::checkBacklog);
 
     connect(m_heartbeatTimer, &GreenTimer::timeout, this, &WebSocketConnection::onHeartbeat);
-    m_heartbeatTimer->startWithInterval(heartbeatMillis(userSession));
     m_answerDeadline->setSingleShot(true);
     m_answerDeadline->setInterval(pongTimeoutMillis);
     connect(m_answerDeadline, &GreenTimer::timeout, this,
             [this] { cutOff("did not answer in time"); });
-    touchUserSession();
 }
 
 qint64 WebSocketConnection::heartbeatMillis(const UserSession &userSession)
@@ -55,6 +51,15 @@ qint64 WebSocketConnection::heartbeatMillis(const UserSession &userSession)
     if (sessionTimeout == -1)
         return pingIntervalMillis;
     return qBound<qint64>(GreenTimerContext::kTickMillis, sessionTimeout / 2, pingIntervalMillis);
+}
+
+// Timers are armed on the thread that runs them.
+void WebSocketConnection::start()
+{
+    // Closed before it got here: the disconnection has been reported.
+    if (m_webSocket->state() != QAbstractSocket::ConnectedState)
+        return;
+    m_heartbeatTimer->startWithInterval(m_heartbeatMillis);
 }
 
 // Measured before the frame: one large frame (a bulk save) is no backlog
@@ -78,15 +83,9 @@ void WebSocketConnection::close(QWebSocketProtocol::CloseCode closeCode, const Q
 
 void WebSocketConnection::onHeartbeat()
 {
-    touchUserSession();
+    emit pinged(m_userSessionId);
     m_webSocket->ping();
     startAnswerDeadline();
-}
-
-void WebSocketConnection::touchUserSession() const
-{
-    if (UserSession *session = m_server->userSessionPool()->userSessionById(m_userSessionId))
-        session->userSessionExpirer()->touch();
 }
 
 // The first unanswered ping sets the time; later pings do not move it.

@@ -20,17 +20,20 @@ namespace http_request_processor_impl {
 // the session's id, never the session: the session may end first, and the
 // server then closes the socket.
 //
-// It owns the WebSocket, which owns the TCP socket under it. The peer is
-// pinged every pingIntervalMillis – more often when the session's timeout is
-// shorter, since every ping counts as activity of the session, so that a web
-// session never expires under an open socket – and cut off when it has not
-// answered within pongTimeoutMillis, or has not finished a closing handshake
-// in that time. What the peer sends is read by nobody: a message or frame
-// above maxIncomingMessageSize closes the socket. A peer that lets more than
-// maxBacklogBytes pile up unsent is cut off.
+// It owns the WebSocket, which owns the TCP socket under it, and lives on a
+// socket worker thread from start() on: the encryption, writes and reads of
+// a thousand open sockets stay off the main thread. Its owner on the main
+// thread talks to it only by queued calls and signals, and deletes it (with
+// deleteLater) only after disconnected, or when the owner itself goes.
 //
-// disconnected is emitted once, when the socket has gone; the owner deletes
-// the connection later.
+// The peer is pinged every heartbeatMillis(session) – more often than every
+// pingIntervalMillis when the session's timeout is shorter, since every ping
+// is reported as activity of the session, so that a web session never
+// expires under an open socket – and cut off when it has not answered
+// within pongTimeoutMillis, or has not finished a closing handshake in that
+// time. What the peer sends is read by nobody: a message or frame above
+// maxIncomingMessageSize closes the socket. A peer that lets more than
+// maxBacklogBytes pile up unsent is cut off.
 class WebSocketConnection : public QObject
 {
     Q_OBJECT
@@ -41,23 +44,32 @@ public:
     static constexpr quint64 maxIncomingMessageSize = 4096;
     static constexpr qint64 maxBacklogBytes = 8 * 1024 * 1024;
 
-    // The WebSocket open, tcpSocket the socket it runs on.
+    // The WebSocket open, tcpSocket the socket it runs on; made on the
+    // thread they live on, without a parent, so that it can move.
     WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket,
-                        const halvex_server_core::UserSession &userSession, QObject *parent);
+                        const halvex_server_core::UserSession &userSession);
 
+    static qint64 heartbeatMillis(const halvex_server_core::UserSession &userSession);
+
+    // Set at construction, never changed: readable from any thread.
     const QByteArray &userSessionId() const { return m_userSessionId; }
+
+    // On its own thread, from here on.
+    // Starts the heartbeat, once on the thread the connection was moved to.
+    void start();
     // One text frame; nothing once the socket is closing.
     void sendFrame(const QString &text);
     // Starts the closing handshake.
     void close(QWebSocketProtocol::CloseCode closeCode, const QString &reason);
 
 signals:
+    // At every ping: the session is in use.
+    void pinged(const QByteArray &userSessionId);
+    // Once, when the socket has gone.
     void disconnected();
 
 private:
-    static qint64 heartbeatMillis(const halvex_server_core::UserSession &userSession);
     void onHeartbeat();
-    void touchUserSession() const;
     void startAnswerDeadline();
     // Cuts the peer off past maxBacklogBytes unsent; whether it did.
     bool checkBacklog();
@@ -65,8 +77,8 @@ private:
 
     QWebSocket *m_webSocket;
     QTcpSocket *m_tcpSocket;
-    QByteArray m_userSessionId;
-    halvex_server_core::HalvexServer *m_server;
+    const QByteArray m_userSessionId;
+    const qint64 m_heartbeatMillis;
     GreenTimer *m_heartbeatTimer;
     // Armed by a ping that waits for its pong, and by a close that waits for
     // the peer's.

@@ -7,8 +7,10 @@
 
 #include "HalvexServer.h"
 #include "OutgoingMessageGate.h"
+#include "SocketWorkerThreads.h"
 #include "TcpConnectionPool.h"
 #include "UserSession.h"
+#include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
 
 #include "engine/Engine.h"
@@ -25,12 +27,6 @@ namespace http_request_processor_impl {
 
 using halvex_server_core::UserSession;
 using persistent_data_entities::TextMessage;
-
-namespace {
-
-using GuardedConnections = QList<QPointer<WebSocketConnection>>;
-
-} // namespace
 
 // The secure mode only makes the library call the request's URL wss://;
 // handleConnection never starts encryption in either mode, and the sockets
@@ -49,6 +45,15 @@ WebSocketServer::WebSocketServer(halvex_server_core::HalvexServer *server, int m
     if (server->engine())
         connect(server->engine(), &engine::Engine::engineEvent, this,
                 &WebSocketServer::onEngineEvent);
+}
+
+// The connections and messengers live on other threads: they go there.
+WebSocketServer::~WebSocketServer()
+{
+    for (auto it = m_threadByConnection.cbegin(); it != m_threadByConnection.cend(); ++it)
+        it.key()->deleteLater();
+    for (QObject *messenger : std::as_const(m_messengerByThread))
+        messenger->deleteLater();
 }
 
 QString WebSocketServer::peerKey(const QHostAddress &address, quint16 port)
@@ -141,14 +146,31 @@ void WebSocketServer::accept(QWebSocket *webSocket, QTcpSocket *socket, const Us
 {
     qInfo().noquote() << "WebSocket opened for user" << session.userId() << "from"
                       << webSocket->peerAddress().toString();
-    auto *connection = new WebSocketConnection(webSocket, socket, session, this);
+    session.userSessionExpirer()->touch();
+    auto *connection = new WebSocketConnection(webSocket, socket, session);
+    // Queued, since the connection runs on its thread from here on.
+    connect(connection, &WebSocketConnection::pinged, this, &WebSocketServer::onConnectionPinged);
     connect(connection, &WebSocketConnection::disconnected, this,
             [this, connection] { removeConnection(connection); });
+    ++m_undestroyedConnectionCount;
+    connect(connection, &QObject::destroyed, this, [this] { --m_undestroyedConnectionCount; });
+    QThread *thread = tcp_connection::anySocketWorkerThread();
+    connection->moveToThread(thread);
+    QMetaObject::invokeMethod(connection, &WebSocketConnection::start, Qt::QueuedConnection);
     m_connections.insert(connection->userSessionId(), connection);
+    m_threadByConnection.insert(connection, thread);
+}
+
+void WebSocketServer::onConnectionPinged(const QByteArray &userSessionId)
+{
+    if (UserSession *session = m_server->userSessionPool()->userSessionById(userSessionId))
+        session->userSessionExpirer()->touch();
 }
 
 void WebSocketServer::removeConnection(WebSocketConnection *connection)
 {
+    if (!m_threadByConnection.remove(connection))
+        return;
     m_connections.remove(connection->userSessionId(), connection);
     connection->deleteLater();
 }
@@ -173,7 +195,7 @@ void WebSocketServer::onEngineEvent(const engine::EngineEvent &event)
 
 void WebSocketServer::sendToRoomMembers(qint64 roomId, const QList<TextMessage> &textMessages)
 {
-    GuardedConnections recipients;
+    QList<WebSocketConnection *> recipients;
     for (const UserSession *session :
          m_server->userSessionPool()->userSessionsByRoomIds({roomId})) {
         const auto [begin, end] = m_connections.equal_range(session->userSessionId());
@@ -185,32 +207,68 @@ void WebSocketServer::sendToRoomMembers(qint64 roomId, const QList<TextMessage> 
     const QString frame = makeJsonEvent(textMessagesCreatedEvent(textMessages));
     // The messages exist once committed; rolled back, they never did, and
     // the frame has nothing true to say.
+    QPointer<WebSocketServer> self = this;
     m_server->tcpConnectionPool()->outgoingMessageGate()->deliverOnceCommitted(
-            [recipients, frame] {
-                for (const QPointer<WebSocketConnection> &connection : recipients) {
-                    if (connection)
-                        connection->sendFrame(frame);
-                }
+            [self, recipients, frame] {
+                if (self)
+                    self->deliverFrame(recipients, frame);
             },
             [] {});
+}
+
+// One queued call per thread carries the frame to its recipients there.
+// Those still open now are safe to call from it: a connection is deleted
+// later than this call, on the same thread, and only after it has left the
+// open ones.
+void WebSocketServer::deliverFrame(const QList<WebSocketConnection *> &recipients,
+                                   const QString &frame)
+{
+    QHash<QThread *, QList<WebSocketConnection *>> recipientsByThread;
+    for (WebSocketConnection *connection : recipients) {
+        if (QThread *thread = m_threadByConnection.value(connection))
+            recipientsByThread[thread].append(connection);
+    }
+    for (auto it = recipientsByThread.cbegin(); it != recipientsByThread.cend(); ++it) {
+        QMetaObject::invokeMethod(
+                messengerOn(it.key()),
+                [onThread = it.value(), frame] {
+                    for (WebSocketConnection *connection : onThread)
+                        connection->sendFrame(frame);
+                },
+                Qt::QueuedConnection);
+    }
+}
+
+QObject *WebSocketServer::messengerOn(QThread *thread)
+{
+    QObject *&messenger = m_messengerByThread[thread];
+    if (!messenger) {
+        messenger = new QObject;
+        messenger->moveToThread(thread);
+    }
+    return messenger;
 }
 
 // Out of the index at once: the session's socket hears of no later change.
 void WebSocketServer::onUserSessionIsAboutToBeDestroyed(UserSession *session)
 {
-    GuardedConnections ending;
-    const auto [begin, end] = m_connections.equal_range(session->userSessionId());
-    for (auto it = begin; it != end; ++it)
-        ending.append(it.value());
+    const QList<WebSocketConnection *> ending = m_connections.values(session->userSessionId());
     if (ending.isEmpty())
         return;
     m_connections.remove(session->userSessionId());
     // After the frames that wait before it, so they arrive before the close.
-    m_server->tcpConnectionPool()->outgoingMessageGate()->runAfterWhatWaits([ending] {
-        for (const QPointer<WebSocketConnection> &connection : ending) {
-            if (connection)
-                connection->close(QWebSocketProtocol::CloseCodePolicyViolated,
-                                  QStringLiteral("Session ended"));
+    QPointer<WebSocketServer> self = this;
+    m_server->tcpConnectionPool()->outgoingMessageGate()->runAfterWhatWaits([self, ending] {
+        for (WebSocketConnection *connection : ending) {
+            if (!self || !self->m_threadByConnection.contains(connection))
+                continue;
+            QMetaObject::invokeMethod(
+                    connection,
+                    [connection] {
+                        connection->close(QWebSocketProtocol::CloseCodePolicyViolated,
+                                          QStringLiteral("Session ended"));
+                    },
+                    Qt::QueuedConnection);
         }
     });
 }

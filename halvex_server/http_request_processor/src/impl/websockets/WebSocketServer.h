@@ -9,6 +9,7 @@
 
 class QHostAddress;
 class QTcpSocket;
+class QThread;
 
 namespace engine {
 class EngineEvent;
@@ -42,6 +43,10 @@ class WebSocketConnection;
 // (logout, expiry, the user suspended or deleted), its WebSockets are closed
 // with 1008 "Session ended", likewise behind what waits.
 //
+// The opening handshake runs here; an accepted WebSocket moves to a socket
+// worker thread, and frames reach it there by queued calls, one per thread
+// and frame.
+//
 // At most maxSockets sockets live on this side at once, in the handshake or
 // open; past that a new one is closed at once. Main thread only.
 class WebSocketServer : public QWebSocketServer
@@ -51,10 +56,13 @@ class WebSocketServer : public QWebSocketServer
 public:
     // Without the server's engine nothing is ever sent.
     WebSocketServer(halvex_server_core::HalvexServer *server, int maxSockets, QObject *parent);
+    ~WebSocketServer() override;
 
     // Takes the socket.
     void addSocket(QTcpSocket *socket);
     int openConnectionCount() const { return int(m_connections.size()); }
+    // Connections not yet destroyed on their threads, open ones included.
+    int undestroyedConnectionCount() const { return m_undestroyedConnectionCount; }
 
 private:
     static QString peerKey(const QHostAddress &address, quint16 port);
@@ -65,10 +73,14 @@ private:
     void reject(QWebSocket *webSocket);
     void accept(QWebSocket *webSocket, QTcpSocket *socket,
                 const halvex_server_core::UserSession &session);
+    void onConnectionPinged(const QByteArray &userSessionId);
     void removeConnection(WebSocketConnection *connection);
     void onEngineEvent(const engine::EngineEvent &event);
     void sendToRoomMembers(qint64 roomId,
                            const QList<persistent_data_entities::TextMessage> &textMessages);
+    void deliverFrame(const QList<WebSocketConnection *> &recipients, const QString &frame);
+    // An object on thread through which calls reach the connections there.
+    QObject *messengerOn(QThread *thread);
     void onUserSessionIsAboutToBeDestroyed(halvex_server_core::UserSession *session);
 
     halvex_server_core::HalvexServer *m_server;
@@ -78,6 +90,11 @@ private:
     QHash<QString, QTcpSocket *> m_handshakingSockets;
     // By session id.
     QMultiHash<QByteArray, WebSocketConnection *> m_connections;
+    // The open connections, each with the thread it lives on: what is not
+    // here has been handed to deleteLater and must not be called again.
+    QHash<WebSocketConnection *, QThread *> m_threadByConnection;
+    QHash<QThread *, QObject *> m_messengerByThread;
+    int m_undestroyedConnectionCount = 0;
 };
 
 } // namespace http_request_processor_impl
