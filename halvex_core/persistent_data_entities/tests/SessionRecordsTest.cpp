@@ -4,6 +4,7 @@
 #include "sessions/UserSessionSnapshotProperties.h"
 
 #include "serialization/ArgList.h"
+#include "serialization/ArgMap.h"
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 
@@ -74,10 +75,16 @@ TEST_F(SessionRecordsTest, SnapshotPropertiesFromMissingKeysAndGarbage)
 {
     EXPECT_TRUE(UserSessionSnapshotProperties::fromByteArray({})
                 == UserSessionSnapshotProperties());
-    EXPECT_EQ(criticalCountStartingWith("Unexpected intValue: -1"), 1);
     EXPECT_TRUE(UserSessionSnapshotProperties::fromByteArray("\x33garbage")
                 == UserSessionSnapshotProperties());
-    EXPECT_EQ(criticalCount(), 1);
+    EXPECT_EQ(criticalCount(), 0);
+
+    ArgMap unknownClientType;
+    unknownClientType.insertInt8(1, 99);
+    EXPECT_EQ(UserSessionSnapshotProperties::fromByteArray(unknownClientType.toByteArray())
+                  .clientType(),
+              ClientType::Unknown);
+    EXPECT_EQ(criticalCountStartingWith("Unexpected intValue: 99"), 1);
 }
 
 TEST_F(SessionRecordsTest, SessionInfoText)

@@ -96,7 +96,8 @@ TEST_F(TextMessagesTest, PropertiesWithMissingOrOddKeys)
     EXPECT_EQ(read.issueType(), IssueType::Task);
     EXPECT_EQ(read.issueStatus(), IssueStatus::Backlog);
     EXPECT_TRUE(read.dateTimeDuration().isNull());
-    EXPECT_EQ(criticalCountStartingWith("Unexpected value: -1"), 3);
+    // Clients leave keys out: that is no error to log on every message.
+    EXPECT_EQ(criticalCount(), 0);
 
     logs().clear();
     ArgMap outOfRange;

@@ -84,19 +84,21 @@ struct Int64VectorKey
     }
 };
 
-// An enumeration stored as its Int8 number. The read default goes through
-// fromInt like a stored number, so a default outside the table is logged and
-// replaced by the fallback.
+// An enumeration stored as its Int8 number. A missing key (or one holding
+// another kind of value) is no error – blobs of older writers and clients
+// leave keys out – and reads silently as the enumeration's fallback; a
+// stored number outside the table goes through fromInt, which logs it and
+// gives the fallback as well.
 template<typename E> struct Int8EnumerationKey
 {
-    qint8 readDefault;
     void write(ArgMap &map, qint16 key, E value) const
     {
         map.insertInt8(key, qint8(value.toInt()));
     }
     E read(const ArgMap &map, qint16 key) const
     {
-        return E::fromInt(map.int8Value(key, readDefault));
+        qint8 number = 0;
+        return map.getInt8(key, &number) ? E::fromInt(number) : E();
     }
 };
 

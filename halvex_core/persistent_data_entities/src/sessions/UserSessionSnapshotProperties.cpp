@@ -20,11 +20,8 @@ struct RawBytesKey
 struct UserSessionSnapshotProperties::BlobKeys
 {
     using P = UserSessionSnapshotProperties;
-    // A missing client type reads as the byte 255, which fromInt logs as -1
-    // and turns into Unknown: blobs written that way exist.
-    static constexpr qint8 missingClientType = qint8(-1);
     static constexpr std::tuple fields {
-        ArgMapField {1, &P::m_clientType, Int8EnumerationKey<ClientType> {missingClientType}},
+        ArgMapField {1, &P::m_clientType, Int8EnumerationKey<ClientType> {}},
         ArgMapField {2, &P::m_clientDeviceToken, StringKey {}},
         ArgMapField {3, &P::m_voIPDeviceToken, StringKey {}},
         ArgMapField {4, &P::m_pushNotificationEncryptionKey, RawBytesKey {}},

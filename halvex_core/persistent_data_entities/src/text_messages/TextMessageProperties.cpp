@@ -8,8 +8,6 @@ namespace persistent_data_entities {
 namespace {
 
 constexpr qint16 readTimestampsKey = 3;
-// A missing enumeration key reads as the byte 255, which fromInt logs as -1.
-constexpr qint8 missingEnumerationByte = qint8(255);
 
 } // namespace
 
@@ -18,13 +16,13 @@ struct TextMessageProperties::BlobKeys
     using P = TextMessageProperties;
     static constexpr std::tuple fields {
         ArgMapField {1, &P::m_priority,
-                     Int8EnumerationKey<TextMessagePriority> {missingEnumerationByte}},
+                     Int8EnumerationKey<TextMessagePriority> {}},
         ArgMapField {2, &P::m_lastEditedUtcMillis, Int64Key {0}},
         ArgMapField {readTimestampsKey, &P::m_textMessageReadTimestamps,
                      NestedBlobKey<TextMessageReadTimestamps> {}},
-        ArgMapField {4, &P::m_issueType, Int8EnumerationKey<IssueType> {missingEnumerationByte}},
+        ArgMapField {4, &P::m_issueType, Int8EnumerationKey<IssueType> {}},
         ArgMapField {5, &P::m_issueStatus,
-                     Int8EnumerationKey<IssueStatus> {missingEnumerationByte}},
+                     Int8EnumerationKey<IssueStatus> {}},
         ArgMapField {6, &P::m_issueAssignees, Int64VectorKey {}},
         ArgMapField {7, &P::m_dateTimeDuration, NestedBlobKey<DateTimeDuration> {}},
         ArgMapField {8, &P::m_repliedToTextMessageId, Int64Key {-1}},
