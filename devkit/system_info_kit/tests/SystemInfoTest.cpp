@@ -85,6 +85,11 @@ TEST_F(SystemInfoTest, CpuSharesFromTimeDeltas)
             // 200 ticks of machine time, 50 idle; the process used 40, its main thread 10.
             {"busy", {1150, 550, 850, 60, 80, 15, 25}, 75, 20, 25},
             {"no time passed", previous, 0, 0, 0},
+            // Counters read a tick apart: the thread shows more than the process,
+            // the process more than the machine, the idle time more than all.
+            {"thread ahead of process", {1010, 500, 800, 41, 60, 12, 20}, 100, 10, 100},
+            {"process ahead of machine", {1001, 500, 801, 41, 61, 10, 20}, 0, 100, 0},
+            {"idle ahead of machine", {1002, 500, 805, 40, 60, 10, 20}, 0, 0, 0},
     };
     for (const Case &c : cases) {
         const CpuUseInfo info = cpuUseBetween(previous, c.current);

@@ -121,6 +121,19 @@ std::optional<CpuTimes> readCpuTimes()
     return times;
 }
 
+namespace {
+
+// The counters are read one after another, each rounded to a tick, so a part
+// can show a tick more than its whole: a share is kept within 0 to 100.
+double percentOf(double part, double whole)
+{
+    if (part <= 0 || whole <= 0)
+        return 0;
+    return qMin(100.0, part / whole * 100);
+}
+
+} // namespace
+
 CpuUseInfo cpuUseBetween(const CpuTimes &previous, const CpuTimes &current)
 {
     const double system = double(current.machineKernelWithIdle - previous.machineKernelWithIdle)
@@ -132,9 +145,9 @@ CpuUseInfo cpuUseBetween(const CpuTimes &previous, const CpuTimes &current)
             + double(current.threadUser - previous.threadUser);
     CpuUseInfo info;
     info.isNull = false;
-    info.totalCpuUsageInPercents = system <= 0 ? 0 : (1 - idle / system) * 100;
-    info.cpuUsageByCurrentProcessInPercents = process <= 0 ? 0 : process / system * 100;
-    info.cpuUsageByMainThreadInPercents = thread <= 0 ? 0 : thread / process * 100;
+    info.totalCpuUsageInPercents = percentOf(system - idle, system);
+    info.cpuUsageByCurrentProcessInPercents = percentOf(process, system);
+    info.cpuUsageByMainThreadInPercents = percentOf(thread, process);
     return info;
 }
 
