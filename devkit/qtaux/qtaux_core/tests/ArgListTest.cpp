@@ -329,6 +329,13 @@ TEST(ArgListTest, TextsKeepALeadingByteOrderMark)
     QStringList readTexts;
     EXPECT_TRUE(readBack.getStringList(texts.size(), &readTexts));
     EXPECT_EQ(readTexts, texts);
+
+    // The text form shows them as the readers do.
+    const QString shown = texts.join(QStringLiteral(", "));
+    EXPECT_EQ(readBack.toString(), QStringLiteral("ArgList[String[%1], String[%2], String[%3], "
+                                                  "String[%4], StringList[%5]]")
+                                           .arg(texts[0], texts[1], texts[2], texts[3], shown));
+    EXPECT_EQ(readBack.entryToString(1), QStringLiteral("String[") + bom + QLatin1Char(']'));
 }
 
 TEST(ArgListTest, RemovingEntries)
@@ -389,20 +396,36 @@ TEST(ArgListTest, TextFormsOfValues)
 
 // The text form walks checked bytes once: deep nesting costs neither copies
 // per level nor recursion, and it stays exact.
+// Appending can nest lists deeper than a reader accepts: the text form shows
+// every nested list that a reader would read, and one that it would not as
+// "ArgList[?]", without recursing either way.
 TEST(ArgListTest, TextFormOfDeepNesting)
 {
-    ArgList list;
-    list.appendInt8(1);
-    for (int i = 0; i < 3 * ArgList::maxNestingDepth; ++i) {
-        ArgList parent;
-        parent.appendArgList(list);
-        parent.appendBool(i % 2 == 0);
-        list = parent;
-    }
-    QString expected = QStringLiteral("ArgList[Int8:1]");
-    for (int i = 0; i < 3 * ArgList::maxNestingDepth; ++i)
-        expected = QStringLiteral("ArgList[%1, Bool:%2]").arg(expected, i % 2 == 0 ? "true" : "false");
-    EXPECT_EQ(list.toString(), expected);
+    const auto nested = [](int levels) {
+        ArgList list;
+        list.appendInt8(1);
+        for (int i = 0; i < levels; ++i) {
+            ArgList parent;
+            parent.appendArgList(list);
+            parent.appendBool(i % 2 == 0);
+            list = parent;
+        }
+        return list;
+    };
+    const auto textOf = [](int levels) {
+        QString text = QStringLiteral("ArgList[Int8:1]");
+        for (int i = 0; i < levels; ++i)
+            text = QStringLiteral("ArgList[%1, Bool:%2]").arg(text, i % 2 == 0 ? "true" : "false");
+        return text;
+    };
+    // Its nested list is as deep as a reader accepts.
+    const ArgList deepest = nested(ArgList::maxNestingDepth + 1);
+    EXPECT_EQ(deepest.toString(), textOf(ArgList::maxNestingDepth + 1));
+    const ArgList tooDeep = nested(ArgList::maxNestingDepth + 2);
+    EXPECT_EQ(tooDeep.toString(), QStringLiteral("ArgList[ArgList[?], Bool:false]"));
+    EXPECT_EQ(tooDeep.entryToString(0), QStringLiteral("ArgList[?]"));
+    EXPECT_EQ(nested(100 * ArgList::maxNestingDepth).toString(),
+              QStringLiteral("ArgList[ArgList[?], Bool:false]"));
 
     ArgList empties;
     empties.appendArgList(ArgList());

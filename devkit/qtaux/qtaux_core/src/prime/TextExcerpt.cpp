@@ -1,5 +1,7 @@
 #include "prime/TextExcerpt.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace {
@@ -18,6 +20,15 @@ qsizetype sliceEnd(QByteArrayView utf8, qsizetype limit)
     for (int step = 0; step < 3 && end > 1 && (quint8(utf8[end]) & 0xC0) == 0x80; ++step)
         --end;
     return end;
+}
+
+// As QString::fromUtf8 decodes, but keeping a U+FEFF at the start of the
+// text or of a slice, which fromUtf8 would drop.
+QString decodedUtf8(QByteArrayView utf8)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom
+                                                          | QStringConverter::Flag::Stateless);
+    return decoder.decode(utf8);
 }
 
 } // namespace
@@ -58,12 +69,12 @@ void TextExcerpt::appendUtf8(QByteArrayView utf8)
     // A UTF-8 text never has more UTF-16 characters than bytes: when it fits,
     // one decoding keeps it exactly as QString::fromUtf8 gives it.
     if (utf8.size() <= room()) {
-        append(QString::fromUtf8(utf8));
+        append(decodedUtf8(utf8));
         return;
     }
     while (!utf8.isEmpty()) {
         const qsizetype end = sliceEnd(utf8, std::max(room(), countingSliceBytes));
-        append(QString::fromUtf8(utf8.first(end)));
+        append(decodedUtf8(utf8.first(end)));
         utf8 = utf8.sliced(end);
     }
 }

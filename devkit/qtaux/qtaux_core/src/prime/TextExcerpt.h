@@ -27,8 +27,8 @@ public:
     void append(QStringView text);
     void append(QLatin1String text);
     void append(QChar character);
-    // Decodes as QString::fromUtf8 does, without decoding more than the
-    // excerpt keeps at once.
+    // Decodes as the texts' readers do (a leading U+FEFF stays a character),
+    // without decoding more than the excerpt keeps at once.
     void appendUtf8(QByteArrayView utf8);
 
     // The characters offered so far, kept or not.

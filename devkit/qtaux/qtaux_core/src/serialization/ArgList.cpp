@@ -5,48 +5,17 @@
 #include "serialization/LittleEndian.h"
 
 #include <QStringDecoder>
-#include <QVarLengthArray>
 
 namespace {
 
 using little_endian::readValue;
-using arg_list_layout::entryEnd;
-using arg_list_layout::isNestedList;
-
-// Checks every entry once, nested ones included, without recursion; collects
-// the offsets of the top-level entries.
-bool checkList(const char *data, qint64 size, QList<qint64> *offsets)
-{
-    // The ends of the list being checked and of the lists around it.
-    QVarLengthArray<qint64, ArgList::maxNestingDepth + 1> ends{size};
-    qint64 p = 0;
-    for (;;) {
-        while (!ends.isEmpty() && p == ends.back())
-            ends.pop_back();
-        if (ends.isEmpty())
-            return true;
-        if (ends.size() == 1)
-            offsets->append(p);
-        const qint64 next = entryEnd(data, ends.back(), p);
-        if (next < 0)
-            return false;
-        if (!isNestedList(data + p)) {
-            p = next;
-        } else if (ends.size() > ArgList::maxNestingDepth) {
-            return false;
-        } else {
-            ends.append(next);
-            p += arg_list_layout::sizedHeaderSize;
-        }
-    }
-}
 
 } // namespace
 
 bool ArgList::fromByteArray(const QByteArray &bytes, ArgList *out)
 {
     QList<qint64> offsets;
-    if (!checkList(bytes.constData(), bytes.size(), &offsets))
+    if (!arg_list_layout::checkList(bytes.constData(), bytes.size(), &offsets))
         return false;
     out->m_entryOffsets = std::move(offsets);
     out->m_data = bytes;

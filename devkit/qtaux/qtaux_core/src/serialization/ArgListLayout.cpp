@@ -1,7 +1,10 @@
 #include "serialization/ArgListLayout.h"
 
+#include "serialization/ArgList.h"
 #include "serialization/ArgType.h"
 #include "serialization/LittleEndian.h"
+
+#include <QVarLengthArray>
 
 namespace arg_list_layout {
 
@@ -101,6 +104,32 @@ qint64 entryEnd(const char *data, qint64 limit, qint64 p)
 bool isNestedList(const char *entry)
 {
     return qint8(*entry) == ArgType::ArgList;
+}
+
+bool checkList(const char *data, qint64 size, QList<qint64> *topLevelOffsets)
+{
+    // The ends of the list being checked and of the lists around it.
+    QVarLengthArray<qint64, ArgList::maxNestingDepth + 1> ends{size};
+    qint64 p = 0;
+    for (;;) {
+        while (!ends.isEmpty() && p == ends.back())
+            ends.pop_back();
+        if (ends.isEmpty())
+            return true;
+        if (ends.size() == 1 && topLevelOffsets)
+            topLevelOffsets->append(p);
+        const qint64 next = entryEnd(data, ends.back(), p);
+        if (next < 0)
+            return false;
+        if (!isNestedList(data + p)) {
+            p = next;
+        } else if (ends.size() > ArgList::maxNestingDepth) {
+            return false;
+        } else {
+            ends.append(next);
+            p += sizedHeaderSize;
+        }
+    }
 }
 
 } // namespace arg_list_layout

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QList>
 
 // Where ArgList entries end in their byte form; shared by the parser, which
 // checks every entry once, and the text form, which walks checked bytes.
@@ -16,5 +16,11 @@ constexpr qint64 sizedHeaderSize = 5;
 qint64 entryEnd(const char *data, qint64 limit, qint64 p);
 
 bool isNestedList(const char *entry);
+
+// Whether the size bytes at data are a list that parses: every entry, nested
+// ones included, checked once without recursion, nested lists at most
+// ArgList::maxNestingDepth levels deep. Collects the offsets of the top-level
+// entries into topLevelOffsets unless it is null.
+bool checkList(const char *data, qint64 size, QList<qint64> *topLevelOffsets);
 
 } // namespace arg_list_layout

@@ -234,6 +234,23 @@ void writeFlatEntry(TextExcerpt &out, const char *entry)
     }
 }
 
+// A list built by appending can nest deeper than any reader accepts. Each
+// nested list of the top level is shown as a reader would find it: one that
+// does not parse as "ArgList[?]". Those that parse can hold only lists that
+// parse, so the check stops at the top level and costs one more pass.
+bool isUnreadableNestedList(const char *entry)
+{
+    return arg_list_layout::isNestedList(entry)
+        && !arg_list_layout::checkList(entry + arg_list_layout::sizedHeaderSize,
+                                       readValue<qint32>(entry + 1), nullptr);
+}
+
+void writeUnreadableNestedList(TextExcerpt &out)
+{
+    out.append(typeName(ArgType::ArgList));
+    out.append(QLatin1String("[?]"));
+}
+
 } // namespace
 
 void writeList(TextExcerpt &out, const char *data, qint64 size, Content content)
@@ -257,6 +274,9 @@ void writeList(TextExcerpt &out, const char *data, qint64 size, Content content)
         const qint64 next = arg_list_layout::entryEnd(data, ends.back(), p);
         if (content == Content::Hidden && writeHiddenContent(out, data + p)) {
             p = next;
+        } else if (ends.size() == 1 && isUnreadableNestedList(data + p)) {
+            writeUnreadableNestedList(out);
+            p = next;
         } else if (arg_list_layout::isNestedList(data + p)) {
             out.append(open);
             ends.append(next);
@@ -271,7 +291,9 @@ void writeList(TextExcerpt &out, const char *data, qint64 size, Content content)
 
 void writeEntry(TextExcerpt &out, const char *entry)
 {
-    if (arg_list_layout::isNestedList(entry))
+    if (isUnreadableNestedList(entry))
+        writeUnreadableNestedList(out);
+    else if (arg_list_layout::isNestedList(entry))
         writeList(out, entry + arg_list_layout::sizedHeaderSize, readValue<qint32>(entry + 1));
     else
         writeFlatEntry(out, entry);
