@@ -13,7 +13,17 @@
 #include "messages/screen_sharing/NotifyScreenSharingFinishedCommand.h"
 #include "messages/screen_sharing/RemoteUserInputEvent.h"
 
+#include "engine/AttachmentEngine.h"
+#include "engine/Engine.h"
+#include "engine/TextMessageEngine.h"
+
+#include "attachments/Attachment.h"
+#include "text_messages/TextMessageProperties.h"
+
+#include <functional>
+
 using namespace client_server_protocol;
+using namespace persistent_data_entities;
 using halvex_test_client::TestClient;
 
 namespace {
@@ -51,6 +61,19 @@ protected:
         ProcessorFixture::TearDown();
     }
 
+    qint64 attachmentInTheRoom()
+    {
+        const qint64 textMessageId = m_engine->textMessageEngine()->createNewTextMessage(
+            m_aliceId, m_roomId, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
+            QStringLiteral("file"), TextMessageProperties());
+        const qint64 attachmentId = m_engine->attachmentEngine()
+                                        ->createNewAttachment(textMessageId, "a.bin", 10)
+                                        .attachmentId();
+        for (TestClient *client : clients())
+            client->messagesWithin(100);
+        return attachmentId;
+    }
+
     QList<TestClient *> clients() const
     {
         return {m_alice.get(), m_aliceElsewhere.get(), m_bob.get(), m_carol.get()};
@@ -80,15 +103,6 @@ TEST_F(RelayedMessageEndToEndTest, TypingReachesTheRoomsOtherSessionsInTheSender
     }
     EXPECT_TRUE(m_alice->expectSilence(silenceMs));
     EXPECT_TRUE(m_carol->expectSilence(silenceMs));
-}
-
-TEST_F(RelayedMessageEndToEndTest, TypingInARoomOfOthersIsDenied)
-{
-    m_carol->send(TypingStateBroadcast(m_carolId, m_roomId, true, qint64(-1)));
-    const auto error = m_carol->expectPassingOver<ServerErrorEvent>();
-    ASSERT_TRUE(error);
-    EXPECT_TRUE(error->explanation().startsWith("Permission denied")) << qPrintable(error->explanation());
-    EXPECT_TRUE(m_bob->expectSilence(silenceMs));
 }
 
 TEST_F(RelayedMessageEndToEndTest, CameraSnapshotReachesRoomMatesButNotInAnotherUsersName)
@@ -145,11 +159,49 @@ TEST_F(RelayedMessageEndToEndTest, ScreenSharingEndIsToldToTheRoomWithoutEchoToT
     EXPECT_TRUE(m_alice->expectSilence(silenceMs));
 }
 
-TEST_F(RelayedMessageEndToEndTest, ChecksumProgressOfAnUnknownAttachmentGoesNowhere)
+TEST_F(RelayedMessageEndToEndTest, ChecksumProgressReachesTheFilesRoom)
 {
-    m_alice->send(AttachmentChecksumCalculationProgressBroadcast(4711, 100));
-    EXPECT_TRUE(m_bob->expectSilence(silenceMs));
-    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Attachment not fount by attachmentId=")), 1);
+    const qint64 attachmentId = attachmentInTheRoom();
+    m_alice->send(AttachmentChecksumCalculationProgressBroadcast(attachmentId, 40));
+    for (TestClient *receiver : {m_alice.get(), m_aliceElsewhere.get(), m_bob.get()}) {
+        const auto progress = receiver->expectPassingOver<AttachmentChecksumCalculationProgressBroadcast>();
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(progress->attachmentId(), attachmentId);
+    }
+    EXPECT_TRUE(m_carol->expectSilence(silenceMs));
+}
+
+// What a relay tells a room comes from its members only: an outsider (or
+// anyone, for a file that does not exist) is refused, and the room hears
+// nothing.
+TEST_F(RelayedMessageEndToEndTest, RoomRelaysFromOutsidersAreDenied)
+{
+    const qint64 attachmentId = attachmentInTheRoom();
+    struct Case
+    {
+        const char *label;
+        TestClient *sender;
+        std::function<void(TestClient &)> send;
+    };
+    const QList<Case> cases = {
+        {"typing", m_carol.get(),
+         [this](TestClient &c) { c.send(TypingStateBroadcast(m_carolId, m_roomId, true, qint64(-1))); }},
+        {"screen sharing finished", m_carol.get(),
+         [this](TestClient &c) { c.send(NotifyScreenSharingFinishedCommand(m_roomId)); }},
+        {"checksum progress", m_carol.get(),
+         [=](TestClient &c) { c.send(AttachmentChecksumCalculationProgressBroadcast(attachmentId, 40)); }},
+        {"checksum progress of no file", m_alice.get(),
+         [](TestClient &c) { c.send(AttachmentChecksumCalculationProgressBroadcast(4711, 100)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        c.send(*c.sender);
+        const auto error = c.sender->expectPassingOver<ServerErrorEvent>();
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->explanation().startsWith("Permission denied"))
+            << qPrintable(error->explanation());
+        EXPECT_TRUE(m_bob->expectSilence(silenceMs));
+    }
 }
 
 } // namespace

@@ -97,7 +97,9 @@ QList<RequestRow> attachmentRows()
 {
     return {
 
-        relayed<AttachmentChecksumCalculationProgressBroadcast>(&allowed),
+        // Progress of a file is news for its room's members, from one of them.
+        relayed<AttachmentChecksumCalculationProgressBroadcast>(
+                downloadRule<AttachmentChecksumCalculationProgressBroadcast>),
         afterLogin<AppendAttachmentChunkRequestHandler>(uploadRule<AppendAttachmentChunkRequest>),
         afterLogin<AttachmentChunkRequestHandler>(downloadRule<AttachmentChunkRequest>),
         afterLogin<AttachmentSummaryChecksumsRequestHandler>(&allowed),

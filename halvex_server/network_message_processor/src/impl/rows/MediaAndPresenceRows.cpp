@@ -39,7 +39,7 @@ QList<RequestRow> mediaAndPresenceRows()
 {
     return {
         relayed<CameraSnapshotBroadcast>(&allowed),
-        relayed<NotifyScreenSharingFinishedCommand>(&allowed),
+        relayed<NotifyScreenSharingFinishedCommand>(roomContentRule<NotifyScreenSharingFinishedCommand>),
         relayed<SvcVideoFrameEventConfirmationCommand>(&allowed),
         relayed<RemoteUserInputEvent>(&allowed),
         afterLogin<TransmitSvcVideoFrameRequestHandler>(&allowed),
