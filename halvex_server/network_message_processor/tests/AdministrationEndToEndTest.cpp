@@ -37,6 +37,8 @@
 #include "messages/text_messages/LatestTextMessagesInRoomResponse.h"
 #include "messages/text_messages/TextMessagePagesRequest.h"
 #include "messages/text_messages/TextMessagePagesResponse.h"
+#include "messages/text_messages/TextMessagesRequest.h"
+#include "messages/text_messages/TextMessagesResponse.h"
 #include "messages/rooms/UsersToRoomsChartRequest.h"
 #include "messages/rooms/UsersToRoomsChartResponse.h"
 #include "messages/users/ImportUsersRequest.h"
@@ -117,6 +119,33 @@ protected:
                 TextMessage(id, authorId, roomId, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
                             text, {}, createdUtcMillis, createdUtcMillis));
         return id;
+    }
+
+    // alice's next answer of the type, checked to have come in one frame
+    // within the frame limit. Late events of earlier writes may come first.
+    template<typename Answer>
+    std::unique_ptr<Answer> answerInOneFrame()
+    {
+        for (int frames = 0; frames < 100; ++frames) {
+            const QByteArray payload = m_alice->nextFramePayload();
+            if (payload.isEmpty())
+                break;
+            std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(payload);
+            if (message && message->type() == Answer::messageType) {
+                EXPECT_LE(payload.size(), DataFrame::defaultMaxDataLength);
+                return std::unique_ptr<Answer>(static_cast<Answer *>(message.release()));
+            }
+        }
+        ADD_FAILURE() << "no answer";
+        return nullptr;
+    }
+
+    static QList<qint64> idsOf(const TextMessageSet &textMessages)
+    {
+        QList<qint64> ids;
+        for (const TextMessage &textMessage : textMessages)
+            ids.append(textMessage.textMessageId());
+        return ids;
     }
 
     qint64 m_rootId = 0;
@@ -413,38 +442,37 @@ TEST_F(AdministrationEndToEndTest, ChartIsNullOnlyForACurrentCopyAndPagesCutTheR
 
 // However many the client asks for, one answer fits into one frame; the
 // client takes the rest with its next request.
-TEST_F(AdministrationEndToEndTest, LatestMessagesFitIntoOneFrame)
+TEST_F(AdministrationEndToEndTest, MessageAnswersFitIntoOneFrame)
 {
     const QString bigText(400 * 1024, QLatin1Char('x'));
     QList<qint64> ids;
     for (int i = 0; i < 30; ++i)
         ids.append(post(m_aliceId, m_roomId, bigText, Clock::current().utcMillis()));
     m_alice->messagesWithin(50);
-    m_alice->send(LatestTextMessagesInRoomRequest(m_alice->nextRequestId(), m_roomId, 0, 100));
-    // Late events of the posts may still come first; the answer's own frame
-    // is the one measured.
-    const auto isAnswer = [](const std::unique_ptr<NetworkMessage> &message) {
-        return message && message->type() == NetworkMessageType::LatestTextMessagesInRoomResponse;
-    };
-    QByteArray payload;
-    std::unique_ptr<NetworkMessage> first;
-    for (int frames = 0; frames < 100 && !isAnswer(first); ++frames) {
-        payload = m_alice->nextFramePayload();
-        ASSERT_FALSE(payload.isEmpty());
-        first = NetworkMessage::createFromByteArray(payload);
-    }
-    EXPECT_LE(payload.size(), DataFrame::defaultMaxDataLength);
-    ASSERT_TRUE(isAnswer(first));
-    const auto &firstPart = static_cast<const LatestTextMessagesInRoomResponse &>(*first);
-    ASSERT_FALSE(firstPart.textMessages().isEmpty());
-    ASSERT_LT(firstPart.textMessages().size(), ids.size());
-    EXPECT_EQ(firstPart.textMessages().at(0).textMessageId(), ids.first());
 
-    const qint64 lastReceived = firstPart.textMessages().at(firstPart.textMessages().size() - 1).textMessageId();
-    m_alice->send(LatestTextMessagesInRoomRequest(m_alice->nextRequestId(), m_roomId, lastReceived, 100));
+    m_alice->send(LatestTextMessagesInRoomRequest(m_alice->nextRequestId(), m_roomId, 0, 100));
+    const auto latest = answerInOneFrame<LatestTextMessagesInRoomResponse>();
+    ASSERT_TRUE(latest);
+    const QList<qint64> first = idsOf(latest->textMessages());
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_LT(first.size(), ids.size());
+    EXPECT_EQ(first, ids.mid(0, first.size()));
+    m_alice->send(LatestTextMessagesInRoomRequest(m_alice->nextRequestId(), m_roomId, first.last(), 100));
     const auto rest = m_alice->expectPassingOver<LatestTextMessagesInRoomResponse>();
     ASSERT_TRUE(rest);
-    EXPECT_EQ(firstPart.textMessages().size() + rest->textMessages().size(), ids.size());
+    EXPECT_EQ(first + idsOf(rest->textMessages()), ids);
+
+    m_alice->send(TextMessagesRequest(m_alice->nextRequestId(), ids));
+    const auto byIds = answerInOneFrame<TextMessagesResponse>();
+    ASSERT_TRUE(byIds);
+    const QList<qint64> firstByIds = idsOf(byIds->textMessages());
+    ASSERT_FALSE(firstByIds.isEmpty());
+    ASSERT_LT(firstByIds.size(), ids.size());
+    EXPECT_EQ(firstByIds, ids.mid(0, firstByIds.size()));
+    m_alice->send(TextMessagesRequest(m_alice->nextRequestId(), ids.mid(firstByIds.size())));
+    const auto restByIds = m_alice->expectPassingOver<TextMessagesResponse>();
+    ASSERT_TRUE(restByIds);
+    EXPECT_EQ(firstByIds + idsOf(restByIds->textMessages()), ids);
 }
 
 } // namespace

@@ -29,7 +29,9 @@ TextMessagesWithAttachments TextMessagesWithAttachments::collect(
     qint64 usedBytes = 0;
     for (const TextMessage &textMessage : textMessages) {
         const AttachmentSet attachments
-                = attachmentEngine->selectAttachmentsByTextMessageId(textMessage.textMessageId());
+                = attachmentEngine
+                ? attachmentEngine->selectAttachmentsByTextMessageId(textMessage.textMessageId())
+                : AttachmentSet();
         qint64 bytes = entryOverheadBytes + TextMessageSerializer::toByteArray(textMessage).size();
         for (const Attachment &attachment : attachments)
             bytes += entryOverheadBytes + AttachmentSerializer::toByteArray(attachment).size();

@@ -18,6 +18,8 @@ struct TextMessagesWithAttachments
     // The messages in ascending id order, each with its files, while their
     // encoded size stays within the budget; the rest is left for the
     // client's next request, which starts after the last message here.
+    // Without an attachment engine the messages go alone, for answers that
+    // carry no files.
     static TextMessagesWithAttachments collect(const persistent_data_entities::TextMessageSet &textMessages,
                                                engine::AttachmentEngine *attachmentEngine,
                                                qint64 byteBudget = frameByteBudget);
