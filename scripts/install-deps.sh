@@ -14,6 +14,7 @@ packages=(
     python3 python3-websockets # the WebSocket tests' peer
     chromium # the browser test's page runner
     slapd ldap-utils # the directory tests' peer, started by each fixture
+    sgml-data # the HTML 4.01 entity files the entity table is checked against
     "$@"
 )
 

@@ -1,14 +1,22 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the foundation and entity fuzz targets and the
-frame dictionary, beside the targets (fuzz/corpus/TARGET/). The byte forms
-are built here from their definitions, so the seeds do not depend on a build.
+"""Writes the seed corpora of the foundation, entity and Markdown fuzz targets
+and the frame dictionary, beside the targets (fuzz/corpus/TARGET/). The byte
+forms are built here from their definitions, so the seeds do not depend on a
+build. The Markdown seeds are the CommonMark examples, fetched with
+`npm pack commonmark-spec@0.31.2` (skipped with a note when npm is missing).
 Usage: scripts/write-seed-corpora.py   (from anywhere; rewrites the files)"""
 import pathlib
+import shutil
 import struct
+import subprocess
+import tarfile
+import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CORE_FUZZ = ROOT / "devkit/qtaux/qtaux_core/fuzz"
 ENTITY_FUZZ = ROOT / "halvex_core/persistent_data_entities/fuzz"
+MARKDOWN_FUZZ = ROOT / "devkit/markdown_core/fuzz"
+COMMONMARK_PACKAGE = "commonmark-spec@0.31.2"
 SIGNATURE = b"XPDEVDF:"
 
 # ArgList entries: one type code, then the little-endian payload.
@@ -113,5 +121,96 @@ def main():
         '"' + "".join("\\x%02X" % b for b in header) + '"\n'
         '"\\x00\\x00\\x80\\x00"\n')
 
+def commonmark_examples():
+    """(markdown, html) of each CommonMark example, with its
+    arrows turned back into the tabs they stand for; None without npm."""
+    if shutil.which("npm") is None:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run(["npm", "pack", "--silent", COMMONMARK_PACKAGE], cwd=folder, check=True,
+                       stdout=subprocess.DEVNULL)
+        package = next(pathlib.Path(folder).glob("commonmark-spec-*.tgz"))
+        with tarfile.open(package) as archive:
+            text = archive.extractfile("package/spec.txt").read().decode("utf-8")
+    fence = "`" * 32
+    examples, current, part = [], None, 0
+    for line in text.splitlines(keepends=True):
+        if line.startswith(fence + " example"):
+            current, part = ["", ""], 0
+        elif current is not None and line.rstrip("\n") == fence:
+            examples.append(tuple(text.replace("\u2192", "\t") for text in current))
+            current = None
+        elif current is not None and line == ".\n":
+            part = 1
+        elif current is not None:
+            current[part] += line
+    return examples
+
+# Small forms of the shapes that once made Markdown renderers slow or deep;
+# the robustness test and the benchmarks grow them to megabytes.
+MARKDOWN_SHAPES = {
+    "hostile_nested_quotes.md": ">" * 2000 + " deep\n" + "".join("> " * d + "x\n" for d in range(1, 60)),
+    "hostile_stars.md": "*" * 3000 + " " + "*a " * 300 + "**b** " * 300,
+    "hostile_brackets.md": "[" * 2000 + "](" * 500 + ")" + "![" * 500 + "](x)",
+    "hostile_backticks.md": "`" * 3000 + "\n" + "``a`" * 300,
+    "hostile_code_spans.md": "".join("`c%d` [l%d](u%d) " % (i, i, i) for i in range(300)),
+    "hostile_lt_amp.md": "<" * 2000 + "&" * 2000 + "<a" * 500 + "&amp" * 500,
+    "hostile_tabs.md": "\t" * 2000 + "x\n" + "- \ta\t\n" * 200,
+    "hostile_lists.md": "".join("%d. x\n\n    y\n- z\n" % i for i in range(200)),
+    "placeholder_words.md": "MDCODESPAN0 `x` MDLINKSPAN0 [a](b) MDBACKSLASHESCAPEBACKTICK \\*\n",
+}
+
+HTML_SHAPES = {
+    "hostile_amp.html": "&" * 3000 + "&#" * 1000 + "&lt" * 1000,
+    "hostile_lt.html": "<" * 3000 + "< a" * 1000 + "<a" * 1000,
+    "references.html": "&lt;&amp;&gt;&#65;&#x42;&#X43;&euro;&apos;&lang;&AMP;&T rocks;&#0;&#x110000;",
+}
+
+MARKDOWN_DICTIONARY = [
+    "*", "**", "_", "__", "`", "``", "\\", "\\`", "\\*", "[", "](", ")", "![", "<", ">",
+    "\n", "\t", "    ", "> ", "# ", "- ", "* ", "+ ", "1. ", "---", "===", "@", "mailto:",
+    "MDCODESPAN0", "MDCODESPAN10", "MDLINKSPAN3", "MDBACKSLASHESCAPEBACKTICK",
+    "MDBACKSLASHESCAPEASTERISK", "&", "&#", "&#x", ";", "&amp;", "&lt;", "&gt;", "&nbsp;",
+    "&apos;", "&lang;", "&euro;", "<p>", "</p>", "<!--", "-->", "<?", "<!DOCTYPE",
+]
+
+def write_markdown_seeds():
+    examples = commonmark_examples()
+    if examples is None:
+        print("write-seed-corpora: npm not found, Markdown seeds left as they are")
+        return
+    corpus = MARKDOWN_FUZZ / "corpus"
+    targets = ("MarkdownBlockParserFuzzer", "MarkdownSpanParserFuzzer", "HtmlToPlainTextFuzzer")
+    for target in targets:
+        shutil.rmtree(corpus / target, ignore_errors=True)
+    for number, (markdown, html) in enumerate(examples, start=1):
+        for target in targets[:2]:
+            write(corpus / target, "commonmark_%04d.md" % number, markdown.encode())
+        write(corpus / targets[2], "commonmark_%04d.html" % number, html.encode())
+    for name, text in MARKDOWN_SHAPES.items():
+        for target in targets[:2]:
+            write(corpus / target, name, text.encode())
+    for name, text in HTML_SHAPES.items():
+        write(corpus / targets[2], name, text.encode())
+    (corpus / "README.md").write_text(
+        "# Markdown seeds\n\n"
+        "`commonmark_NNNN.md` (and `.html`, its expected HTML) are the %d examples that\n"
+        "CommonMark publishes in the npm package `%s`, in their order there, each arrow\n"
+        "turned into the tab it stands for. Copyright (C) 2014-16 John MacFarlane; licence\n"
+        "CC-BY-SA-4.0 (https://creativecommons.org/licenses/by-sa/4.0/). The other files are\n"
+        "shapes written by scripts/write-seed-corpora.py. This library's dialect differs from\n"
+        "CommonMark on purpose: the examples are inputs, their HTML is not an expectation.\n"
+        % (len(examples), COMMONMARK_PACKAGE))
+    (MARKDOWN_FUZZ / "markdown.dict").write_text(
+        "# Markers, placeholder words and references, for the Markdown and HTML fuzzers.\n"
+        + "".join('"%s"\n' % dictionary_word(word) for word in MARKDOWN_DICTIONARY))
+
+def dictionary_word(word):
+    """A word in libFuzzer's dictionary quoting: backslash and double quote
+    escaped, other characters outside printable ASCII as hexadecimal."""
+    return "".join("\\" + c if c in '\\"' else c if " " <= c <= "~" else "\\x%02X" % ord(c)
+                   for c in word)
+
 if __name__ == "__main__":
     main()
+    write_markdown_seeds()

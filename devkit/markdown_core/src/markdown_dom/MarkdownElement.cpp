@@ -1,0 +1,64 @@
+#include "markdown_dom/MarkdownElement.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// Trimmed, with every line moved four columns to the right.
+QString indented(const QString &text)
+{
+    QString result = QStringLiteral("    ") + text.trimmed();
+    return result.replace(kLineBreak, QStringLiteral("\r\n    "));
+}
+
+} // namespace
+
+MarkdownElement::MarkdownElement(Type type, MarkdownElementList children)
+    : m_type(type)
+    , m_className(classNameByType(type))
+    , m_children(std::move(children))
+{
+}
+
+MarkdownElement::~MarkdownElement() = default;
+
+QString MarkdownElement::toString() const
+{
+    QString result = m_className + u'[' + propertiesForToString();
+    if (m_children.isEmpty())
+        return result + u']';
+    QString childrenText;
+    for (qsizetype i = 0; i < m_children.size(); ++i)
+        childrenText += m_children.at(i).toString() + kLineBreak;
+    return result + kLineBreak + indented(childrenText) + QStringLiteral("\r\n]");
+}
+
+QString MarkdownElement::propertiesForToString() const
+{
+    return QString();
+}
+
+QString MarkdownElement::textToString(const QString &text) const
+{
+    if (text.isEmpty())
+        return m_className + QStringLiteral("[]");
+    return m_className + QStringLiteral("[\r\n") + indented(text) + QStringLiteral("\r\n]");
+}
+
+QString MarkdownElement::classNameByType(Type type)
+{
+    static const char *const names[] = {
+        "MarkdownDocument",           "MarkdownTextElement",       "MarkdownParagraphElement",
+        "MarkdownHeaderElement",      "MarkdownBlockquoteElement", "MarkdownListElement",
+        "MarkdownListItemElement",    "MarkdownCodeBlockElement",  "MarkdownHorizontalRuleElement",
+        "MarkdownInlineLinkElement",  "MarkdownEmphasisElement",   "MarkdownCodeElement",
+        "MarkdownInlineImageElement",
+    };
+    if (type < Document || type > InlineImage) {
+        qCritical().nospace() << "Unexpected MarkdownNode::Type; m_type=" << int(type);
+        qFatal("Unexpected MarkdownNode::Type");
+    }
+    return QString::fromLatin1(names[type]);
+}

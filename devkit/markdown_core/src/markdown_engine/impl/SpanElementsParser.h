@@ -1,0 +1,70 @@
+#pragma once
+
+#include "markdown_dom/MarkdownElementList.h"
+#include "markdown_engine/impl/SpanText.h"
+
+#include <QString>
+
+#include <memory>
+
+class MarkdownElement;
+
+namespace markdown_engine_impl {
+
+class StringReplaceTable;
+
+// Turns the inline text of a paragraph, header or list item into text runs,
+// code spans, emphasis, links, images and autolinks.
+//
+// Constructs that later steps must not cut are hidden behind placeholders in
+// the order of their precedence: escaped backticks, code spans, backslash
+// escapes, then links; emphasis is then found around them, and each
+// placeholder comes back where its construct becomes an element. Nothing
+// inside a code span is an escape, link or marker; an escaped character is
+// never a marker or bracket; a link's text is parsed again on its own. A
+// code span or escaped backtick in a link's text is parsed there; in a URL,
+// a title, an image's alternative text or an autolink it shows as typed.
+//
+// Placeholders are units no typed character can equal (SpanText), so any
+// text, placeholder-like words included, reads back as typed. Each scan runs
+// forward once over its text; the whole parse is near linear, and emphasis
+// nests at most four deep (see parseEmphasis).
+class SpanElementsParser
+{
+public:
+    static MarkdownElementList parse(const QString &text);
+
+    // The parts of a link chunk, views into it.
+    struct LinkParts
+    {
+        SpanTextView text;
+        SpanTextView url;
+        SpanTextView title;
+    };
+    // Splits "[text](url title)": false unless the chunk starts with "[",
+    // ends with ")" and holds "](". The URL runs to the first white space,
+    // the title is the rest, trimmed, without one pair of double quotes
+    // around it (single quotes and parentheses stay).
+    static bool splitLink(SpanTextView chunk, LinkParts *parts);
+    // As splitLink after a leading "!"; the text is the alternative text.
+    static bool splitImage(SpanTextView chunk, LinkParts *parts);
+
+private:
+    struct Tables;
+
+    static MarkdownElementList parseText(SpanTextView text);
+    static SpanText hideEscapedBackticks(SpanTextView text);
+    static SpanText hideCodeSpans(SpanTextView text, StringReplaceTable &codeSpans);
+    static SpanText hideBackslashEscapes(SpanTextView text);
+    static SpanText hideLinkSpans(SpanTextView text, StringReplaceTable &linkSpans);
+    static MarkdownElementList parseEmphasis(SpanTextView text, const Tables &tables);
+    static MarkdownElementList parseCodeSpans(SpanTextView text, const Tables &tables);
+    static MarkdownElementList parseLinkSpans(SpanTextView text, const Tables &tables);
+    static std::unique_ptr<MarkdownElement> linkElement(int kind, SpanTextView chunk,
+                                                        const Tables &tables);
+    static SpanText restoreEscapes(SpanTextView text);
+    static QString typedText(SpanTextView text, const Tables &tables,
+                             SpanTextView escapedBacktick = U"\\`");
+};
+
+} // namespace markdown_engine_impl
