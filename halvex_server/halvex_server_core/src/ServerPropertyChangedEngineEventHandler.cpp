@@ -18,28 +18,7 @@
 namespace halvex_server_core {
 
 using namespace client_server_protocol;
-using persistent_data_entities::DirectoryServerOptions;
 using persistent_data_entities::ServerPropertyType;
-using persistent_data_entities::ServerSslOptions;
-
-namespace {
-
-ServerSslOptions withoutPrivateKeyPassword(const ServerSslOptions &options)
-{
-    return ServerSslOptions(options.isUseCaCertificateForSsl(), options.caCertificateInPem(),
-                            options.caCertificatePrivateKey(), QString());
-}
-
-DirectoryServerOptions withoutAdminPassword(const DirectoryServerOptions &options)
-{
-    return DirectoryServerOptions(options.isDirectoryServerEnabled(), options.hostPort(),
-                                  options.isSslEnabled(), options.adminDn(), QString(),
-                                  options.baseDnForUserAuth(), options.attrNameForUserAuth(),
-                                  options.isUserSyncEnabled(), options.userSyncIntervalInMillis(),
-                                  options.fieldMapping());
-}
-
-} // namespace
 
 ServerPropertyChangedEngineEventHandler::ServerPropertyChangedEngineEventHandler(
         HalvexServer *server, QObject *parent)
@@ -65,19 +44,20 @@ void ServerPropertyChangedEngineEventHandler::handle(
                 BasicPrivateRoomPermissionsChangedEvent(properties->basicPrivateRoomPermissions()));
         break;
     case ServerPropertyType::ServerSslOptions:
-        sendToAdministrators(
-                ServerSslOptionsChangedEvent(withoutPrivateKeyPassword(properties->serverSslOptions())));
+        // Secrets never leave the server, not even to administrators.
+        sendToAdministrators(ServerSslOptionsChangedEvent(
+                properties->serverSslOptions().withSecrets(QString(), QString())));
         break;
     case ServerPropertyType::PushNotificationOptions:
         sendToAdministrators(PushNotificationOptionsChangedEvent(properties->pushNotificationOptions()));
         break;
     case ServerPropertyType::DirectoryServerOptions:
         sendToAdministrators(DirectoryServerOptionsChangedEvent(
-                withoutAdminPassword(properties->directoryServerOptions())));
+                properties->directoryServerOptions().withAdminPassword(QString())));
         break;
     case ServerPropertyType::SmtpServerOptions:
-        sendToAdministrators(
-                SmtpServerOptionsChangedEvent(event.serverProperty().toSmtpServerOptions()));
+        sendToAdministrators(SmtpServerOptionsChangedEvent(
+                event.serverProperty().toSmtpServerOptions().withPassword(QString())));
         break;
     default:
         break;

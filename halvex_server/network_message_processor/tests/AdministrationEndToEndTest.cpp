@@ -24,7 +24,14 @@
 #include "messages/server_administration/SetDirectoryServerOptionsRequest.h"
 #include "messages/server_administration/SetDirectoryServerOptionsResponse.h"
 #include "messages/server_administration/SetServerSslOptionsRequest.h"
+#include "messages/server_administration/ServerSslOptionsChangedEvent.h"
+#include "messages/server_administration/ServerSslOptionsRequest.h"
+#include "messages/server_administration/ServerSslOptionsResponse.h"
 #include "messages/server_administration/SetServerSslOptionsResponse.h"
+#include "messages/server_administration/SetSmtpServerOptionsRequest.h"
+#include "messages/server_administration/SmtpServerOptionsChangedEvent.h"
+#include "messages/server_administration/SmtpServerOptionsRequest.h"
+#include "messages/server_administration/SmtpServerOptionsResponse.h"
 #include "messages/server_administration/TestPushNotificationRequest.h"
 #include "messages/server_administration/TestPushNotificationResponse.h"
 #include "messages/sessions/LoginRequest.h"
@@ -56,6 +63,7 @@
 #include "rooms/Room.h"
 #include "server_properties/DirectoryServerOptions.h"
 #include "server_properties/ServerSslOptions.h"
+#include "server_properties/SmtpServerOptions.h"
 #include "text_messages/TextMessage.h"
 #include "user_to_room_relations/UserToRoomRelation.h"
 #include "users/User.h"
@@ -140,6 +148,16 @@ protected:
         return nullptr;
     }
 
+    template<typename T>
+    static const T *firstOf(const std::vector<std::unique_ptr<NetworkMessage>> &messages)
+    {
+        for (const std::unique_ptr<NetworkMessage> &message : messages) {
+            if (message && message->type() == T::messageType)
+                return static_cast<const T *>(message.get());
+        }
+        return nullptr;
+    }
+
     static QList<qint64> idsOf(const TextMessageSet &textMessages)
     {
         QList<qint64> ids;
@@ -177,6 +195,45 @@ TEST_F(AdministrationEndToEndTest, StoredSecretsAreNeverSentAndKeptUnlessChanged
 
     m_alice->send(DirectoryServerOptionsRequest(m_alice->nextRequestId()));
     EXPECT_TRUE(m_alice->expectPassingOver<ServerErrorEvent>());
+}
+
+// A secret that an administrator stored never comes back, in an answer or in
+// the event of its change; writing back what was read keeps the stored one.
+TEST_F(AdministrationEndToEndTest, SmtpAndTlsSecretsStayOnTheServer)
+{
+    engine::ServerPropertyEngine *properties = m_engine->serverPropertyEngine();
+    const auto sendAndCollect = [this](const NetworkMessage &request) {
+        m_root->send(request);
+        return m_root->messagesWithin(silenceMs);
+    };
+
+    const SmtpServerOptions smtp("smtp.example", 587, "mailer", "smtp-secret", "noreply@example",
+                                 "Halvex", false, false);
+    auto answers = sendAndCollect(SetSmtpServerOptionsRequest(m_root->nextRequestId(), smtp));
+    const auto *smtpChanged = firstOf<SmtpServerOptionsChangedEvent>(answers);
+    ASSERT_TRUE(smtpChanged);
+    EXPECT_EQ(smtpChanged->smtpServerOptions(), smtp.withPassword(QString()));
+    m_root->send(SmtpServerOptionsRequest(m_root->nextRequestId()));
+    const auto smtpRead = m_root->expectPassingOver<SmtpServerOptionsResponse>();
+    ASSERT_TRUE(smtpRead);
+    EXPECT_EQ(smtpRead->smtpServerOptions(), smtp.withPassword(QString()));
+    sendAndCollect(SetSmtpServerOptionsRequest(m_root->nextRequestId(), smtpRead->smtpServerOptions()));
+    EXPECT_EQ(properties->smtpServerOptions(), smtp);
+    sendAndCollect(SetSmtpServerOptionsRequest(m_root->nextRequestId(), smtp.withPassword("new")));
+    EXPECT_EQ(properties->smtpServerOptions().password(), "new");
+
+    // Unused, the certificate goes unchecked: the secrets alone are looked at.
+    const ServerSslOptions tls(false, "certificate", "private-key", "key-password");
+    answers = sendAndCollect(SetServerSslOptionsRequest(m_root->nextRequestId(), tls, true));
+    const auto *tlsChanged = firstOf<ServerSslOptionsChangedEvent>(answers);
+    ASSERT_TRUE(tlsChanged);
+    EXPECT_EQ(tlsChanged->serverSslOptions(), tls.withSecrets(QString(), QString()));
+    m_root->send(ServerSslOptionsRequest(m_root->nextRequestId()));
+    const auto tlsRead = m_root->expectPassingOver<ServerSslOptionsResponse>();
+    ASSERT_TRUE(tlsRead);
+    EXPECT_EQ(tlsRead->serverSslOptions(), tls.withSecrets(QString(), QString()));
+    sendAndCollect(SetServerSslOptionsRequest(m_root->nextRequestId(), tlsRead->serverSslOptions(), false));
+    EXPECT_EQ(properties->serverSslOptions(), tls);
 }
 
 struct TlsCase

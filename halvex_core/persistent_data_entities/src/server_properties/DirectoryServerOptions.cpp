@@ -51,6 +51,13 @@ const DirectoryServerOptions &DirectoryServerOptions::defaultOptions()
     return options;
 }
 
+DirectoryServerOptions DirectoryServerOptions::withAdminPassword(const QString &adminPassword) const
+{
+    return DirectoryServerOptions(m_isDirectoryServerEnabled, m_hostPort, m_isSslEnabled, m_adminDn,
+                                  adminPassword, m_baseDnForUserAuth, m_attrNameForUserAuth,
+                                  m_isUserSyncEnabled, m_userSyncIntervalInMillis, m_fieldMapping);
+}
+
 DirectoryServerOptions DirectoryServerOptions::fromByteArray(const QByteArray &bytes)
 {
     if (bytes.isEmpty())

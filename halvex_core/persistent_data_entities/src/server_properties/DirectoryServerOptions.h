@@ -35,6 +35,10 @@ public:
     qint64 userSyncIntervalInMillis() const { return m_userSyncIntervalInMillis; }
     const DirectoryFieldMapping &fieldMapping() const { return m_fieldMapping; }
 
+    // The same options with this administrator password: an empty one for
+    // what leaves the server, the stored one for a write that keeps it.
+    DirectoryServerOptions withAdminPassword(const QString &adminPassword) const;
+
     bool operator==(const DirectoryServerOptions &other) const = default;
 
     // The null record is the empty blob and back.

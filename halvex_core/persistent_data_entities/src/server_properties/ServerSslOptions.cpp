@@ -33,6 +33,13 @@ const ServerSslOptions &ServerSslOptions::defaultOptions()
     return options;
 }
 
+ServerSslOptions ServerSslOptions::withSecrets(const QString &caCertificatePrivateKey,
+                                               const QString &privateKeyPassword) const
+{
+    return ServerSslOptions(m_isUseCaCertificateForSsl, m_caCertificateInPem,
+                            caCertificatePrivateKey, privateKeyPassword);
+}
+
 ServerSslOptions ServerSslOptions::fromByteArray(const QByteArray &bytes)
 {
     return readArgListFields(bytes, BlobEntries::fields, &ServerSslOptions::m_isNull);

@@ -22,6 +22,11 @@ public:
     const QString &caCertificatePrivateKey() const { return m_caCertificatePrivateKey; }
     const QString &privateKeyPassword() const { return m_privateKeyPassword; }
 
+    // The same options with these secrets: empty ones for what leaves the
+    // server, the stored ones for a write that left them out.
+    ServerSslOptions withSecrets(const QString &caCertificatePrivateKey,
+                                 const QString &privateKeyPassword) const;
+
     bool operator==(const ServerSslOptions &other) const = default;
 
     static ServerSslOptions fromByteArray(const QByteArray &bytes);

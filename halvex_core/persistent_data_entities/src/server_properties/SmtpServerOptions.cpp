@@ -42,6 +42,13 @@ const SmtpServerOptions &SmtpServerOptions::defaultOptions()
     return options;
 }
 
+SmtpServerOptions SmtpServerOptions::withPassword(const QString &password) const
+{
+    return SmtpServerOptions(m_smtpServerHost, m_smtpServerPort, m_userName, password,
+                             m_senderEmail, m_senderDisplayName, m_useSmtpsProtocol,
+                             m_isUnencryptedSmtpConnectionAllowed);
+}
+
 SmtpServerOptions SmtpServerOptions::fromByteArray(const QByteArray &bytes)
 {
     return readArgListFields(bytes, BlobEntries::fields, &SmtpServerOptions::m_isNull);

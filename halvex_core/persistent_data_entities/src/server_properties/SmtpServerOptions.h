@@ -28,6 +28,10 @@ public:
     bool useSmtpsProtocol() const { return m_useSmtpsProtocol; }
     bool isUnencryptedSmtpConnectionAllowed() const { return m_isUnencryptedSmtpConnectionAllowed; }
 
+    // The same options with this password: an empty one for what leaves the
+    // server, the stored one for a write that left it out.
+    SmtpServerOptions withPassword(const QString &password) const;
+
     bool operator==(const SmtpServerOptions &other) const = default;
 
     static SmtpServerOptions fromByteArray(const QByteArray &bytes);

@@ -4,8 +4,6 @@
 
 #include "messages/server_administration/DirectoryServerOptionsRequest.h"
 
-#include "server_properties/DirectoryServerOptions.h"
-
 namespace network_message_processor_impl {
 
 // The stored directory server options without the administrator's password.
@@ -16,11 +14,6 @@ public:
     using TypedRequestHandler::TypedRequestHandler;
 
     client_server_protocol::Response *handle() override;
-
-    // The options with another administrator's password, all else kept.
-    static persistent_data_entities::DirectoryServerOptions
-    withAdminPassword(const persistent_data_entities::DirectoryServerOptions &options,
-                      const QString &adminPassword);
 };
 
 } // namespace network_message_processor_impl

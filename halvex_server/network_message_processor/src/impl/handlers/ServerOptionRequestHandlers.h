@@ -15,9 +15,21 @@
 #include "messages/server_administration/SmtpServerOptionsRequest.h"
 #include "messages/server_administration/SmtpServerOptionsResponse.h"
 
-// The options that are read and written whole, without checks and without
-// secrets held back (the SMTP password goes out as stored).
+#include "server_properties/SmtpServerOptions.h"
+
+// The options that are read and written whole, without checks; the SMTP
+// password never leaves the server.
 namespace network_message_processor_impl {
+
+struct SmtpServerOptionsSetting
+{
+    using Options = persistent_data_entities::SmtpServerOptions;
+    static Options shown(const Options &stored) { return stored.withPassword(QString()); }
+    static Options kept(const Options &sent, const Options &stored)
+    {
+        return sent.password().isEmpty() ? sent.withPassword(stored.password()) : sent;
+    }
+};
 
 using UserSelfRegistrationOptionsRequestHandler = ServerPropertyReadRequestHandler<
         client_server_protocol::UserSelfRegistrationOptionsRequest,
@@ -32,12 +44,14 @@ using SetUserSelfRegistrationOptionsRequestHandler = ServerPropertyWriteRequestH
 using SmtpServerOptionsRequestHandler
         = ServerPropertyReadRequestHandler<client_server_protocol::SmtpServerOptionsRequest,
                                            client_server_protocol::SmtpServerOptionsResponse,
-                                           &engine::ServerPropertyEngine::smtpServerOptions>;
+                                           &engine::ServerPropertyEngine::smtpServerOptions,
+                                           SmtpServerOptionsSetting>;
 using SetSmtpServerOptionsRequestHandler = ServerPropertyWriteRequestHandler<
         client_server_protocol::SetSmtpServerOptionsRequest,
         client_server_protocol::SetSmtpServerOptionsResponse,
         &engine::ServerPropertyEngine::setSmtpServerOptions,
-        &client_server_protocol::SetSmtpServerOptionsRequest::smtpServerOptions>;
+        &client_server_protocol::SetSmtpServerOptionsRequest::smtpServerOptions,
+        &engine::ServerPropertyEngine::smtpServerOptions, SmtpServerOptionsSetting>;
 
 using PushNotificationOptionsRequestHandler
         = ServerPropertyReadRequestHandler<client_server_protocol::PushNotificationOptionsRequest,

@@ -14,11 +14,9 @@ using persistent_data_entities::ServerSslOptions;
 
 client_server_protocol::Response *ServerSslOptionsRequestHandler::handle()
 {
-    const ServerSslOptions stored = engine()->serverPropertyEngine()->serverSslOptions();
     return new ServerSslOptionsResponse(
             request().requestId(),
-            ServerSslOptions(stored.isUseCaCertificateForSsl(), stored.caCertificateInPem(),
-                             stored.caCertificatePrivateKey(), QString()));
+            engine()->serverPropertyEngine()->serverSslOptions().withSecrets(QString(), QString()));
 }
 
 } // namespace network_message_processor_impl

@@ -1,11 +1,11 @@
 #include "impl/handlers/SetDirectoryServerOptionsRequestHandler.h"
 
-#include "impl/handlers/DirectoryServerOptionsRequestHandler.h"
-
 #include "messages/server_administration/SetDirectoryServerOptionsResponse.h"
 
 #include "engine/Engine.h"
 #include "engine/ServerPropertyEngine.h"
+
+#include "server_properties/DirectoryServerOptions.h"
 
 namespace network_message_processor_impl {
 
@@ -18,8 +18,7 @@ client_server_protocol::Response *SetDirectoryServerOptionsRequestHandler::handl
     const QString adminPassword = request().changeAdminPassword()
             ? sent.adminPassword()
             : properties->directoryServerOptions().adminPassword();
-    properties->setDirectoryServerOptions(
-            DirectoryServerOptionsRequestHandler::withAdminPassword(sent, adminPassword));
+    properties->setDirectoryServerOptions(sent.withAdminPassword(adminPassword));
     return new SetDirectoryServerOptionsResponse(request().requestId(), ResponseError());
 }
 

@@ -20,7 +20,7 @@ using persistent_data_entities::ServerSslOptions;
 namespace {
 
 // Empty when the certificate can serve; otherwise why not.
-QString certificateProblem(const ServerSslOptions &sent, const QString &password)
+QString certificateProblem(const ServerSslOptions &sent)
 {
     if (sent.caCertificateInPem().isEmpty())
         return QStringLiteral("SSL Certificate is empty");
@@ -29,7 +29,7 @@ QString certificateProblem(const ServerSslOptions &sent, const QString &password
     QStringList errors;
     const SslCertificate certificate = SslCertificate::fromPem(
             sent.caCertificateInPem().toUtf8(), sent.caCertificatePrivateKey().toUtf8(),
-            password.toUtf8(), &errors);
+            sent.privateKeyPassword().toUtf8(), &errors);
     if (certificate.isNull())
         return errors.join(QStringLiteral("; "));
     return QString();
@@ -44,18 +44,22 @@ client_server_protocol::Response *SetServerSslOptionsRequestHandler::handle()
                 request().requestId(),
                 ResponseError(QStringLiteral("Setting SSL options on a cloud server doesn't make sense")));
     engine::ServerPropertyEngine *properties = engine()->serverPropertyEngine();
-    const ServerSslOptions &sent = request().serverSslOptions();
+    const ServerSslOptions stored = properties->serverSslOptions();
+    // Administrators never see the key: what they write back without one
+    // keeps the stored key.
+    const QString privateKey = request().serverSslOptions().caCertificatePrivateKey().isEmpty()
+            ? stored.caCertificatePrivateKey()
+            : request().serverSslOptions().caCertificatePrivateKey();
     const QString password = request().changePrivateKeyPassword()
-            ? sent.privateKeyPassword()
-            : properties->serverSslOptions().privateKeyPassword();
+            ? request().serverSslOptions().privateKeyPassword()
+            : stored.privateKeyPassword();
+    const ServerSslOptions sent = request().serverSslOptions().withSecrets(privateKey, password);
     if (sent.isUseCaCertificateForSsl()) {
-        const QString problem = certificateProblem(sent, password);
+        const QString problem = certificateProblem(sent);
         if (!problem.isEmpty())
             return new SetServerSslOptionsResponse(request().requestId(), ResponseError(problem));
     }
-    properties->setServerSslOptions(ServerSslOptions(sent.isUseCaCertificateForSsl(),
-                                                     sent.caCertificateInPem(),
-                                                     sent.caCertificatePrivateKey(), password));
+    properties->setServerSslOptions(sent);
     return new SetServerSslOptionsResponse(request().requestId(), ResponseError());
 }
 
