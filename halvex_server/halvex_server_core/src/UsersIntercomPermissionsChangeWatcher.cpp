@@ -8,6 +8,7 @@
 #include "engine/EngineEvent.h"
 #include "engine/ServerPropertyChangedEngineEvent.h"
 #include "engine/UserToRoomRelationCreatedEngineEvent.h"
+#include "engine/UserToRoomRelationDeletedEngineEvent.h"
 #include "engine/UserToRoomRelationUpdatedEngineEvent.h"
 #include "permission_watchers/IntercomSummaryFilter.h"
 
@@ -61,6 +62,11 @@ void UsersIntercomPermissionsChangeWatcher::onEngineEvent(const engine::EngineEv
     case EngineEventType::UserToRoomRelationUpdated:
         refilterUserIntercomSummaries(pool->userSessionsByUserId(
                 static_cast<const engine::UserToRoomRelationUpdatedEngineEvent &>(event).userId()));
+        break;
+    // A member who left or was removed no longer talks or listens there.
+    case EngineEventType::UserToRoomRelationDeleted:
+        refilterUserIntercomSummaries(pool->userSessionsByUserId(
+                static_cast<const engine::UserToRoomRelationDeletedEngineEvent &>(event).userId()));
         break;
     case EngineEventType::ServerPropertyChanged: {
         const auto &changed = static_cast<const engine::ServerPropertyChangedEngineEvent &>(event);

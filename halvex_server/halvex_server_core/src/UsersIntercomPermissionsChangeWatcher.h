@@ -13,7 +13,7 @@ class HalvexServer;
 class UserSession;
 
 // A session's intercom summary was filtered by the user's permissions when
-// the client set it. When the user joins a room, a membership changes or a
+// the client set it. When the user joins or leaves a room, a membership changes or a
 // basic room permission of the intercom changes, the stored summaries are
 // filtered again, so that talking stops as soon as it is no longer allowed.
 // Needs the server's engine.

@@ -7,6 +7,7 @@
 #include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
 #include "engine/UserSessionSnapshotEngine.h"
+#include "engine/UserToRoomRelationEngine.h"
 #include "messages/connection/ServerErrorEvent.h"
 #include "messages/connection/UdpCryptKeyChangedEvent.h"
 #include "OutgoingMessageGate.h"
@@ -162,6 +163,21 @@ TEST_F(ServerOverEngineTest, OnlyIntercomPermissionChangesRefilterSummaries)
     m_engine->serverPropertyEngine()->setBasicPublicRoomPermissions(roomPermissionsWithDenied(14));
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(session->userIntercomSummary().peersToReceiveAudioFrom().roomIds().isEmpty());
+}
+
+// A member who leaves a room stops talking and listening there at once,
+// before his client says so.
+TEST_F(ServerOverEngineTest, LeavingARoomRefiltersTheSummary)
+{
+    UserSession *session = createSession(1, ClientType::Windows);
+    session->setUserIntercomSummary(UserIntercomSummary(1, IntercomPeers({5}), IntercomPeers({5}), {}, {}));
+    int changes = 0;
+    QObject::connect(pool(), &UserSessionPool::userSessionUserIntercomSummaryChanged,
+                     [&changes] { ++changes; });
+    m_engine->userToRoomRelationEngine()->deleteUserToRoomRelation(1, 5);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(session->userIntercomSummary().peersToReceiveAudioFrom().roomIds().isEmpty());
+    EXPECT_TRUE(session->userIntercomSummary().peersToStreamAudioTo().roomIds().isEmpty());
 }
 
 TEST_F(ServerOverEngineTest, DeniedPasswordChangeClearsEveryForcedChange)

@@ -317,6 +317,27 @@ TEST_F(UdpRelayTest, MembershipChangesReachTheRelay)
     talker.sendFrame("after", m_port);
     ASSERT_TRUE(catchUp());
     EXPECT_EQ(listener.takeEvents().size(), 1);
+
+    // Removed from the room, the talker is heard there no more, even while
+    // his summary still names it.
+    setMembers({{2, 5}});
+    talker.sendFrame("removed", m_port);
+    ASSERT_TRUE(catchUp());
+    EXPECT_TRUE(listener.takeEvents().isEmpty());
+}
+
+// A listener hears a talker only in a room that both belong to and where he
+// listens: sharing another room, or listening in a room the talker names but
+// has no part in, is not enough.
+TEST_F(UdpRelayTest, OnlyARoomOfBothWhereTheListenerListensCarriesTheVoice)
+{
+    UdpTestPeer &talker = addPeer(1, {}, {5, 7});
+    UdpTestPeer &listensInTheOtherRoom = addPeer(2, {7}, {});
+    setMembers({{1, 5}, {2, 5}, {2, 7}});
+    ASSERT_TRUE(registerAll());
+    talker.sendFrame("frame", m_port);
+    ASSERT_TRUE(catchUp());
+    EXPECT_TRUE(listensInTheOtherRoom.takeEvents().isEmpty());
 }
 
 TEST_F(UdpRelayTest, PortIsBoundExclusively)

@@ -5,19 +5,8 @@
 
 #include <QSet>
 
-#include <algorithm>
 
 namespace udp_datagram_processor_impl {
-
-namespace {
-
-bool containsAny(const QList<qint64> &list, const QList<qint64> &values)
-{
-    return std::any_of(list.cbegin(), list.cend(),
-                       [&values](qint64 value) { return values.contains(value); });
-}
-
-} // namespace
 
 UdpDatagramDispatcher::UdpDatagramDispatcher(UdpConnectionPool *udpConnectionPool,
                                              QObject *parent)
@@ -32,39 +21,29 @@ void UdpDatagramDispatcher::setUserToRoomRelations(
     m_roomIdToUserIds = relations.roomIdToUserIds();
 }
 
+// A talk room counts only while the talker is its member: a summary that
+// still names a room he has left (or was removed from) reaches nobody
+// there. In each room, its members' sessions that listen in it hear him.
 QList<UdpConnection *> UdpDatagramDispatcher::recipientsOf(UdpConnection *sender) const
 {
-    const QList<qint64> &talkRoomIds = sender->userIntercomSummary().peersToStreamAudioTo().roomIds();
     QList<UdpConnection *> recipients;
-    for (UdpConnection *candidate : candidatesOf(talkRoomIds)) {
-        if (!containsAny(candidate->userIntercomSummary().peersToReceiveAudioFrom().roomIds(),
-                         talkRoomIds))
-            continue;
-        if (candidate == sender && !sender->isVoiceEchoEnabled())
-            continue;
-        recipients.append(candidate);
-    }
-    return recipients;
-}
-
-QList<UdpConnection *> UdpDatagramDispatcher::candidatesOf(const QList<qint64> &roomIds) const
-{
-    QList<UdpConnection *> candidates;
     QSet<UdpConnection *> taken;
-    for (qint64 roomId : roomIds) {
+    for (qint64 roomId : sender->userIntercomSummary().peersToStreamAudioTo().roomIds()) {
         const auto members = m_roomIdToUserIds.constFind(roomId);
-        if (members == m_roomIdToUserIds.cend())
+        if (members == m_roomIdToUserIds.cend() || !members->contains(sender->userId()))
             continue;
         for (qint64 userId : *members) {
-            for (UdpConnection *connection : m_udpConnectionPool->udpConnectionsByUserId(userId)) {
-                if (!taken.contains(connection)) {
-                    taken.insert(connection);
-                    candidates.append(connection);
-                }
+            for (UdpConnection *candidate : m_udpConnectionPool->udpConnectionsByUserId(userId)) {
+                if (taken.contains(candidate)
+                    || !candidate->userIntercomSummary().peersToReceiveAudioFrom().roomIds().contains(roomId)
+                    || (candidate == sender && !sender->isVoiceEchoEnabled()))
+                    continue;
+                taken.insert(candidate);
+                recipients.append(candidate);
             }
         }
     }
-    return candidates;
+    return recipients;
 }
 
 } // namespace udp_datagram_processor_impl

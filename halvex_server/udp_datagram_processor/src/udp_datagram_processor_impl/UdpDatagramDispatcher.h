@@ -11,9 +11,9 @@ namespace udp_datagram_processor_impl {
 class UdpConnection;
 class UdpConnectionPool;
 
-// Who hears a talker: every session of every member of a room the talker
-// talks to that listens in one of those rooms; the talker itself only with
-// voice echo on. Relay thread only.
+// Who hears a talker: in each room that the talker talks to and is a member
+// of, every session of its members that listens in that room; the talker
+// itself only with voice echo on. Relay thread only.
 class UdpDatagramDispatcher : public QObject
 {
     Q_OBJECT
@@ -26,8 +26,6 @@ public:
     QList<UdpConnection *> recipientsOf(UdpConnection *sender) const;
 
 private:
-    QList<UdpConnection *> candidatesOf(const QList<qint64> &roomIds) const;
-
     UdpConnectionPool *m_udpConnectionPool;
     QMap<qint64, QList<qint64>> m_roomIdToUserIds;
 };
