@@ -29,6 +29,25 @@ constexpr SpanTextView kSyntax = U"\\`*_[<";
 
 constexpr char32_t kEscapedBacktick = Placeholder::make(Placeholder::EscapedBacktick, 0);
 
+// The text with each backslash that stands before one of the escapable
+// characters replaced, together with that character, by replacement(it).
+template<typename Replacement>
+SpanText replaceEscapes(SpanTextView text, SpanTextView escapable, Replacement replacement)
+{
+    SpanText result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\\' && i + 1 < text.size()
+            && escapable.find(text[i + 1]) != SpanTextView::npos) {
+            result += replacement(text[i + 1]);
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 struct SpanElementsParser::Tables
@@ -62,17 +81,7 @@ MarkdownElementList SpanElementsParser::parseText(SpanTextView text)
 
 SpanText SpanElementsParser::hideEscapedBackticks(SpanTextView text)
 {
-    SpanText result;
-    result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\\' && i + 1 < text.size() && text[i + 1] == U'`') {
-            result += kEscapedBacktick;
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
+    return replaceEscapes(text, U"`", [](char32_t) { return kEscapedBacktick; });
 }
 
 SpanText SpanElementsParser::hideCodeSpans(SpanTextView text, StringReplaceTable &codeSpans)
@@ -91,18 +100,9 @@ SpanText SpanElementsParser::hideCodeSpans(SpanTextView text, StringReplaceTable
 
 SpanText SpanElementsParser::hideBackslashEscapes(SpanTextView text)
 {
-    SpanText result;
-    result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\\' && i + 1 < text.size()
-            && kEscapable.find(text[i + 1]) != SpanTextView::npos) {
-            result += Placeholder::make(Placeholder::Escape, quint32(text[i + 1]));
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
+    return replaceEscapes(text, kEscapable, [](char32_t escaped) {
+        return Placeholder::make(Placeholder::Escape, quint32(escaped));
+    });
 }
 
 SpanText SpanElementsParser::hideLinkSpans(SpanTextView text, StringReplaceTable &linkSpans)
