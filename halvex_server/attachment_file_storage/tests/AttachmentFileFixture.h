@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attachment_file_storage/AttachmentDiskSpace.h"
 #include "attachment_file_storage/AttachmentFileServer.h"
 #include "attachment_file_storage/AttachmentFileStorage.h"
 
@@ -89,6 +90,7 @@ protected:
 
     void TearDown() override
     {
+        attachment_file_storage::AttachmentDiskSpace::setVolumeReader({});
         m_server.reset();
         m_engine.reset();
         LogCapturingTest::TearDown();

@@ -149,6 +149,30 @@ TEST_F(AttachmentFileStorageTest, AnIdleFileIsClosedAndTheNextChunkGoesOnAtItsSi
     EXPECT_EQ(fileContent(1), QByteArrayLiteral("01234"));
 }
 
+// The reserve is 5 % of the volume, at most 1 GiB; a chunk that would eat
+// into it is refused without a byte written, and the upload goes on from the
+// same offset once there is room.
+TEST_F(AttachmentFileStorageTest, ChunksStopAtTheDiskReserveAndGoOnWhenThereIsRoom)
+{
+    using attachment_file_storage::AttachmentDiskSpace;
+    constexpr qint64 gib = qint64(1) << 30;
+    EXPECT_EQ(AttachmentDiskSpace::reserveFor(10 * gib), gib / 2);
+    EXPECT_EQ(AttachmentDiskSpace::reserveFor(100 * gib), gib);
+
+    qint64 available = gib + 6;
+    AttachmentDiskSpace::setVolumeReader([&available](const QString &) {
+        return AttachmentDiskSpace::Volume {available, 100 * gib};
+    });
+    EXPECT_EQ(files()->appendAttachmentFileChunk(1, 0, content.left(6), 10), E::Ok);
+    available = gib + 3;
+    EXPECT_EQ(files()->appendAttachmentFileChunk(1, 6, content.mid(6), 10), E::FileWriteError);
+    EXPECT_EQ(fileContent(1), content.left(6));
+    EXPECT_EQ(state(1), AttachmentState::UploadFromClientToServerInProgress);
+    available = gib + 4;
+    EXPECT_EQ(files()->appendAttachmentFileChunk(1, 6, content.mid(6), 10), E::Ok);
+    EXPECT_EQ(fileContent(1), content);
+}
+
 TEST_F(AttachmentFileStorageTest, AnUploadGoesOnAfterARestartFromTheSizeOnDisk)
 {
     EXPECT_EQ(files()->appendAttachmentFileChunk(1, 0, content.left(6), 10), E::Ok);

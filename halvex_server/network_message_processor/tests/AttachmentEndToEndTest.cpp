@@ -3,6 +3,8 @@
 #include "impl/handlers/MoveAttachmentToAnotherTextMessageRequestHandler.h"
 #include "impl/handlers/UpdateAttachmentStateRequestHandler.h"
 
+#include "attachment_file_storage/AttachmentDiskSpace.h"
+
 #include "messages/attachments/AppendAttachmentChunkRequest.h"
 #include "messages/attachments/AppendAttachmentChunkResponse.h"
 #include "messages/attachments/AttachmentChunkRequest.h"
@@ -303,6 +305,33 @@ TEST_F(AttachmentEndToEndTest, AttachingTargetsTheMessageThatThePermissionWasJud
                                               "x.bin", 5));
         EXPECT_TRUE(refusalOf(*m_carol).startsWith("Permission denied"));
     }
+}
+
+// A file larger than the disk can take beside its reserve is refused before
+// anything is created.
+TEST_F(AttachmentEndToEndTest, AFileTheDiskCannotTakeIsRefused)
+{
+    using attachment_file_storage::AttachmentDiskSpace;
+    constexpr qint64 gib = qint64(1) << 30;
+    struct RestoredVolumeReader
+    {
+        ~RestoredVolumeReader() { AttachmentDiskSpace::setVolumeReader({}); }
+    } restored;
+    AttachmentDiskSpace::setVolumeReader(
+            [](const QString &) { return AttachmentDiskSpace::Volume {gib + 1000, 100 * gib}; });
+    const qint64 textMessageId = postAs(m_aliceId, m_roomId, QStringLiteral("files"));
+
+    const auto refused = ask<CreateAttachmentResponse, CreateAttachmentRequest>(
+            *m_alice, m_roomId, qint64(-1), QStringLiteral("big.bin"), qint64(1001));
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->attachment().isNull());
+    EXPECT_EQ(errorOf(refused.get()), "Not enough disk space on the server for a file of 1001 bytes");
+    EXPECT_TRUE(m_engine->attachmentEngine()->selectAttachmentsByTextMessageId(textMessageId).isEmpty());
+
+    const auto fits = ask<CreateAttachmentResponse, CreateAttachmentRequest>(
+            *m_alice, m_roomId, qint64(-1), QStringLiteral("small.bin"), qint64(1000));
+    ASSERT_TRUE(fits);
+    EXPECT_FALSE(fits->attachment().isNull()) << qPrintable(errorOf(fits.get()));
 }
 
 TEST_F(AttachmentEndToEndTest, ThumbnailsAreKeptBesideTheFileForMembersOnly)

@@ -54,8 +54,12 @@ AppendAttachmentChunkError AttachmentFile::writeChunk(qint64 offset, const QByte
 {
     if (!m_file.seek(offset) || m_file.pos() != offset)
         return AppendAttachmentChunkError::FileWriteError;
-    if (m_file.write(chunk) < chunk.size() || !m_file.flush())
+    if (m_file.write(chunk) < chunk.size() || !m_file.flush()) {
+        // A chunk written in part (the disk filled up) is taken back, so
+        // that the upload goes on from where it was.
+        m_file.resize(offset);
         return AppendAttachmentChunkError::FileWriteError;
+    }
     return AppendAttachmentChunkError::Ok;
 }
 

@@ -1,5 +1,6 @@
 #include "attachment_file_storage_impl/AttachmentFileStorageImpl.h"
 
+#include "attachment_file_storage/AttachmentDiskSpace.h"
 #include "attachment_file_storage/AttachmentFileServer.h"
 #include "attachment_file_storage_impl/AttachmentFile.h"
 #include "attachment_file_storage_impl/AttachmentFilePool.h"
@@ -7,10 +8,12 @@
 
 #include "misc/FileUtil.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+using attachment_file_storage::AttachmentDiskSpace;
 using attachment_file_storage::AttachmentFileServer;
 
 namespace attachment_file_storage_impl {
@@ -88,6 +91,13 @@ AttachmentFileStorageImpl::appendAttachmentFileChunk(qint64 attachmentId, qint64
 {
     if (!ensureDirExists(folderOf(attachmentFilePathName(attachmentId))))
         return AppendAttachmentChunkError::FileWriteError;
+    // Refused before a byte is written: the file stays as it was, and the
+    // client can go on from its size once there is room.
+    if (!AttachmentDiskSpace::hasRoomFor(m_server->attachmentsDirPath(), chunk.size())) {
+        qWarning() << "No room on the attachments' volume for a chunk of" << chunk.size()
+                   << "bytes of attachment" << attachmentId;
+        return AppendAttachmentChunkError::FileWriteError;
+    }
     return m_attachmentFilePool->attachmentFile(attachmentId)
         ->appendChunk(offset, chunk, totalFileSize);
 }

@@ -1,6 +1,10 @@
 #include "impl/handlers/CreateAttachmentRequestHandler.h"
 
+#include "HalvexServer.h"
+
 #include "messages/attachments/CreateAttachmentResponse.h"
+
+#include "attachment_file_storage/AttachmentDiskSpace.h"
 
 #include "engine/AttachmentEngine.h"
 #include "engine/Engine.h"
@@ -14,6 +18,7 @@
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
+using attachment_file_storage::AttachmentDiskSpace;
 using persistent_data_entities::Attachment;
 using persistent_data_entities::TextMessage;
 
@@ -30,6 +35,12 @@ TextMessage CreateAttachmentRequestHandler::targetTextMessage(engine::Engine *en
 // The null attachment in the answer is the failure.
 Response *CreateAttachmentRequestHandler::handle()
 {
+    if (!AttachmentDiskSpace::hasRoomFor(server()->settings().attachmentsDirPath(),
+                                         request().fileSize()))
+        return new CreateAttachmentResponse(
+                request().requestId(),
+                ResponseError(QStringLiteral("Not enough disk space on the server for a file of %1 bytes")
+                                      .arg(request().fileSize())));
     TextMessage textMessage = targetTextMessage(engine(), request(), userId());
     if (textMessage.isNull()) {
         qCritical() << "Attempt to create attachments for non-existent TextMessage.";
