@@ -47,18 +47,22 @@ QString MarkdownElement::textToString(const QString &text) const
     return m_className + QStringLiteral("[\r\n") + indented(text) + QStringLiteral("\r\n]");
 }
 
+// Shared texts: an element's name costs no allocation, and a document may
+// hold hundreds of thousands of elements.
 QString MarkdownElement::classNameByType(Type type)
 {
-    static const char *const names[] = {
-        "MarkdownDocument",           "MarkdownTextElement",       "MarkdownParagraphElement",
-        "MarkdownHeaderElement",      "MarkdownBlockquoteElement", "MarkdownListElement",
-        "MarkdownListItemElement",    "MarkdownCodeBlockElement",  "MarkdownHorizontalRuleElement",
-        "MarkdownInlineLinkElement",  "MarkdownEmphasisElement",   "MarkdownCodeElement",
-        "MarkdownInlineImageElement",
+    static const QString names[] = {
+        QStringLiteral("MarkdownDocument"),          QStringLiteral("MarkdownTextElement"),
+        QStringLiteral("MarkdownParagraphElement"),  QStringLiteral("MarkdownHeaderElement"),
+        QStringLiteral("MarkdownBlockquoteElement"), QStringLiteral("MarkdownListElement"),
+        QStringLiteral("MarkdownListItemElement"),   QStringLiteral("MarkdownCodeBlockElement"),
+        QStringLiteral("MarkdownHorizontalRuleElement"), QStringLiteral("MarkdownInlineLinkElement"),
+        QStringLiteral("MarkdownEmphasisElement"),   QStringLiteral("MarkdownCodeElement"),
+        QStringLiteral("MarkdownInlineImageElement"),
     };
     if (type < Document || type > InlineImage) {
         qCritical().nospace() << "Unexpected MarkdownNode::Type; m_type=" << int(type);
         qFatal("Unexpected MarkdownNode::Type");
     }
-    return QString::fromLatin1(names[type]);
+    return names[type];
 }
