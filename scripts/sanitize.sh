@@ -16,11 +16,11 @@ jobs=${HALVEX_JOBS:-$(nproc)}
 # child of the crash report test, sha*sum, the server program itself, a
 # short-lived process whose pid is left in a stale lock file, curl, the
 # WebSocket peer and Chromium against the HTTP side, slapd and openssl for
-# the directory client).
+# the directory client and the server's directory login and synchronisation).
 tsan_excluded='*DeathTest*:*CrashReportEndToEnd*:SslCertificateTest.*:AesCryptTest.*Openssl*:FileHashCalculatorTest.*Sha*sum*:TcpListenerTest.*'
 tsan_excluded+=':FileHashCalculatorTest.RestartRulesAndInterruption:ProgramTest.*:ServerInstanceTest.LockLeftByAProcessThatNoLongerRunsDoesNotBlock'
 tsan_excluded+=':CurlTest.*:WebApi*:ShareFilesTest.*:AttachmentDownloadTest.*:WebSocketEventsTest.*:BrowserTest.*'
-tsan_excluded+=':*LdapClientSlapdTest.*:LdapClientTlsTrustTest.*'
+tsan_excluded+=':*LdapClientSlapdTest.*:LdapClientTlsTrustTest.*:DirectoryEndToEndTest.*'
 
 ./scripts/install-deps.sh clang libclang-rt-14-dev
 

@@ -2,6 +2,7 @@
 
 #include "CallManager.h"
 #include "CanUsersChangePasswordChangeWatcher.h"
+#include "DirectoryServerSynchronizer.h"
 #include "EngineEventHandler.h"
 #include "HalvexServerHealthProbe.h"
 #include "IntercomSummaryManager.h"
@@ -71,6 +72,7 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, const EngineAda
     adapters.tlsOptionsSource->setParent(this);
     m_engineEventHandler = new EngineEventHandler(this);
     holdMessagesUntilCommitted();
+    new DirectoryServerSynchronizer(adapters.engine, this);
 }
 
 // One transaction per event-loop turn, committed when the turn ends: a

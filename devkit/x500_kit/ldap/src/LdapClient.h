@@ -65,10 +65,22 @@ public:
         = 0;
     virtual State state() const = 0;
 
+    // The most one search may hold: its entries' DNs, attribute names and
+    // values, each counted with a fixed allowance for its bookkeeping. A
+    // search whose entries pass it drops them, logs a critical line and ends
+    // Failed, even if its Done still comes; the client stays as it was.
+    // Applies to searches started afterwards.
+    static constexpr qint64 kDefaultSearchResultsByteLimit = 512LL * 1024 * 1024;
+    void setSearchResultsByteLimit(qint64 bytes) { m_searchResultsByteLimit = bytes; }
+    qint64 searchResultsByteLimit() const { return m_searchResultsByteLimit; }
+
 signals:
     // After every change of state, once.
     void stateChanged();
 
 protected:
     explicit LdapClient(QObject *parent) : QObject(parent) {}
+
+private:
+    qint64 m_searchResultsByteLimit = kDefaultSearchResultsByteLimit;
 };

@@ -10,7 +10,10 @@ class LdapClient;
 
 // The outcome of one search: InProgress until the SearchResultDone arrives
 // (Finished) or the client drops to Disconnected, BindFailed or Error while
-// waiting (Failed). A Failed search becomes Finished if its Done still comes.
+// waiting (Failed). A Failed search becomes Finished if its Done still comes,
+// unless it failed for bringing more than the client's search results byte
+// limit (LdapClient::setSearchResultsByteLimit): that one stays Failed and
+// empty.
 class LdapSearchResults : public QObject
 {
     Q_OBJECT

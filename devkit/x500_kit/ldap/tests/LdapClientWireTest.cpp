@@ -311,4 +311,53 @@ TEST_F(LdapClientWireTest, AddAndModifyRefuseAttributesWithoutValues)
     EXPECT_EQ(m_peer.received().mid(sent).toHex(), hex("3009 020102 4a04636e3d61").toHex());
 }
 
+struct HeldBytesCase
+{
+    const char *name;
+    QByteArray entries;
+    LdapSearchResults::State state;
+};
+
+// The limit counts what holding the entries costs, tiny values included;
+// a search over it stays Failed and empty when its Done comes after all.
+TEST_F(LdapClientWireTest, ASearchOverItsByteLimitFailsAndHoldsNothing)
+{
+    const QByteArray kilobyte(1000, 'x');
+    const QByteArray threeKilobytes
+        = ldapEntryResponse(2, "uid=a,dc=x", "photo", {kilobyte, kilobyte, kilobyte});
+    const QList<HeldBytesCase> cases = {
+        {"three kilobytes", threeKilobytes, LdapSearchResults::Finished},
+        {"five kilobytes in two entries",
+         threeKilobytes + ldapEntryResponse(2, "uid=b,dc=x", "photo", {kilobyte, kilobyte}),
+         LdapSearchResults::Failed},
+        {"a hundred empty values",
+         ldapEntryResponse(2, "uid=a,dc=x", "uid", QList<QByteArray>(100)),
+         LdapSearchResults::Failed},
+    };
+    for (const HeldBytesCase &c : cases) {
+        resetClient();
+        m_client->setSearchResultsByteLimit(4000);
+        FakeDirectoryPeer peer;
+        m_client->connect("127.0.0.1", peer.port(), false);
+        ASSERT_TRUE(peer.waitForClient()) << c.name;
+        ASSERT_TRUE(waitUntil([this] { return m_client->state() == LdapClient::Connected; }));
+        m_client->bind("cn=a", "pw");
+        peer.send(ldapResultResponse(1, kBindResponse, 0));
+        ASSERT_TRUE(waitUntil([this] { return m_client->state() == LdapClient::Bound; }));
+        const auto *results = m_client->search(everyone());
+        const auto *next = m_client->search(everyone());
+        peer.send(c.entries + ldapResultResponse(2, kSearchResultDone, 0)
+                  + ldapResultResponse(3, kSearchResultDone, 0));
+        // The next search's Done comes after the first one's.
+        ASSERT_TRUE(waitUntil([&] { return next->state() == LdapSearchResults::Finished; }))
+            << c.name;
+        EXPECT_EQ(results->state(), c.state) << c.name;
+        EXPECT_EQ(results->entries().isEmpty(), c.state == LdapSearchResults::Failed) << c.name;
+        EXPECT_EQ(m_client->state(), LdapClient::Bound) << c.name;
+    }
+    EXPECT_EQ(criticalCountStartingWith("LDAP search results over 4000 bytes, search dropped, "
+                                        "base DN: dc=x"),
+              2);
+}
+
 } // namespace

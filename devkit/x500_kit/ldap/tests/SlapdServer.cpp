@@ -187,7 +187,7 @@ TLSCertificateFile %1/server.pem
 TLSCertificateKeyFile %1/server.key
 %2
 database mdb
-maxsize 268435456
+maxsize 1073741824
 suffix "dc=example,dc=org"
 rootdn "cn=admin,dc=example,dc=org"
 rootpw adminpw
@@ -206,13 +206,14 @@ access to * by * read
     return true;
 }
 
-bool SlapdServer::seed()
+bool SlapdServer::seed(const Options &options)
 {
     const QString ldifPath = m_dir.path() + QStringLiteral("/seed.ldif");
     QFile ldif(ldifPath);
     if (!ldif.open(QIODevice::WriteOnly))
         return false;
     ldif.write(seedLdif().toUtf8());
+    ldif.write(options.extraLdif);
     ldif.close();
     return run("slapadd", {"-q", "-f", m_dir.path() + "/slapd.conf", "-l", ldifPath});
 }
@@ -234,7 +235,7 @@ bool SlapdServer::waitForListeners()
 
 bool SlapdServer::start(const Options &options)
 {
-    if (!m_dir.isValid() || !makeCertificates() || !writeConfiguration(options) || !seed()) {
+    if (!m_dir.isValid() || !makeCertificates() || !writeConfiguration(options) || !seed(options)) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("cannot prepare the folder ") + m_dir.path();
         return false;

@@ -36,6 +36,8 @@ public:
     {
         // slapd answers a bind with a DN and no password with Success.
         bool allowUnauthenticatedBind = false;
+        // More entries, as LDIF, seeded after the ones above.
+        QByteArray extraLdif;
     };
 
     SlapdServer();
@@ -67,7 +69,7 @@ private:
     bool run(const QString &program, const QStringList &arguments, const QByteArray &input = {});
     bool makeCertificates();
     bool writeConfiguration(const Options &options);
-    bool seed();
+    bool seed(const Options &options);
     bool waitForListeners();
 
     QTemporaryDir m_dir;

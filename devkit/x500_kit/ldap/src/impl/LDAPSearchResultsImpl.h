@@ -7,7 +7,8 @@ namespace ldap_impl {
 class LDAPClientImpl;
 class LDAPMessage;
 
-// Collects the entries and the Done carrying its message id.
+// Collects the entries and the Done carrying its message id, holding no
+// more than the client's search results byte limit.
 class LDAPSearchResultsImpl : public LdapSearchResults
 {
     Q_OBJECT
@@ -24,12 +25,16 @@ public:
 private:
     void onClientStateChanged();
     void onNewLDAPMessage(const ldap_impl::LDAPMessage &message);
+    void keepEntry(const LdapEntry &entry);
 
     LDAPClientImpl *m_client;
     State m_state = InProgress;
     int m_messageId;
     QList<LdapEntry> m_entries;
     LdapResult m_result;
+    qint64 m_byteLimit;
+    qint64 m_heldBytes = 0;
+    bool m_isOverByteLimit = false;
 };
 
 } // namespace ldap_impl

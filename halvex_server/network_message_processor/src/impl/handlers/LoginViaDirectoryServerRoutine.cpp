@@ -1,19 +1,37 @@
 #include "impl/handlers/LoginViaDirectoryServerRoutine.h"
 
+#include "DirectoryServerSession.h"
+#include "DirectoryServerUserSynchronizerUtil.h"
 #include "HalvexServer.h"
+#include "UserSession.h"
+#include "impl/handlers/LoginViaLocalDatabaseRoutine.h"
+
+#include "LdapClient.h"
+#include "LdapSearchEqualityMatchFilter.h"
+#include "LdapSearchResults.h"
 
 #include "engine/Engine.h"
 #include "engine/ServerPropertyChangedEngineEvent.h"
+#include "engine/ServerPropertyEngine.h"
+#include "server_properties/DirectoryServerOptions.h"
+#include "users/User.h"
 
 #include <QDebug>
-#include <QTimer>
 
 namespace network_message_processor_impl {
 
+using halvex_server_core::DirectoryServerSession;
+using persistent_data_entities::DirectoryServerOptions;
+
+namespace {
+
+constexpr int kUserSearchTimeLimitSeconds = 8;
+
+} // namespace
 
 LoginViaDirectoryServerRoutine::LoginViaDirectoryServerRoutine(
-        const client_server_protocol::LoginRequest &loginRequest,
-        halvex_server_core::HalvexServer *server)
+    const client_server_protocol::LoginRequest &loginRequest,
+    halvex_server_core::HalvexServer *server)
     : LoginRoutine(loginRequest, server)
 {
     connect(server->engine(), &engine::Engine::engineEvent, this,
@@ -22,11 +40,124 @@ LoginViaDirectoryServerRoutine::LoginViaDirectoryServerRoutine(
 
 void LoginViaDirectoryServerRoutine::start()
 {
-    QTimer::singleShot(0, this, [this] {
-        qCritical() << "No directory server client; the login of" << loginRequest().userName()
-                    << "cannot be checked.";
+    const DirectoryServerOptions options
+        = server()->engine()->serverPropertyEngine()->directoryServerOptions();
+    m_adminSession = new DirectoryServerSession(server()->engine(), options.adminDn(),
+                                                options.adminPassword(), this);
+    connect(m_adminSession->ldapClient(), &LdapClient::stateChanged, this,
+            &LoginViaDirectoryServerRoutine::onDirectoryServerAdminSessionStateChanged);
+}
+
+void LoginViaDirectoryServerRoutine::onDirectoryServerAdminSessionStateChanged()
+{
+    switch (m_adminSession->ldapClient()->state()) {
+    case LdapClient::Disconnected:
+    case LdapClient::Error:
         finish(LoginResponseStatus::DirectoryServerUnavailableError);
-    });
+        return;
+    case LdapClient::BindFailed:
+        finish(LoginResponseStatus::DirectoryServerMisconfigurationError);
+        return;
+    case LdapClient::Connected:
+        return;
+    case LdapClient::Bound:
+        startUserSearch();
+        return;
+    }
+}
+
+void LoginViaDirectoryServerRoutine::startUserSearch()
+{
+    const DirectoryServerOptions options
+        = server()->engine()->serverPropertyEngine()->directoryServerOptions();
+    LdapSearchResults *results = m_adminSession->ldapClient()->search(LdapSearchParameters(
+        options.baseDnForUserAuth(), LdapSearchScope::WholeSubtree, LdapDerefAliases::DerefAlways,
+        0, kUserSearchTimeLimitSeconds, false,
+        QSharedPointer<LdapSearchEqualityMatchFilter>::create(options.attrNameForUserAuth(),
+                                                              loginRequest().userName().toUtf8()),
+        halvex_server_core::DirectoryServerUserSynchronizerUtil::ldapAttributeNamesToRead(
+            server()->engine())));
+    connect(results, &LdapSearchResults::stateChanged, this,
+            &LoginViaDirectoryServerRoutine::onDirectoryServerUserSearchResultsStateChanged);
+}
+
+void LoginViaDirectoryServerRoutine::onDirectoryServerUserSearchResultsStateChanged()
+{
+    const auto *results = qobject_cast<LdapSearchResults *>(sender());
+    if (!results || m_isFinished || m_userSession)
+        return;
+    const QString attribute = server()
+                                  ->engine()
+                                  ->serverPropertyEngine()
+                                  ->directoryServerOptions()
+                                  .attrNameForUserAuth();
+    const QString query = attribute + QLatin1Char('=') + loginRequest().userName();
+    // Only a complete search tells that a user is missing or unique.
+    if (results->state() != LdapSearchResults::Finished
+        || results->result().code() != LdapResultCode::Success) {
+        qDebug().noquote() << "Directory Server search failure, search query: " + query;
+        finish(LoginResponseStatus::DirectoryServerUserSearchError);
+        return;
+    }
+    if (results->entries().isEmpty()) {
+        qDebug().noquote() << "Directory Server search empty, search query: " + query;
+        finish(LoginResponseStatus::NoSuchUserError);
+        return;
+    }
+    if (results->entries().size() > 1) {
+        qDebug().noquote() << "Directory Server search found duplicates, search query: " + query;
+        finish(LoginResponseStatus::DirectoryServerDuplicateUsersError);
+        return;
+    }
+    const LdapEntry &entry = results->entries().first();
+    m_localUserName = QString::fromUtf8(entry.attribute(attribute).values().value(0)).toLower();
+    m_userSession = new DirectoryServerSession(server()->engine(), entry.dn(),
+                                               loginRequest().password(), this);
+    m_userSession->setLdapAttributes(entry.attributes());
+    connect(m_userSession->ldapClient(), &LdapClient::stateChanged, this,
+            &LoginViaDirectoryServerRoutine::onDirectoryServerUserSessionStateChanged);
+}
+
+void LoginViaDirectoryServerRoutine::onDirectoryServerUserSessionStateChanged()
+{
+    switch (m_userSession->ldapClient()->state()) {
+    case LdapClient::Disconnected:
+    case LdapClient::Error:
+        finish(LoginResponseStatus::DirectoryServerUnavailableError);
+        return;
+    case LdapClient::BindFailed:
+        finish(LoginResponseStatus::DirectoryServerInvalidCredentialsError);
+        return;
+    case LdapClient::Connected:
+        return;
+    case LdapClient::Bound:
+        handOverToLocalRoutine();
+        return;
+    }
+}
+
+void LoginViaDirectoryServerRoutine::handOverToLocalRoutine()
+{
+    if (m_isFinished)
+        return;
+    halvex_server_core::DirectoryServerUserSynchronizerUtil synchronizer(
+        server()->engine(), m_localUserName,
+        persistent_data_entities::User::passwordHashFromPassword(loginRequest().password()),
+        m_userSession->ldapAttributes());
+    if (!synchronizer.sync()) {
+        finish(LoginResponseStatus::DirectoryServerUnsupportedUserNameError);
+        return;
+    }
+    m_isFinished = true;
+    const client_server_protocol::LoginRequest &request = loginRequest();
+    auto *localRoutine = new LoginViaLocalDatabaseRoutine(
+        client_server_protocol::LoginRequest(
+            request.requestId(), m_localUserName, request.password(), request.clientType(),
+            request.clientDeviceToken(), request.isClientSignedByProductionCertificate()),
+        server());
+    connect(localRoutine, &LoginRoutine::done, this, &LoginRoutine::done);
+    localRoutine->startAndDeleteLater();
+    deleteLater();
 }
 
 // New directory options while the login waits: the login is no longer about
@@ -36,7 +167,8 @@ void LoginViaDirectoryServerRoutine::onEngineEvent(const engine::EngineEvent &ev
     if (event.type() != engine::EngineEventType::ServerPropertyChanged)
         return;
     const auto &changed = static_cast<const engine::ServerPropertyChangedEngineEvent &>(event);
-    if (changed.serverProperty().type() == persistent_data_entities::ServerPropertyType::DirectoryServerOptions)
+    if (changed.serverProperty().type()
+        == persistent_data_entities::ServerPropertyType::DirectoryServerOptions)
         finish(LoginResponseStatus::DirectoryServerUnavailableError);
 }
 

@@ -2,16 +2,26 @@
 
 #include "impl/handlers/LoginRoutine.h"
 
+#include <QPointer>
+
 namespace engine {
 class EngineEvent;
 }
 
+namespace halvex_server_core {
+class DirectoryServerSession;
+}
+
 namespace network_message_processor_impl {
 
-// Authenticates a directory user against the directory server. The server
-// has no directory client yet: such a login ends as if the directory were
-// unreachable, one event-loop turn after start(), so that the caller sees
-// the same asynchronous outcome that a real directory login has.
+// Authenticates a directory user against the directory server: binds as the
+// configured administrator, finds the user's single entry by the user-name
+// attribute (the typed name is the assertion value, never filter text),
+// binds as that entry with the user's password, brings the local user up to
+// date from the entry and hands over to the local routine under the entry's
+// lower-cased user name. Reports once, in a later event-loop turn, and
+// deletes itself; its directory sessions go with it. New directory options
+// while it waits end it with DirectoryServerUnavailableError.
 class LoginViaDirectoryServerRoutine : public LoginRoutine
 {
     Q_OBJECT
@@ -23,11 +33,20 @@ public:
     void start();
 
 private slots:
+    void onDirectoryServerAdminSessionStateChanged();
+    void onDirectoryServerUserSessionStateChanged();
+    void onDirectoryServerUserSearchResultsStateChanged();
     void onEngineEvent(const engine::EngineEvent &event);
 
 private:
+    void startUserSearch();
+    void handOverToLocalRoutine();
     void finish(LoginResponseStatus status);
 
+    halvex_server_core::DirectoryServerSession *m_adminSession = nullptr;
+    halvex_server_core::DirectoryServerSession *m_userSession = nullptr;
+    // The entry's user-name value, lower-cased: the local account's name.
+    QString m_localUserName;
     bool m_isFinished = false;
 };
 

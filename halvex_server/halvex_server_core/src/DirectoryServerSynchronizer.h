@@ -1,0 +1,58 @@
+#pragma once
+
+#include "LdapAttribute.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+
+class GreenTimer;
+class LdapSearchResults;
+
+namespace engine {
+class Engine;
+class EngineEvent;
+} // namespace engine
+
+namespace halvex_server_core {
+
+class DirectoryServerSession;
+class HalvexServer;
+
+// Copies the directory's users into local users while the stored directory
+// options enable both the directory and synchronisation: a run on the first
+// timer tick, on every change of the options (dropping a run under way) and
+// then every userSyncIntervalInMillis (at least 30 s, at most 2^31 - 1 ms)
+// from the start of the previous run. A run binds as the configured
+// administrator, reads every entry with the user-name attribute, creates or
+// refreshes one local user per entry and suspends the directory users no
+// longer found, but only after a search the directory reports as complete.
+class DirectoryServerSynchronizer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 kMinSyncIntervalMillis = 30000;
+    static constexpr qint64 kMaxSyncIntervalMillis = 2147483647;
+
+    DirectoryServerSynchronizer(engine::Engine *engine, HalvexServer *parent);
+
+private:
+    void onEngineEvent(const engine::EngineEvent &event);
+    void restart();
+    void dropSession();
+    void onDirectoryServerAdminSessionStateChanged();
+    void onDirectoryServerUsersSearchResultsStateChanged();
+    using DirectoryUsers = QMap<QString, QList<LdapAttribute>>;
+    // User name (lower case) -> the entry's attributes; the first entry of a
+    // name wins.
+    DirectoryUsers collectDirectoryUsers(const LdapSearchResults &results) const;
+    void syncUsers(const DirectoryUsers &users);
+    void suspendAbsentUsers(const DirectoryUsers &users);
+
+    engine::Engine *m_engine;
+    QPointer<DirectoryServerSession> m_session;
+    GreenTimer *m_timer;
+};
+
+} // namespace halvex_server_core

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "LdapAttribute.h"
+
+#include "users/UserProperties.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace engine {
+class Engine;
+}
+
+namespace halvex_server_core {
+
+// Turns one directory entry into a local user: creates the user when the name
+// is new (Active, marked as from the directory), otherwise refreshes its
+// details and password hash, writing only what differs and never touching its
+// status; keeps the user's picture in line with the mapped picture attribute.
+// Which attribute feeds which field is the stored directory field mapping; a
+// mapped attribute the entry lacks clears its field. Made for one sync().
+class DirectoryServerUserSynchronizerUtil
+{
+public:
+    // userName: the directory's value, lower-cased by the caller.
+    // passwordHash: as User::passwordHashFromPassword makes it.
+    DirectoryServerUserSynchronizerUtil(engine::Engine *engine, const QString &userName,
+                                        const QString &passwordHash,
+                                        const QList<LdapAttribute> &ldapAttributes);
+
+    // False, with a warning and nothing written, when the user name is not
+    // 1 to 128 printable ASCII characters.
+    bool sync();
+
+    // What a search must ask for: the user-name attribute, then every
+    // non-empty mapped name in key order.
+    static QStringList ldapAttributeNamesToRead(engine::Engine *engine);
+
+private:
+    void createOrUpdateUser();
+    void syncUserPicture();
+    persistent_data_entities::UserProperties userPropertiesFromLdapAttributes() const;
+    // Names compare ignoring ASCII case, as the server may spell them its way.
+    LdapAttribute findLdapAttribute(const QString &name) const;
+
+    engine::Engine *m_engine;
+    QString m_userName;
+    QString m_passwordHash;
+    QList<LdapAttribute> m_ldapAttributes;
+};
+
+} // namespace halvex_server_core

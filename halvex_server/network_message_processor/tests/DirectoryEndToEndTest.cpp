@@ -1,0 +1,370 @@
+#include "ProcessorFixture.h"
+#include "SlapdServer.h"
+
+#include "messages/server_administration/SetDirectoryServerOptionsRequest.h"
+#include "messages/server_administration/SetDirectoryServerOptionsResponse.h"
+#include "messages/sessions/LoginRequest.h"
+#include "messages/sessions/LoginResponse.h"
+
+#include "engine/Engine.h"
+#include "engine/EngineEvent.h"
+#include "engine/UserEngine.h"
+#include "engine/UserPictureEngine.h"
+#include "server_properties/DirectoryServerOptions.h"
+#include "users/User.h"
+#include "users/UserPicture.h"
+
+#include "prime/ManualClock.h"
+#include "test_support/WaitUntil.h"
+
+#include <QSslConfiguration>
+
+#include <functional>
+
+using namespace client_server_protocol;
+using persistent_data_entities::DirectoryFieldMapping;
+using persistent_data_entities::DirectoryServerOptions;
+using persistent_data_entities::User;
+using persistent_data_entities::UserPropertyKey;
+using persistent_data_entities::UserStatus;
+using test_support::waitUntil;
+
+namespace {
+
+struct DirectorySettings
+{
+    quint16 port = 0;
+    bool isSsl = false;
+    QString adminDn = SlapdServer::adminDn();
+    QString adminPassword = SlapdServer::adminPassword();
+    QString baseDn = SlapdServer::baseDn();
+    bool isUserSyncEnabled = false;
+};
+
+// The server of ProcessorFixture and the suite's slapd; the directory is
+// configured as an administrator does, with a SetDirectoryServerOptions
+// request of a logged-in administrator. Time stands still unless a test
+// advances it: response time-outs and the synchronisation period come only
+// when asked for.
+class DirectoryEndToEndTest : public ProcessorFixture
+{
+protected:
+    static constexpr qint64 kSyncPeriodMillis = 30000;
+
+    static void SetUpTestSuite()
+    {
+        s_slapd = new SlapdServer();
+        s_isStarted = s_slapd->start();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_slapd;
+        s_slapd = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ProcessorFixture::SetUp();
+        ASSERT_TRUE(s_isStarted) << qPrintable(s_slapd->error());
+        createUser(QStringLiteral("root"), QStringLiteral("r-secret"), true);
+        settleDataSync();
+        m_root = loggedInClient(QStringLiteral("root"), QStringLiteral("r-secret"));
+        ASSERT_TRUE(m_root);
+    }
+
+    void TearDown() override
+    {
+        m_root.reset();
+        ProcessorFixture::TearDown();
+    }
+
+    DirectorySettings settings() const
+    {
+        DirectorySettings settings;
+        settings.port = s_slapd->ldapPort();
+        return settings;
+    }
+
+    static DirectoryFieldMapping mapping()
+    {
+        DirectoryFieldMapping mapping;
+        mapping.setAttributeName(UserPropertyKey::FirstName, "givenName");
+        mapping.setAttributeName(UserPropertyKey::LastName, "sn");
+        mapping.setAttributeName(UserPropertyKey::Title, "TITLE");
+        mapping.setAttributeName(UserPropertyKey::EmailAddresses, "mail");
+        mapping.setAttributeName(UserPropertyKey::PhoneNumbers, "telephoneNumber");
+        mapping.setAttributeName(UserPropertyKey::UserAvatar, "jpegPhoto");
+        return mapping;
+    }
+
+    void configure(const DirectorySettings &s)
+    {
+        const DirectoryServerOptions options(true, HostPort("127.0.0.1", s.port), s.isSsl,
+                                             s.adminDn, s.adminPassword, s.baseDn, "uid",
+                                             s.isUserSyncEnabled, 1000, mapping());
+        m_root->send(SetDirectoryServerOptionsRequest(m_root->nextRequestId(), options, true));
+        ASSERT_TRUE(m_root->expectPassingOver<SetDirectoryServerOptionsResponse>());
+    }
+
+    std::unique_ptr<LoginResponse> login(const QString &userName, const QString &password)
+    {
+        const auto client = handshakenClient();
+        return client ? client->login(userName, password, 40000) : nullptr;
+    }
+
+    User user(const QString &userName) const
+    {
+        return m_engine->userEngine()->findUserByUserName(userName);
+    }
+
+    static SlapdServer *s_slapd;
+    static bool s_isStarted;
+    // Installed before the server exists, so every timer runs on it.
+    ManualClock m_clock;
+    std::unique_ptr<halvex_test_client::TestClient> m_root;
+};
+
+SlapdServer *DirectoryEndToEndTest::s_slapd = nullptr;
+bool DirectoryEndToEndTest::s_isStarted = false;
+
+struct LoginCase
+{
+    const char *name;
+    QString userName;
+    QString password;
+    std::function<void(DirectorySettings &)> configure;
+    LoginResponseStatus::Value status;
+};
+
+TEST_F(DirectoryEndToEndTest, DirectoryLoginsAnswerTheirStatus)
+{
+    const auto unchanged = [](DirectorySettings &) {
+    };
+    const QList<LoginCase> cases = {
+        {"right password", "bob", "bobpw", unchanged, LoginResponseStatus::Success},
+        {"wrong password", "bob", "alicepw", unchanged,
+         LoginResponseStatus::DirectoryServerInvalidCredentialsError},
+        {"empty password, never sent", "bob", "", unchanged,
+         LoginResponseStatus::DirectoryServerInvalidCredentialsError},
+        {"no such entry", "mallory", "x", unchanged, LoginResponseStatus::NoSuchUserError},
+        {"a name in two places", "carol", "carolpw", unchanged,
+         LoginResponseStatus::DirectoryServerDuplicateUsersError},
+        {"a name the server cannot hold", QStringLiteral("zoë"), "zoepw", unchanged,
+         LoginResponseStatus::DirectoryServerUnsupportedUserNameError},
+        {"wrong administrator password", "bob", "bobpw",
+         [](DirectorySettings &s) { s.adminPassword = "nope"; },
+         LoginResponseStatus::DirectoryServerMisconfigurationError},
+        {"search base missing", "bob", "bobpw",
+         [](DirectorySettings &s) { s.baseDn = "ou=gone,dc=example,dc=org"; },
+         LoginResponseStatus::DirectoryServerUserSearchError},
+        {"nothing listening", "bob", "bobpw", [](DirectorySettings &s) { s.port = 1; },
+         LoginResponseStatus::DirectoryServerUnavailableError},
+        {"over TLS", "bob", "bobpw",
+         [](DirectorySettings &s) {
+             s.port = s_slapd->ldapsPort();
+             s.isSsl = true;
+         },
+         LoginResponseStatus::Success},
+    };
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration original = trusting;
+    trusting.addCaCertificate(s_slapd->caCertificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    for (const LoginCase &c : cases) {
+        DirectorySettings s = settings();
+        c.configure(s);
+        configure(s);
+        const auto response = login(c.userName, c.password);
+        ASSERT_TRUE(response) << c.name;
+        EXPECT_EQ(response->status(), c.status) << c.name;
+        EXPECT_EQ(response->userSessionId().isEmpty(), c.status != LoginResponseStatus::Success)
+            << c.name;
+    }
+    QSslConfiguration::setDefaultConfiguration(original);
+    EXPECT_TRUE(user(QStringLiteral("zoë")).isNull());
+}
+
+TEST_F(DirectoryEndToEndTest, ANameInAnyCaseIsOneLocalAccount)
+{
+    configure(settings());
+    const auto first = login("Alice", "alicepw");
+    const auto second = login("alice", "alicepw");
+    const auto third = login("ALICE", "alicepw");
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->status(), LoginResponseStatus::Success);
+    EXPECT_EQ(second->status(), LoginResponseStatus::Success);
+    EXPECT_EQ(third->status(), LoginResponseStatus::Success);
+    EXPECT_EQ(first->userId(), second->userId());
+    EXPECT_EQ(first->userId(), third->userId());
+    const User alice = user("alice");
+    EXPECT_EQ(alice.userId(), first->userId());
+    EXPECT_TRUE(user("Alice").isNull());
+    EXPECT_TRUE(alice.properties().isUserFromDirectoryServer());
+    EXPECT_EQ(alice.properties().firstName(), "Alice");
+    EXPECT_EQ(alice.properties().title(), "Engineer") << "attribute names ignore case";
+    EXPECT_EQ(alice.properties().emailAddresses(), QStringList({"alice@example.org"}));
+    EXPECT_EQ(alice.properties().phoneNumbers().size(), 3);
+    EXPECT_EQ(alice.passwordHash(), User::passwordHashFromPassword("alicepw"));
+}
+
+TEST_F(DirectoryEndToEndTest, AnUnauthenticatedBindIsNoLogin)
+{
+    SlapdServer lenient;
+    ASSERT_TRUE(lenient.start({.allowUnauthenticatedBind = true, .extraLdif = {}}))
+        << qPrintable(lenient.error());
+    DirectorySettings s = settings();
+    s.port = lenient.ldapPort();
+    configure(s);
+    const auto response = login("bob", "");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status(), LoginResponseStatus::DirectoryServerInvalidCredentialsError);
+    EXPECT_TRUE(user("bob").isNull());
+}
+
+TEST_F(DirectoryEndToEndTest, AStalledDirectoryOrNewOptionsEndTheLogin)
+{
+    SlapdServer stalled;
+    ASSERT_TRUE(stalled.start()) << qPrintable(stalled.error());
+    DirectorySettings s = settings();
+    s.port = stalled.ldapPort();
+    configure(s);
+    stalled.pause();
+
+    // New options while the login waits (storing the same ones changes
+    // nothing, so the search base moves).
+    const auto client = handshakenClient();
+    ASSERT_TRUE(client);
+    client->send(LoginRequest(client->nextRequestId(), "bob", "bobpw",
+                              persistent_data_entities::ClientType::LinuxDesktop, QString(), true));
+    ASSERT_TRUE(waitUntil([this] {
+        return logs().countStartingWith(QtDebugMsg, "Directory Server binding, DN: ") >= 1;
+    }));
+    s.baseDn = "ou=people," + s.baseDn;
+    configure(s);
+    const auto changed = client->expectPassingOver<LoginResponse>();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->status(), LoginResponseStatus::DirectoryServerUnavailableError);
+
+    // No answer at all: the response time-out ends it.
+    const auto other = handshakenClient();
+    ASSERT_TRUE(other);
+    other->send(LoginRequest(other->nextRequestId(), "bob", "bobpw",
+                             persistent_data_entities::ClientType::LinuxDesktop, QString(), true));
+    ASSERT_TRUE(waitUntil([this] {
+        return logs().countStartingWith(QtDebugMsg, "Directory Server binding, DN: ") >= 2;
+    }));
+    m_clock.advance(16000);
+    const auto timedOut = other->expectPassingOver<LoginResponse>();
+    ASSERT_TRUE(timedOut);
+    EXPECT_EQ(timedOut->status(), LoginResponseStatus::DirectoryServerUnavailableError);
+    stalled.resume();
+}
+
+} // namespace
+
+namespace {
+
+// Counts the user and picture writes of the engine.
+class UserWriteCounter
+{
+public:
+    explicit UserWriteCounter(engine::Engine *engine)
+    {
+        m_connection = QObject::connect(
+            engine, &engine::Engine::engineEvent, [this](const engine::EngineEvent &event) {
+                const auto type = event.type();
+                if (type == engine::EngineEventType::UserCreated
+                    || type == engine::EngineEventType::UserUpdated
+                    || type == engine::EngineEventType::UserPictureChanged
+                    || type == engine::EngineEventType::UserPictureDeleted)
+                    ++m_count;
+            });
+    }
+    ~UserWriteCounter() { QObject::disconnect(m_connection); }
+
+    int count() const { return m_count; }
+
+private:
+    QMetaObject::Connection m_connection;
+    int m_count = 0;
+};
+
+TEST_F(DirectoryEndToEndTest, SynchronisationCopiesRefreshesAndSuspends)
+{
+    SlapdServer directory;
+    ASSERT_TRUE(directory.start()) << qPrintable(directory.error());
+    // A third plain user, so that the reader's two entries below always miss one.
+    ASSERT_TRUE(directory.runTool("ldapadd", {},
+                                  "dn: uid=dave,ou=people,dc=example,dc=org\n"
+                                  "objectClass: inetOrgPerson\n"
+                                  "uid: dave\ncn: Dave Dean\nsn: Dean\n"))
+        << qPrintable(directory.error());
+    DirectorySettings s = settings();
+    s.port = directory.ldapPort();
+    s.isUserSyncEnabled = true;
+    configure(s);
+    ASSERT_TRUE(waitUntil([this] { return !user("bob").isNull() && !user("alice").isNull(); }));
+    const User bob = user("bob");
+    EXPECT_TRUE(bob.properties().isUserFromDirectoryServer());
+    EXPECT_EQ(bob.status(), UserStatus::Active);
+    EXPECT_EQ(bob.properties().lastName(), "Baker");
+    EXPECT_EQ(m_engine->userPictureEngine()->findUserPictureByUserId(bob.userId()).imageData(),
+              SlapdServer::largePhoto());
+    EXPECT_FALSE(user("carol").isNull());
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "Found duplicate userName records"), 1);
+    EXPECT_EQ(
+        logs().countStartingWith(QtWarningMsg, "Can't synchronize User from Directory Server"), 1)
+        << "zoë";
+
+    // The next period's run, after a deletion, suspends that user and
+    // writes nothing else: unchanged entries stay as they are. The directory
+    // lists entries in no fixed order, so the carol the first run did not
+    // keep goes too, or the other one could win the next run.
+    const QString droppedCarol = user("carol").properties().lastName() == "Cole"
+        ? "uid=carol,ou=staff,dc=example,dc=org"
+        : "uid=carol,ou=people,dc=example,dc=org";
+    ASSERT_TRUE(directory.runTool("ldapdelete", {droppedCarol})) << qPrintable(directory.error());
+    UserWriteCounter writes(m_engine);
+    ASSERT_TRUE(directory.runTool("ldapdelete", {SlapdServer::personDn("Alice")}))
+        << qPrintable(directory.error());
+    m_clock.advance(kSyncPeriodMillis);
+    ASSERT_TRUE(waitUntil([this] { return user("alice").status() == UserStatus::Suspended; }));
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(user("bob").status(), UserStatus::Active);
+    EXPECT_EQ(user("root").status(), UserStatus::Active) << "not from the directory";
+
+    // A search the directory cuts short (two of the four entries) suspends
+    // nobody.
+    s.adminDn = SlapdServer::readerDn();
+    s.adminPassword = SlapdServer::readerPassword();
+    configure(s);
+    ASSERT_TRUE(waitUntil([this] {
+        return logs().countStartingWith(QtDebugMsg, "Directory Server search failure") == 1;
+    }));
+    for (const char *name : {"bob", "carol", "dave"})
+        EXPECT_EQ(user(name).status(), UserStatus::Active) << name;
+    EXPECT_EQ(writes.count(), 1);
+}
+
+TEST_F(DirectoryEndToEndTest, NewOptionsDropARunUnderWay)
+{
+    SlapdServer stalled;
+    ASSERT_TRUE(stalled.start()) << qPrintable(stalled.error());
+    SlapdServer directory;
+    ASSERT_TRUE(directory.start()) << qPrintable(directory.error());
+    DirectorySettings s = settings();
+    s.port = stalled.ldapPort();
+    s.isUserSyncEnabled = true;
+    stalled.pause();
+    configure(s);
+    ASSERT_TRUE(waitUntil([this] {
+        return logs().countStartingWith(QtDebugMsg, "Directory Server binding, DN: ") >= 1;
+    }));
+    s.port = directory.ldapPort();
+    configure(s);
+    ASSERT_TRUE(waitUntil([this] { return !user("bob").isNull(); }));
+    stalled.resume();
+}
+
+} // namespace
