@@ -24,6 +24,7 @@ public:
     QList<qint64> userIdsByRoomId(qint64) const override { return {}; }
     QList<qint64> userIdsByMutualRooms(qint64) const override { return {}; }
     QList<qint64> administratorUserIds() const override { return {}; }
+    bool isAdministrator(qint64) const override { return false; }
     QString userName(qint64) const override { return {}; }
 
 private:

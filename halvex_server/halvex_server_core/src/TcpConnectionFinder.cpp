@@ -75,8 +75,15 @@ TcpConnectionList TcpConnectionFinder::ofUsersWithMutualRooms(qint64 userId) con
 
 TcpConnectionList TcpConnectionFinder::ofUsersToNotifyAbout(qint64 userId) const
 {
-    QList<qint64> userIds = m_server->userLookup()->userIdsByMutualRooms(userId);
-    userIds.append(m_server->userLookup()->administratorUserIds());
+    const UserLookup *lookup = m_server->userLookup();
+    QList<qint64> userIds = lookup->userIdsByMutualRooms(userId);
+    // Administrators hear of every user. Only connected ones can be told, so
+    // only their sessions are looked at: asking for all administrators would
+    // read every user at every event (a bulk import of n users read n²).
+    for (const UserSession *session : m_server->userSessionPool()->allUserSessions()) {
+        if (lookup->isAdministrator(session->userId()))
+            userIds.append(session->userId());
+    }
     std::sort(userIds.begin(), userIds.end());
     userIds.erase(std::unique(userIds.begin(), userIds.end()), userIds.end());
     return ofUsers(userIds);

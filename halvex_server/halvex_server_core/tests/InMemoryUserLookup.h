@@ -28,6 +28,10 @@ public:
         return result;
     }
     QList<qint64> administratorUserIds() const override { return m_administratorIds; }
+    bool isAdministrator(qint64 userId) const override
+    {
+        return m_administratorIds.contains(userId);
+    }
     QString userName(qint64 userId) const override { return m_namesByUserId.value(userId); }
 
     QHash<qint64, QList<qint64>> m_membersByRoomId;

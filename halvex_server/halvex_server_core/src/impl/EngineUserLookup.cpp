@@ -29,6 +29,11 @@ QList<qint64> EngineUserLookup::administratorUserIds() const
     return m_engine->userEngine()->allUsers().selectByAdminRole(true).userIds().list();
 }
 
+bool EngineUserLookup::isAdministrator(qint64 userId) const
+{
+    return m_engine->userEngine()->findUserByUserId(userId).isAdmin();
+}
+
 QString EngineUserLookup::userName(qint64 userId) const
 {
     return m_engine->userEngine()->findUserByUserId(userId).userName();

@@ -22,6 +22,7 @@ public:
     QList<qint64> userIdsByRoomId(qint64 roomId) const override;
     QList<qint64> userIdsByMutualRooms(qint64 userId) const override;
     QList<qint64> administratorUserIds() const override;
+    bool isAdministrator(qint64 userId) const override;
     QString userName(qint64 userId) const override;
 
 private:
