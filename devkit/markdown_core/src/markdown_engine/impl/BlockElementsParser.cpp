@@ -16,27 +16,41 @@ namespace markdown_engine_impl {
 
 namespace {
 
-const QString kLineBreak = QStringLiteral("\r\n");
+constexpr QStringView kLineBreak = u"\r\n";
 
-QString withoutTrailingSpace(QStringView line)
+QStringView withoutTrailingSpace(QStringView line)
 {
     qsizetype end = line.size();
     while (end > 0 && line[end - 1].isSpace())
         --end;
-    return line.first(end).toString();
+    return line.first(end);
 }
 
-QString withTabsExpanded(const QString &line)
+QString withTabsExpanded(QStringView line)
 {
-    if (!line.contains(u'\t'))
-        return line;
     QString result;
     result.reserve(line.size());
     for (const QChar c : line) {
         if (c == u'\t')
-            result += QString(4 - result.size() % 4, u' ');
+            result.resize(result.size() + 4 - result.size() % 4, u' ');
         else
             result += c;
+    }
+    return result;
+}
+
+// The lines joined with "\r\n", in one allocation.
+QString joined(const QList<QStringView> &lines)
+{
+    qsizetype size = 0;
+    for (const QStringView line : lines)
+        size += line.size() + kLineBreak.size();
+    QString result;
+    result.reserve(size);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            result += kLineBreak;
+        result += lines.at(i);
     }
     return result;
 }
@@ -44,7 +58,7 @@ QString withTabsExpanded(const QString &line)
 std::unique_ptr<MarkdownElement> listElement(const ListSplitter &splitter)
 {
     MarkdownElementList items;
-    for (const QString &itemText : splitter.chunk()) {
+    for (const QString &itemText : splitter.items()) {
         MarkdownElementList children;
         if (!splitter.isLoose()) {
             children = SpanElementsParser::parse(itemText);
@@ -61,14 +75,14 @@ std::unique_ptr<MarkdownElement> listElement(const ListSplitter &splitter)
 
 // "# Title ##": the level is the count of leading "#"; the text loses the
 // trailing ones and is trimmed. Null when the line is no header.
-std::unique_ptr<MarkdownElement> atxHeader(const QString &line)
+std::unique_ptr<MarkdownElement> atxHeader(QStringView line)
 {
     qsizetype level = 0;
     while (level < line.size() && line[level] == u'#')
         ++level;
     if (level == 0)
         return nullptr;
-    QStringView rest = QStringView(line).sliced(level);
+    QStringView rest = line.sliced(level);
     while (rest.endsWith(u'#'))
         rest.chop(1);
     rest = rest.trimmed();
@@ -80,7 +94,7 @@ std::unique_ptr<MarkdownElement> atxHeader(const QString &line)
 }
 
 // 1 for a line of "=", 2 for a line of "-", 0 otherwise.
-int setextLevel(const QString &line)
+int setextLevel(QStringView line)
 {
     if (line.isEmpty())
         return 0;
@@ -92,28 +106,27 @@ int setextLevel(const QString &line)
 }
 
 // A MarkdownHorizontalRuleElement::HorizontalRuleStyle, or -1.
-int ruleStyle(const QString &line)
+// The marks must be at least three, all alike; spaces between them count
+// for nothing.
+int ruleStyle(QStringView line)
 {
-    if (line.startsWith(QStringLiteral("    ")))
+    if (line.startsWith(u"    "))
         return -1;
-    const QString rule = QString(line).remove(u' ');
-    if (rule.size() < 3)
+    const qsizetype marks = line.size() - line.count(u' ');
+    if (marks < 3)
         return -1;
-    const QChar marks[] = {u'-', u'*', u'_'};
+    const QChar styleMarks[] = {u'-', u'*', u'_'};
     for (int style = 0; style < 3; ++style) {
-        if (rule.count(marks[style]) == rule.size())
+        if (line.count(styleMarks[style]) == marks)
             return style;
     }
     return -1;
 }
 
-void flush(QStringList &pending, MarkdownElementList &result)
+void flush(QList<QStringView> &pending, MarkdownElementList &result)
 {
-    QString text;
-    for (const QString &line : pending)
-        text += line + kLineBreak;
+    const QString text = joined(pending).trimmed();
     pending.clear();
-    text = text.trimmed();
     if (!text.isEmpty())
         result.append(std::make_unique<MarkdownParagraphElement>(SpanElementsParser::parse(text)));
 }
@@ -122,18 +135,26 @@ void flush(QStringList &pending, MarkdownElementList &result)
 
 MarkdownDocument BlockElementsParser::parse(const QString &text)
 {
-    return MarkdownDocument(parseLists(preparedLines(text)));
+    QStringList expandedLines;
+    return MarkdownDocument(parseLists(preparedLines(text, expandedLines)));
 }
 
-QStringList BlockElementsParser::preparedLines(const QString &text)
+QList<QStringView> BlockElementsParser::preparedLines(const QString &text,
+                                                      QStringList &expandedLines)
 {
-    QStringList lines;
+    QList<QStringView> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
             continue;
-        lines.append(
-            withTabsExpanded(withoutTrailingSpace(QStringView(text).sliced(start, i - start))));
+        const QStringView line = withoutTrailingSpace(QStringView(text).sliced(start, i - start));
+        if (line.contains(u'\t')) {
+            // The list's strings move as it grows; the text they hold stays put.
+            expandedLines.append(withTabsExpanded(line));
+            lines.append(expandedLines.last());
+        } else {
+            lines.append(line);
+        }
         if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
@@ -147,34 +168,36 @@ QStringList BlockElementsParser::preparedLines(const QString &text)
     return lines.mid(first, end - first);
 }
 
-MarkdownElementList BlockElementsParser::parseLists(const QStringList &lines, int quoteDepth)
+MarkdownElementList BlockElementsParser::parseLists(const QList<QStringView> &lines, int quoteDepth)
 {
     MarkdownElementList result;
     ListSplitter splitter(lines);
     while (splitter.next()) {
         if (splitter.style() == MarkdownListElement::ListStyleNone)
-            result.append(parseCodeBlocks(splitter.chunk(), quoteDepth));
+            result.append(parseCodeBlocks(splitter.lines(), quoteDepth));
         else
             result.append(listElement(splitter));
     }
     return result;
 }
 
-MarkdownElementList BlockElementsParser::parseCodeBlocks(const QStringList &lines, int quoteDepth)
+MarkdownElementList BlockElementsParser::parseCodeBlocks(const QList<QStringView> &lines,
+                                                         int quoteDepth)
 {
     MarkdownElementList result;
     CodeBlockSplitter splitter(lines);
     while (splitter.next()) {
         if (splitter.isCode())
             result.append(
-                std::make_unique<MarkdownCodeBlockElement>(splitter.chunk().join(kLineBreak)));
+                std::make_unique<MarkdownCodeBlockElement>(joined(splitter.chunk())));
         else
             result.append(parseBlockquotes(splitter.chunk(), quoteDepth));
     }
     return result;
 }
 
-MarkdownElementList BlockElementsParser::parseBlockquotes(const QStringList &lines, int quoteDepth)
+MarkdownElementList BlockElementsParser::parseBlockquotes(const QList<QStringView> &lines,
+                                                          int quoteDepth)
 {
     if (quoteDepth >= kMaxQuoteDepth)
         return parseLines(lines);
@@ -191,18 +214,18 @@ MarkdownElementList BlockElementsParser::parseBlockquotes(const QStringList &lin
     return result;
 }
 
-MarkdownElementList BlockElementsParser::parseLines(const QStringList &lines)
+MarkdownElementList BlockElementsParser::parseLines(const QList<QStringView> &lines)
 {
     MarkdownElementList result;
-    QStringList pending;
-    for (const QString &line : lines) {
+    QList<QStringView> pending;
+    for (const QStringView line : lines) {
         pending.append(line);
         std::unique_ptr<MarkdownElement> header = atxHeader(line);
         if (header) {
             pending.removeLast();
         } else if (const int level = setextLevel(line);
                    level > 0 && pending.size() >= 2 && !pending.at(pending.size() - 2).isEmpty()) {
-            const QString text = pending.at(pending.size() - 2);
+            const QString text = pending.at(pending.size() - 2).toString();
             pending.resize(pending.size() - 2);
             header = std::make_unique<MarkdownHeaderElement>(
                 level, MarkdownHeaderElement::HeaderStyleSetext, SpanElementsParser::parse(text));

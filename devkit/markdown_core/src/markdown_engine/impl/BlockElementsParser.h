@@ -2,7 +2,9 @@
 
 #include "markdown_dom/MarkdownDocument.h"
 
+#include <QList>
 #include <QStringList>
+#include <QStringView>
 
 namespace markdown_engine_impl {
 
@@ -14,7 +16,9 @@ namespace markdown_engine_impl {
 // fenced code and no HTML blocks.
 //
 // Quotes nest at most kMaxQuoteDepth deep: inside the deepest quote a ">"
-// is text, so no input makes the levels recurse further.
+// is text, so no input makes the levels recurse further. The levels pass
+// lines down as views into the message (or into its lines with tabs
+// expanded), so a line is copied once however deep it is quoted.
 class BlockElementsParser
 {
 public:
@@ -23,13 +27,17 @@ public:
     static MarkdownDocument parse(const QString &text);
 
     // quoteDepth: the number of quotes around the lines.
-    static MarkdownElementList parseLists(const QStringList &lines, int quoteDepth = 0);
-    static MarkdownElementList parseCodeBlocks(const QStringList &lines, int quoteDepth = 0);
-    static MarkdownElementList parseBlockquotes(const QStringList &lines, int quoteDepth = 0);
-    static MarkdownElementList parseLines(const QStringList &lines);
+    static MarkdownElementList parseLists(const QList<QStringView> &lines, int quoteDepth = 0);
+    static MarkdownElementList parseCodeBlocks(const QList<QStringView> &lines, int quoteDepth = 0);
+    static MarkdownElementList parseBlockquotes(const QList<QStringView> &lines,
+                                                int quoteDepth = 0);
+    static MarkdownElementList parseLines(const QList<QStringView> &lines);
 
 private:
-    static QStringList preparedLines(const QString &text);
+    // The lines of text without trailing white space, tabs expanded, empty
+    // lines at both ends dropped: views into text, or into expandedLines for
+    // lines that held a tab.
+    static QList<QStringView> preparedLines(const QString &text, QStringList &expandedLines);
 };
 
 } // namespace markdown_engine_impl

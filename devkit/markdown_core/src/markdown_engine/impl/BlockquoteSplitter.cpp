@@ -4,21 +4,21 @@ namespace markdown_engine_impl {
 
 namespace {
 
-QString withoutQuoteMarker(const QString &line)
+QStringView withoutQuoteMarker(QStringView line)
 {
-    QStringView text = QStringView(line).trimmed();
+    QStringView text = line.trimmed();
     if (text.startsWith(u'>'))
         text = text.sliced(1);
     if (text.startsWith(u' '))
         text = text.sliced(1);
-    return text.toString();
+    return text;
 }
 
 } // namespace
 
-bool BlockquoteSplitter::startsQuote(const QString &line)
+bool BlockquoteSplitter::startsQuote(QStringView line)
 {
-    return QStringView(line).trimmed().startsWith(u'>');
+    return line.trimmed().startsWith(u'>');
 }
 
 bool BlockquoteSplitter::next()
@@ -28,7 +28,7 @@ bool BlockquoteSplitter::next()
     m_chunk.clear();
     m_isQuote = startsQuote(m_lines.at(m_position));
     while (m_position < m_lines.size()) {
-        const QString &line = m_lines.at(m_position);
+        const QStringView line = m_lines.at(m_position);
         if (m_isQuote ? line.isEmpty() : startsQuote(line))
             break;
         m_chunk.append(m_isQuote ? withoutQuoteMarker(line) : line);

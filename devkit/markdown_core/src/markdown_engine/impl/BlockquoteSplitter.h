@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include <QList>
+#include <QStringView>
 
 namespace markdown_engine_impl {
 
@@ -11,7 +12,7 @@ namespace markdown_engine_impl {
 class BlockquoteSplitter
 {
 public:
-    explicit BlockquoteSplitter(const QStringList &lines)
+    explicit BlockquoteSplitter(const QList<QStringView> &lines)
         : m_lines(lines)
     {
     }
@@ -19,15 +20,16 @@ public:
     // False when no lines are left; otherwise sets the next chunk.
     bool next();
     bool isQuote() const { return m_isQuote; }
-    const QStringList &chunk() const { return m_chunk; }
+    // Views into the lines given.
+    const QList<QStringView> &chunk() const { return m_chunk; }
 
-    static bool startsQuote(const QString &line);
+    static bool startsQuote(QStringView line);
 
 private:
-    QStringList m_lines;
+    QList<QStringView> m_lines;
     qsizetype m_position = 0;
     bool m_isQuote = false;
-    QStringList m_chunk;
+    QList<QStringView> m_chunk;
 };
 
 } // namespace markdown_engine_impl

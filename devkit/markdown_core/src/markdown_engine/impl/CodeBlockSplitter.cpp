@@ -4,9 +4,9 @@ namespace markdown_engine_impl {
 
 namespace {
 
-const QString kIndent = QStringLiteral("    ");
+constexpr QStringView kIndent = u"    ";
 
-void dropEmptyEnds(QStringList &lines)
+void dropEmptyEnds(QList<QStringView> &lines)
 {
     qsizetype first = 0;
     while (first < lines.size() && lines.at(first).isEmpty())
@@ -36,7 +36,7 @@ bool CodeBlockSplitter::next()
 void CodeBlockSplitter::takeCode()
 {
     while (m_position < m_lines.size()) {
-        const QString &line = m_lines.at(m_position);
+        const QStringView line = m_lines.at(m_position);
         if (line.startsWith(kIndent))
             m_chunk.append(line.sliced(kIndent.size()));
         else if (line.isEmpty())
@@ -50,7 +50,7 @@ void CodeBlockSplitter::takeCode()
 void CodeBlockSplitter::takeText()
 {
     while (m_position < m_lines.size()) {
-        const QString &line = m_lines.at(m_position);
+        const QStringView line = m_lines.at(m_position);
         const bool afterEmptyLine = !m_chunk.isEmpty() && m_chunk.last().isEmpty();
         if (afterEmptyLine && line.startsWith(kIndent))
             return;

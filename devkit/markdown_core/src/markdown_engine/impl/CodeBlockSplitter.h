@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include <QList>
+#include <QStringView>
 
 namespace markdown_engine_impl {
 
@@ -13,7 +14,7 @@ namespace markdown_engine_impl {
 class CodeBlockSplitter
 {
 public:
-    explicit CodeBlockSplitter(const QStringList &lines)
+    explicit CodeBlockSplitter(const QList<QStringView> &lines)
         : m_lines(lines)
     {
     }
@@ -21,16 +22,17 @@ public:
     // False when no lines are left; otherwise sets the next chunk.
     bool next();
     bool isCode() const { return m_isCode; }
-    const QStringList &chunk() const { return m_chunk; }
+    // Views into the lines given.
+    const QList<QStringView> &chunk() const { return m_chunk; }
 
 private:
     void takeCode();
     void takeText();
 
-    QStringList m_lines;
+    QList<QStringView> m_lines;
     qsizetype m_position = 0;
     bool m_isCode = false;
-    QStringList m_chunk;
+    QList<QStringView> m_chunk;
 };
 
 } // namespace markdown_engine_impl

@@ -6,7 +6,7 @@ namespace markdown_engine_impl {
 
 namespace {
 
-const QString kIndent = QStringLiteral("    ");
+constexpr QStringView kIndent = u"    ";
 
 qsizetype spaceRunLength(QStringView text, qsizetype from)
 {
@@ -18,27 +18,27 @@ qsizetype spaceRunLength(QStringView text, qsizetype from)
 
 } // namespace
 
-int ListMarker::styleOf(const QString &line)
+int ListMarker::styleOf(QStringView line)
 {
     if (line.startsWith(kIndent))
         return MarkdownListElement::ListStyleNone;
-    const QString text = line.trimmed();
+    const QStringView text = line.trimmed();
     if (orderedMarkerLength(text) > 0)
         return MarkdownListElement::ListStyleOrdered;
-    if (text.startsWith(QStringLiteral("* ")))
+    if (text.startsWith(u"* "))
         return MarkdownListElement::ListStyleAsterisk;
-    if (text.startsWith(QStringLiteral("+ ")))
+    if (text.startsWith(u"+ "))
         return MarkdownListElement::ListStylePlus;
-    if (text.startsWith(QStringLiteral("- ")))
+    if (text.startsWith(u"- "))
         return MarkdownListElement::ListStyleHyphen;
     return MarkdownListElement::ListStyleNone;
 }
 
-QString ListMarker::itemText(const QString &line)
+QStringView ListMarker::itemText(QStringView line)
 {
     if (line.startsWith(kIndent))
         return line;
-    const QString text = line.trimmed();
+    const QStringView text = line.trimmed();
     const qsizetype space = text.indexOf(u' ');
     if (bulletMarkerLength(text) > 0 && space >= 0)
         return text.sliced(space + 1).trimmed();

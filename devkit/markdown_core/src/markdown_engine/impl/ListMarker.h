@@ -14,11 +14,11 @@ public:
     // The MarkdownListElement::ListStyle of a prepared line: ListStyleNone for
     // a line indented by four spaces or without a marker at the start of its
     // trimmed text.
-    static int styleOf(const QString &line);
-    // The text an item line contributes: an unordered item's text without its
-    // marker, every other line (ordered items included, number and all) as
-    // it is.
-    static QString itemText(const QString &line);
+    static int styleOf(QStringView line);
+    // The text an item line contributes, a view into it: an unordered item's
+    // text without its marker, every other line (ordered items included,
+    // number and all) as it is.
+    static QStringView itemText(QStringView line);
 
     // Length of the ordered marker at the start of text, 0 when there is none;
     // *digits receives the length of its digits.

@@ -9,7 +9,8 @@ bool ListSplitter::next()
 {
     if (m_position >= m_lines.size())
         return false;
-    m_chunk.clear();
+    m_items.clear();
+    m_otherLines.clear();
     m_isLoose = false;
     m_style = ListMarker::styleOf(m_lines.at(m_position));
     if (m_style == MarkdownListElement::ListStyleNone)
@@ -23,23 +24,23 @@ void ListSplitter::takeOtherLines()
 {
     while (m_position < m_lines.size()
            && ListMarker::styleOf(m_lines.at(m_position)) == MarkdownListElement::ListStyleNone) {
-        m_chunk.append(m_lines.at(m_position++));
+        m_otherLines.append(m_lines.at(m_position++));
     }
 }
 
 void ListSplitter::takeListItems()
 {
     while (m_position < m_lines.size()) {
-        const QString &line = m_lines.at(m_position);
+        const QStringView line = m_lines.at(m_position);
         if (line.isEmpty()) {
             ++m_position;
             if (m_position >= m_lines.size())
                 return;
-            const QString &following = m_lines.at(m_position);
+            const QStringView following = m_lines.at(m_position);
             if (ListMarker::styleOf(following) == m_style) {
                 m_isLoose = true;
-            } else if (following.startsWith(QStringLiteral("    "))) {
-                m_chunk.last() += QStringLiteral("\r\n");
+            } else if (following.startsWith(u"    ")) {
+                m_items.last() += u"\r\n";
                 m_isLoose = true;
             } else {
                 return;
@@ -48,9 +49,10 @@ void ListSplitter::takeListItems()
         }
         const int style = ListMarker::styleOf(line);
         if (style == MarkdownListElement::ListStyleNone) {
-            m_chunk.last() += QStringLiteral("\r\n") + line.trimmed();
+            m_items.last() += u"\r\n";
+            m_items.last() += line.trimmed();
         } else if (style == m_style) {
-            m_chunk.append(ListMarker::itemText(line));
+            m_items.append(ListMarker::itemText(line).toString());
         } else {
             return;
         }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
+#include <QStringView>
 
 namespace markdown_engine_impl {
 
@@ -11,10 +13,13 @@ namespace markdown_engine_impl {
 // same style or an indented continuation (which then starts a new paragraph
 // of the item, "\r\n\r\n"); anything else after an empty line, or a line of
 // another list style, ends the list.
+//
+// The lines are views into text the caller keeps alive while the splitter
+// and its chunks are in use.
 class ListSplitter
 {
 public:
-    explicit ListSplitter(const QStringList &lines)
+    explicit ListSplitter(const QList<QStringView> &lines)
         : m_lines(lines)
     {
     }
@@ -24,18 +29,21 @@ public:
     // A MarkdownListElement::ListStyle; ListStyleNone for other lines.
     int style() const { return m_style; }
     bool isLoose() const { return m_isLoose; }
-    // The item texts of a list, or the lines of another chunk.
-    const QStringList &chunk() const { return m_chunk; }
+    // The item texts of a list chunk.
+    const QStringList &items() const { return m_items; }
+    // The lines of another chunk.
+    const QList<QStringView> &lines() const { return m_otherLines; }
 
 private:
     void takeOtherLines();
     void takeListItems();
 
-    QStringList m_lines;
+    QList<QStringView> m_lines;
     qsizetype m_position = 0;
     int m_style = -1;
     bool m_isLoose = false;
-    QStringList m_chunk;
+    QStringList m_items;
+    QList<QStringView> m_otherLines;
 };
 
 } // namespace markdown_engine_impl

@@ -58,13 +58,22 @@ struct SpanElementsParser::Tables
 
 MarkdownElementList SpanElementsParser::parse(const QString &text)
 {
-    return parseText(toSpanText(text));
+    // Most message text holds none of the syntax: it is one text run, as the
+    // steps below would find at greater cost, and shares the caller's text.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return kSyntax.find(c.unicode()) != SpanTextView::npos;
+    });
+    if (!plain)
+        return parseText(toSpanText(text));
+    MarkdownElementList result;
+    if (!text.isEmpty())
+        result.append(std::make_unique<MarkdownTextElement>(text));
+    return result;
 }
 
 MarkdownElementList SpanElementsParser::parseText(SpanTextView text)
 {
-    // Most message text holds none of the syntax: it is one text run, as the
-    // steps below would find at greater cost.
+    // The same shortcut for a link's text.
     if (text.find_first_of(kSyntax) == SpanTextView::npos) {
         MarkdownElementList plain;
         if (!text.empty())
