@@ -21,12 +21,37 @@ QByteArray integerContents(int value)
 
 } // namespace
 
+QByteArray Asn1ArgList::toByteArray() const
+{
+    if (m_begin == 0 && m_end == m_data.size())
+        return m_data;
+    return m_data.sliced(m_begin, m_end - m_begin);
+}
+
+// Values appended go after the window: a windowed list takes its own copy
+// first.
+void Asn1ArgList::detachWindow()
+{
+    if (m_begin == 0 && m_end == m_data.size())
+        return;
+    m_data = toByteArray();
+    for (Element &element : m_elements) {
+        element.start -= m_begin;
+        element.contentOffset -= m_begin;
+    }
+    m_begin = 0;
+    m_end = m_data.size();
+}
+
 void Asn1ArgList::append(const Asn1Identifier &identifier, const QByteArray &contents)
 {
-    m_offsets.append(m_data.size());
+    detachWindow();
+    const qsizetype start = m_data.size();
     m_data.append(identifier.toByteArray());
     m_data.append(Asn1Length(quint32(contents.size())).toByteArray());
+    m_elements.append({identifier, start, m_data.size(), contents.size()});
     m_data.append(contents);
+    m_end = m_data.size();
 }
 
 void Asn1ArgList::appendInt(const Asn1Identifier &identifier, int value)
@@ -66,17 +91,17 @@ void Asn1ArgList::appendOctetString(const QString &text)
 
 void Asn1ArgList::appendSequence(const Asn1ArgList &list)
 {
-    append(Asn1Identifier::sequence, list.m_data);
+    append(Asn1Identifier::sequence, list.toByteArray());
 }
 
 void Asn1ArgList::appendSet(const Asn1ArgList &list)
 {
-    append(Asn1Identifier::set, list.m_data);
+    append(Asn1Identifier::set, list.toByteArray());
 }
 
 void Asn1ArgList::appendContextConstructed(int tag, const Asn1ArgList &list)
 {
-    append(Asn1Identifier(Asn1Identifier::ContextSpecific, true, tag), list.m_data);
+    append(Asn1Identifier(Asn1Identifier::ContextSpecific, true, tag), list.toByteArray());
 }
 
 void Asn1ArgList::appendContextPrimitive(int tag, const QString &text)
@@ -86,44 +111,39 @@ void Asn1ArgList::appendContextPrimitive(int tag, const QString &text)
 
 bool Asn1ArgList::fromByteArray(const QByteArray &data, Asn1ArgList &list)
 {
-    QList<qint64> offsets;
-    qsizetype position = 0;
-    while (position < data.size()) {
-        offsets.append(position);
-        const QByteArrayView rest = QByteArrayView(data).sliced(position);
+    return parse(data, 0, data.size(), list);
+}
+
+bool Asn1ArgList::parse(const QByteArray &data, qsizetype begin, qsizetype end, Asn1ArgList &list)
+{
+    QVarLengthArray<Element, 4> elements;
+    qsizetype position = begin;
+    while (position < end) {
+        const QByteArrayView rest = QByteArrayView(data).sliced(position, end - position);
         const Asn1Identifier identifier = Asn1Identifier::decode(rest);
         if (identifier.isNull())
             return false;
         const Asn1Length length = Asn1Length::fromByteArray(rest.sliced(identifier.encodedSize()));
         if (length.isNull())
             return false;
-        position += identifier.encodedSize() + length.encodedSize();
-        if (qint64(length.length()) > qint64(data.size() - position))
+        const qsizetype contentOffset = position + identifier.encodedSize() + length.encodedSize();
+        if (qint64(length.length()) > qint64(end - contentOffset))
             return false;
-        position += qsizetype(length.length());
+        elements.append({identifier, position, contentOffset, qsizetype(length.length())});
+        position = contentOffset + qsizetype(length.length());
     }
     list.m_data = data;
-    list.m_offsets = offsets;
+    list.m_begin = begin;
+    list.m_end = end;
+    list.m_elements = std::move(elements);
     return true;
 }
 
 bool Asn1ArgList::element(int index, Element &out) const
 {
-    if (index < 0 || index >= m_offsets.size())
+    if (index < 0 || index >= m_elements.size())
         return false;
-    const qsizetype start = m_offsets[index];
-    const qsizetype end = index + 1 < m_offsets.size() ? m_offsets[index + 1] : m_data.size();
-    const QByteArrayView value = QByteArrayView(m_data).sliced(start, end - start);
-    const Asn1Identifier identifier = Asn1Identifier::decode(value);
-    if (identifier.isNull())
-        return false;
-    const Asn1Length length = Asn1Length::fromByteArray(value.sliced(identifier.encodedSize()));
-    if (length.isNull())
-        return false;
-    const qsizetype headerSize = identifier.encodedSize() + length.encodedSize();
-    if (qint64(length.length()) > qint64(value.size() - headerSize))
-        return false;
-    out = {identifier, start + headerSize, qsizetype(length.length())};
+    out = m_elements[index];
     return true;
 }
 
@@ -139,8 +159,7 @@ bool Asn1ArgList::rawValue(int index, bool withIdentifierAndLength, QByteArray &
     if (!element(index, value))
         return false;
     if (withIdentifierAndLength) {
-        const qsizetype start = m_offsets[index];
-        out = m_data.sliced(start, value.contentOffset + value.contentSize - start);
+        out = m_data.sliced(value.start, value.contentOffset + value.contentSize - value.start);
     } else {
         out = m_data.sliced(value.contentOffset, value.contentSize);
     }
@@ -187,17 +206,19 @@ bool Asn1ArgList::readOctetString(int index, QByteArray &out) const
 
 bool Asn1ArgList::readOctetString(int index, QString &out) const
 {
-    QByteArray octets;
-    if (!contents(index, Asn1Identifier::octetString, octets))
+    Element value;
+    if (!element(index, value) || !(value.identifier == Asn1Identifier::octetString))
         return false;
-    out = QString::fromUtf8(octets);
+    out = QString::fromUtf8(QByteArrayView(m_data).sliced(value.contentOffset, value.contentSize));
     return true;
 }
 
+// The inner list shares this list's data: nothing is copied.
 bool Asn1ArgList::readList(int index, const Asn1Identifier &expected, Asn1ArgList &out) const
 {
-    QByteArray octets;
-    return contents(index, expected, octets) && fromByteArray(octets, out);
+    Element value;
+    return element(index, value) && value.identifier == expected
+        && parse(m_data, value.contentOffset, value.contentOffset + value.contentSize, out);
 }
 
 bool Asn1ArgList::readSequence(int index, Asn1ArgList &out) const

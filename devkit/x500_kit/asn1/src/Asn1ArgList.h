@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QVarLengthArray>
 #include <QString>
 
 // An ordered list of BER-encoded values: built by appending typed values,
@@ -13,10 +14,10 @@
 class Asn1ArgList
 {
 public:
-    int size() const { return int(m_offsets.size()); }
-    bool isEmpty() const { return m_offsets.isEmpty(); }
+    int size() const { return int(m_elements.size()); }
+    bool isEmpty() const { return m_elements.isEmpty(); }
     // The concatenated encodings of every value appended or parsed.
-    QByteArray toByteArray() const { return m_data; }
+    QByteArray toByteArray() const;
 
     void appendBoolean(bool value);
     // Minimal two's-complement contents.
@@ -49,13 +50,18 @@ public:
     Asn1Identifier identifier(int index) const;
 
 private:
+    // Where a value lies in the data, found once when it is appended or
+    // parsed: reading it again decodes nothing.
     struct Element
     {
         Asn1Identifier identifier;
+        qsizetype start = 0;
         qsizetype contentOffset = 0;
         qsizetype contentSize = 0;
     };
 
+    static bool parse(const QByteArray &data, qsizetype begin, qsizetype end, Asn1ArgList &list);
+    void detachWindow();
     void append(const Asn1Identifier &identifier, const QByteArray &contents);
     void appendInt(const Asn1Identifier &identifier, int value);
     bool element(int index, Element &out) const;
@@ -63,6 +69,11 @@ private:
     bool readInt(int index, const Asn1Identifier &expected, int &out) const;
     bool readList(int index, const Asn1Identifier &expected, Asn1ArgList &out) const;
 
+    // A list read from inside another shares that list's data: its values
+    // are the bytes from m_begin to m_end, at the offsets of m_data.
     QByteArray m_data;
-    QList<qint64> m_offsets;
+    qsizetype m_begin = 0;
+    qsizetype m_end = 0;
+    // Most lists of a message hold two to four values: they stay inline.
+    QVarLengthArray<Element, 4> m_elements;
 };

@@ -18,7 +18,7 @@ LdapAttribute readPartialAttribute(const Asn1ArgList &attributeList)
         QByteArray value;
         if (!valueSet.readOctetString(i, value))
             return {};
-        values.append(value);
+        values.append(std::move(value));
     }
     return LdapAttribute(name, values);
 }
@@ -51,10 +51,10 @@ LdapEntry LDAPUtils::asn1ArgsToLdapEntry(const Asn1ArgList &args)
         Asn1ArgList attributeList;
         if (!attributeLists.readSequence(i, attributeList))
             return {};
-        const LdapAttribute attribute = readPartialAttribute(attributeList);
+        LdapAttribute attribute = readPartialAttribute(attributeList);
         if (attribute.isNull())
             return {};
-        attributes.append(attribute);
+        attributes.append(std::move(attribute));
     }
     return LdapEntry(dn, attributes);
 }
