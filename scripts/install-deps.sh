@@ -8,6 +8,7 @@ packages=(
     cmake ninja-build g++ ccache pkg-config
     qt6-base-dev qt6-websockets-dev qt6-5compat-dev libqt6sql6-sqlite
     libssl-dev libsqlite3-dev zlib1g-dev
+    libdw-dev # source lines in crash reports
     libgtest-dev libgmock-dev libbenchmark-dev
     sqlite3 openssl
     curl # the HTTP tests' external peer

@@ -18,8 +18,14 @@ jobs=${HALVEX_JOBS:-$(nproc)}
 # WebSocket peer and Chromium against the HTTP side, slapd and openssl for
 # the directory client and the server's directory login and synchronisation).
 tsan_excluded='*DeathTest*:*CrashReportEndToEnd*:SslCertificateTest.*:AesCryptTest.*Openssl*:FileHashCalculatorTest.*Sha*sum*:TcpListenerTest.*'
-tsan_excluded+=':FileHashCalculatorTest.RestartRulesAndInterruption:ProgramTest.*:ServerInstanceTest.LockLeftByAProcessThatNoLongerRunsDoesNotBlock'
-tsan_excluded+=':CurlTest.*:WebApi*:ShareFilesTest.*:AttachmentDownloadTest.*:WebSocketEventsTest.*:BrowserTest.*'
+tsan_excluded+=':FileHashCalculatorTest.RestartRulesAndInterruption:ProgramTest.*:CloudProgramTest.*:ServerInstanceTest.LockLeftByAProcessThatNoLongerRunsDoesNotBlock'
+tsan_excluded+=':CurlTest.*:WebApi*:ShareFilesTest.*:AttachmentDownloadTest.*:BrowserTest.*'
+# The WebSocket tests with the Python peer; those with the in-process client
+# run, for the sockets live on the worker threads.
+tsan_excluded+=':WebSocketEventsTest.FramesReachTheMembersOfTheRoomOnly:WebSocketEventsTest.BulkSavedMessagesComeInOneFramePerRoom'
+tsan_excluded+=':WebSocketEventsTest.TheSessionCookieAloneAuthenticates:WebSocketEventsTest.SessionEndClosesItsWebSocketsOnly'
+tsan_excluded+=':WebSocketEventsTest.OpenWebSocketKeepsItsWebSessionAlive:WebSocketEventsTest.UnsentBacklogCutsOffAPeerThatDoesNotRead'
+tsan_excluded+=':WebSocketEventsTest.FramesWaitForTheCommitAndDropWithARollback'
 tsan_excluded+=':*LdapClientSlapdTest.*:LdapClientTlsTrustTest.*:DirectoryEndToEndTest.*'
 
 ./scripts/install-deps.sh clang libclang-rt-14-dev

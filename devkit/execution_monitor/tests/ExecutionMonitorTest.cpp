@@ -3,13 +3,16 @@
 #include "impl/FaultDescription.h"
 #include "impl/FaultHook.h"
 #include "impl/StackFrame.h"
+#include "impl/StackWalkerImplLinux.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -25,10 +28,12 @@
 volatile int crashTestSink = 0;
 
 __attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int crashTestDivide(int dividend,
-                                                                                    int divisor)
+                                                                                     int divisor)
 {
     return dividend / divisor;
 }
+// The line of the division above.
+constexpr int crashTestDivideLine = __LINE__ - 3;
 
 __attribute__((noinline)) int crashTestRecurse(int depth)
 {
@@ -111,8 +116,41 @@ TEST(ExecutionMonitorDeathTest, IntegerDivisionByZeroOnTheMainThreadIsReported)
         "^Unable to continue because of a hardware or system error:\n\n"
         "\"The thread tried to divide an integer value by an integer divisor of zero.\"\n\n"
         "Thread: Main Thread\n\n"
-        "Call stack:\n[^\n]* - crashTestDivide\\(int, int\\)\n.*"
-        "\n\nSorry, but this error is unrecoverable, application will be closed.$");
+        "Call stack:\n[^\n]* - crashTestDivide\\(int, int\\), line: "
+            + std::to_string(crashTestDivideLine)
+            + "\n.*"
+              "\n\nSorry, but this error is unrecoverable, application will be closed.$");
+}
+
+// The walker as the fault hook uses it, over the context of a real fault.
+void printFaultingFrame(int, siginfo_t *, void *context)
+{
+    const execution_monitor_impl::StackWalkerImplLinux walker(
+        static_cast<const ucontext_t *>(context));
+    const QList<execution_monitor_impl::StackFrame> frames = walker.walk(0, 1);
+    if (!frames.isEmpty()) {
+        std::fprintf(stderr, "%s:%d %s", qPrintable(QFileInfo(frames[0].fileName).fileName()),
+                     frames[0].lineNumber, qPrintable(frames[0].symbolName));
+    }
+    _exit(kCrashExitStatus);
+}
+
+TEST(ExecutionMonitorDeathTest, FaultingFrameHoldsTheSourceFileAndLine)
+{
+    EXPECT_EXIT(
+        {
+            struct sigaction action
+            {
+            };
+            action.sa_sigaction = printFaultingFrame;
+            action.sa_flags = SA_SIGINFO;
+            sigaction(SIGFPE, &action, nullptr);
+            volatile int zero = 0;
+            crashTestSink = crashTestDivide(1, zero);
+        },
+        testing::ExitedWithCode(kCrashExitStatus),
+        "^ExecutionMonitorTest.cpp:" + std::to_string(crashTestDivideLine)
+            + " crashTestDivide\\(int, int\\)$");
 }
 
 TEST(ExecutionMonitorDeathTest, NullReadIsReportedWithoutCallbackThroughTheLog)
@@ -226,6 +264,37 @@ TEST(FaultDescriptionTest, SignalsAndCodesMapToTheirTexts)
                         .startsWith(QLatin1String(c.startOfText)))
             << c.signalNumber << " " << c.signalCode;
     }
+}
+
+// A function of this file that the dynamic linker cannot name.
+__attribute__((noinline)) QList<execution_monitor_impl::StackFrame> walkFromHere(int *callLine)
+{
+    const execution_monitor_impl::StackWalkerImplLinux walker;
+    *callLine = __LINE__ + 1;
+    QList<execution_monitor_impl::StackFrame> frames = walker.walk(0, 150);
+    return frames;
+}
+
+TEST(StackWalkerTest, FramesNameTheirSourceLineWhereTheModuleHasLineTables)
+{
+    int callLine = 0;
+    const QList<execution_monitor_impl::StackFrame> frames = walkFromHere(&callLine);
+    ASSERT_GE(frames.size(), 2);
+    // Local to this file, so named from the symbol table rather than by the dynamic linker.
+    EXPECT_TRUE(frames[0].symbolName.startsWith("(anonymous namespace)::walkFromHere(int*)"))
+        << qPrintable(frames[0].symbolName);
+    EXPECT_EQ(QFileInfo(frames[0].fileName).fileName(), "ExecutionMonitorTest.cpp");
+    EXPECT_EQ(frames[0].lineNumber, callLine);
+    EXPECT_TRUE(frames[0].toString().endsWith(", line: " + QString::number(callLine)));
+    EXPECT_EQ(QFileInfo(frames[1].fileName).fileName(), "ExecutionMonitorTest.cpp");
+
+    // The C library of the system comes without line tables.
+    const auto inLibc = std::find_if(frames.begin(), frames.end(), [](const auto &frame) {
+        return QFileInfo(frame.moduleName).fileName().startsWith("libc.so");
+    });
+    ASSERT_NE(inLibc, frames.end());
+    EXPECT_TRUE(inLibc->fileName.isEmpty());
+    EXPECT_EQ(inLibc->lineNumber, 0);
 }
 
 TEST(StackFrameTest, TextShowsWhatTheLookupsFound)

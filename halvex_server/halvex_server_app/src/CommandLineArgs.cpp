@@ -44,6 +44,12 @@ struct Options
                                    QStringLiteral("Causes the Halvex Server to quit if not "
                                                   "connections for specified seconds."),
                                    QStringLiteral("IDLE_TIMEOUT")};
+    QCommandLineOption controlServerCertificate{
+            QStringLiteral("control-server-certificate"),
+            QStringLiteral("The certificate file (PEM or DER) of the Control Server, or of the "
+                           "authority that issued it. Without it the system's trusted "
+                           "authorities must vouch for the Control Server."),
+            QStringLiteral("FILE")};
     QCommandLineOption webApiSessionTimeout{
             QStringLiteral("web-api-session-timeout"),
             QStringLiteral("Specifies the time, in seconds, between web-api client requests before "
@@ -92,6 +98,7 @@ void Options::addTo(QCommandLineParser *parser) const
     if (isCloudModeEnabled) {
         parser->addOption(controlServer);
         parser->addOption(idleTimeout);
+        parser->addOption(controlServerCertificate);
     }
     for (const QCommandLineOption *option : {&webApiSessionTimeout, &mobileSessionTimeout,
                                              &testDataFillerConfig, &webRootDir, &logDir}) {
@@ -236,6 +243,7 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
             return invalid(notHostPort(options.controlServer));
         if (!readInteger(parser, options.idleTimeout, &args.m_idleTimeoutInSec))
             return invalid(notInteger(options.idleTimeout));
+        args.m_controlServerCertificate = parser.value(options.controlServerCertificate);
     }
     if (!readInteger(parser, options.webApiSessionTimeout, &args.m_webApiSessionTimeout))
         return invalid(notInteger(options.webApiSessionTimeout));

@@ -15,8 +15,9 @@ class QCommandLineOption;
 class QCoreApplication;
 
 // The server's command line as one valid value record. "--cloud" anywhere
-// switches cloud mode on, which alone admits --control-server (then required)
-// and --idle-timeout-in-sec. Options take one or two dashes.
+// switches cloud mode on, which alone admits --control-server (then
+// required), --idle-timeout-in-sec and --control-server-certificate. Options
+// take one or two dashes.
 class CommandLineArgs
 {
 public:
@@ -46,6 +47,9 @@ public:
     QString m_password;
     HostPort m_controlServer; // null outside cloud mode
     int m_idleTimeoutInSec = 0;
+    // The file of the certificates that the control server must chain to;
+    // empty for the system's trusted authorities.
+    QString m_controlServerCertificate;
     int m_webApiSessionTimeout = defaultWebApiSessionTimeout; // seconds
     int m_mobileSessionTimeout = defaultMobileSessionTimeout; // seconds
     QString m_testDataFillerConfig;

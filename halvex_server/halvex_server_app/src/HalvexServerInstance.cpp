@@ -5,7 +5,10 @@
 #include "V8ToV9DatabaseConvertor.h"
 
 #include "HalvexServer.h"
+#include "HalvexServerIdleDetector.h"
 #include "HalvexServerSettings.h"
+
+#include "halvex_server_control_executor/HalvexServerControlExecutor.h"
 
 #include "FillInitialDataIfEmpty.h"
 
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSslCertificate>
 #include <QTcpSocket>
 
 using halvex_server_core::HalvexServer;
@@ -48,7 +52,7 @@ bool HalvexServerInstance::ensureStorageDir(const QString &storageDir)
 
 bool HalvexServerInstance::start()
 {
-    if (!ensureStorageDir(m_args.m_storageDir))
+    if (!readControlServerCertificates() || !ensureStorageDir(m_args.m_storageDir))
         return false;
     const QString storagePath = QFileInfo(m_args.m_storageDir).absoluteFilePath();
     if (!QDir().mkpath(storagePath)) {
@@ -116,4 +120,45 @@ void HalvexServerInstance::startServer()
     connect(m_server.get(), &HalvexServer::httpRequest, httpRequestProcessor,
             &HttpRequestProcessor::handleSocket);
     m_server->restartTcpUdpListeners();
+    startCloudMode();
+}
+
+// Read before anything else starts, so that a wrong file costs nothing.
+bool HalvexServerInstance::readControlServerCertificates()
+{
+    const QString &path = m_args.m_controlServerCertificate;
+    if (path.isEmpty())
+        return true;
+    m_controlServerCertificates = QSslCertificate::fromPath(path, QSsl::Pem);
+    if (m_controlServerCertificates.isEmpty())
+        m_controlServerCertificates = QSslCertificate::fromPath(path, QSsl::Der);
+    if (!m_controlServerCertificates.isEmpty())
+        return true;
+    qCritical() << "No certificate in the control server certificate file:" << path;
+    return false;
+}
+
+// Both parts need the listeners: the detector counts their connections, the
+// executor tells the host where they listen.
+void HalvexServerInstance::startCloudMode()
+{
+    if (!m_args.m_isCloudModeEnabled) {
+        qInfo() << "Cloud mode is off.";
+        return;
+    }
+    const QString idleTimeout = m_args.m_idleTimeoutInSec == 0
+            ? QStringLiteral("no idle timeout.")
+            : QStringLiteral("an idle timeout of %1 seconds.").arg(m_args.m_idleTimeoutInSec);
+    qInfo().noquote() << "Cloud mode is on with the control server"
+                      << m_args.m_controlServer.toHostAndPortString() << "and" << idleTimeout;
+    if (m_args.m_idleTimeoutInSec != 0) {
+        new halvex_server_core::HalvexServerIdleDetector(m_args.m_idleTimeoutInSec,
+                                                         m_server->tcpConnectionPool(), this);
+    }
+    if (!m_args.m_controlServer.isNull()) {
+        HalvexServerControlExecutor::create(m_engine.get(), m_args.m_controlServer,
+                                            m_server->listeningHostPort(),
+                                            m_controlServerCertificates, this)
+                ->start();
+    }
 }

@@ -2,7 +2,9 @@
 
 #include "CommandLineArgs.h"
 
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 
 #include <memory>
 
@@ -21,7 +23,10 @@ class HalvexServer;
 // server with its request processing, and the listener. start builds them in
 // that order; destruction takes them down in the reverse order, so the cache
 // has written its snapshot and the database is closed before the lock is
-// released.
+// released. In cloud mode, once the server listens, start also makes the idle
+// detector (unless the idle timeout is 0), which quits the application after
+// that long without a client, and the control channel to the controlling
+// host; they are the instance's children and go last.
 //
 // The storage directory holds "halvex_server_database_v9.db" and beside it
 // its lock file, the "attachments" folder and "http_uploads", where HTTP
@@ -38,9 +43,10 @@ public:
 
     // Builds and starts everything; a database of the previous server
     // generation is converted first. False, after a critical log line, when
-    // the storage directory cannot be made, another process holds the
-    // database, the old database cannot be converted, the database cannot be
-    // opened or the initial data cannot be made; what was built by then stays
+    // the control server certificate file holds no certificate, the storage
+    // directory cannot be made, another process holds the database, the old
+    // database cannot be converted, the database cannot be opened or the
+    // initial data cannot be made; what was built by then stays
     // until destruction. Failing to listen ends the process with exit code -1.
     bool start();
 
@@ -54,11 +60,14 @@ public:
     static bool ensureStorageDir(const QString &storageDir);
 
 private:
+    bool readControlServerCertificates();
     bool lockDatabase();
     bool openStorage();
     void startServer();
+    void startCloudMode();
 
     CommandLineArgs m_args;
+    QList<QSslCertificate> m_controlServerCertificates;
     QString m_databaseFilePath;
     // Members are destroyed bottom up: the server first, the lock last.
     std::unique_ptr<QLockFile> m_databaseLockFile;

@@ -38,6 +38,9 @@ const ExitCase ExitCases[] = {
         {"CloudFlagIsCaseSensitive", {"--CLOUD", Listen, Local}, 1, Output::StandardError, "CLOUD"},
         {"ControlServerNeedsCloud", {Listen, Local, "--control-server", Local}, 1,
          Output::StandardError, "control-server"},
+        {"ControlServerCertificateNeedsCloud",
+         {Listen, Local, "--control-server-certificate", "host.pem"}, 1, Output::StandardError,
+         "control-server-certificate"},
         {"EmptyListen", {Listen, ""}, 1, Output::CriticalLog, "The '--listen' option is required."},
         {"ListenWithoutPort", {Listen, "localhost"}, 1, Output::CriticalLog,
          "Invalid '--listen' option. HOST:PORT format is expected."},
@@ -115,7 +118,8 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
 {
     const auto outcome = parse({"--cloud", Listen, "0.0.0.0:1", Listen, "10.0.0.1:443", "--cloud",
                                 "--storage-dir", "data", "--control-server", "control:9000",
-                                "--idle-timeout-in-sec", "0", "--web-api-session-timeout", "-5",
+                                "--idle-timeout-in-sec", "0", "--control-server-certificate",
+                                "host.pem", "--web-api-session-timeout", "-5",
                                 "--mobile-session-timeout", "", "--change-password", "--username",
                                 "bob", "--password", "secret", "--test-data-filler-config",
                                 "fill.json", "--web-root-dir", "www", "--log-dir", "logs"});
@@ -127,6 +131,7 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
     EXPECT_EQ(args->m_storageDir, "data");
     EXPECT_EQ(args->m_controlServer, HostPort("control", 9000));
     EXPECT_EQ(args->m_idleTimeoutInSec, 0);
+    EXPECT_EQ(args->m_controlServerCertificate, "host.pem");
     EXPECT_EQ(args->m_webApiSessionTimeout, -5);
     // Empty means absent.
     EXPECT_EQ(args->m_mobileSessionTimeout, 604800);

@@ -1,4 +1,10 @@
+#include "ControlHost.h"
+#include "TestCertificateAuthority.h"
+
 #include "TestClient.h"
+#include "halvex_server_control_protocol/ControlMessages.h"
+#include "messages/server_administration/SimulateServerCrashRequest.h"
+#include "users/User.h"
 #include "messages/connection/HandshakeResponse.h"
 #include "messages/sessions/LoginResponse.h"
 #include "messages/text_messages/CreateTextMessageRequest.h"
@@ -42,10 +48,12 @@ protected:
         LogCapturingTest::TearDown();
     }
 
-    Child &run(const QStringList &arguments)
+    Child &run(const QStringList &arguments,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         m_children.push_back(Child());
         Child &child = m_children.back();
+        child.process->setProcessEnvironment(environment);
         child.process->setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(child.process.get(), &QProcess::readyRead, child.process.get(),
                          [process = child.process.get(), output = &child.output] {
@@ -257,6 +265,171 @@ TEST_F(ProgramTest, AVersionEightDatabaseThatCannotBeConvertedEndsTheStart)
     EXPECT_EQ(exitCodeOf(child), 1);
     EXPECT_TRUE(child.output.contains("Database conversion failed:")) << child.output.constData();
     EXPECT_FALSE(QFileInfo::exists(storageDir() + "/halvex_server_database_v9.db"));
+}
+
+// The crash report of a crash that a client asks for names the source line of
+// every frame of the program, down to the faulting read.
+TEST_F(ProgramTest, SimulatedCrashReportShowsSourceLines)
+{
+    // Crash report files go to the test's folder.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), tempPath() + QStringLiteral("/data"));
+    Child &server = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir()}, environment);
+    const quint16 port = listeningPort(server);
+    ASSERT_NE(port, 0) << server.output.constData();
+    halvex_test_client::TestClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    ASSERT_TRUE(client.handshake());
+    ASSERT_TRUE(client.login("admin", "kepno"));
+    client.send(client_server_protocol::SimulateServerCrashRequest(client.nextRequestId(), qint8(0)));
+    EXPECT_EQ(exitCodeOf(server), 7);
+    const QString output = QString::fromUtf8(server.output);
+    for (const char *frame : {"ExecutionMonitor::simulateCrashInCurrentThread\\(\\), line: [1-9]",
+                              "SimulateServerCrashRequestHandler::process\\(\\), line: [1-9]"}) {
+        EXPECT_TRUE(output.contains(QRegularExpression(QString::fromLatin1(frame))))
+            << frame << "\n" << qPrintable(output);
+    }
+}
+
+// A server in cloud mode whose controlling host is the test.
+class CloudProgramTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_FALSE(m_authority.certificate().isNull());
+        QFile file(authorityFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(m_authority.certificate().toPem());
+    }
+
+    QString authorityFile() { return tempPath() + QStringLiteral("/control-ca.pem"); }
+    QStringList cloudArguments(const QStringList &extra)
+    {
+        return QStringList {"--cloud", "--listen", "127.0.0.1:0", "--storage-dir", storageDir(),
+                            "--control-server", m_host.hostPort().toHostAndPortString()}
+            + extra;
+    }
+
+    const TestCertificateAuthority m_authority;
+    ControlHost m_host {m_authority.issueForLoopback()};
+};
+
+TEST_F(CloudProgramTest, ControllingHostQueriesTheServerAndMakesAnAdministrator)
+{
+    using namespace halvex_server_control_protocol;
+    Child &server = run(cloudArguments({"--control-server-certificate", authorityFile()}));
+    const quint16 port = listeningPort(server);
+    ASSERT_NE(port, 0) << server.output.constData();
+    const QByteArray cloudLine = "Cloud mode is on with the control server "
+        + m_host.hostPort().toHostAndPortString().toUtf8() + " and no idle timeout.";
+    EXPECT_TRUE(test_support::waitUntil([&] { return server.output.contains(cloudLine); }))
+        << server.output.constData();
+
+    const auto ping = m_host.nextOf<PingRequest>();
+    ASSERT_TRUE(ping) << server.output.constData();
+    EXPECT_EQ(ping->processId(), server.process->processId());
+    m_host.send(ServerInitialInfoRequest(9, false));
+    const auto info = m_host.nextOf<ServerInitialInfoResponse>();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->requestId(), 9);
+    EXPECT_EQ(info->processId(), server.process->processId());
+    EXPECT_EQ(info->host(), "127.0.0.1");
+    EXPECT_EQ(info->port(), port);
+
+    m_host.send(CreateOrUpdateAdminAccountCommand(
+        "chief", persistent_data_entities::User::passwordHashFromPassword("Chief-Pass-7"),
+        QDateTime::currentMSecsSinceEpoch()));
+    ASSERT_TRUE(test_support::waitUntil(
+        [&] { return server.output.contains("Admin account created: User name: "); }))
+        << server.output.constData();
+    halvex_test_client::TestClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    ASSERT_TRUE(client.handshake());
+    const auto login = client.login("chief", "Chief-Pass-7");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status(), LoginResponseStatus::Success);
+}
+
+TEST_F(CloudProgramTest, HostNotVouchedForIsRefusedAndTriedAgain)
+{
+    Child &server = run(cloudArguments({}));
+    ASSERT_TRUE(test_support::waitUntil([this] { return m_host.handshakeFailures() >= 2; }))
+        << server.output.constData();
+    EXPECT_FALSE(m_host.hasEncryptedPeer());
+    EXPECT_TRUE(server.output.contains("Certificate of the control server refused:"))
+        << server.output.constData();
+    EXPECT_TRUE(server.output.contains("Next connection attempt will occur in ~"));
+}
+
+TEST_F(CloudProgramTest, AFileWithoutACertificateEndsTheStart)
+{
+    QFile notACertificate(tempPath() + QStringLiteral("/empty.pem"));
+    ASSERT_TRUE(notACertificate.open(QIODevice::WriteOnly));
+    notACertificate.close();
+    Child &server = run(cloudArguments({"--control-server-certificate", notACertificate.fileName()}));
+    EXPECT_EQ(exitCodeOf(server), 1);
+    EXPECT_TRUE(server.output.contains("No certificate in the control server certificate file:"))
+        << server.output.constData();
+    EXPECT_FALSE(QFileInfo::exists(storageDir()));
+}
+
+// The control channel does not count as a client: after the last client the
+// server quits, writes its cache snapshot and leaves a database that the next
+// start takes up.
+TEST_F(CloudProgramTest, IdleServerQuitsCleanlyAndItsStorageOpensAgain)
+{
+    Child &idle = run(cloudArguments(
+        {"--control-server-certificate", authorityFile(), "--idle-timeout-in-sec", "2"}));
+    const quint16 port = listeningPort(idle);
+    ASSERT_NE(port, 0) << idle.output.constData();
+    QStringList posted;
+    {
+        halvex_test_client::TestClient client;
+        ASSERT_TRUE(client.connectTo(port));
+        ASSERT_TRUE(client.handshake());
+        ASSERT_TRUE(client.login("admin", "kepno"));
+        posted = postMessages(&client, QStringLiteral("before the idle quit "), 3);
+    }
+    ASSERT_EQ(posted.size(), 3);
+    ASSERT_TRUE(m_host.nextOf<halvex_server_control_protocol::PingRequest>());
+    EXPECT_EQ(exitCodeOf(idle), 0) << idle.output.constData();
+    EXPECT_EQ(idle.process->exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(idle.output.contains("Quit by idle timeout")) << idle.output.constData();
+    EXPECT_FALSE(QFileInfo::exists(storageDir() + "/halvex_server_database_v9.db.lock"));
+
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                          QStringLiteral("after-idle-quit"));
+        database.setDatabaseName(storageDir() + "/halvex_server_database_v9.db");
+        ASSERT_TRUE(database.open());
+        QSqlQuery snapshot(database);
+        ASSERT_TRUE(snapshot.exec("SELECT COUNT(*) FROM LOCAL_DATA_ITEM WHERE DATA_TYPE = 2")
+                    && snapshot.next());
+        EXPECT_EQ(snapshot.value(0).toInt(), 1);
+        QSqlQuery texts(database);
+        ASSERT_TRUE(texts.exec("SELECT TEXT_MESSAGE_TEXT FROM TEXT_MESSAGE"));
+        QStringList stored;
+        while (texts.next())
+            stored.append(texts.value(0).toString());
+        for (const QString &text : posted)
+            EXPECT_TRUE(stored.contains(text)) << "lost: " << qPrintable(text);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("after-idle-quit"));
+
+    Child &next = runOverStorage();
+    const quint16 nextPort = listeningPort(next);
+    ASSERT_NE(nextPort, 0) << next.output.constData();
+    EXPECT_TRUE(next.output.contains("Using existing database:"));
+    EXPECT_TRUE(next.output.contains("Cloud mode is off."));
+    halvex_test_client::TestClient client;
+    ASSERT_TRUE(client.connectTo(nextPort));
+    ASSERT_TRUE(client.handshake());
+    const auto login = client.login("admin", "kepno");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status(), LoginResponseStatus::Success);
+    EXPECT_FALSE(next.output.contains("Can't deserialize StorageCacheImpl"));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "V8Database.h"
 
 #include "HalvexServer.h"
+#include "HalvexServerIdleDetector.h"
+#include "halvex_server_control_executor/HalvexServerControlExecutor.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
@@ -118,6 +120,59 @@ TEST_F(ServerInstanceTest, AdministratorCreatedOnAnEmptyDatabaseIsTheOnlyUser)
     EXPECT_EQ(server->engine()->userEngine()->allUsers().size(), 1);
     EXPECT_EQ(loginStatus(server, "root", "t0ps3cret"), LoginResponseStatus::Success);
     EXPECT_EQ(loginStatus(server, "admin", "kepno"), LoginResponseStatus::NoSuchUserError);
+}
+
+// The idle detector and the control channel exist only in cloud mode, the
+// detector only with an idle timeout; one line tells which.
+TEST_F(ServerInstanceTest, CloudModePartsFollowTheCommandLine)
+{
+    ManualClock clock;
+    const struct
+    {
+        bool isCloud;
+        int idleTimeoutInSec;
+        const char *startLine;
+        bool hasIdleDetector;
+        bool hasControlExecutor;
+    } cases[] = {
+            {false, 0, "Cloud mode is off.", false, false},
+            {true, 0, "Cloud mode is on with the control server 127.0.0.1:1 and no idle timeout.",
+             false, true},
+            {true, 60,
+             "Cloud mode is on with the control server 127.0.0.1:1 and an idle timeout of 60 "
+             "seconds.",
+             true, true},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.startLine);
+        CommandLineArgs args;
+        args.m_isCloudModeEnabled = testCase.isCloud;
+        args.m_idleTimeoutInSec = testCase.idleTimeoutInSec;
+        if (testCase.isCloud)
+            args.m_controlServer = HostPort(QStringLiteral("127.0.0.1"), 1);
+        HalvexServerInstance *server = startServer(args);
+        ASSERT_TRUE(server);
+        EXPECT_EQ(logs().countStartingWith(QtInfoMsg, testCase.startLine), 1);
+        const auto direct = Qt::FindDirectChildrenOnly;
+        EXPECT_EQ(server->findChildren<halvex_server_core::HalvexServerIdleDetector *>(direct).size(),
+                  testCase.hasIdleDetector ? 1 : 0);
+        EXPECT_EQ(server->findChildren<HalvexServerControlExecutor *>(direct).size(),
+                  testCase.hasControlExecutor ? 1 : 0);
+
+        // Only the detector quits, and only after its whole timeout without a client.
+        clock.advance(59000);
+        test_support::waitUntil([] { return false; }, 150);
+        EXPECT_EQ(logs().countStartingWith(QtInfoMsg, "Quit by idle timeout"), 0);
+        clock.advance(1100);
+        EXPECT_EQ(test_support::waitUntil(
+                          [this] {
+                              return logs().countStartingWith(QtInfoMsg, "Quit by idle timeout") == 1;
+                          },
+                          testCase.hasIdleDetector ? 20000 : 300),
+                  testCase.hasIdleDetector);
+        stopServers();
+        logs().clear();
+    }
 }
 
 TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnds)

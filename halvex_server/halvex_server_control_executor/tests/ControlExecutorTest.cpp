@@ -1,3 +1,7 @@
+#include "ControlHost.h"
+#include "TestCertificateAuthority.h"
+
+#include "halvex_server_control_executor_impl/ClientConnection.h"
 #include "halvex_server_control_executor_impl/HalvexServerControlExecutorImpl.h"
 #include "halvex_server_control_protocol/ControlMessages.h"
 
@@ -8,13 +12,11 @@
 
 #include "SslCertificate.h"
 #include "prime/ManualClock.h"
-#include "serialization/DataFrame.h"
 #include "test_support/LogCapturingTest.h"
 #include "test_support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QSslSocket>
-#include <QTcpServer>
 
 #include <memory>
 
@@ -33,69 +35,6 @@ const SslCertificate &hostCertificate()
     }();
     return certificate;
 }
-
-// A controlling host of our own on a loopback port: TLS with a self-signed
-// certificate, DataFrame-framed control messages.
-class ControlHost : public QTcpServer
-{
-public:
-    ControlHost() { listen(QHostAddress::LocalHost, 0); }
-
-    HostPort hostPort() const { return HostPort(QStringLiteral("127.0.0.1"), serverPort()); }
-    QSslSocket *peer() const { return m_peer; }
-    bool hasEncryptedPeer() const { return m_peer && m_peer->isEncrypted(); }
-    int handshakeFailures() const { return m_handshakeFailures; }
-
-    void send(const NetworkMessage &message)
-    {
-        m_peer->write(DataFrame(message.toByteArray()).toByteArray());
-    }
-
-    // The next message from the server, decoded.
-    std::unique_ptr<NetworkMessage> next()
-    {
-        std::unique_ptr<NetworkMessage> message;
-        waitUntil([&] {
-            if (!m_peer)
-                return false;
-            m_buffer.append(m_peer->readAll());
-            const DataFrame frame = DataFrame::readFrom(&m_buffer, DataFrame::defaultMaxDataLength);
-            if (!frame.isNull())
-                message = NetworkMessage::createFromByteArray(frame.data());
-            return bool(message);
-        });
-        return message;
-    }
-
-    void dropPeer()
-    {
-        m_peer->abort();
-        m_peer->deleteLater();
-        m_peer = nullptr;
-        m_buffer.clear();
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto *socket = new QSslSocket(this);
-        socket->setSocketDescriptor(descriptor);
-        socket->setLocalCertificate(hostCertificate().certificate());
-        socket->setPrivateKey(hostCertificate().key());
-        connect(socket, &QSslSocket::errorOccurred, this, [this, socket] {
-            if (!socket->isEncrypted())
-                ++m_handshakeFailures;
-        });
-        m_peer = socket;
-        m_buffer.clear();
-        socket->startServerEncryption();
-    }
-
-private:
-    QSslSocket *m_peer = nullptr;
-    QByteArray m_buffer;
-    int m_handshakeFailures = 0;
-};
 
 class ControlExecutorTest : public test_support::LogCapturingTest
 {
@@ -126,14 +65,11 @@ protected:
     template<typename T>
     std::unique_ptr<T> nextOf()
     {
-        std::unique_ptr<NetworkMessage> message = m_host.next();
-        if (!message || message->type() != T().type())
-            return nullptr;
-        return std::unique_ptr<T>(static_cast<T *>(message.release()));
+        return m_host.nextOf<T>();
     }
 
     ManualClock m_clock;
-    ControlHost m_host;
+    ControlHost m_host {hostCertificate()};
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<HalvexServerControlExecutorImpl> m_executor;
 };
@@ -225,6 +161,78 @@ TEST_F(ControlExecutorTest, InvalidAddressStaysDownAndUnknownMessagesAreLogged)
 
     emit m_executor->incomingMessage(PingRequest(1, 2, 3));
     EXPECT_EQ(logs().countStartingWith(QtCriticalMsg, "Unexpected NetworkMessageType: 10"), 1);
+}
+
+TEST_F(ControlExecutorTest, HostCertificateMustChainToTheTrustedAuthority)
+{
+    const TestCertificateAuthority authority;
+    const TestCertificateAuthority stranger;
+    ASSERT_FALSE(authority.certificate().isNull());
+    const struct
+    {
+        const char *what;
+        SslCertificate hostCertificate;
+        QList<QSslCertificate> trusted;
+        bool isAccepted;
+    } cases[] = {
+        {"issued by the trusted authority", authority.issueForLoopback(), {authority.certificate()},
+         true},
+        {"expired", authority.issueForLoopback(-3, -1), {authority.certificate()}, false},
+        {"issued by another authority", stranger.issueForLoopback(), {authority.certificate()},
+         false},
+        // The system's authorities do not know the test's own.
+        {"no certificate given", authority.issueForLoopback(), {}, false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        ASSERT_FALSE(testCase.hostCertificate.isNull());
+        ControlHost host(testCase.hostCertificate);
+        HalvexServerControlExecutorImpl executor(m_engine.get(), host.hostPort(),
+                                                 HostPort(QStringLiteral("10.1.2.3"), 7777),
+                                                 nullptr, testCase.trusted);
+        executor.start();
+        if (testCase.isAccepted) {
+            EXPECT_TRUE(host.nextOf<PingRequest>());
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return host.handshakeFailures() == 1; }));
+        EXPECT_EQ(logs().countStartingWith(QtDebugMsg, "Certificate of the control server refused:"),
+                  1);
+        // Refused again at the next attempt.
+        m_clock.advance(5000);
+        ASSERT_TRUE(waitUntil([&] { return host.handshakeFailures() == 2; }));
+        EXPECT_FALSE(host.hasEncryptedPeer());
+        logs().clear();
+    }
+}
+
+TEST_F(ControlExecutorTest, WriteErrorTearsTheChannelDownAndConnectsAgain)
+{
+    using halvex_server_control_executor_impl::ClientConnection;
+    ClientConnection connection(m_host.hostPort(), {hostCertificate().certificate()});
+    int connections = 0;
+    int losses = 0;
+    QObject::connect(&connection, &ClientConnection::connectedToServer, [&] { ++connections; });
+    QObject::connect(&connection, &ClientConnection::disconnectedFromServer, [&] { ++losses; });
+    connection.start();
+    ASSERT_TRUE(waitUntil([&] { return connections == 1; }));
+
+    // The socket still reports itself connected but no longer takes bytes.
+    auto *socket = connection.findChild<QSslSocket *>();
+    ASSERT_NE(socket, nullptr);
+    socket->QIODevice::close();
+    connection.sendToServer(PingRequest(1, 2, 3).toByteArray());
+    EXPECT_EQ(logs().countStartingWith(QtCriticalMsg, "m_socket write error"), 1);
+    EXPECT_EQ(losses, 1);
+    EXPECT_FALSE(connection.isConnected());
+
+    m_clock.advance(5000);
+    ASSERT_TRUE(waitUntil([&] { return connections == 2; }));
+    EXPECT_EQ(m_host.connectionCount(), 2);
+    connection.sendToServer(PingRequest(4, 5, 6).toByteArray());
+    const auto ping = nextOf<PingRequest>();
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->requestId(), 4);
 }
 
 } // namespace

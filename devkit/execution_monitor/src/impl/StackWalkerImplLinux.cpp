@@ -1,6 +1,7 @@
 #include "impl/StackWalkerImplLinux.h"
 
-#include <QMutex>
+#include "impl/SourceLineLookup.h"
+#include "impl/StackWalkerLock.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -16,15 +17,9 @@ namespace {
 // the faulting instruction.
 constexpr int kMaxLeadingFrames = 32;
 
-// Symbol lookup and demangling of concurrently faulting threads go one at a time.
-QMutex &stackWalkerLock()
-{
-    static QMutex lock;
-    return lock;
-}
-
 QString demangled(const char *symbol)
 {
+    const QMutexLocker locker(&stackWalkerLock());
     int status = -1;
     char *name = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
     if (status != 0 || name == nullptr)
@@ -34,18 +29,28 @@ QString demangled(const char *symbol)
     return text;
 }
 
-StackFrame frameAt(quint64 address)
+// A return address lies just past its call, which may end the call's line:
+// the line is looked up one byte back. The faulting address is exact.
+StackFrame frameAt(quint64 address, bool isReturnAddress, const SourceLineLookup &lookup)
 {
     StackFrame frame;
     frame.address = address;
+    const quint64 codeAddress = isReturnAddress && address > 0 ? address - 1 : address;
     Dl_info info {};
-    const QMutexLocker locker(&stackWalkerLock());
-    if (dladdr(reinterpret_cast<void *>(address), &info) == 0)
-        return frame;
-    if (info.dli_fname)
+    int found = 0;
+    {
+        const QMutexLocker locker(&stackWalkerLock());
+        found = dladdr(reinterpret_cast<void *>(codeAddress), &info);
+    }
+    if (found != 0 && info.dli_fname)
         frame.moduleName = QString::fromUtf8(info.dli_fname);
-    if (info.dli_sname)
-        frame.symbolName = demangled(info.dli_sname);
+    const QByteArray symbol
+        = found != 0 && info.dli_sname ? QByteArray(info.dli_sname) : lookup.symbolAt(codeAddress);
+    if (!symbol.isEmpty())
+        frame.symbolName = demangled(symbol.constData());
+    const SourceLineLookup::Line line = lookup.lineAt(codeAddress);
+    frame.fileName = line.fileName;
+    frame.lineNumber = line.lineNumber;
     return frame;
 }
 
@@ -91,9 +96,13 @@ QList<StackFrame> StackWalkerImplLinux::walk(int framesToSkip, int maxFrames) co
     }
     addresses.resize(qMin<qsizetype>(addresses.size(), maxFrames));
 
+    // Only now, with every address recorded, are the modules' tables read.
+    const SourceLineLookup lookup;
     QList<StackFrame> frames;
-    for (qsizetype i = framesToSkip; i < addresses.size(); ++i)
-        frames.append(frameAt(addresses[i]));
+    for (qsizetype i = framesToSkip; i < addresses.size(); ++i) {
+        const bool isFault = i == 0 && m_faultAddress != 0;
+        frames.append(frameAt(addresses[i], !isFault, lookup));
+    }
     return frames;
 }
 

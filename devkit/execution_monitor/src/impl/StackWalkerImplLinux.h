@@ -6,10 +6,11 @@
 
 namespace execution_monitor_impl {
 
-// Walks the calling thread's stack with the unwinder of the C library and
-// names the frames through dladdr and the C++ demangler. Made with the
-// context of a fault, the walk starts at the faulting instruction; made
-// without one, at the caller of walk.
+// Walks the calling thread's stack with the unwinder of the C library, then
+// names the recorded frames through dladdr (libdw's symbol tables for local
+// functions) and the C++ demangler, and gives each its source line where the
+// module has line tables. Made with the context of a fault, the walk starts
+// at the faulting instruction; made without one, at the caller of walk.
 class StackWalkerImplLinux : public StackWalkerImpl
 {
 public:
