@@ -81,7 +81,7 @@ void LDAPClientImpl::connect(const QString &host, quint16 port, bool ssl)
     QObject::connect(m_socket, &QSslSocket::disconnected, this,
                      &LDAPClientImpl::onSocketDisconnected);
     QObject::connect(m_socket, &QSslSocket::readyRead, this, &LDAPClientImpl::onSocketReadyRead);
-    m_socket->open(host, port, ssl);
+    m_socket->connectTo(host, port, ssl);
 }
 
 template<typename Request, typename... Args>

@@ -23,7 +23,7 @@ LDAPSocket::LDAPSocket(QObject *parent)
                      [this](const QList<QSslError> &errors) { onSslErrors(errors); });
 }
 
-void LDAPSocket::open(const QString &host, quint16 port, bool ssl)
+void LDAPSocket::connectTo(const QString &host, quint16 port, bool ssl)
 {
     m_host = host;
     m_port = port;

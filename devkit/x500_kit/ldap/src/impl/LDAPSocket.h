@@ -21,8 +21,8 @@ public:
     explicit LDAPSocket(QObject *parent);
 
     // Starts the connection; with ssl, TLS from the first byte.
-    void open(const QString &host, quint16 port, bool ssl);
-    // "host:port" as given to open, for log lines.
+    void connectTo(const QString &host, quint16 port, bool ssl);
+    // "host:port" as given to connectTo, for log lines.
     QString connectionName() const;
 
 private:
