@@ -1,7 +1,8 @@
 // Messages through the engine, over the SQLite storage plain and behind the
 // storage cache (the first argument, 0 or 1): creation with one transaction
-// per event-loop turn, and the deletion of a whole room's messages, whose
-// time must grow linearly with their number.
+// per event-loop turn, the same for the smallest all-or-nothing operation
+// (its savepoint is the difference), and the deletion of a whole room's
+// messages, whose time must grow linearly with their number.
 
 #include "engine/Engine.h"
 #include "engine/RoomEngine.h"
@@ -108,6 +109,30 @@ void BM_CreateNewTextMessages(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * perTurn);
 }
 BENCHMARK(BM_CreateNewTextMessages)
+    ->ArgsProduct({{0, 1}, {1, 100}})
+    ->ArgNames({"cached", "perTurn"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The smallest operation that runs all or nothing: a batch of one new message,
+// as a client's offline edits arrive.
+void BM_SaveTextMessages(benchmark::State &state)
+{
+    Conversation conversation(state.range(0) != 0);
+    const qint64 perTurn = state.range(1);
+    engine::TextMessageEngine *messages = conversation.engine()->textMessageEngine();
+    for (auto _ : state) {
+        for (qint64 i = 0; i < perTurn; ++i) {
+            const qint64 id = messages->nextTextMessageId();
+            messages->saveTextMessages({TextMessage(id, 1, roomId, 0, TextMessageType::Regular,
+                                                    TextMarkupType::TextPlain,
+                                                    QStringLiteral("Hello"),
+                                                    TextMessageProperties(), id, id)});
+        }
+        endTurn();
+    }
+    state.SetItemsProcessed(state.iterations() * perTurn);
+}
+BENCHMARK(BM_SaveTextMessages)
     ->ArgsProduct({{0, 1}, {1, 100}})
     ->ArgNames({"cached", "perTurn"})
     ->Unit(benchmark::kMicrosecond);

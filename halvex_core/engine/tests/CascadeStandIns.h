@@ -139,6 +139,9 @@ public:
     }
     const QString &databaseFilePathName() const override { return m_real->databaseFilePathName(); }
     bool hasUncommittedWrites() const override { return m_real->hasUncommittedWrites(); }
+    void beginSavepoint() override { m_real->beginSavepoint(); }
+    void releaseSavepoint() override { m_real->releaseSavepoint(); }
+    void rollBackToSavepoint() override { m_real->rollBackToSavepoint(); }
 
     ::testing::NiceMock<MockAttachmentDao> m_attachmentDao;
 

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase {"AttachmentUpdated",
                    maker<AttachmentUpdatedEngineEvent>(sampleAttachment(), Attachment()),
                    EngineEventType::AttachmentUpdated, "AttachmentUpdatedEngineEvent[]"},
-        EventCase {"AttachmentDeleted", maker<AttachmentDeletedEngineEvent>(qint64(5), qint64(6)),
+        EventCase {"AttachmentDeleted", maker<AttachmentDeletedEngineEvent>(qint64(5), qint64(6), qint64(7)),
                    EngineEventType::AttachmentDeleted, "AttachmentDeletedEngineEvent[]"},
         EventCase {"UploadTaskCreated",
                    maker<AttachmentUploadTaskCreatedEngineEvent>(uploadTask, sampleAttachment()),

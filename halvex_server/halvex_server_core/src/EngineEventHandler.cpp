@@ -228,13 +228,9 @@ void EngineEventHandler::handle(const engine::AttachmentUpdatedEngineEvent &even
 
 void EngineEventHandler::handle(const engine::AttachmentDeletedEngineEvent &event)
 {
-    const TextMessage textMessage = m_server->engine()->textMessageEngine()->findTextMessageByTextMessageId(
-            event.textMessageId());
-    if (textMessage.isNull()) {
-        logTextMessageNotFound(event.textMessageId());
-        return;
-    }
-    TcpConnectionFinder(m_server).ofRoomMembers(textMessage.roomId()).sendToAll(
+    // From the event: deleted with its message, the attachment is announced
+    // once the message is gone.
+    TcpConnectionFinder(m_server).ofRoomMembers(event.roomId()).sendToAll(
             AttachmentDeletedEvent(event.attachmentId()));
 }
 

@@ -18,6 +18,7 @@
 #include "messages/attachments/AttachmentsResponse.h"
 #include "messages/attachments/CreateAttachmentRequest.h"
 #include "messages/attachments/CreateAttachmentResponse.h"
+#include "messages/attachments/AttachmentDeletedEvent.h"
 #include "messages/attachments/DeleteAttachmentRequest.h"
 #include "messages/attachments/DeleteAttachmentResponse.h"
 #include "messages/attachments/MoveAttachmentToAnotherTextMessageRequest.h"
@@ -30,6 +31,7 @@
 #include "messages/attachments/SetAttachmentThumbnailResponse.h"
 #include "messages/attachments/UpdateAttachmentStateRequest.h"
 #include "messages/attachments/UpdateAttachmentStateResponse.h"
+#include "messages/text_messages/DeleteTextMessageRequest.h"
 
 #include "engine/AttachmentEngine.h"
 #include "engine/Engine.h"
@@ -332,6 +334,21 @@ TEST_F(AttachmentEndToEndTest, AFileTheDiskCannotTakeIsRefused)
             *m_alice, m_roomId, qint64(-1), QStringLiteral("small.bin"), qint64(1000));
     ASSERT_TRUE(fits);
     EXPECT_FALSE(fits->attachment().isNull()) << qPrintable(errorOf(fits.get()));
+}
+
+// A message deleted with its files: the room hears of each file too, though
+// the message is gone by the time the files' deletion is announced.
+TEST_F(AttachmentEndToEndTest, DeletingAMessageTellsTheRoomOfItsFiles)
+{
+    const qint64 textMessageId = postAs(m_aliceId, m_roomId, QStringLiteral("with a file"));
+    const qint64 attachmentId
+            = m_engine->attachmentEngine()->createNewAttachment(textMessageId, "a.bin", 10).attachmentId();
+    m_bob->messagesWithin(100);
+    m_alice->send(DeleteTextMessageRequest(m_alice->nextRequestId(), textMessageId));
+    const auto deleted = m_bob->expectPassingOver<AttachmentDeletedEvent>();
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(deleted->attachmentId(), attachmentId);
+    EXPECT_EQ(criticalCount(), 0) << qPrintable(logs().dump());
 }
 
 TEST_F(AttachmentEndToEndTest, ThumbnailsAreKeptBesideTheFileForMembersOnly)

@@ -26,11 +26,17 @@ class UserToRoomRelationEngine;
 // one sub-engine per entity over one storage, and one signal that announces
 // every change any sub-engine makes.
 //
-// Main thread only. engineEvent is delivered synchronously: every connected
-// slot has run before the changing operation goes on, and the event lives only
-// during the emission, so a listener copies what it keeps and never connects
-// with a queued connection. A slot may change data itself; the events of its
-// changes are delivered before its own emission returns.
+// Main thread only. engineEvent is delivered synchronously, and the event
+// lives only during the emission, so a listener copies what it keeps and
+// never connects with a queued connection. A slot may change data itself; the
+// events of its changes are delivered before its own emission returns.
+//
+// An operation that writes several rows (deleting a user or a room, clearing
+// a history, saving a batch of messages, ...) is all or nothing: it runs in a
+// savepoint of the turn's transaction, and its events are delivered once it
+// has succeeded, after its last write, so a slot sees its whole outcome. When
+// it throws StorageException, none of its writes stay, none of its events are
+// delivered, and the turn's other writes are committed as usual.
 class Engine : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "engine_impl/AttachmentDownloadTaskEngineImpl.h"
 
+#include "engine_impl/AtomicOperations.h"
+
 #include "engine/AttachmentDownloadTaskCreatedEngineEvent.h"
 #include "engine/AttachmentDownloadTaskDeletedEngineEvent.h"
 #include "engine/AttachmentDownloadTaskUpdatedEngineEvent.h"
@@ -39,11 +41,17 @@ using Rules = AttachmentTransferTaskRules<DownloadTaskKind>;
 
 } // namespace
 
+template<typename Event> void AttachmentDownloadTaskEngineImpl::announce(const Event &event)
+{
+    m_atomicOperations->announce(this, event);
+}
+
 AttachmentDownloadTaskEngineImpl::AttachmentDownloadTaskEngineImpl(storage::Storage *storage,
                                                                    engine::Engine *engine)
     : AttachmentDownloadTaskEngine(engine)
     , m_storage(storage)
     , m_engine(engine)
+    , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
     auto *sweepTimer = new GreenTimer(this);
     connect(sweepTimer, &GreenTimer::timeout, this,
@@ -71,8 +79,10 @@ void AttachmentDownloadTaskEngineImpl::deleteAttachmentDownloadTask(qint64 attac
 void AttachmentDownloadTaskEngineImpl::deleteAttachmentDownloadTasksByAttachmentIds(
     const QList<qint64> &attachmentIds)
 {
-    Rules::removeTasksOfAttachments(allAttachmentDownloadTasks(), attachmentIds,
-                                    [this](qint64 id) { deleteAttachmentDownloadTask(id); });
+    m_atomicOperations->run([&] {
+        Rules::removeTasksOfAttachments(allAttachmentDownloadTasks(), attachmentIds,
+                                        [this](qint64 id) { deleteAttachmentDownloadTask(id); });
+    });
 }
 
 AttachmentDownloadTask
@@ -89,10 +99,12 @@ QList<AttachmentDownloadTask> AttachmentDownloadTaskEngineImpl::allAttachmentDow
 
 void AttachmentDownloadTaskEngineImpl::deleteStaleAttachmentDownloadTasks()
 {
-    for (const AttachmentDownloadTask &task : allAttachmentDownloadTasks()) {
-        if (isStale(task))
-            deleteAttachmentDownloadTask(task.attachmentId());
-    }
+    m_atomicOperations->run([this] {
+        for (const AttachmentDownloadTask &task : allAttachmentDownloadTasks()) {
+            if (isStale(task))
+                deleteAttachmentDownloadTask(task.attachmentId());
+        }
+    });
 }
 
 // A completed download whose local file no longer is the attachment's file.

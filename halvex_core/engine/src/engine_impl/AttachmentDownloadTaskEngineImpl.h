@@ -13,6 +13,8 @@ class EngineEvent;
 
 namespace engine_impl {
 
+class AtomicOperations;
+
 class AttachmentDownloadTaskEngineImpl : public engine::AttachmentDownloadTaskEngine
 {
     Q_OBJECT
@@ -40,16 +42,18 @@ signals:
 private:
     bool isStale(const persistent_data_entities::AttachmentDownloadTask &task);
 
-    // Hands the shared rules a way to emit on this engine's signal.
+    // Hands the shared rules a way to announce on this engine's signal.
     auto announcer()
     {
-        return [this](const engine::EngineEvent &event) {
-            emit engineEvent(event);
+        return [this](const auto &event) {
+            announce(event);
         };
     }
+    template<typename Event> void announce(const Event &event);
 
     storage::Storage *m_storage;
     engine::Engine *m_engine;
+    AtomicOperations *m_atomicOperations;
 };
 
 } // namespace engine_impl

@@ -1,5 +1,7 @@
 #include "engine_impl/AttachmentEngineImpl.h"
 
+#include "engine_impl/AtomicOperations.h"
+
 #include "engine/AttachmentCreatedEngineEvent.h"
 #include "engine/AttachmentDeletedEngineEvent.h"
 #include "engine/AttachmentUpdatedEngineEvent.h"
@@ -44,6 +46,7 @@ AttachmentEngineImpl::AttachmentEngineImpl(storage::Storage *storage, engine::En
     : AttachmentEngine(engine)
     , m_storage(storage)
     , m_engine(engine)
+    , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }
 
@@ -57,7 +60,7 @@ void AttachmentEngineImpl::createAttachment(const Attachment &attachment)
     if (!fitsItsTextMessage(attachment))
         return;
     dao->insertAttachment(attachment);
-    emit engineEvent(engine::AttachmentCreatedEngineEvent(attachment));
+    m_atomicOperations->announce(this, engine::AttachmentCreatedEngineEvent(attachment));
 }
 
 bool AttachmentEngineImpl::fitsItsTextMessage(const Attachment &attachment)
@@ -90,7 +93,7 @@ Attachment AttachmentEngineImpl::createNewAttachment(qint64 textMessageId, const
                                 AttachmentState::Initial, fileName, fileSize, QByteArray(),
                                 AttachmentProperties(), 0, now);
     dao->insertAttachment(attachment);
-    emit engineEvent(engine::AttachmentCreatedEngineEvent(attachment));
+    m_atomicOperations->announce(this, engine::AttachmentCreatedEngineEvent(attachment));
     return attachment;
 }
 
@@ -107,7 +110,8 @@ void AttachmentEngineImpl::updateAttachment(const Attachment &attachment)
     if (!attachment.hasSameKeys(oldAttachment) && !fitsItsTextMessage(attachment))
         return;
     dao->updateAttachment(attachment);
-    emit engineEvent(engine::AttachmentUpdatedEngineEvent(attachment, oldAttachment));
+    m_atomicOperations->announce(this,
+                                 engine::AttachmentUpdatedEngineEvent(attachment, oldAttachment));
 }
 
 void AttachmentEngineImpl::setAttachmentState(qint64 attachmentId, const AttachmentState &state)
@@ -127,12 +131,14 @@ void AttachmentEngineImpl::setAttachmentState(qint64 attachmentId, const Attachm
 void AttachmentEngineImpl::saveAttachments(const AttachmentSet &attachments)
 {
     storage::AttachmentDao *dao = m_storage->attachmentDao();
-    for (const Attachment &attachment : attachments) {
-        if (dao->findAttachmentByAttachmentId(attachment.attachmentId()).isNull())
-            createAttachment(attachment);
-        else
-            updateAttachment(attachment);
-    }
+    m_atomicOperations->run([&] {
+        for (const Attachment &attachment : attachments) {
+            if (dao->findAttachmentByAttachmentId(attachment.attachmentId()).isNull())
+                createAttachment(attachment);
+            else
+                updateAttachment(attachment);
+        }
+    });
 }
 
 // The tasks go first: their rows refer to the attachment's.
@@ -143,20 +149,26 @@ void AttachmentEngineImpl::deleteAttachment(qint64 attachmentId)
         qCritical() << "Attachment not found by attachmentId=" << attachmentId;
         return;
     }
-    m_storage->attachmentUploadTaskDao()->deleteAttachmentUploadTaskByAttachmentId(attachmentId);
-    m_storage->attachmentDownloadTaskDao()->deleteAttachmentDownloadTaskByAttachmentId(
-        attachmentId);
-    m_storage->attachmentDao()->deleteAttachmentByAttachmentId(attachmentId);
-    emit engineEvent(
-        engine::AttachmentDeletedEngineEvent(attachmentId, attachment.textMessageId()));
+    m_atomicOperations->run([&] {
+        m_storage->attachmentUploadTaskDao()->deleteAttachmentUploadTaskByAttachmentId(
+            attachmentId);
+        m_storage->attachmentDownloadTaskDao()->deleteAttachmentDownloadTaskByAttachmentId(
+            attachmentId);
+        m_storage->attachmentDao()->deleteAttachmentByAttachmentId(attachmentId);
+        m_atomicOperations->announce(
+            this, engine::AttachmentDeletedEngineEvent(attachmentId, attachment.textMessageId(),
+                                                       attachment.roomId()));
+    });
 }
 
 void AttachmentEngineImpl::deleteAttachmentsByRoomIdAndAttachmentIdRange(qint64 roomId,
                                                                          const EntityIdRange &range)
 {
     const EntityIdToLastModifiedMap map = attachmentIdToLastModifiedMap(roomId, range);
-    for (qint64 attachmentId : map.entityIdToLastModifiedUtcMillis.keys())
-        deleteAttachment(attachmentId);
+    m_atomicOperations->run([&] {
+        for (qint64 attachmentId : map.entityIdToLastModifiedUtcMillis.keys())
+            deleteAttachment(attachmentId);
+    });
 }
 
 void AttachmentEngineImpl::moveAttachmentToAnotherTextMessage(qint64 attachmentId,
@@ -175,7 +187,7 @@ void AttachmentEngineImpl::moveAttachmentToAnotherTextMessage(qint64 attachmentI
     }
     const Attachment moved = movedTo(attachment, textMessage, Clock::current().utcMillis());
     m_storage->attachmentDao()->updateAttachment(moved);
-    emit engineEvent(engine::AttachmentUpdatedEngineEvent(moved, attachment));
+    m_atomicOperations->announce(this, engine::AttachmentUpdatedEngineEvent(moved, attachment));
 }
 
 Attachment AttachmentEngineImpl::findAttachmentByAttachmentId(qint64 attachmentId)

@@ -13,6 +13,8 @@ class EngineEvent;
 
 namespace engine_impl {
 
+class AtomicOperations;
+
 class AttachmentEngineImpl : public engine::AttachmentEngine
 {
     Q_OBJECT
@@ -59,6 +61,7 @@ private:
 
     storage::Storage *m_storage;
     engine::Engine *m_engine;
+    AtomicOperations *m_atomicOperations;
 };
 
 } // namespace engine_impl

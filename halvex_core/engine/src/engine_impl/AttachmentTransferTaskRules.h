@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/EngineEvent.h"
-
 #include "entity_sets/FlatSet.h"
 
 #include "storage/AttachmentDao.h"
@@ -16,14 +14,15 @@ namespace engine_impl {
 
 // The rules that the upload and the download task engines share, written once
 // over a Kind that names the task class, its DAO operations and its three
-// event classes (see AttachmentUploadTaskEngineImpl.cpp).
+// event classes (see AttachmentUploadTaskEngineImpl.cpp). Announce is called
+// with the event of its own class, so that it can be held as that class.
 template<typename Kind> class AttachmentTransferTaskRules
 {
 public:
     using Task = typename Kind::Task;
-    using Announce = std::function<void(const engine::EngineEvent &)>;
 
     // Refused for a missing attachment and for one that has a task already.
+    template<typename Announce>
     static void create(storage::Storage *storage, const Task &task, const Announce &announce)
     {
         const auto attachment
@@ -43,6 +42,7 @@ public:
         announce(typename Kind::CreatedEvent(task, attachment));
     }
 
+    template<typename Announce>
     static void update(storage::Storage *storage, const Task &task, const Announce &announce)
     {
         auto *dao = Kind::dao(storage);
@@ -55,6 +55,7 @@ public:
         announce(typename Kind::UpdatedEvent(task, oldTask));
     }
 
+    template<typename Announce>
     static void remove(storage::Storage *storage, qint64 attachmentId, const Announce &announce)
     {
         auto *dao = Kind::dao(storage);

@@ -1,5 +1,7 @@
 #include "engine_impl/AttachmentUploadTaskEngineImpl.h"
 
+#include "engine_impl/AtomicOperations.h"
+
 #include "engine/AttachmentUploadTaskCreatedEngineEvent.h"
 #include "engine/AttachmentUploadTaskDeletedEngineEvent.h"
 #include "engine/AttachmentUploadTaskUpdatedEngineEvent.h"
@@ -33,11 +35,17 @@ using Rules = AttachmentTransferTaskRules<UploadTaskKind>;
 
 } // namespace
 
+template<typename Event> void AttachmentUploadTaskEngineImpl::announce(const Event &event)
+{
+    m_atomicOperations->announce(this, event);
+}
+
 AttachmentUploadTaskEngineImpl::AttachmentUploadTaskEngineImpl(storage::Storage *storage,
                                                                engine::Engine *engine)
     : AttachmentUploadTaskEngine(engine)
     , m_storage(storage)
     , m_engine(engine)
+    , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }
 
@@ -59,8 +67,10 @@ void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTask(qint64 attachmen
 void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTasksByAttachmentIds(
     const QList<qint64> &attachmentIds)
 {
-    Rules::removeTasksOfAttachments(allAttachmentUploadTasks(), attachmentIds,
-                                    [this](qint64 id) { deleteAttachmentUploadTask(id); });
+    m_atomicOperations->run([&] {
+        Rules::removeTasksOfAttachments(allAttachmentUploadTasks(), attachmentIds,
+                                        [this](qint64 id) { deleteAttachmentUploadTask(id); });
+    });
 }
 
 AttachmentUploadTask

@@ -13,6 +13,8 @@ class EngineEvent;
 
 namespace engine_impl {
 
+class AtomicOperations;
+
 class AttachmentUploadTaskEngineImpl : public engine::AttachmentUploadTaskEngine
 {
     Q_OBJECT
@@ -35,16 +37,18 @@ signals:
     void engineEvent(const engine::EngineEvent &event);
 
 private:
-    // Hands the shared rules a way to emit on this engine's signal.
+    // Hands the shared rules a way to announce on this engine's signal.
     auto announcer()
     {
-        return [this](const engine::EngineEvent &event) {
-            emit engineEvent(event);
+        return [this](const auto &event) {
+            announce(event);
         };
     }
+    template<typename Event> void announce(const Event &event);
 
     storage::Storage *m_storage;
     engine::Engine *m_engine;
+    AtomicOperations *m_atomicOperations;
 };
 
 } // namespace engine_impl

@@ -1,5 +1,7 @@
 #include "engine_impl/LocalDataItemEngineImpl.h"
 
+#include "engine_impl/AtomicOperations.h"
+
 #include "engine/Engine.h"
 #include "engine/LocalDataItemCreatedEngineEvent.h"
 #include "engine/LocalDataItemDeletedEngineEvent.h"
@@ -22,6 +24,7 @@ LocalDataItemEngineImpl::LocalDataItemEngineImpl(storage::Storage *storage, engi
     : LocalDataItemEngine(engine)
     , m_storage(storage)
     , m_engine(engine)
+    , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }
 
@@ -29,16 +32,18 @@ void LocalDataItemEngineImpl::saveTextMessagesReadTimestamps(const QList<qint64>
                                                              qint64 readTimestamp)
 {
     storage::LocalDataItemDao *dao = m_storage->localDataItemDao();
-    for (qsizetype first = 0; first < textMessageIds.size(); first += textMessageIdsPerItem) {
-        QMap<qint64, qint64> readTimestamps;
-        for (qint64 textMessageId : textMessageIds.mid(first, textMessageIdsPerItem))
-            readTimestamps.insert(textMessageId, readTimestamp);
-        LocalDataItem item(dao->nextLocalDataItemId(),
-                           LocalDataItemDataType::TextMessagesReadTimestamps, QByteArray());
-        item.setTextMessagesReadTimestamps(readTimestamps);
-        dao->insertLocalDataItem(item);
-        emit engineEvent(engine::LocalDataItemCreatedEngineEvent(item));
-    }
+    m_atomicOperations->run([&] {
+        for (qsizetype first = 0; first < textMessageIds.size(); first += textMessageIdsPerItem) {
+            QMap<qint64, qint64> readTimestamps;
+            for (qint64 textMessageId : textMessageIds.mid(first, textMessageIdsPerItem))
+                readTimestamps.insert(textMessageId, readTimestamp);
+            LocalDataItem item(dao->nextLocalDataItemId(),
+                               LocalDataItemDataType::TextMessagesReadTimestamps, QByteArray());
+            item.setTextMessagesReadTimestamps(readTimestamps);
+            dao->insertLocalDataItem(item);
+            m_atomicOperations->announce(this, engine::LocalDataItemCreatedEngineEvent(item));
+        }
+    });
 }
 
 LocalDataItemList
@@ -55,7 +60,7 @@ void LocalDataItemEngineImpl::deleteLocalDataItem(qint64 localDataItemId)
     if (item.isNull())
         return;
     dao->deleteLocalDataItemByLocalDataItemId(localDataItemId);
-    emit engineEvent(engine::LocalDataItemDeletedEngineEvent(item));
+    m_atomicOperations->announce(this, engine::LocalDataItemDeletedEngineEvent(item));
 }
 
 } // namespace engine_impl

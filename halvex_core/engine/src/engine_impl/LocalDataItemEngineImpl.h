@@ -13,6 +13,8 @@ class EngineEvent;
 
 namespace engine_impl {
 
+class AtomicOperations;
+
 class LocalDataItemEngineImpl : public engine::LocalDataItemEngine
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ signals:
 private:
     storage::Storage *m_storage;
     engine::Engine *m_engine;
+    AtomicOperations *m_atomicOperations;
 };
 
 } // namespace engine_impl

@@ -1,5 +1,7 @@
 #include "engine_impl/RoomEngineImpl.h"
 
+#include "engine_impl/AtomicOperations.h"
+
 #include "engine/AttachmentDownloadTaskEngine.h"
 #include "engine/AttachmentUploadTaskEngine.h"
 #include "engine/ChatHistoryClearedEngineEvent.h"
@@ -30,6 +32,7 @@ RoomEngineImpl::RoomEngineImpl(storage::Storage *storage, engine::Engine *engine
     : RoomEngine(engine)
     , m_storage(storage)
     , m_engine(engine)
+    , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }
 
@@ -42,10 +45,12 @@ void RoomEngineImpl::createRoom(const Room &room, const UserToRoomRelationList &
 {
     if (!isCreatable(room, relations))
         return;
-    m_storage->roomDao()->insertRoom(room);
-    for (const UserToRoomRelation &relation : relations)
-        m_storage->userToRoomRelationDao()->insertUserToRoomRelation(relation);
-    emit engineEvent(engine::RoomCreatedEngineEvent(room.roomId()));
+    m_atomicOperations->run([&] {
+        m_storage->roomDao()->insertRoom(room);
+        for (const UserToRoomRelation &relation : relations)
+            m_storage->userToRoomRelationDao()->insertUserToRoomRelation(relation);
+        m_atomicOperations->announce(this, engine::RoomCreatedEngineEvent(room.roomId()));
+    });
 }
 
 bool RoomEngineImpl::isCreatable(const Room &room, const UserToRoomRelationList &relations)
@@ -93,10 +98,12 @@ void RoomEngineImpl::createPrivateRoom(qint64 userId1, qint64 userId2)
         return;
     }
     const qint64 now = Clock::current().utcMillis();
-    const Room room(nextRoomId(), RoomType::Private, QString(), RoomProperties(), now, now);
-    createRoom(room,
-               {UserToRoomRelation(userId1, room.roomId(), UserToRoomRelationProperties()),
-                UserToRoomRelation(userId2, room.roomId(), UserToRoomRelationProperties())});
+    m_atomicOperations->run([&] {
+        const Room room(nextRoomId(), RoomType::Private, QString(), RoomProperties(), now, now);
+        createRoom(room,
+                   {UserToRoomRelation(userId1, room.roomId(), UserToRoomRelationProperties()),
+                    UserToRoomRelation(userId2, room.roomId(), UserToRoomRelationProperties())});
+    });
 }
 
 void RoomEngineImpl::updateRoom(const Room &room)
@@ -106,7 +113,7 @@ void RoomEngineImpl::updateRoom(const Room &room)
         return;
     }
     m_storage->roomDao()->updateRoom(room);
-    emit engineEvent(engine::RoomUpdatedEngineEvent(room.roomId()));
+    m_atomicOperations->announce(this, engine::RoomUpdatedEngineEvent(room.roomId()));
 }
 
 // Messages and attachments go in bulk, announced by the one room event; the
@@ -119,21 +126,24 @@ void RoomEngineImpl::deleteRoom(qint64 roomId)
         return;
     }
     qDebug().noquote() << "Start deleting the room:" << room.toString();
-    const QList<qint64> usersToNotify = memberIds(roomId);
-    const QList<qint64> deletedAttachmentIds = m_storage->attachmentDao()
-                                                   ->attachmentIdToLastModifiedMap(roomId)
-                                                   .entityIdToLastModifiedUtcMillis.keys();
-    deleteTransferTasks(deletedAttachmentIds);
-    m_storage->attachmentDao()->deleteAttachmentsByRoomId(roomId);
-    m_storage->textMessageDao()->deleteTextMessagesByRoomId(roomId);
-    m_engine->userToRoomRelationEngine()->deleteUserToRoomRelationsByRoomId(roomId);
-    m_storage->roomDao()->deleteRoomByRoomId(roomId);
-    if (!findRoomByRoomId(roomId).isNull()) {
-        qCritical().noquote() << "Cannot delete room:" << room.toString();
-        return;
-    }
-    qDebug().noquote() << "Room deleted successfully:" << room.toString();
-    emit engineEvent(engine::RoomDeletedEngineEvent(roomId, deletedAttachmentIds, usersToNotify));
+    m_atomicOperations->run([&] {
+        const QList<qint64> usersToNotify = memberIds(roomId);
+        const QList<qint64> deletedAttachmentIds = m_storage->attachmentDao()
+                                                       ->attachmentIdToLastModifiedMap(roomId)
+                                                       .entityIdToLastModifiedUtcMillis.keys();
+        deleteTransferTasks(deletedAttachmentIds);
+        m_storage->attachmentDao()->deleteAttachmentsByRoomId(roomId);
+        m_storage->textMessageDao()->deleteTextMessagesByRoomId(roomId);
+        m_engine->userToRoomRelationEngine()->deleteUserToRoomRelationsByRoomId(roomId);
+        m_storage->roomDao()->deleteRoomByRoomId(roomId);
+        if (!findRoomByRoomId(roomId).isNull()) {
+            qCritical().noquote() << "Cannot delete room:" << room.toString();
+            return;
+        }
+        qDebug().noquote() << "Room deleted successfully:" << room.toString();
+        m_atomicOperations->announce(
+            this, engine::RoomDeletedEngineEvent(roomId, deletedAttachmentIds, usersToNotify));
+    });
 }
 
 void RoomEngineImpl::deleteTransferTasks(const QList<qint64> &attachmentIds)
@@ -163,20 +173,23 @@ void RoomEngineImpl::clearChatHistory(qint64 roomId, const TimeRange &timeRange)
     const QList<qint64> textMessageIds = textMessageIdsToClear(roomId, timeRange);
     if (textMessageIds.isEmpty())
         return;
-    storage::AttachmentDao *attachmentDao = m_storage->attachmentDao();
-    FlatSet<qint64> attachmentIds;
-    for (qint64 textMessageId : textMessageIds) {
-        for (qint64 attachmentId :
-             attachmentDao->selectAttachmentsByTextMessageId(textMessageId).attachmentIds())
-            attachmentIds.insert(attachmentId);
-    }
-    deleteTransferTasks(attachmentIds.list());
-    for (qint64 textMessageId : textMessageIds) {
-        attachmentDao->deleteAttachmentsByTextMessageId(textMessageId);
-        m_storage->textMessageDao()->deleteTextMessageByTextMessageId(textMessageId);
-    }
-    emit engineEvent(
-        engine::ChatHistoryClearedEngineEvent(roomId, attachmentIds.list(), memberIds(roomId)));
+    m_atomicOperations->run([&] {
+        storage::AttachmentDao *attachmentDao = m_storage->attachmentDao();
+        FlatSet<qint64> attachmentIds;
+        for (qint64 textMessageId : textMessageIds) {
+            for (qint64 attachmentId :
+                 attachmentDao->selectAttachmentsByTextMessageId(textMessageId).attachmentIds())
+                attachmentIds.insert(attachmentId);
+        }
+        deleteTransferTasks(attachmentIds.list());
+        for (qint64 textMessageId : textMessageIds) {
+            attachmentDao->deleteAttachmentsByTextMessageId(textMessageId);
+            m_storage->textMessageDao()->deleteTextMessageByTextMessageId(textMessageId);
+        }
+        m_atomicOperations->announce(
+            this,
+            engine::ChatHistoryClearedEngineEvent(roomId, attachmentIds.list(), memberIds(roomId)));
+    });
 }
 
 QList<qint64> RoomEngineImpl::textMessageIdsToClear(qint64 roomId, const TimeRange &timeRange)

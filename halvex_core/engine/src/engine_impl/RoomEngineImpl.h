@@ -13,6 +13,8 @@ class EngineEvent;
 
 namespace engine_impl {
 
+class AtomicOperations;
+
 class RoomEngineImpl : public engine::RoomEngine
 {
     Q_OBJECT
@@ -61,6 +63,7 @@ private:
 
     storage::Storage *m_storage;
     engine::Engine *m_engine;
+    AtomicOperations *m_atomicOperations;
 };
 
 } // namespace engine_impl

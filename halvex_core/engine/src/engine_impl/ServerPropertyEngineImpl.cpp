@@ -1,5 +1,7 @@
 #include "engine_impl/ServerPropertyEngineImpl.h"
 
+#include "engine_impl/AtomicOperations.h"
+
 #include "engine/Engine.h"
 #include "engine/ServerPropertyChangedEngineEvent.h"
 
@@ -23,6 +25,7 @@ ServerPropertyEngineImpl::ServerPropertyEngineImpl(storage::Storage *storage,
     : ServerPropertyEngine(engine)
     , m_storage(storage)
     , m_engine(engine)
+    , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }
 
@@ -50,7 +53,7 @@ void ServerPropertyEngineImpl::setServerProperty(const ServerProperty &property)
         dao->insertServerProperty(property);
     else
         dao->updateServerProperty(property);
-    emit engineEvent(engine::ServerPropertyChangedEngineEvent(property, old));
+    m_atomicOperations->announce(this, engine::ServerPropertyChangedEngineEvent(property, old));
 }
 
 // The permission and token views lay a missing property over their own base,

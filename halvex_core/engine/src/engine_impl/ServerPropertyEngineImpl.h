@@ -13,6 +13,8 @@ class EngineEvent;
 
 namespace engine_impl {
 
+class AtomicOperations;
+
 class ServerPropertyEngineImpl : public engine::ServerPropertyEngine
 {
     Q_OBJECT
@@ -69,6 +71,7 @@ private:
 
     storage::Storage *m_storage;
     engine::Engine *m_engine;
+    AtomicOperations *m_atomicOperations;
 };
 
 } // namespace engine_impl

@@ -13,7 +13,7 @@ class Storage;
 
 namespace engine {
 class AttachmentEngine;
-class EngineEvent;
+class TextMessageDeletedEngineEvent;
 } // namespace engine
 
 namespace engine_impl {
@@ -27,7 +27,7 @@ namespace engine_impl {
 class TextMessageDeletion
 {
 public:
-    using Announce = std::function<void(const engine::EngineEvent &)>;
+    using Announce = std::function<void(const engine::TextMessageDeletedEngineEvent &)>;
 
     TextMessageDeletion(storage::Storage *storage, engine::AttachmentEngine *attachmentEngine,
                         Announce announce);

@@ -1,10 +1,13 @@
 #include "engine_impl/TextMessageEngineImpl.h"
 
+#include "engine_impl/AtomicOperations.h"
+
 #include "engine/AttachmentEngine.h"
 #include "engine/Engine.h"
 #include "engine/EntityLogTexts.h"
 #include "engine/LocalDataItemEngine.h"
 #include "engine/RoomEngine.h"
+#include "engine/TextMessageDeletedEngineEvent.h"
 #include "engine/TextMessagesCreatedEngineEvent.h"
 #include "engine/TextMessagesMarkedAsReadEngineEvent.h"
 #include "engine/TextMessagesUpdatedEngineEvent.h"
@@ -59,6 +62,7 @@ TextMessageEngineImpl::TextMessageEngineImpl(storage::Storage *storage, engine::
     : TextMessageEngine(engine)
     , m_storage(storage)
     , m_engine(engine)
+    , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }
 
@@ -73,7 +77,8 @@ void TextMessageEngineImpl::createTextMessage(const TextMessage &textMessage)
         qDebug() << "doCreateTextMessage failed";
         return;
     }
-    emit engineEvent(engine::TextMessagesCreatedEngineEvent(TextMessageSet(textMessage), true));
+    m_atomicOperations->announce(
+        this, engine::TextMessagesCreatedEngineEvent(TextMessageSet(textMessage), true));
 }
 
 bool TextMessageEngineImpl::doCreateTextMessage(const TextMessage &textMessage)
@@ -150,13 +155,18 @@ qint64 TextMessageEngineImpl::createNewTextMessage(qint64 userId, qint64 roomId,
     return textMessageId;
 }
 
+// A change of keys replaces the message with its cascade, hence all or nothing.
 void TextMessageEngineImpl::updateTextMessage(const TextMessage &textMessage)
 {
-    TextMessage oldTextMessage;
-    if (!doUpdateTextMessage(textMessage, &oldTextMessage))
-        return;
-    emit engineEvent(engine::TextMessagesUpdatedEngineEvent(TextMessageSet(textMessage),
-                                                            TextMessageSet(oldTextMessage)));
+    m_atomicOperations->run([&] {
+        TextMessage oldTextMessage;
+        if (!doUpdateTextMessage(textMessage, &oldTextMessage))
+            return;
+        m_atomicOperations->announce(
+            this,
+            engine::TextMessagesUpdatedEngineEvent(TextMessageSet(textMessage),
+                                                   TextMessageSet(oldTextMessage)));
+    });
 }
 
 bool TextMessageEngineImpl::doUpdateTextMessage(const TextMessage &textMessage,
@@ -190,6 +200,11 @@ bool TextMessageEngineImpl::replaceWithChangedKeys(const TextMessage &textMessag
 
 void TextMessageEngineImpl::saveTextMessages(const QList<TextMessage> &textMessages)
 {
+    m_atomicOperations->run([&] { doSaveTextMessages(textMessages); });
+}
+
+void TextMessageEngineImpl::doSaveTextMessages(const QList<TextMessage> &textMessages)
+{
     QMap<qint64, TextMessage> created;
     QMap<qint64, TextMessage> updated;
     QMap<qint64, TextMessage> updatedOld;
@@ -211,11 +226,13 @@ void TextMessageEngineImpl::saveTextMessages(const QList<TextMessage> &textMessa
         }
     }
     if (!created.isEmpty())
-        emit engineEvent(
-            engine::TextMessagesCreatedEngineEvent(TextMessageSet(created.values()), false));
+        m_atomicOperations->announce(
+            this, engine::TextMessagesCreatedEngineEvent(TextMessageSet(created.values()), false));
     if (!updated.isEmpty())
-        emit engineEvent(engine::TextMessagesUpdatedEngineEvent(
-            TextMessageSet(updated.values()), TextMessageSet(updatedOld.values())));
+        m_atomicOperations->announce(
+            this,
+            engine::TextMessagesUpdatedEngineEvent(TextMessageSet(updated.values()),
+                                                   TextMessageSet(updatedOld.values())));
 }
 
 void TextMessageEngineImpl::deleteTextMessage(qint64 textMessageId)
@@ -225,11 +242,14 @@ void TextMessageEngineImpl::deleteTextMessage(qint64 textMessageId)
 
 void TextMessageEngineImpl::deleteTextMessages(const QList<qint64> &textMessageIds)
 {
-    TextMessageDeletion deletion(
-        m_storage, m_engine->attachmentEngine(),
-        [this](const engine::EngineEvent &event) { emit engineEvent(event); });
-    for (qint64 textMessageId : textMessageIds)
-        deletion.deleteTextMessage(textMessageId);
+    m_atomicOperations->run([&] {
+        TextMessageDeletion deletion(m_storage, m_engine->attachmentEngine(),
+                                     [this](const engine::TextMessageDeletedEngineEvent &event) {
+                                         m_atomicOperations->announce(this, event);
+                                     });
+        for (qint64 textMessageId : textMessageIds)
+            deletion.deleteTextMessage(textMessageId);
+    });
 }
 
 void TextMessageEngineImpl::deleteTextMessagesByUserId(qint64 userId)
@@ -443,6 +463,13 @@ TextMessageSet TextMessageEngineImpl::selectNextTextMessagesInRoom(qint64 roomId
 void TextMessageEngineImpl::setTextMessageReadTimestamps(
     qint64 readerUserId, const QMap<qint64, qint64> &readTimestampsByTextMessageId)
 {
+    m_atomicOperations->run(
+        [&] { doSetTextMessageReadTimestamps(readerUserId, readTimestampsByTextMessageId); });
+}
+
+void TextMessageEngineImpl::doSetTextMessageReadTimestamps(
+    qint64 readerUserId, const QMap<qint64, qint64> &readTimestampsByTextMessageId)
+{
     const FlatSet<qint64> readerRoomIds(
         m_engine->userToRoomRelationEngine()->roomIdsByUserId(readerUserId));
     const qint64 now = Clock::current().utcMillis();
@@ -470,7 +497,8 @@ void TextMessageEngineImpl::setTextMessageReadTimestamps(
         old.append(stored);
     }
     if (!changed.isEmpty())
-        emit engineEvent(
+        m_atomicOperations->announce(
+            this,
             engine::TextMessagesUpdatedEngineEvent(TextMessageSet(changed), TextMessageSet(old)));
 }
 
@@ -483,20 +511,26 @@ void TextMessageEngineImpl::markTextMessagesAsRead(const QList<qint64> &textMess
                                                    qint64 readerUserId)
 {
     const qint64 now = Clock::current().utcMillis();
-    m_storage->textMessageDao()->setTextMessageReadTimestampsByTextMessageIds(textMessageIds,
-                                                                              readerUserId, now);
-    m_engine->localDataItemEngine()->saveTextMessagesReadTimestamps(textMessageIds, now);
-    emit engineEvent(engine::TextMessagesMarkedAsReadEngineEvent(readerUserId));
+    m_atomicOperations->run([&] {
+        m_storage->textMessageDao()->setTextMessageReadTimestampsByTextMessageIds(
+            textMessageIds, readerUserId, now);
+        m_engine->localDataItemEngine()->saveTextMessagesReadTimestamps(textMessageIds, now);
+        m_atomicOperations->announce(this,
+                                     engine::TextMessagesMarkedAsReadEngineEvent(readerUserId));
+    });
 }
 
 void TextMessageEngineImpl::markAllTextMessagesInRoomAsRead(qint64 roomId, qint64 readerUserId)
 {
     const qint64 now = Clock::current().utcMillis();
-    const QList<qint64> textMessageIds
-        = m_storage->textMessageDao()->setReadTimestampsForUnreadTextMessagesInRoom(
-            roomId, readerUserId, now);
-    m_engine->localDataItemEngine()->saveTextMessagesReadTimestamps(textMessageIds, now);
-    emit engineEvent(engine::TextMessagesMarkedAsReadEngineEvent(readerUserId));
+    m_atomicOperations->run([&] {
+        const QList<qint64> textMessageIds
+            = m_storage->textMessageDao()->setReadTimestampsForUnreadTextMessagesInRoom(
+                roomId, readerUserId, now);
+        m_engine->localDataItemEngine()->saveTextMessagesReadTimestamps(textMessageIds, now);
+        m_atomicOperations->announce(this,
+                                     engine::TextMessagesMarkedAsReadEngineEvent(readerUserId));
+    });
 }
 
 QList<qint64> TextMessageEngineImpl::selectUserIdsWhoCreatedTextMessagesInRoom(qint64 roomId)

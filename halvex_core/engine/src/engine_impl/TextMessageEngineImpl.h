@@ -13,6 +13,8 @@ class EngineEvent;
 
 namespace engine_impl {
 
+class AtomicOperations;
+
 // A message's parent must be a stored top-level message of the same room, so
 // that discussions stay one level deep; a message whose room, author or parent
 // changes is checked as a new one before the old one goes. Deletion walks the
@@ -112,9 +114,13 @@ private:
     bool replaceWithChangedKeys(const persistent_data_entities::TextMessage &textMessage);
     // Each id in the given order, with its replies and attachments.
     void deleteTextMessages(const QList<qint64> &textMessageIds);
+    void doSaveTextMessages(const QList<persistent_data_entities::TextMessage> &textMessages);
+    void doSetTextMessageReadTimestamps(qint64 readerUserId,
+                                        const QMap<qint64, qint64> &readTimestampsByTextMessageId);
 
     storage::Storage *m_storage;
     engine::Engine *m_engine;
+    AtomicOperations *m_atomicOperations;
 };
 
 } // namespace engine_impl

@@ -1,5 +1,7 @@
 #include "engine_impl/UserEngineImpl.h"
 
+#include "engine_impl/AtomicOperations.h"
+
 #include "engine/AttachmentDownloadTaskEngine.h"
 #include "engine/AttachmentUploadTaskEngine.h"
 #include "engine/Engine.h"
@@ -36,6 +38,7 @@ UserEngineImpl::UserEngineImpl(storage::Storage *storage, engine::Engine *engine
     : UserEngine(engine)
     , m_storage(storage)
     , m_engine(engine)
+    , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }
 
@@ -47,7 +50,7 @@ qint64 UserEngineImpl::nextUserId()
 void UserEngineImpl::createUser(const User &user)
 {
     m_storage->userDao()->insertUser(user);
-    emit engineEvent(engine::UserCreatedEngineEvent(user.userId()));
+    m_atomicOperations->announce(this, engine::UserCreatedEngineEvent(user.userId()));
 }
 
 void UserEngineImpl::updateUser(const User &user)
@@ -58,7 +61,7 @@ void UserEngineImpl::updateUser(const User &user)
         return;
     }
     m_storage->userDao()->updateUser(user);
-    emit engineEvent(engine::UserUpdatedEngineEvent(user, oldUser));
+    m_atomicOperations->announce(this, engine::UserUpdatedEngineEvent(user, oldUser));
     if (user.status() == UserStatus::DeletionInProgress)
         scheduleDeletion(user.userId());
 }
@@ -83,21 +86,22 @@ void UserEngineImpl::deleteUser(qint64 userId)
         return;
     }
     qDebug().noquote() << "Starting to delete a user:" << user.toString();
-    // Before anything else: should a later step fail, no stored session can
-    // come back for this user at the next start.
-    m_engine->userSessionSnapshotEngine()->deleteUserSessionSnapshotsByUserId(userId);
-    const QList<qint64> usersToNotify = userIdsToNotifyAboutUser(userId);
-    const QList<qint64> attachmentIds
-        = m_storage->attachmentDao()->attachmentIdsByUserId(userId).list();
-    deleteWhatHangsOnUser(userId, attachmentIds);
-    m_storage->userDao()->deleteUserByUserId(userId);
+    m_atomicOperations->run([&] {
+        m_engine->userSessionSnapshotEngine()->deleteUserSessionSnapshotsByUserId(userId);
+        const QList<qint64> usersToNotify = userIdsToNotifyAboutUser(userId);
+        const QList<qint64> attachmentIds
+            = m_storage->attachmentDao()->attachmentIdsByUserId(userId).list();
+        deleteWhatHangsOnUser(userId, attachmentIds);
+        m_storage->userDao()->deleteUserByUserId(userId);
 
-    if (!m_storage->userDao()->findUserByUserId(userId).isNull()) {
-        qCritical().noquote() << "Cannot delete user:" << user.toString();
-        return;
-    }
-    qDebug().noquote() << "User deleted successfully:" << user.toString();
-    emit engineEvent(engine::UserDeletedEngineEvent(userId, attachmentIds, usersToNotify));
+        if (!m_storage->userDao()->findUserByUserId(userId).isNull()) {
+            qCritical().noquote() << "Cannot delete user:" << user.toString();
+            return;
+        }
+        qDebug().noquote() << "User deleted successfully:" << user.toString();
+        m_atomicOperations->announce(
+            this, engine::UserDeletedEngineEvent(userId, attachmentIds, usersToNotify));
+    });
 }
 
 // Tasks before their attachments, attachments before their messages; the

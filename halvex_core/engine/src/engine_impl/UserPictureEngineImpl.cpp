@@ -1,5 +1,7 @@
 #include "engine_impl/UserPictureEngineImpl.h"
 
+#include "engine_impl/AtomicOperations.h"
+
 #include "engine/Engine.h"
 #include "engine/EntityLogTexts.h"
 #include "engine/UserEngine.h"
@@ -22,6 +24,7 @@ UserPictureEngineImpl::UserPictureEngineImpl(storage::Storage *storage, engine::
     : UserPictureEngine(engine)
     , m_storage(storage)
     , m_engine(engine)
+    , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }
 
@@ -49,7 +52,7 @@ void UserPictureEngineImpl::setUserPicture(const UserPicture &picture)
         dao->insertUserPicture(picture);
     else
         dao->updateUserPicture(picture);
-    emit engineEvent(engine::UserPictureChangedEngineEvent(picture.userId()));
+    m_atomicOperations->announce(this, engine::UserPictureChangedEngineEvent(picture.userId()));
 }
 
 void UserPictureEngineImpl::setUserPictureImageData(qint64 userId, const QByteArray &imageData,
@@ -68,7 +71,7 @@ void UserPictureEngineImpl::deleteUserPicture(qint64 userId)
 {
     m_thumbnailsByUserId.remove(userId);
     m_storage->userPictureDao()->deleteUserPictureByUserId(userId);
-    emit engineEvent(engine::UserPictureDeletedEngineEvent(userId));
+    m_atomicOperations->announce(this, engine::UserPictureDeletedEngineEvent(userId));
 }
 
 UserPicture UserPictureEngineImpl::findUserPictureByUserId(qint64 userId)

@@ -15,6 +15,8 @@ class EngineEvent;
 
 namespace engine_impl {
 
+class AtomicOperations;
+
 // Keeps the thumbnails it made, by user id, for the engine's life; an empty
 // entry records a user without a usable picture.
 class UserPictureEngineImpl : public engine::UserPictureEngine
@@ -45,6 +47,7 @@ private:
 
     storage::Storage *m_storage;
     engine::Engine *m_engine;
+    AtomicOperations *m_atomicOperations;
     QHash<qint64, QByteArray> m_thumbnailsByUserId;
 };
 

@@ -1,5 +1,7 @@
 #include "engine_impl/UserSessionSnapshotEngineImpl.h"
 
+#include "engine_impl/AtomicOperations.h"
+
 #include "engine/Engine.h"
 
 #include "storage/Storage.h"
@@ -31,6 +33,7 @@ UserSessionSnapshotEngineImpl::UserSessionSnapshotEngineImpl(storage::Storage *s
     : UserSessionSnapshotEngine(engine)
     , m_storage(storage)
     , m_engine(engine)
+    , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }
 
@@ -47,12 +50,14 @@ void UserSessionSnapshotEngineImpl::replaceAllUserSessionSnapshots(
     const QList<UserSessionSnapshot> &snapshots)
 {
     storage::UserSessionSnapshotDao *dao = m_storage->userSessionSnapshotDao();
-    dao->deleteAllUserSessionSnapshots();
-    const FlatSet<qint64> userIds = m_storage->userDao()->selectAllUsers().userIds();
-    for (const UserSessionSnapshot &snapshot : snapshots) {
-        if (userIds.contains(snapshot.userId()) && hasSessionId(snapshot))
-            dao->insertUserSessionSnapshot(snapshot);
-    }
+    m_atomicOperations->run([&] {
+        dao->deleteAllUserSessionSnapshots();
+        const FlatSet<qint64> userIds = m_storage->userDao()->selectAllUsers().userIds();
+        for (const UserSessionSnapshot &snapshot : snapshots) {
+            if (userIds.contains(snapshot.userId()) && hasSessionId(snapshot))
+                dao->insertUserSessionSnapshot(snapshot);
+        }
+    });
 }
 
 void UserSessionSnapshotEngineImpl::saveUserSessionSnapshot(const UserSessionSnapshot &snapshot)
@@ -60,9 +65,11 @@ void UserSessionSnapshotEngineImpl::saveUserSessionSnapshot(const UserSessionSna
     if (!hasSessionId(snapshot))
         return;
     storage::UserSessionSnapshotDao *dao = m_storage->userSessionSnapshotDao();
-    dao->deleteUserSessionSnapshotByUserSessionId(snapshot.userSessionId());
-    if (!m_storage->userDao()->findUserByUserId(snapshot.userId()).isNull())
-        dao->insertUserSessionSnapshot(snapshot);
+    m_atomicOperations->run([&] {
+        dao->deleteUserSessionSnapshotByUserSessionId(snapshot.userSessionId());
+        if (!m_storage->userDao()->findUserByUserId(snapshot.userId()).isNull())
+            dao->insertUserSessionSnapshot(snapshot);
+    });
 }
 
 void UserSessionSnapshotEngineImpl::deleteUserSessionSnapshotByUserSessionId(
@@ -74,10 +81,12 @@ void UserSessionSnapshotEngineImpl::deleteUserSessionSnapshotByUserSessionId(
 void UserSessionSnapshotEngineImpl::deleteUserSessionSnapshotsByUserId(qint64 userId)
 {
     storage::UserSessionSnapshotDao *dao = m_storage->userSessionSnapshotDao();
-    for (const UserSessionSnapshot &snapshot : dao->allUserSessionSnapshots()) {
-        if (snapshot.userId() == userId)
-            dao->deleteUserSessionSnapshotByUserSessionId(snapshot.userSessionId());
-    }
+    m_atomicOperations->run([&] {
+        for (const UserSessionSnapshot &snapshot : dao->allUserSessionSnapshots()) {
+            if (snapshot.userId() == userId)
+                dao->deleteUserSessionSnapshotByUserSessionId(snapshot.userSessionId());
+        }
+    });
 }
 
 } // namespace engine_impl

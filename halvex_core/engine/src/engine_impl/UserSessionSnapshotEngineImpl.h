@@ -13,6 +13,8 @@ class EngineEvent;
 
 namespace engine_impl {
 
+class AtomicOperations;
+
 class UserSessionSnapshotEngineImpl : public engine::UserSessionSnapshotEngine
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ signals:
 private:
     storage::Storage *m_storage;
     engine::Engine *m_engine;
+    AtomicOperations *m_atomicOperations;
 };
 
 } // namespace engine_impl

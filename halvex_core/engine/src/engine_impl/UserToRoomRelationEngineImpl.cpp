@@ -1,5 +1,7 @@
 #include "engine_impl/UserToRoomRelationEngineImpl.h"
 
+#include "engine_impl/AtomicOperations.h"
+
 #include "engine/Engine.h"
 #include "engine/EntityLogTexts.h"
 #include "engine/UserToRoomRelationCreatedEngineEvent.h"
@@ -20,6 +22,7 @@ UserToRoomRelationEngineImpl::UserToRoomRelationEngineImpl(storage::Storage *sto
     : UserToRoomRelationEngine(engine)
     , m_storage(storage)
     , m_engine(engine)
+    , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }
 
@@ -32,8 +35,8 @@ void UserToRoomRelationEngineImpl::createUserToRoomRelation(const UserToRoomRela
         return;
     }
     dao->insertUserToRoomRelation(relation);
-    emit engineEvent(
-        engine::UserToRoomRelationCreatedEngineEvent(relation.userId(), relation.roomId()));
+    m_atomicOperations->announce(
+        this, engine::UserToRoomRelationCreatedEngineEvent(relation.userId(), relation.roomId()));
 }
 
 void UserToRoomRelationEngineImpl::updateUserToRoomRelation(const UserToRoomRelation &relation)
@@ -46,8 +49,8 @@ void UserToRoomRelationEngineImpl::updateUserToRoomRelation(const UserToRoomRela
         return;
     }
     dao->updateUserToRoomRelation(relation);
-    emit engineEvent(
-        engine::UserToRoomRelationUpdatedEngineEvent(relation.userId(), relation.roomId()));
+    m_atomicOperations->announce(
+        this, engine::UserToRoomRelationUpdatedEngineEvent(relation.userId(), relation.roomId()));
 }
 
 void UserToRoomRelationEngineImpl::deleteUserToRoomRelationsByUserId(qint64 userId)
@@ -56,17 +59,23 @@ void UserToRoomRelationEngineImpl::deleteUserToRoomRelationsByUserId(qint64 user
         = m_engine->userToRoomRelationEngine()->userIdsByMutualRooms(userId).list();
     const UserToRoomRelationList relations
         = m_storage->userToRoomRelationDao()->selectUserToRoomRelationsByUserId(userId);
-    for (const UserToRoomRelation &relation : relations)
-        deleteOne(relation.userId(), relation.roomId(), usersToNotify);
+    deleteAll(relations, usersToNotify);
 }
 
 void UserToRoomRelationEngineImpl::deleteUserToRoomRelationsByRoomId(qint64 roomId)
 {
     const UserToRoomRelationList relations
         = m_storage->userToRoomRelationDao()->selectUserToRoomRelationsByRoomId(roomId);
-    const QList<qint64> usersToNotify = relations.userIds().list();
-    for (const UserToRoomRelation &relation : relations)
-        deleteOne(relation.userId(), relation.roomId(), usersToNotify);
+    deleteAll(relations, relations.userIds().list());
+}
+
+void UserToRoomRelationEngineImpl::deleteAll(const UserToRoomRelationList &relations,
+                                             const QList<qint64> &usersToNotify)
+{
+    m_atomicOperations->run([&] {
+        for (const UserToRoomRelation &relation : relations)
+            deleteOne(relation.userId(), relation.roomId(), usersToNotify);
+    });
 }
 
 void UserToRoomRelationEngineImpl::deleteUserToRoomRelation(qint64 userId, qint64 roomId)
@@ -85,7 +94,8 @@ void UserToRoomRelationEngineImpl::deleteOne(qint64 userId, qint64 roomId,
                                              const QList<qint64> &usersToNotify)
 {
     m_storage->userToRoomRelationDao()->deleteUserToRoomRelationByUserIdAndRoomId(userId, roomId);
-    emit engineEvent(engine::UserToRoomRelationDeletedEngineEvent(userId, roomId, usersToNotify));
+    m_atomicOperations->announce(
+        this, engine::UserToRoomRelationDeletedEngineEvent(userId, roomId, usersToNotify));
 }
 
 QList<qint64> UserToRoomRelationEngineImpl::roomIdsByUserId(qint64 userId)

@@ -13,6 +13,8 @@ class EngineEvent;
 
 namespace engine_impl {
 
+class AtomicOperations;
+
 class UserToRoomRelationEngineImpl : public engine::UserToRoomRelationEngine
 {
     Q_OBJECT
@@ -46,10 +48,13 @@ signals:
     void engineEvent(const engine::EngineEvent &event);
 
 private:
+    void deleteAll(const persistent_data_entities::UserToRoomRelationList &relations,
+                   const QList<qint64> &usersToNotify);
     void deleteOne(qint64 userId, qint64 roomId, const QList<qint64> &usersToNotify);
 
     storage::Storage *m_storage;
     engine::Engine *m_engine;
+    AtomicOperations *m_atomicOperations;
 };
 
 } // namespace engine_impl

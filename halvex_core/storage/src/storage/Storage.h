@@ -50,6 +50,17 @@ public:
     // crash now would lose them. One of the two signals below ends the wait.
     virtual bool hasUncommittedWrites() const = 0;
 
+    // An all-or-nothing unit of writes inside the turn's transaction: the
+    // writes after beginSavepoint() stay with releaseSavepoint() and are
+    // undone, with nothing else of the turn, by rollBackToSavepoint(), after
+    // which the storage answers as before the unit. Units do not nest.
+    // Beginning and rolling back never throw; releasing throws
+    // StorageException when the database refuses, and the unit may then still
+    // be rolled back.
+    virtual void beginSavepoint() = 0;
+    virtual void releaseSavepoint() = 0;
+    virtual void rollBackToSavepoint() = 0;
+
 signals:
     // The writes of an event-loop turn are committed: a crash no longer
     // loses them, so whatever reports them may leave the process.

@@ -234,6 +234,87 @@ TEST_F(TransactionAutomatorTest, FullDiskLosesTheTurnAtMostAndTheDatabaseStaysUs
     EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 1);
 }
 
+class SavepointTest : public PoolTest
+{
+protected:
+    storage_impl::TransactionAutomator *automator() { return m_pool->transactionAutomator(); }
+
+    QList<qint64> parentIds()
+    {
+        QSqlQuery query(m_database);
+        query.exec(QStringLiteral("SELECT ID FROM PARENT ORDER BY ID"));
+        QList<qint64> ids;
+        while (query.next())
+            ids.append(query.value(0).toLongLong());
+        return ids;
+    }
+};
+
+TEST_F(SavepointTest, ARolledBackUnitTakesOnlyItsOwnWritesAndTheTurnCommitsTheRest)
+{
+    insertParent(1);
+    automator()->beginSavepoint();
+    insertParent(2);
+    insertParent(3);
+    automator()->rollBackToSavepoint();
+    insertParent(4);
+    automator()->beginSavepoint();
+    insertParent(5);
+    automator()->releaseSavepoint();
+    EXPECT_EQ(parentIds(), (QList<qint64> {1, 4, 5}));
+
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(isPending());
+    EXPECT_EQ(parentIds(), (QList<qint64> {1, 4, 5}));
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+TEST_F(SavepointTest, AUnitIsSetByItsFirstWriteOnly)
+{
+    automator()->beginSavepoint();
+    m_pool->preparedQuery("SELECT ID FROM PARENT");
+    automator()->releaseSavepoint();
+    EXPECT_FALSE(isPending()) << "a unit that only read opened a transaction";
+
+    // The unit's first write is the turn's first: its rollback keeps the turn.
+    automator()->beginSavepoint();
+    insertParent(1);
+    automator()->rollBackToSavepoint();
+    EXPECT_TRUE(isPending());
+    insertParent(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parentIds(), QList<qint64> {2});
+}
+
+// SQLite ends the whole transaction itself on some failures (a full disk, an
+// I/O error), and the savepoint with it; a ROLLBACK behind the automator's
+// back does the same here.
+TEST_F(SavepointTest, ALostSavepointRollsTheWholeTurnBackAndSaysSo)
+{
+    int rollbackSignals = 0;
+    QObject::connect(automator(), &storage_impl::TransactionAutomator::rolledBack,
+                     [&rollbackSignals] { ++rollbackSignals; });
+    insertParent(1);
+    automator()->beginSavepoint();
+    insertParent(2);
+    exec(QStringLiteral("ROLLBACK"));
+
+    EXPECT_NO_THROW(automator()->rollBackToSavepoint());
+
+    EXPECT_EQ(rollbackSignals, 1);
+    EXPECT_FALSE(isPending());
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral(
+                  "Cannot roll back to the savepoint, rolling back the whole turn:")),
+              1);
+    EXPECT_TRUE(parentIds().isEmpty());
+    // The next write opens a new turn's transaction.
+    insertParent(4);
+    EXPECT_TRUE(isPending());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parentIds(), QList<qint64> {4});
+}
+
 using PreparedQueryPoolTest = PoolTest;
 
 TEST_F(PreparedQueryPoolTest, StatementsAreKeyedByTheirText)

@@ -17,6 +17,7 @@
 #include "framework/Request.h"
 #include "framework/Response.h"
 #include "messages/connection/ServerErrorEvent.h"
+#include "storage/StorageException.h"
 
 #include "users/User.h"
 
@@ -32,6 +33,30 @@ using network_message_processor::RequestHandler;
 using permission_watchers::Permission;
 using tcp_connection::TcpConnection;
 
+namespace {
+
+// What the client is told of a request that the storage failed: the engine
+// has undone the operation that failed, and the details are in the log.
+const QString storageFailureText = QStringLiteral("The server could not store the change.");
+
+// The request's own error response where its type has one, else a
+// ServerErrorEvent.
+void answerError(const NetworkMessage &networkMessage, const QString &text,
+                 TcpConnection *connection)
+{
+    if (networkMessage.isRequest()) {
+        const QSharedPointer<Response> response = Response::createErrorResponse(
+                static_cast<const Request &>(networkMessage), ResponseError(text));
+        if (response) {
+            connection->sendToClient(*response);
+            return;
+        }
+    }
+    connection->sendToClient(ServerErrorEvent(text));
+}
+
+} // namespace
+
 NetworkMessageProcessorImpl::NetworkMessageProcessorImpl(halvex_server_core::HalvexServer *server,
                                                          QObject *parent)
     : QObject(parent)
@@ -44,7 +69,13 @@ void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage &ne
                                                         TcpConnection *connection)
 {
     m_stats->onProcessingStarted();
-    dispatch(networkMessage, connection);
+    try {
+        dispatch(networkMessage, connection);
+    } catch (const storage::StorageException &exception) {
+        qCritical().noquote() << "Request failed:" << networkMessage.type().name()
+                              << exception.toString();
+        answerError(networkMessage, storageFailureText, connection);
+    }
     m_stats->onProcessingFinished(networkMessage.type());
 }
 
@@ -99,15 +130,7 @@ void NetworkMessageProcessorImpl::answerDenial(const NetworkMessage &networkMess
                                                const Permission &permission,
                                                TcpConnection *connection)
 {
-    if (networkMessage.isRequest()) {
-        const QSharedPointer<Response> response = Response::createErrorResponse(
-                static_cast<const Request &>(networkMessage), ResponseError(permission.toString()));
-        if (response) {
-            connection->sendToClient(*response);
-            return;
-        }
-    }
-    answerServerError(permission.toString(), connection);
+    answerError(networkMessage, permission.toString(), connection);
 }
 
 Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage &networkMessage,
@@ -129,7 +152,13 @@ void NetworkMessageProcessorImpl::start(RequestHandler *handler, TcpConnection *
     connect(handler, &RequestHandler::responseCreated, connection, [connection](Response *response) {
         connection->sendToClientWithDeletion(std::unique_ptr<NetworkMessage>(response));
     });
-    handler->process();
+    try {
+        handler->process();
+    } catch (...) {
+        // A handler that throws never gets to finalize().
+        handler->deleteLater();
+        throw;
+    }
 }
 
 void NetworkMessageProcessorImpl::answerServerError(const QString &explanation,

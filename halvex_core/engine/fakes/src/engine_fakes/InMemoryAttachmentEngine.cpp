@@ -45,7 +45,8 @@ void InMemoryAttachmentEngine::deleteAttachment(qint64 attachmentId)
     const Attachment attachment = m_attachments.take(attachmentId);
     if (!attachment.isNull())
         emit m_engine->engineEvent(
-            engine::AttachmentDeletedEngineEvent(attachmentId, attachment.textMessageId()));
+            engine::AttachmentDeletedEngineEvent(attachmentId, attachment.textMessageId(),
+                                                 attachment.roomId()));
 }
 
 void InMemoryAttachmentEngine::deleteAttachmentsByRoomIdAndAttachmentIdRange(qint64,

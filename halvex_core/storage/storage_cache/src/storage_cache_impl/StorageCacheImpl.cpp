@@ -149,6 +149,22 @@ bool StorageCacheImpl::hasUncommittedWrites() const
     return m_storage->hasUncommittedWrites();
 }
 
+void StorageCacheImpl::beginSavepoint()
+{
+    m_storage->beginSavepoint();
+}
+
+void StorageCacheImpl::releaseSavepoint()
+{
+    m_storage->releaseSavepoint();
+}
+
+void StorageCacheImpl::rollBackToSavepoint()
+{
+    m_storage->rollBackToSavepoint();
+    clearAllCaches();
+}
+
 void StorageCacheImpl::clearAllCaches()
 {
     m_userCache->clear();

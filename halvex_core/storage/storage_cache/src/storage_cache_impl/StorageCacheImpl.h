@@ -44,6 +44,11 @@ public:
     storage::UserSessionSnapshotDao *userSessionSnapshotDao() override;
     const QString &databaseFilePathName() const override;
     bool hasUncommittedWrites() const override;
+    void beginSavepoint() override;
+    void releaseSavepoint() override;
+    // Every cache forgets what it remembers: which of the unit's writes
+    // reached a cache is not known.
+    void rollBackToSavepoint() override;
 
     void clearAllCaches() override;
     // "StorageCacheImpl[" + every cache's text, joined by ", " + "]"

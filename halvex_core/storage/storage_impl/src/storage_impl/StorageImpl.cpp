@@ -135,6 +135,21 @@ bool StorageImpl::hasUncommittedWrites() const
     return m_preparedQueryPool && m_preparedQueryPool->transactionAutomator()->isTransactionPending();
 }
 
+void StorageImpl::beginSavepoint()
+{
+    m_preparedQueryPool->transactionAutomator()->beginSavepoint();
+}
+
+void StorageImpl::releaseSavepoint()
+{
+    m_preparedQueryPool->transactionAutomator()->releaseSavepoint();
+}
+
+void StorageImpl::rollBackToSavepoint()
+{
+    m_preparedQueryPool->transactionAutomator()->rollBackToSavepoint();
+}
+
 void StorageImpl::openDatabase()
 {
     const QString folder = QFileInfo(m_databaseFilePathName).absolutePath();

@@ -55,6 +55,9 @@ public:
     storage::UserSessionSnapshotDao *userSessionSnapshotDao() override;
     const QString &databaseFilePathName() const override;
     bool hasUncommittedWrites() const override;
+    void beginSavepoint() override;
+    void releaseSavepoint() override;
+    void rollBackToSavepoint() override;
 
 private:
     void openDatabase();

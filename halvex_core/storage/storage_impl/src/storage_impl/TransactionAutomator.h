@@ -14,6 +14,11 @@ namespace storage_impl {
 //
 // A COMMIT that fails is followed by a ROLLBACK, so no transaction stays open
 // for ever; the turn's writes are then lost and the failure is thrown.
+//
+// Inside the turn's transaction, a unit of writes that must happen whole or
+// not at all is marked by beginSavepoint() and ended by releaseSavepoint() or
+// rollBackToSavepoint(). The savepoint itself is set by the unit's first
+// write, so a unit that writes nothing costs no statement. Units do not nest.
 // Main thread only.
 class TransactionAutomator : public QObject
 {
@@ -30,6 +35,18 @@ public:
     void ensureTransaction();
     bool isTransactionPending() const;
 
+    // The writes from here on form one unit, until one of the two below.
+    void beginSavepoint();
+    // Keeps the unit's writes in the turn's transaction. Throws
+    // StorageException (logged) when SQLite refuses; the unit can then still
+    // be rolled back.
+    void releaseSavepoint();
+    // Undoes the unit's writes and keeps the turn's others. Never throws:
+    // should SQLite have lost the savepoint (it rolls the whole transaction
+    // back on some failures), the whole turn is rolled back and reported
+    // through rolledBack(), so no half of the unit can be committed.
+    void rollBackToSavepoint();
+
 public slots:
     // Throws StorageException after rolling back when COMMIT fails.
     void commitTransaction();
@@ -37,14 +54,19 @@ public slots:
 signals:
     // Emitted after every COMMIT that succeeded.
     void committed();
-    // Emitted after the rollback of a failed COMMIT, before the throw.
+    // Emitted after the turn's writes were rolled back: after a failed COMMIT
+    // (before its throw), or when a savepoint could not be rolled back to.
     void rolledBack();
 
 private:
-    void rollBackAfterFailedCommit();
+    void setSavepoint();
+    // Ends the turn's transaction with ROLLBACK and reports it.
+    void rollBackTurn();
 
     QSqlDatabase *m_database;
     QTimer *m_commitTimer;
+    bool m_isSavepointWanted = false;
+    bool m_isSavepointSet = false;
 };
 
 } // namespace storage_impl
