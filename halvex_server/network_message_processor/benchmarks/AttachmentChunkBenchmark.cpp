@@ -3,6 +3,8 @@
 // storage and a SQLite database in a temporary folder. A 20 MiB file goes up
 // or comes down whole per iteration; bytes per second are reported.
 
+#include "BenchmarkApplication.h"
+
 #include "impl/handlers/AppendAttachmentChunkRequestHandler.h"
 #include "impl/handlers/AttachmentChunkRequestHandler.h"
 
@@ -41,22 +43,13 @@ namespace {
 
 constexpr qint64 fileSize = 20 * 1024 * 1024;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "network_message_processor_benchmarks";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-}
-
 // A server over a fresh database with one user, one room and one message.
 class AttachmentBench
 {
 public:
     AttachmentBench()
     {
-        ensureApplication();
+        ensureBenchmarkApplication();
         m_engine.reset(engine::Engine::create(
                 new storage_impl::StorageImpl(m_folder.path() + QStringLiteral("/bench.db"), nullptr), nullptr));
         m_server = std::make_unique<halvex_server_core::HalvexServer>(

@@ -5,6 +5,8 @@
 // run, and the latency of directory logins made 50 at a time (p50, p99).
 // Needs slapd, slapadd and ldap-utils, as the directory tests do.
 
+#include "BenchmarkApplication.h"
+
 #include "HalvexServer.h"
 #include "HalvexServerSettings.h"
 #include "NetworkMessageProcessor.h"
@@ -49,15 +51,6 @@ constexpr qint64 kSyncPeriodMillis = 30000;
 constexpr int kRunTimeoutMillis = 600000;
 const char kPeopleBase[] = "ou=bench,dc=example,dc=org";
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "network_message_processor_benchmarks";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-}
-
 QString personName(int index)
 {
     return QStringLiteral("person%1").arg(index, 5, 10, QLatin1Char('0'));
@@ -84,7 +77,7 @@ SlapdServer *directory(benchmark::State &state)
 {
     static SlapdServer *server = nullptr;
     static bool isStarted = false;
-    ensureApplication();
+    ensureBenchmarkApplication();
     if (!server) {
         server = new SlapdServer();
         SlapdServer::Options options;
@@ -125,7 +118,7 @@ public:
     explicit DirectoryBench(const SlapdServer &slapd)
         : m_slapd(slapd)
     {
-        ensureApplication();
+        ensureBenchmarkApplication();
         m_engine.reset(engine::Engine::create(
             new storage_impl::StorageImpl(m_folder.path() + QStringLiteral("/bench.db"), nullptr),
             nullptr));
