@@ -241,7 +241,9 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
         args.m_controlServer = HostPort::fromString(controlServer);
         if (args.m_controlServer.isNull())
             return invalid(notHostPort(options.controlServer));
-        if (!readInteger(parser, options.idleTimeout, &args.m_idleTimeoutInSec))
+        // A negative timeout would quit at the first tick.
+        if (!readInteger(parser, options.idleTimeout, &args.m_idleTimeoutInSec)
+            || args.m_idleTimeoutInSec < 0)
             return invalid(notInteger(options.idleTimeout));
         args.m_controlServerCertificate = parser.value(options.controlServerCertificate);
     }
