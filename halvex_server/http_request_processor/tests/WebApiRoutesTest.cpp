@@ -22,6 +22,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
@@ -363,6 +365,30 @@ TEST_F(WebApiRoutesTest, APostWhoseWritesAreRolledBackIsAnsweredAsFailed)
     EXPECT_EQ(posted.errorText(), "The change was not stored.");
     EXPECT_EQ(criticalCountStartingWith("The writes were rolled back: 1 held message(s) dropped"), 1)
         << qPrintable(logs().dump());
+}
+
+// A change the storage refuses is answered as a server error, and the server
+// goes on serving: the failure does not reach the event loop.
+TEST_F(WebApiRoutesTest, APostTheStorageRefusesIsAnsweredAsAServerError)
+{
+    const auto refuseMessages = [this](bool refuse) {
+        QSqlQuery query(QSqlDatabase::database(m_engine->databaseFilePathName(), false));
+        ASSERT_TRUE(query.exec(
+                refuse ? QStringLiteral("CREATE TEMP TRIGGER REFUSE_MESSAGES BEFORE INSERT ON "
+                                        "TEXT_MESSAGE BEGIN SELECT RAISE(ABORT, 'injected fault'); END")
+                       : QStringLiteral("DROP TRIGGER REFUSE_MESSAGES")));
+    };
+    const QStringList alice = basic("alice", "a-secret");
+    const QByteArray body = QJsonDocument(QJsonObject {{"content", "refused"}}).toJson();
+    refuseMessages(true);
+    const WebAnswer refused = post(messagesPath(m_workshopId), body, alice);
+    EXPECT_EQ(refused.status, 500) << refused.body.constData();
+    EXPECT_EQ(refused.errorText(), "The server could not store the change.");
+    EXPECT_EQ(criticalCountStartingWith("Request failed: CreateTextMessageRequest"), 1)
+        << qPrintable(logs().dump());
+
+    refuseMessages(false);
+    EXPECT_EQ(post(messagesPath(m_workshopId), body, alice).status, 200);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "OutgoingMessageGate.h"
 #include "TcpConnectionPool.h"
 #include "framework/Response.h"
+#include "storage/StorageException.h"
 
+#include <QDebug>
 #include <QMetaMethod>
 
 namespace network_message_processor {
@@ -43,6 +45,24 @@ halvex_server_core::UserSession *RequestHandler::userSession() const
     if (m_userSessionId.isEmpty())
         return nullptr;
     return m_server->userSessionPool()->userSessionById(m_userSessionId);
+}
+
+bool RequestHandler::processUnlessStorageFails(const QString &requestTypeName)
+{
+    try {
+        process();
+        return true;
+    } catch (const storage::StorageException &exception) {
+        qCritical().noquote() << "Request failed:" << requestTypeName << exception.toString();
+        deleteLater();
+        return false;
+    }
+}
+
+const QString &RequestHandler::storageFailureText()
+{
+    static const QString text = QStringLiteral("The server could not store the change.");
+    return text;
 }
 
 void RequestHandler::process()

@@ -54,6 +54,13 @@ public:
 
     // Emits what handle() returns, if anything, and deletes the handler later.
     virtual void process();
+    // For callers outside request processing (the Web API): runs process();
+    // a change the storage refused (the engine has undone it) is logged with
+    // the request's type name and gives false, and the handler is deleted
+    // later. The caller then answers with storageFailureText.
+    bool processUnlessStorageFails(const QString &requestTypeName);
+    // What a requester is told of a change the storage refused.
+    static const QString &storageFailureText();
     // The response of a synchronous handler, or null for none.
     virtual client_server_protocol::Response *handle();
 

@@ -67,7 +67,8 @@ void JsonRequestHandler::processRequest()
     }
     connect(handler, &RequestHandler::responseCreated, this,
             [this](Response *response) { onResponseCreated(std::unique_ptr<Response>(response)); });
-    handler->process();
+    if (!handler->processUnlessStorageFails(request->type().name()))
+        answer(JsonResponse::internalServerError(RequestHandler::storageFailureText()));
 }
 
 RequestHandler *JsonRequestHandler::tryCreateRequestHandler(const Request &request,

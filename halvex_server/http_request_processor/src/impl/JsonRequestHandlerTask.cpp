@@ -45,7 +45,8 @@ void JsonRequestHandlerTask::startRequest(const Request &request)
     }
     connect(requestHandler, &RequestHandler::responseCreated, this,
             [this](Response *response) { onResponseCreated(std::unique_ptr<Response>(response)); });
-    requestHandler->process();
+    if (!requestHandler->processUnlessStorageFails(request.type().name()))
+        finish(JsonResponse::internalServerError(RequestHandler::storageFailureText()));
 }
 
 void JsonRequestHandlerTask::onResponseCreated(std::unique_ptr<Response>)

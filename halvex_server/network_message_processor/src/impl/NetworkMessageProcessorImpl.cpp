@@ -35,10 +35,6 @@ using tcp_connection::TcpConnection;
 
 namespace {
 
-// What the client is told of a request that the storage failed: the engine
-// has undone the operation that failed, and the details are in the log.
-const QString storageFailureText = QStringLiteral("The server could not store the change.");
-
 // The request's own error response where its type has one, else a
 // ServerErrorEvent.
 void answerError(const NetworkMessage &networkMessage, const QString &text,
@@ -74,7 +70,9 @@ void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage &ne
     } catch (const storage::StorageException &exception) {
         qCritical().noquote() << "Request failed:" << networkMessage.type().name()
                               << exception.toString();
-        answerError(networkMessage, storageFailureText, connection);
+        // The engine has undone the operation that failed; the details are
+        // in the log.
+        answerError(networkMessage, RequestHandler::storageFailureText(), connection);
     }
     m_stats->onProcessingFinished(networkMessage.type());
 }
