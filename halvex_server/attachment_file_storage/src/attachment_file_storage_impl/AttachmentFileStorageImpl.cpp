@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 using attachment_file_storage::AttachmentDiskSpace;
 using attachment_file_storage::AttachmentFileServer;
 
@@ -126,6 +128,12 @@ bool AttachmentFileStorageImpl::copyAttachmentFile(qint64 attachmentId,
     if (!ensureDirExists(folderOf(target)))
         return false;
     m_attachmentFilePool->closeAttachmentFile(attachmentId);
+    // One upload shared into many rooms is linked, not copied: the copies
+    // ran on the main thread, a full file each. Across volumes it is copied.
+    if (::link(QFile::encodeName(source->fileName()).constData(),
+               QFile::encodeName(target).constData())
+        == 0)
+        return true;
     return source->copy(target);
 }
 

@@ -16,34 +16,12 @@ namespace markdown_engine_impl {
 
 namespace {
 
-void appendEscaped(const QString &text, QString &out)
-{
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            out += QLatin1String("&amp;");
-            break;
-        case u'<':
-            out += QLatin1String("&lt;");
-            break;
-        case u'>':
-            out += QLatin1String("&gt;");
-            break;
-        case u'"':
-            out += QLatin1String("&quot;");
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 void appendAttribute(const char *name, const QString &value, QString &out)
 {
     out += u' ';
     out += QLatin1String(name);
     out += QLatin1String("=\"");
-    appendEscaped(value, out);
+    out += value.toHtmlEscaped();
     out += u'"';
 }
 
@@ -89,7 +67,7 @@ void MarkdownToHtmlConverter::append(const MarkdownElement &element, QString &ou
         return;
     case MarkdownElement::CodeBlock:
         out += QLatin1String("<pre>");
-        appendEscaped(static_cast<const MarkdownCodeBlockElement &>(element).text(), out);
+        out += static_cast<const MarkdownCodeBlockElement &>(element).text().toHtmlEscaped();
         out += QLatin1String("</pre>");
         return;
     case MarkdownElement::HorizontalRule:
@@ -103,7 +81,7 @@ void MarkdownToHtmlConverter::append(const MarkdownElement &element, QString &ou
         return;
     case MarkdownElement::Code:
         out += QLatin1String("<code>");
-        appendEscaped(static_cast<const MarkdownCodeElement &>(element).text(), out);
+        out += static_cast<const MarkdownCodeElement &>(element).text().toHtmlEscaped();
         out += QLatin1String("</code>");
         return;
     case MarkdownElement::InlineImage: {
@@ -134,7 +112,7 @@ void MarkdownToHtmlConverter::appendChildren(const MarkdownElement &element, QSt
 void MarkdownToHtmlConverter::appendText(const QString &text, QString &out) const
 {
     if (m_escapeText)
-        appendEscaped(text, out);
+        out += text.toHtmlEscaped();
     else
         out += text;
 }
@@ -197,7 +175,7 @@ void MarkdownToHtmlConverter::appendLink(const MarkdownElement &element, QString
     const QString content = childrenToHtml(link);
     const QStringView trimmedContent = QStringView(content).trimmed();
     if (trimmedContent.isEmpty())
-        appendEscaped(link.href(), out);
+        out += link.href().toHtmlEscaped();
     else
         out += trimmedContent;
     out += QLatin1String("</a>");

@@ -72,7 +72,10 @@ void LDAPClientImpl::connect(const QString &host, quint16 port, bool ssl)
     if (port == 636 && !ssl)
         qWarning() << "You set LDAP port 636 AND NOT using SSL, double check that you DON'T "
                       "NEED SSL for this port.";
-    delete m_socket;
+    // Later, not now: an owner may reconnect from a slot that the old
+    // socket's own signal is still running.
+    m_socket->disconnect(this);
+    m_socket->deleteLater();
     m_receiveBuffer.clear();
     m_socket = new LDAPSocket(this);
     QObject::connect(m_socket, ssl ? &QSslSocket::encrypted : &QSslSocket::connected, this,

@@ -126,7 +126,10 @@ UserSession *WebSocketServer::authenticate(const QWebSocket &webSocket) const
                                   << "bytes";
             return nullptr;
         }
-        if (UserSession *session = m_server->userSessionPool()->userSessionById(userSessionId))
+        // A session that is ending (logged out) opens nothing, as in the
+        // JSON routes.
+        UserSession *session = m_server->userSessionPool()->userSessionById(userSessionId);
+        if (session && !session->isEnding())
             return session;
     }
     return nullptr;
