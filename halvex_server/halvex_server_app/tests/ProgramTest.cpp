@@ -1,5 +1,5 @@
 #include "ControlHost.h"
-#include "TestCertificateAuthority.h"
+#include "test_support/TestCertificateAuthority.h"
 
 #include "TestClient.h"
 #include "halvex_server_control_protocol/ControlMessages.h"

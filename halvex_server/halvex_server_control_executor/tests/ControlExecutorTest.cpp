@@ -1,5 +1,5 @@
 #include "ControlHost.h"
-#include "TestCertificateAuthority.h"
+#include "test_support/TestCertificateAuthority.h"
 
 #include "halvex_server_control_executor_impl/ClientConnection.h"
 #include "halvex_server_control_executor_impl/HalvexServerControlExecutorImpl.h"
