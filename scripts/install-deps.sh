@@ -15,7 +15,9 @@ packages=(
     python3 python3-websockets # the WebSocket tests' peer
     chromium # the browser test's page runner
     slapd ldap-utils # the directory tests' peer, started by each fixture
+    python3-aiosmtpd # the mail server played by the e-mail tests
     sgml-data # the HTML 4.01 entity files the entity table is checked against
+    nodejs # the push services played by the push tests (node:http2, node:crypto)
     "$@"
 )
 

@@ -1,0 +1,9 @@
+#include "SmtpClient.h"
+
+#include "impl/SmtpClientImpl.h"
+
+SmtpClient *SmtpClient::create(const SmtpClientConfig &config, const QString &backupName,
+                               QObject *parent)
+{
+    return new email_kit_impl::SmtpClientImpl(config, backupName, parent);
+}
