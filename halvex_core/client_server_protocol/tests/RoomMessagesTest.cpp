@@ -22,7 +22,7 @@ class RoomMessagesTest : public test_support::LogCapturingTest
 {
 };
 
-const QString wrongArgs = QStringLiteral("Wrong args:");
+const QString wrongRoomArgs = QStringLiteral("Wrong args:");
 
 // The flag of a per-user room flag request is read only from a body of
 // exactly three entries, and then must be a Bool.
@@ -43,7 +43,7 @@ TEST_F(RoomMessagesTest, roomFlagIsReadOnlyFromABodyOfExactlyThreeEntries)
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        const int linesBefore = criticalCountStartingWith(wrongArgs);
+        const int linesBefore = criticalCountStartingWith(wrongRoomArgs);
         const auto archived = SetRoomArchivedRequest::fromArgs(testCase.body);
         const auto pinned = SetRoomPinnedRequest::fromArgs(testCase.body);
         const auto muted = SetRoomNotificationsMutedRequest::fromArgs(testCase.body);
@@ -53,7 +53,7 @@ TEST_F(RoomMessagesTest, roomFlagIsReadOnlyFromABodyOfExactlyThreeEntries)
         EXPECT_EQ(archived.isRoomArchived(), testCase.flag);
         EXPECT_EQ(pinned.isRoomPinned(), testCase.flag);
         EXPECT_EQ(muted.isRoomNotificationsMuted(), testCase.flag);
-        EXPECT_EQ(criticalCountStartingWith(wrongArgs) - linesBefore, testCase.isNull ? 3 : 0);
+        EXPECT_EQ(criticalCountStartingWith(wrongRoomArgs) - linesBefore, testCase.isNull ? 3 : 0);
     }
     EXPECT_EQ(SetRoomPinnedRequest::fromArgs(cases[0].body).toString(),
               QStringLiteral("SetRoomPinnedRequest[m_roomId=9, m_isRoomPinned=false]"));
@@ -83,9 +83,9 @@ TEST_F(RoomMessagesTest, flagsWithoutDefaultAreRequiredAndExtraEntriesIgnored)
     };
     for (const Case &testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        const int linesBefore = criticalCountStartingWith(wrongArgs);
+        const int linesBefore = criticalCountStartingWith(wrongRoomArgs);
         EXPECT_TRUE(testCase.decodesToNull());
-        EXPECT_EQ(criticalCountStartingWith(wrongArgs) - linesBefore, 1);
+        EXPECT_EQ(criticalCountStartingWith(wrongRoomArgs) - linesBefore, 1);
     }
 
     const auto autoAdd = SetAutoAddNewUsersToRoomRequest::fromArgs(

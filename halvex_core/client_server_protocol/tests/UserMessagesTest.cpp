@@ -64,7 +64,7 @@ TEST_F(UserMessagesTest, bodiesReadByTheirClassRules)
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Wrong args:")), 3);
 }
 
-UserToImport userToImport(const QString &name)
+UserToImport importedUser(const QString &name)
 {
     return UserToImport(name, QStringLiteral("pw"), UserStatus::Active, false, UserProperties(),
                         {1}, {});
@@ -78,7 +78,7 @@ ArgList importBody(const QByteArray &list)
 // An import either creates every account the administrator listed or none.
 TEST_F(UserMessagesTest, importListThatIsNotWholeFailsTheRequest)
 {
-    const QByteArray ann = UserToImportSerializer::toByteArray(userToImport(QStringLiteral("ann")));
+    const QByteArray ann = UserToImportSerializer::toByteArray(importedUser(QStringLiteral("ann")));
     ArgList sixEntries;
     ArgList::fromByteArray(ann, &sixEntries);
     sixEntries.removeLast();

@@ -13,8 +13,6 @@ namespace {
 using halvex_test_client::HttpReply;
 using test_support::waitUntil;
 
-constexpr qint64 mebibyte = 1024 * 1024;
-
 class ConnectionTest : public HttpFixture
 {
 };

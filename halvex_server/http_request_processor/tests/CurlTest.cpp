@@ -9,7 +9,6 @@ namespace {
 
 using test_support::waitUntil;
 
-constexpr qint64 mebibyte = 1024 * 1024;
 
 // curl, a client the server does not know, as the external peer.
 class CurlTest : public HttpFixture

@@ -20,6 +20,8 @@ class SocketTypeDetector;
 class WebSocketServer;
 } // namespace http_request_processor_impl
 
+constexpr qint64 mebibyte = 1024 * 1024;
+
 // The server as the application starts it, over the real engine and SQLite
 // in a temporary folder, with the HTTP request processor taking the sniffed
 // sockets, and the clock in the test's hands. Every request the processor's

@@ -4,13 +4,13 @@
 
 namespace {
 
-const QString kLineBreak = QStringLiteral("\r\n");
+const QString kElementLineBreak = QStringLiteral("\r\n");
 
 // Trimmed, with every line moved four columns to the right.
 QString indented(const QString &text)
 {
     QString result = QStringLiteral("    ") + text.trimmed();
-    return result.replace(kLineBreak, QStringLiteral("\r\n    "));
+    return result.replace(kElementLineBreak, QStringLiteral("\r\n    "));
 }
 
 } // namespace
@@ -31,8 +31,8 @@ QString MarkdownElement::toString() const
         return result + u']';
     QString childrenText;
     for (qsizetype i = 0; i < m_children.size(); ++i)
-        childrenText += m_children.at(i).toString() + kLineBreak;
-    return result + kLineBreak + indented(childrenText) + QStringLiteral("\r\n]");
+        childrenText += m_children.at(i).toString() + kElementLineBreak;
+    return result + kElementLineBreak + indented(childrenText) + QStringLiteral("\r\n]");
 }
 
 QString MarkdownElement::propertiesForToString() const

@@ -10,7 +10,7 @@ namespace {
 constexpr int maxLength = DataFrame::defaultMaxDataLength;
 const QByteArray abcFrame = hexBytes("58 50 44 45 56 44 46 3A 03 00 00 00 62 78 01 00 61 62 63");
 
-QByteArray header(qint32 length, qint32 checksum)
+QByteArray frameHeader(qint32 length, qint32 checksum)
 {
     QByteArray bytes = DataFrame::signature();
     bytes.append(reinterpret_cast<const char *>(&length), 4);
@@ -123,7 +123,7 @@ TEST_F(DataFrameTest, ImpossibleLengthCostsOnlyItsSignature)
 {
     for (qint32 length : {-1, maxLength + 1}) {
         logs().clear();
-        QByteArray buffer = header(length, 0) + abcFrame;
+        QByteArray buffer = frameHeader(length, 0) + abcFrame;
         EXPECT_EQ(DataFrame::readFrom(&buffer, maxLength).data(), "abc") << length;
         EXPECT_TRUE(buffer.isEmpty());
         EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Invalid dataLength: %1").arg(length)), 1);
@@ -143,7 +143,7 @@ TEST_F(DataFrameTest, LengthAtTheLimitIsAllowed)
 
 TEST_F(DataFrameTest, WrongChecksumCostsOneFrame)
 {
-    QByteArray buffer = header(3, 1) + "abc" + abcFrame;
+    QByteArray buffer = frameHeader(3, 1) + "abc" + abcFrame;
     EXPECT_TRUE(DataFrame::readFrom(&buffer, maxLength).isNull());
     EXPECT_EQ(criticalCount(), 1);
     EXPECT_EQ(logs().lines().at(0).text, "Wrong checksum: 96354 , while 1 expected");

@@ -7,7 +7,8 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-namespace {
+// Named, not anonymous: the members of TestCertificateAuthority::Keys have these types.
+namespace test_certificate_authority_impl {
 
 constexpr long SecondsPerDay = 86400;
 
@@ -96,7 +97,9 @@ QByteArray pemOf(EVP_PKEY *key)
     });
 }
 
-} // namespace
+} // namespace test_certificate_authority_impl
+
+using namespace test_certificate_authority_impl;
 
 struct TestCertificateAuthority::Keys
 {

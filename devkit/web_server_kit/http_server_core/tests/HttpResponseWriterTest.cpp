@@ -232,7 +232,7 @@ TEST_F(HttpResponseWriterTest, LeavesOutHeadersThatCouldSplitTheHead)
         EXPECT_FALSE(line.text.contains("secret")) << line.text.toStdString();
 }
 
-struct KeepAliveRow
+struct ResponseKeepAliveRow
 {
     const char *name;
     const char *version;
@@ -243,7 +243,7 @@ struct KeepAliveRow
     bool keepAlive;
 };
 
-const KeepAliveRow keepAliveRows[] = {
+const ResponseKeepAliveRow responseKeepAliveRows[] = {
     {"1.1 by default", "HTTP/1.1", {}, nullptr, true},
     {"1.1 asked to close", "HTTP/1.1", {{"Connection", "close"}}, nullptr, false},
     {"1.1 close among tokens", "HTTP/1.1", {{"Connection", "Upgrade, Close"}}, nullptr, false},
@@ -256,7 +256,7 @@ const KeepAliveRow keepAliveRows[] = {
 
 TEST_F(HttpResponseWriterTest, ConnectionHeaderSaysWhatTheServerWillDo)
 {
-    for (const KeepAliveRow &row : keepAliveRows) {
+    for (const ResponseKeepAliveRow &row : responseKeepAliveRows) {
         SCOPED_TRACE(row.name);
         HttpResponse *response = enqueue(HttpMethod::Get, row.requestHeaders, row.version)->response();
         if (row.responseConnection)

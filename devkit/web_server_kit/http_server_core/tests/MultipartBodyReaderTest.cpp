@@ -23,7 +23,7 @@ struct ExpectedPart
     QByteArray data;
 };
 
-struct AcceptedRow
+struct AcceptedBodyRow
 {
     const char *name;
     QByteArray body;
@@ -87,7 +87,7 @@ protected:
     }
 };
 
-const QList<AcceptedRow> acceptedRows = {
+const QList<AcceptedBodyRow> acceptedRows = {
     {"one file part",
      "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a b.txt\"\r\n"
      "Content-Type: text/plain\r\n\r\nhello\r\n--XyZ--\r\n",
@@ -117,7 +117,7 @@ const QList<AcceptedRow> acceptedRows = {
 
 TEST_F(MultipartBodyReaderTest, ReadsPartsWholeAndByteByByte)
 {
-    for (const AcceptedRow &row : acceptedRows) {
+    for (const AcceptedBodyRow &row : acceptedRows) {
         SCOPED_TRACE(row.name);
         ReaderHarness whole;
         whole.deliverAndSettle(upload(row.body));
@@ -131,7 +131,7 @@ TEST_F(MultipartBodyReaderTest, ReadsPartsWholeAndByteByByte)
 
 TEST_F(MultipartBodyReaderTest, BodySplitAtEveryPosition)
 {
-    for (const AcceptedRow &row : acceptedRows) {
+    for (const AcceptedBodyRow &row : acceptedRows) {
         SCOPED_TRACE(row.name);
         const QByteArray request = upload(row.body);
         for (qsizetype split = 1; split < request.size(); ++split) {

@@ -1,5 +1,6 @@
 #include "ClientProbe.h"
 #include "FakeDirectoryPeer.h"
+#include "HexBytes.h"
 
 #include "LdapClient.h"
 #include "LdapOperationResult.h"
@@ -15,11 +16,6 @@
 using test_support::waitUntil;
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 constexpr int kBindResponse = 1;
 constexpr int kSearchResultDone = 5;

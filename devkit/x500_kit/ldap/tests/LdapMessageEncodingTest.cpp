@@ -11,6 +11,8 @@
 #include "impl/LDAPMessageUnbindRequest.h"
 #include "impl/LDAPMessageWithResult.h"
 
+#include "HexBytes.h"
+
 #include "LdapSearchEqualityMatchFilter.h"
 #include "LdapSearchPresentFilter.h"
 
@@ -22,11 +24,6 @@
 using namespace ldap_impl;
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 QByteArray framed(const LDAPMessage &message)
 {

@@ -1,16 +1,13 @@
 #include "impl/LDAPMessageFrame.h"
 
+#include "HexBytes.h"
+
 #include "test_support/LogCapturingTest.h"
 
 using ldap_impl::LDAPMessageFrame;
 using Cut = LDAPMessageFrame::Cut;
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 class LdapMessageFrameTest : public test_support::LogCapturingTest
 {

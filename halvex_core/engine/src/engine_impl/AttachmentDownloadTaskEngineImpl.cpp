@@ -37,7 +37,7 @@ struct DownloadTaskKind
     static constexpr auto find = &Dao::findAttachmentDownloadTaskByAttachmentId;
 };
 
-using Rules = AttachmentTransferTaskRules<DownloadTaskKind>;
+using DownloadRules = AttachmentTransferTaskRules<DownloadTaskKind>;
 
 } // namespace
 
@@ -62,25 +62,25 @@ AttachmentDownloadTaskEngineImpl::AttachmentDownloadTaskEngineImpl(storage::Stor
 void AttachmentDownloadTaskEngineImpl::createAttachmentDownloadTask(
     const AttachmentDownloadTask &task)
 {
-    Rules::create(m_storage, task, announcer());
+    DownloadRules::create(m_storage, task, announcer());
 }
 
 void AttachmentDownloadTaskEngineImpl::updateAttachmentDownloadTask(
     const AttachmentDownloadTask &task)
 {
-    Rules::update(m_storage, task, announcer());
+    DownloadRules::update(m_storage, task, announcer());
 }
 
 void AttachmentDownloadTaskEngineImpl::deleteAttachmentDownloadTask(qint64 attachmentId)
 {
-    Rules::remove(m_storage, attachmentId, announcer());
+    DownloadRules::remove(m_storage, attachmentId, announcer());
 }
 
 void AttachmentDownloadTaskEngineImpl::deleteAttachmentDownloadTasksByAttachmentIds(
     const QList<qint64> &attachmentIds)
 {
     m_atomicOperations->run([&] {
-        Rules::removeTasksOfAttachments(allAttachmentDownloadTasks(), attachmentIds,
+        DownloadRules::removeTasksOfAttachments(allAttachmentDownloadTasks(), attachmentIds,
                                         [this](qint64 id) { deleteAttachmentDownloadTask(id); });
     });
 }

@@ -31,7 +31,7 @@ struct UploadTaskKind
     static constexpr auto find = &Dao::findAttachmentUploadTaskByAttachmentId;
 };
 
-using Rules = AttachmentTransferTaskRules<UploadTaskKind>;
+using UploadRules = AttachmentTransferTaskRules<UploadTaskKind>;
 
 } // namespace
 
@@ -51,24 +51,24 @@ AttachmentUploadTaskEngineImpl::AttachmentUploadTaskEngineImpl(storage::Storage 
 
 void AttachmentUploadTaskEngineImpl::createAttachmentUploadTask(const AttachmentUploadTask &task)
 {
-    Rules::create(m_storage, task, announcer());
+    UploadRules::create(m_storage, task, announcer());
 }
 
 void AttachmentUploadTaskEngineImpl::updateAttachmentUploadTask(const AttachmentUploadTask &task)
 {
-    Rules::update(m_storage, task, announcer());
+    UploadRules::update(m_storage, task, announcer());
 }
 
 void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTask(qint64 attachmentId)
 {
-    Rules::remove(m_storage, attachmentId, announcer());
+    UploadRules::remove(m_storage, attachmentId, announcer());
 }
 
 void AttachmentUploadTaskEngineImpl::deleteAttachmentUploadTasksByAttachmentIds(
     const QList<qint64> &attachmentIds)
 {
     m_atomicOperations->run([&] {
-        Rules::removeTasksOfAttachments(allAttachmentUploadTasks(), attachmentIds,
+        UploadRules::removeTasksOfAttachments(allAttachmentUploadTasks(), attachmentIds,
                                         [this](qint64 id) { deleteAttachmentUploadTask(id); });
     });
 }

@@ -20,7 +20,7 @@ NetworkMessageType readNetworkMessageType(const QByteArray &bytes)
 }
 
 template<typename Message>
-std::unique_ptr<NetworkMessage> decoded(const ArgList &args)
+std::unique_ptr<NetworkMessage> decodedMessage(const ArgList &args)
 {
     return std::make_unique<Message>(Message::fromArgs(args));
 }
@@ -29,17 +29,17 @@ std::unique_ptr<NetworkMessage> decode(NetworkMessageType type, const ArgList &a
 {
     switch (type.value()) {
     case NetworkMessageType::ServerErrorEvent:
-        return decoded<ServerErrorEvent>(args);
+        return decodedMessage<ServerErrorEvent>(args);
     case NetworkMessageType::PingRequest:
-        return decoded<PingRequest>(args);
+        return decodedMessage<PingRequest>(args);
     case NetworkMessageType::PingResponse:
-        return decoded<PingResponse>(args);
+        return decodedMessage<PingResponse>(args);
     case NetworkMessageType::ServerInitialInfoRequest:
-        return decoded<ServerInitialInfoRequest>(args);
+        return decodedMessage<ServerInitialInfoRequest>(args);
     case NetworkMessageType::ServerInitialInfoResponse:
-        return decoded<ServerInitialInfoResponse>(args);
+        return decodedMessage<ServerInitialInfoResponse>(args);
     case NetworkMessageType::CreateOrUpdateAdminAccountCommand:
-        return decoded<CreateOrUpdateAdminAccountCommand>(args);
+        return decodedMessage<CreateOrUpdateAdminAccountCommand>(args);
     case NetworkMessageType::Unknown:
         break;
     }

@@ -14,11 +14,6 @@ using namespace persistent_data_entities;
 
 namespace {
 
-QString hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex());
-}
-
 QJsonObject meetingPropertiesToJson(const TextMessageProperties &properties)
 {
     const DateTimeDuration &meeting = properties.dateTimeDuration();
@@ -27,6 +22,11 @@ QJsonObject meetingPropertiesToJson(const TextMessageProperties &properties)
 }
 
 } // namespace
+
+QString hexToJson(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}
 
 QJsonObject userToJson(const User &user)
 {
@@ -87,7 +87,7 @@ QJsonObject attachmentToJson(const Attachment &attachment)
             {QStringLiteral("attachmentState"), attachment.attachmentState().name()},
             {QStringLiteral("fileName"), attachment.fileName()},
             {QStringLiteral("fileSize"), attachment.fileSize()},
-            {QStringLiteral("fileChecksum"), hex(attachment.fileChecksum())},
+            {QStringLiteral("fileChecksum"), hexToJson(attachment.fileChecksum())},
             {QStringLiteral("hasThumbnail"), attachment.properties().hasThumbnail()},
             {QStringLiteral("createdUtc"), attachment.createdUtcMillis()},
             {QStringLiteral("lastModifiedUtc"), attachment.lastModifiedUtcMillis()}};

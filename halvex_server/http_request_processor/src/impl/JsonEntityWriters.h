@@ -19,6 +19,9 @@ namespace http_request_processor_impl {
 // leave the server: never a password hash, properties of users or rooms, a
 // stored room name, read times or reactions.
 
+// A byte string as the Web API writes it: lower-case hex.
+QString hexToJson(const QByteArray &bytes);
+
 // userId, userName, displayName, status, isAdmin, createdUtc, lastModifiedUtc.
 QJsonObject userToJson(const persistent_data_entities::User &user);
 // roomId, roomType, displayName (the one given: the room as the caller sees

@@ -1,4 +1,5 @@
 #include "impl/HalvexUserSessionIdCookie.h"
+#include "impl/JsonEntityWriters.h"
 #include "impl/ProtocolJsonRequestHandler.h"
 #include "impl/WebApiJsonHandlers.h"
 
@@ -23,11 +24,6 @@ using persistent_data_entities::ClientType;
 
 namespace {
 
-QString hex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex());
-}
-
 // A body that is no JSON at all is no login; any other shape is one, with
 // whatever name and password it holds (empty when missing).
 std::unique_ptr<Request> loginRequest(const JsonRequestHandler &handler)
@@ -44,7 +40,7 @@ std::unique_ptr<Request> loginRequest(const JsonRequestHandler &handler)
 QJsonObject loginJson(const JsonRequestHandler &, const LoginResponse &response)
 {
     return {{QStringLiteral("userId"), response.userId()},
-            {QStringLiteral("userSessionId"), hex(response.userSessionId())}};
+            {QStringLiteral("userSessionId"), hexToJson(response.userSessionId())}};
 }
 
 std::unique_ptr<Request> logoutRequest(const JsonRequestHandler &)
@@ -118,7 +114,7 @@ public:
     void processRequest() override
     {
         answer(JsonResponse(QJsonObject {{QStringLiteral("userId"), userId()},
-                                         {QStringLiteral("userSessionId"), hex(userSessionId())}}));
+                                         {QStringLiteral("userSessionId"), hexToJson(userSessionId())}}));
     }
 };
 

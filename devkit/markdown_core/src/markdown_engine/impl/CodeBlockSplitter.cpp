@@ -4,7 +4,7 @@ namespace markdown_engine_impl {
 
 namespace {
 
-constexpr QStringView kIndent = u"    ";
+constexpr QStringView kCodeIndent = u"    ";
 
 void dropEmptyEnds(QList<QStringView> &lines)
 {
@@ -24,7 +24,7 @@ bool CodeBlockSplitter::next()
     if (m_position >= m_lines.size())
         return false;
     m_chunk.clear();
-    m_isCode = m_lines.at(m_position).startsWith(kIndent);
+    m_isCode = m_lines.at(m_position).startsWith(kCodeIndent);
     if (m_isCode)
         takeCode();
     else
@@ -37,8 +37,8 @@ void CodeBlockSplitter::takeCode()
 {
     while (m_position < m_lines.size()) {
         const QStringView line = m_lines.at(m_position);
-        if (line.startsWith(kIndent))
-            m_chunk.append(line.sliced(kIndent.size()));
+        if (line.startsWith(kCodeIndent))
+            m_chunk.append(line.sliced(kCodeIndent.size()));
         else if (line.isEmpty())
             m_chunk.append(line);
         else
@@ -52,7 +52,7 @@ void CodeBlockSplitter::takeText()
     while (m_position < m_lines.size()) {
         const QStringView line = m_lines.at(m_position);
         const bool afterEmptyLine = !m_chunk.isEmpty() && m_chunk.last().isEmpty();
-        if (afterEmptyLine && line.startsWith(kIndent))
+        if (afterEmptyLine && line.startsWith(kCodeIndent))
             return;
         if (!(afterEmptyLine && line.isEmpty()))
             m_chunk.append(line);

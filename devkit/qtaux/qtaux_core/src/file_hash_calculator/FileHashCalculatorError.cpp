@@ -17,7 +17,7 @@ constexpr std::array<const char *, 8> Names = {
         "UnspecifiedError",
 };
 
-bool isKnown(int value)
+bool isKnownError(int value)
 {
     return value >= 0 && value < int(Names.size());
 }
@@ -26,7 +26,7 @@ bool isKnown(int value)
 
 FileHashCalculatorError FileHashCalculatorError::fromInt(int value)
 {
-    if (isKnown(value))
+    if (isKnownError(value))
         return Value(value);
     qCritical() << "Unexpected intValue:" << value;
     return UnspecifiedError;
@@ -34,7 +34,7 @@ FileHashCalculatorError FileHashCalculatorError::fromInt(int value)
 
 QString FileHashCalculatorError::name() const
 {
-    if (isKnown(m_value))
+    if (isKnownError(m_value))
         return QString::fromLatin1(Names[size_t(m_value)]);
     qCritical() << "Unexpected m_value:" << m_value;
     return QString::number(m_value);

@@ -7,7 +7,7 @@
 
 namespace {
 
-const LanguageTable &requirementsTexts()
+const LanguageTable &passwordRequirementsTexts()
 {
     static const LanguageTable texts = {
             {Language::English,
@@ -23,7 +23,7 @@ const LanguageTable &requirementsTexts()
     return texts;
 }
 
-const LanguageTable &badCharacterTexts()
+const LanguageTable &passwordBadCharacterTexts()
 {
     static const LanguageTable texts = {
             {Language::English, "Use Latin letters, numbers and special characters"},
@@ -57,7 +57,7 @@ InputValidationResult PasswordInputValidator::validate(const QString &text) cons
     if (!m_isStrengthCheckEnabled || !lengthResult.isValid())
         return lengthResult;
     if (!std::all_of(text.begin(), text.end(), isPrintableAscii))
-        return {false, text, localizedText(badCharacterTexts()),
+        return {false, text, localizedText(passwordBadCharacterTexts()),
                 InputValidationResult::errorColour()};
     const PasswordStrength strength = PasswordStrength::fromPassword(text);
     return {true, text, localizedText(strengthLabels()) + QStringLiteral(": ") + strength.displayText(),
@@ -66,5 +66,5 @@ InputValidationResult PasswordInputValidator::validate(const QString &text) cons
 
 QString PasswordInputValidator::requirementsText() const
 {
-    return localizedText(requirementsTexts()).arg(minLength()).arg(maxLength());
+    return localizedText(passwordRequirementsTexts()).arg(minLength()).arg(maxLength());
 }

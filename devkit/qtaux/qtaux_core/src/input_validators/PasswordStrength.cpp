@@ -51,7 +51,7 @@ const std::array<StrengthDescription, 6> &descriptions()
     return table;
 }
 
-bool isKnown(int value)
+bool isKnownStrength(int value)
 {
     return value >= PasswordStrength::Unacceptable && value <= PasswordStrength::VeryStrong;
 }
@@ -92,7 +92,7 @@ QString withoutRepeatedNeighbours(const QString &text)
 
 PasswordStrength PasswordStrength::fromInt(int value)
 {
-    if (isKnown(value))
+    if (isKnownStrength(value))
         return PasswordStrength(value);
     qCritical() << "Unexpected value:" << value;
     return PasswordStrength(Unacceptable);
@@ -117,7 +117,7 @@ PasswordStrength PasswordStrength::fromPassword(const QString &password)
 
 QString PasswordStrength::name() const
 {
-    if (isKnown(m_value))
+    if (isKnownStrength(m_value))
         return QString::fromLatin1(descriptions()[size_t(m_value)].name);
     qCritical() << "Unexpected m_value:" << QString::number(m_value);
     return QString::number(m_value);
@@ -125,14 +125,14 @@ QString PasswordStrength::name() const
 
 QString PasswordStrength::displayText() const
 {
-    if (isKnown(m_value))
+    if (isKnownStrength(m_value))
         return localizedText(descriptions()[size_t(m_value)].displayTexts);
     return name();
 }
 
 QString PasswordStrength::colour() const
 {
-    if (isKnown(m_value))
+    if (isKnownStrength(m_value))
         return QString::fromLatin1(descriptions()[size_t(m_value)].colour);
     return QString();
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-const LanguageTable &requirementsTexts()
+const LanguageTable &userNameRequirementsTexts()
 {
     static const LanguageTable texts = {
             {Language::English, "Username must be unique, from %1 to %2 characters long and "
@@ -18,7 +18,7 @@ const LanguageTable &requirementsTexts()
     return texts;
 }
 
-const LanguageTable &badCharacterTexts()
+const LanguageTable &userNameBadCharacterTexts()
 {
     static const LanguageTable texts = {
             {Language::English, "Use ASCII printable characters only"},
@@ -49,11 +49,11 @@ InputValidationResult UserNameInputValidator::validate(const QString &text) cons
         else
             hasRejected = true;
     }
-    const QString message = hasRejected ? localizedText(badCharacterTexts()) : QString();
+    const QString message = hasRejected ? localizedText(userNameBadCharacterTexts()) : QString();
     return {!hasRejected, normalised, message, InputValidationResult::errorColour()};
 }
 
 QString UserNameInputValidator::requirementsText() const
 {
-    return localizedText(requirementsTexts()).arg(minLength()).arg(maxLength());
+    return localizedText(userNameRequirementsTexts()).arg(minLength()).arg(maxLength());
 }

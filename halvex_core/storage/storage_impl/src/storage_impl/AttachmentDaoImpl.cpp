@@ -9,32 +9,32 @@ namespace storage_impl {
 
 namespace {
 
-constexpr char insertSql[]
+constexpr char attachmentInsertSql[]
     = "INSERT INTO ATTACHMENT (ATTACHMENT_ID, TEXT_MESSAGE_ID, ROOM_ID, ATTACHMENT_STATE, "
       "FILE_NAME, FILE_SIZE, FILE_CHECKSUM, PROPERTIES, CREATED_UTC_MILLIS, "
       "LAST_MODIFIED_UTC_MILLIS ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr char updateSql[]
+constexpr char attachmentUpdateSql[]
     = "UPDATE ATTACHMENT SET TEXT_MESSAGE_ID = ?, ROOM_ID = ?, ATTACHMENT_STATE = ?, FILE_NAME = "
       "?, FILE_SIZE = ?, FILE_CHECKSUM = ?, PROPERTIES = ?, CREATED_UTC_MILLIS = ?, "
       "LAST_MODIFIED_UTC_MILLIS = ? WHERE ATTACHMENT_ID = ?";
-constexpr char deleteByIdSql[] = "DELETE FROM ATTACHMENT WHERE ATTACHMENT_ID = ?";
-constexpr char deleteByRoomIdSql[] = "DELETE FROM ATTACHMENT WHERE ROOM_ID = ?";
-constexpr char findByIdSql[] = "SELECT * FROM ATTACHMENT WHERE ATTACHMENT_ID = ?";
-constexpr char selectByTextMessageIdSql[]
+constexpr char attachmentDeleteByIdSql[] = "DELETE FROM ATTACHMENT WHERE ATTACHMENT_ID = ?";
+constexpr char attachmentDeleteByRoomIdSql[] = "DELETE FROM ATTACHMENT WHERE ROOM_ID = ?";
+constexpr char attachmentFindByIdSql[] = "SELECT * FROM ATTACHMENT WHERE ATTACHMENT_ID = ?";
+constexpr char attachmentSelectByTextMessageIdSql[]
     = "SELECT * FROM ATTACHMENT WHERE TEXT_MESSAGE_ID = ? ORDER BY ATTACHMENT_ID ASC";
-constexpr char lastModifiedByRoomIdAndIdRangeSql[]
+constexpr char attachmentLastModifiedByRoomIdAndIdRangeSql[]
     = "SELECT ATTACHMENT_ID, LAST_MODIFIED_UTC_MILLIS FROM ATTACHMENT WHERE ROOM_ID = ? AND ? <= "
       "ATTACHMENT_ID AND ATTACHMENT_ID <= ?";
-constexpr char lastModifiedByRoomIdSql[]
+constexpr char attachmentLastModifiedByRoomIdSql[]
     = "SELECT ATTACHMENT_ID, LAST_MODIFIED_UTC_MILLIS FROM ATTACHMENT WHERE ROOM_ID = ? ";
-constexpr char idsByUserIdSql[]
+constexpr char attachmentIdsByUserIdSql[]
     = "SELECT ATTACHMENT_ID FROM ATTACHMENT WHERE TEXT_MESSAGE_ID IN(SELECT TEXT_MESSAGE_ID FROM "
       "TEXT_MESSAGE WHERE USER_ID = ?) ORDER BY ATTACHMENT_ID ASC";
-constexpr char deleteByTextMessageIdSql[] = "DELETE FROM ATTACHMENT WHERE TEXT_MESSAGE_ID = ?";
-constexpr char deleteByUserIdSql[]
+constexpr char attachmentDeleteByTextMessageIdSql[] = "DELETE FROM ATTACHMENT WHERE TEXT_MESSAGE_ID = ?";
+constexpr char attachmentDeleteByUserIdSql[]
     = "DELETE FROM ATTACHMENT WHERE TEXT_MESSAGE_ID IN(SELECT TEXT_MESSAGE_ID FROM TEXT_MESSAGE "
       "WHERE USER_ID = ?)";
-constexpr char countSql[] = "SELECT COUNT (*) FROM ATTACHMENT";
+constexpr char attachmentCountSql[] = "SELECT COUNT (*) FROM ATTACHMENT";
 
 QString byIdsSql(const QList<qint64> &attachmentIds)
 {
@@ -56,7 +56,7 @@ qint64 AttachmentDaoImpl::nextAttachmentId()
 
 void AttachmentDaoImpl::insertAttachment(const Attachment &attachment)
 {
-    write(STORAGE_SOURCE_PLACE, insertSql, attachment.attachmentId(), attachment.textMessageId(),
+    write(STORAGE_SOURCE_PLACE, attachmentInsertSql, attachment.attachmentId(), attachment.textMessageId(),
           attachment.roomId(), attachment.attachmentState().toInt(), attachment.fileName(),
           attachment.fileSize(), attachment.fileChecksum(), attachment.properties().toByteArray(),
           attachment.createdUtcMillis(), attachment.lastModifiedUtcMillis());
@@ -64,7 +64,7 @@ void AttachmentDaoImpl::insertAttachment(const Attachment &attachment)
 
 void AttachmentDaoImpl::updateAttachment(const Attachment &attachment)
 {
-    write(STORAGE_SOURCE_PLACE, updateSql, attachment.textMessageId(), attachment.roomId(),
+    write(STORAGE_SOURCE_PLACE, attachmentUpdateSql, attachment.textMessageId(), attachment.roomId(),
           attachment.attachmentState().toInt(), attachment.fileName(), attachment.fileSize(),
           attachment.fileChecksum(), attachment.properties().toByteArray(),
           attachment.createdUtcMillis(), attachment.lastModifiedUtcMillis(),
@@ -73,22 +73,22 @@ void AttachmentDaoImpl::updateAttachment(const Attachment &attachment)
 
 void AttachmentDaoImpl::deleteAttachmentByAttachmentId(qint64 attachmentId)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByIdSql, attachmentId);
+    write(STORAGE_SOURCE_PLACE, attachmentDeleteByIdSql, attachmentId);
 }
 
 void AttachmentDaoImpl::deleteAttachmentsByRoomId(qint64 roomId)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByRoomIdSql, roomId);
+    write(STORAGE_SOURCE_PLACE, attachmentDeleteByRoomIdSql, roomId);
 }
 
 Attachment AttachmentDaoImpl::findAttachmentByAttachmentId(qint64 attachmentId)
 {
-    return findOne<Attachment>(STORAGE_SOURCE_PLACE, findByIdSql, &fromRow, attachmentId);
+    return findOne<Attachment>(STORAGE_SOURCE_PLACE, attachmentFindByIdSql, &fromRow, attachmentId);
 }
 
 AttachmentSet AttachmentDaoImpl::selectAttachmentsByTextMessageId(qint64 textMessageId)
 {
-    return selectAll<AttachmentSet>(STORAGE_SOURCE_PLACE, selectByTextMessageIdSql, &fromRow,
+    return selectAll<AttachmentSet>(STORAGE_SOURCE_PLACE, attachmentSelectByTextMessageIdSql, &fromRow,
                                     textMessageId);
 }
 
@@ -101,28 +101,28 @@ AttachmentDaoImpl::selectAttachmentsByAttachmentIds(const QList<qint64> &attachm
 EntityIdToLastModifiedMap
 AttachmentDaoImpl::attachmentIdToLastModifiedMap(qint64 roomId, const EntityIdRange &range)
 {
-    return lastModifiedMap(STORAGE_SOURCE_PLACE, lastModifiedByRoomIdAndIdRangeSql, roomId,
+    return lastModifiedMap(STORAGE_SOURCE_PLACE, attachmentLastModifiedByRoomIdAndIdRangeSql, roomId,
                            range.firstEntityId(), range.lastEntityId());
 }
 
 EntityIdToLastModifiedMap AttachmentDaoImpl::attachmentIdToLastModifiedMap(qint64 roomId)
 {
-    return lastModifiedMap(STORAGE_SOURCE_PLACE, lastModifiedByRoomIdSql, roomId);
+    return lastModifiedMap(STORAGE_SOURCE_PLACE, attachmentLastModifiedByRoomIdSql, roomId);
 }
 
 FlatSet<qint64> AttachmentDaoImpl::attachmentIdsByUserId(qint64 userId)
 {
-    return selectAll<FlatSet<qint64>>(STORAGE_SOURCE_PLACE, idsByUserIdSql, &int64Column0, userId);
+    return selectAll<FlatSet<qint64>>(STORAGE_SOURCE_PLACE, attachmentIdsByUserIdSql, &int64Column0, userId);
 }
 
 void AttachmentDaoImpl::deleteAttachmentsByTextMessageId(qint64 textMessageId)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByTextMessageIdSql, textMessageId);
+    write(STORAGE_SOURCE_PLACE, attachmentDeleteByTextMessageIdSql, textMessageId);
 }
 
 void AttachmentDaoImpl::deleteAttachmentsByUserId(qint64 userId)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByUserIdSql, userId);
+    write(STORAGE_SOURCE_PLACE, attachmentDeleteByUserIdSql, userId);
 }
 
 QByteArray AttachmentDaoImpl::attachmentSummaryChecksum(qint64 roomId, int attachmentsPerPage)
@@ -132,7 +132,7 @@ QByteArray AttachmentDaoImpl::attachmentSummaryChecksum(qint64 roomId, int attac
 
 qint64 AttachmentDaoImpl::attachmentCount()
 {
-    return findOne<qint64>(STORAGE_SOURCE_PLACE, countSql, &int64Column0);
+    return findOne<qint64>(STORAGE_SOURCE_PLACE, attachmentCountSql, &int64Column0);
 }
 
 Attachment AttachmentDaoImpl::fromRow(const RowReader &row)

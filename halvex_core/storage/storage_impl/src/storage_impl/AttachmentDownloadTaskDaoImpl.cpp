@@ -8,7 +8,7 @@ namespace storage_impl {
 
 namespace {
 
-constexpr AttachmentTransferTaskStatements statements
+constexpr AttachmentTransferTaskStatements downloadStatements
     = STORAGE_IMPL_TRANSFER_TASK_STATEMENTS("ATTACHMENT_DOWNLOAD_TASK");
 
 } // namespace
@@ -20,28 +20,28 @@ AttachmentDownloadTaskDaoImpl::AttachmentDownloadTaskDaoImpl(DaoImplNeeds *daoIm
 
 void AttachmentDownloadTaskDaoImpl::insertAttachmentDownloadTask(const AttachmentDownloadTask &task)
 {
-    insertTask(STORAGE_SOURCE_PLACE, statements, task);
+    insertTask(STORAGE_SOURCE_PLACE, downloadStatements, task);
 }
 
 void AttachmentDownloadTaskDaoImpl::updateAttachmentDownloadTask(const AttachmentDownloadTask &task)
 {
-    updateTask(STORAGE_SOURCE_PLACE, statements, task);
+    updateTask(STORAGE_SOURCE_PLACE, downloadStatements, task);
 }
 
 void AttachmentDownloadTaskDaoImpl::deleteAttachmentDownloadTaskByAttachmentId(qint64 attachmentId)
 {
-    deleteTask(STORAGE_SOURCE_PLACE, statements, attachmentId);
+    deleteTask(STORAGE_SOURCE_PLACE, downloadStatements, attachmentId);
 }
 
 AttachmentDownloadTask
 AttachmentDownloadTaskDaoImpl::findAttachmentDownloadTaskByAttachmentId(qint64 attachmentId)
 {
-    return findTask(STORAGE_SOURCE_PLACE, statements, attachmentId);
+    return findTask(STORAGE_SOURCE_PLACE, downloadStatements, attachmentId);
 }
 
 QList<AttachmentDownloadTask> AttachmentDownloadTaskDaoImpl::selectAllAttachmentDownloadTasks()
 {
-    return selectAllTasks(STORAGE_SOURCE_PLACE, statements);
+    return selectAllTasks(STORAGE_SOURCE_PLACE, downloadStatements);
 }
 
 } // namespace storage_impl

@@ -8,7 +8,7 @@ namespace storage_impl {
 
 namespace {
 
-constexpr AttachmentTransferTaskStatements statements
+constexpr AttachmentTransferTaskStatements uploadStatements
     = STORAGE_IMPL_TRANSFER_TASK_STATEMENTS("ATTACHMENT_UPLOAD_TASK");
 
 } // namespace
@@ -20,28 +20,28 @@ AttachmentUploadTaskDaoImpl::AttachmentUploadTaskDaoImpl(DaoImplNeeds *daoImplNe
 
 void AttachmentUploadTaskDaoImpl::insertAttachmentUploadTask(const AttachmentUploadTask &task)
 {
-    insertTask(STORAGE_SOURCE_PLACE, statements, task);
+    insertTask(STORAGE_SOURCE_PLACE, uploadStatements, task);
 }
 
 void AttachmentUploadTaskDaoImpl::updateAttachmentUploadTask(const AttachmentUploadTask &task)
 {
-    updateTask(STORAGE_SOURCE_PLACE, statements, task);
+    updateTask(STORAGE_SOURCE_PLACE, uploadStatements, task);
 }
 
 void AttachmentUploadTaskDaoImpl::deleteAttachmentUploadTaskByAttachmentId(qint64 attachmentId)
 {
-    deleteTask(STORAGE_SOURCE_PLACE, statements, attachmentId);
+    deleteTask(STORAGE_SOURCE_PLACE, uploadStatements, attachmentId);
 }
 
 AttachmentUploadTask
 AttachmentUploadTaskDaoImpl::findAttachmentUploadTaskByAttachmentId(qint64 attachmentId)
 {
-    return findTask(STORAGE_SOURCE_PLACE, statements, attachmentId);
+    return findTask(STORAGE_SOURCE_PLACE, uploadStatements, attachmentId);
 }
 
 QList<AttachmentUploadTask> AttachmentUploadTaskDaoImpl::selectAllAttachmentUploadTasks()
 {
-    return selectAllTasks(STORAGE_SOURCE_PLACE, statements);
+    return selectAllTasks(STORAGE_SOURCE_PLACE, uploadStatements);
 }
 
 } // namespace storage_impl

@@ -8,18 +8,18 @@ namespace storage_impl {
 
 namespace {
 
-constexpr char insertSql[]
+constexpr char localDataItemInsertSql[]
     = "INSERT INTO LOCAL_DATA_ITEM (LOCAL_DATA_ITEM_ID, DATA_TYPE, DATA) VALUES (?, ?, ?)";
-constexpr char updateSql[]
+constexpr char localDataItemUpdateSql[]
     = "UPDATE LOCAL_DATA_ITEM SET DATA_TYPE = ?, DATA = ? WHERE LOCAL_DATA_ITEM_ID = ?";
-constexpr char findByIdSql[] = "SELECT * FROM LOCAL_DATA_ITEM WHERE LOCAL_DATA_ITEM_ID = ?";
-constexpr char selectByTypeSql[]
+constexpr char localDataItemFindByIdSql[] = "SELECT * FROM LOCAL_DATA_ITEM WHERE LOCAL_DATA_ITEM_ID = ?";
+constexpr char localDataItemSelectByTypeSql[]
     = "SELECT * FROM LOCAL_DATA_ITEM WHERE DATA_TYPE = ? ORDER BY LOCAL_DATA_ITEM_ID ASC";
-constexpr char selectByTypeWithLimitSql[]
+constexpr char localDataItemSelectByTypeWithLimitSql[]
     = "SELECT * FROM LOCAL_DATA_ITEM WHERE DATA_TYPE = ? ORDER BY LOCAL_DATA_ITEM_ID ASC LIMIT ?";
-constexpr char deleteByIdSql[] = "DELETE FROM LOCAL_DATA_ITEM WHERE LOCAL_DATA_ITEM_ID = ?";
-constexpr char deleteByTypeSql[] = "DELETE FROM LOCAL_DATA_ITEM WHERE DATA_TYPE = ?";
-constexpr char tableNamesSql[]
+constexpr char localDataItemDeleteByIdSql[] = "DELETE FROM LOCAL_DATA_ITEM WHERE LOCAL_DATA_ITEM_ID = ?";
+constexpr char localDataItemDeleteByTypeSql[] = "DELETE FROM LOCAL_DATA_ITEM WHERE DATA_TYPE = ?";
+constexpr char localDataItemTableNamesSql[]
     = "SELECT name FROM sqlite_schema WHERE type == 'table' and name != 'LOCAL_DATA_ITEM'";
 
 constexpr int noLimit = -1;
@@ -68,7 +68,7 @@ qint64 LocalDataItemDaoImpl::nextLocalDataItemId()
 
 void LocalDataItemDaoImpl::insertLocalDataItem(const LocalDataItem &item)
 {
-    write(STORAGE_SOURCE_PLACE, insertSql, item.localDataItemId(), item.dataType().toInt(),
+    write(STORAGE_SOURCE_PLACE, localDataItemInsertSql, item.localDataItemId(), item.dataType().toInt(),
           item.data());
     if (isStorageCache(item.dataType()))
         createCacheInvalidationTriggers();
@@ -76,13 +76,13 @@ void LocalDataItemDaoImpl::insertLocalDataItem(const LocalDataItem &item)
 
 void LocalDataItemDaoImpl::updateLocalDataItem(const LocalDataItem &item)
 {
-    write(STORAGE_SOURCE_PLACE, updateSql, item.dataType().toInt(), item.data(),
+    write(STORAGE_SOURCE_PLACE, localDataItemUpdateSql, item.dataType().toInt(), item.data(),
           item.localDataItemId());
 }
 
 LocalDataItem LocalDataItemDaoImpl::findLocalDataItemByLocalDataItemId(qint64 localDataItemId)
 {
-    return findOne<LocalDataItem>(STORAGE_SOURCE_PLACE, findByIdSql, &fromRow, localDataItemId);
+    return findOne<LocalDataItem>(STORAGE_SOURCE_PLACE, localDataItemFindByIdSql, &fromRow, localDataItemId);
 }
 
 LocalDataItemList
@@ -90,20 +90,20 @@ LocalDataItemDaoImpl::selectLocalDataItemsByDataType(const LocalDataItemDataType
                                                      int limit)
 {
     if (limit == noLimit)
-        return selectAll<LocalDataItemList>(STORAGE_SOURCE_PLACE, selectByTypeSql, &fromRow,
+        return selectAll<LocalDataItemList>(STORAGE_SOURCE_PLACE, localDataItemSelectByTypeSql, &fromRow,
                                             dataType.toInt());
-    return selectAll<LocalDataItemList>(STORAGE_SOURCE_PLACE, selectByTypeWithLimitSql, &fromRow,
+    return selectAll<LocalDataItemList>(STORAGE_SOURCE_PLACE, localDataItemSelectByTypeWithLimitSql, &fromRow,
                                         dataType.toInt(), limit);
 }
 
 void LocalDataItemDaoImpl::deleteLocalDataItemByLocalDataItemId(qint64 localDataItemId)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByIdSql, localDataItemId);
+    write(STORAGE_SOURCE_PLACE, localDataItemDeleteByIdSql, localDataItemId);
 }
 
 void LocalDataItemDaoImpl::deleteLocalDataItemsByDataType(const LocalDataItemDataType &dataType)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByTypeSql, dataType.toInt());
+    write(STORAGE_SOURCE_PLACE, localDataItemDeleteByTypeSql, dataType.toInt());
     if (isStorageCache(dataType))
         dropCacheInvalidationTriggers();
 }
@@ -111,7 +111,7 @@ void LocalDataItemDaoImpl::deleteLocalDataItemsByDataType(const LocalDataItemDat
 QList<QString> LocalDataItemDaoImpl::loadAvailableTableNames() const
 {
     QList<QString> tableNames;
-    forEachRow(STORAGE_SOURCE_PLACE, tableNamesSql, [&tableNames](const RowReader &row) {
+    forEachRow(STORAGE_SOURCE_PLACE, localDataItemTableNamesSql, [&tableNames](const RowReader &row) {
         const QString name = row.text(0);
         // SQLite refuses triggers on its own tables (statistics, sequences),
         // and only SQLite itself writes them.

@@ -8,14 +8,14 @@ namespace storage_impl {
 
 namespace {
 
-constexpr char insertSql[]
+constexpr char roomInsertSql[]
     = "INSERT INTO ROOM (ROOM_ID, ROOM_TYPE, ROOM_NAME, PROPERTIES, CREATED_UTC_MILLIS, "
       "LAST_MODIFIED_UTC_MILLIS) VALUES (?, ?, ?, ?, ?, ?)";
-constexpr char updateSql[] = "UPDATE ROOM SET ROOM_TYPE = ?, ROOM_NAME = ?, PROPERTIES = ?, "
+constexpr char roomUpdateSql[] = "UPDATE ROOM SET ROOM_TYPE = ?, ROOM_NAME = ?, PROPERTIES = ?, "
                              "LAST_MODIFIED_UTC_MILLIS = ? WHERE ROOM_ID = ?";
-constexpr char findByIdSql[] = "SELECT * FROM ROOM WHERE ROOM_ID = ?";
-constexpr char selectAllSql[] = "SELECT * FROM ROOM ORDER BY ROOM_ID ASC";
-constexpr char deleteByIdSql[] = "DELETE FROM ROOM WHERE ROOM_ID = ?";
+constexpr char roomFindByIdSql[] = "SELECT * FROM ROOM WHERE ROOM_ID = ?";
+constexpr char roomSelectAllSql[] = "SELECT * FROM ROOM ORDER BY ROOM_ID ASC";
+constexpr char roomDeleteByIdSql[] = "DELETE FROM ROOM WHERE ROOM_ID = ?";
 
 } // namespace
 
@@ -31,30 +31,30 @@ qint64 RoomDaoImpl::nextRoomId()
 
 void RoomDaoImpl::insertRoom(const Room &room)
 {
-    write(STORAGE_SOURCE_PLACE, insertSql, room.roomId(), room.roomType().toInt(), room.roomName(),
+    write(STORAGE_SOURCE_PLACE, roomInsertSql, room.roomId(), room.roomType().toInt(), room.roomName(),
           room.properties().toByteArray(), room.createdUtcMillis(), room.lastModifiedUtcMillis());
 }
 
 void RoomDaoImpl::updateRoom(const Room &room)
 {
     // The creation time is not rewritten: a room keeps the one it was stored with.
-    write(STORAGE_SOURCE_PLACE, updateSql, room.roomType().toInt(), room.roomName(),
+    write(STORAGE_SOURCE_PLACE, roomUpdateSql, room.roomType().toInt(), room.roomName(),
           room.properties().toByteArray(), room.lastModifiedUtcMillis(), room.roomId());
 }
 
 Room RoomDaoImpl::findRoomByRoomId(qint64 roomId)
 {
-    return findOne<Room>(STORAGE_SOURCE_PLACE, findByIdSql, &fromRow, roomId);
+    return findOne<Room>(STORAGE_SOURCE_PLACE, roomFindByIdSql, &fromRow, roomId);
 }
 
 RoomSet RoomDaoImpl::selectAllRooms()
 {
-    return selectAll<RoomSet>(STORAGE_SOURCE_PLACE, selectAllSql, &fromRow);
+    return selectAll<RoomSet>(STORAGE_SOURCE_PLACE, roomSelectAllSql, &fromRow);
 }
 
 void RoomDaoImpl::deleteRoomByRoomId(qint64 roomId)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByIdSql, roomId);
+    write(STORAGE_SOURCE_PLACE, roomDeleteByIdSql, roomId);
 }
 
 Room RoomDaoImpl::fromRow(const RowReader &row)

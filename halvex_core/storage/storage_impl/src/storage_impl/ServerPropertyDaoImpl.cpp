@@ -8,9 +8,9 @@ namespace storage_impl {
 
 namespace {
 
-constexpr char insertSql[] = "INSERT INTO SERVER_PROPERTY (TYPE, DATA) VALUES (?, ?)";
-constexpr char updateSql[] = "UPDATE SERVER_PROPERTY SET DATA = ? WHERE TYPE = ?";
-constexpr char findByTypeSql[] = "SELECT * FROM SERVER_PROPERTY WHERE TYPE = ?";
+constexpr char serverPropertyInsertSql[] = "INSERT INTO SERVER_PROPERTY (TYPE, DATA) VALUES (?, ?)";
+constexpr char serverPropertyUpdateSql[] = "UPDATE SERVER_PROPERTY SET DATA = ? WHERE TYPE = ?";
+constexpr char serverPropertyFindByTypeSql[] = "SELECT * FROM SERVER_PROPERTY WHERE TYPE = ?";
 
 } // namespace
 
@@ -21,18 +21,18 @@ ServerPropertyDaoImpl::ServerPropertyDaoImpl(DaoImplNeeds *daoImplNeeds)
 
 void ServerPropertyDaoImpl::insertServerProperty(const ServerProperty &property)
 {
-    write(STORAGE_SOURCE_PLACE, insertSql, property.type().toInt(), property.data());
+    write(STORAGE_SOURCE_PLACE, serverPropertyInsertSql, property.type().toInt(), property.data());
 }
 
 void ServerPropertyDaoImpl::updateServerProperty(const ServerProperty &property)
 {
-    write(STORAGE_SOURCE_PLACE, updateSql, property.data(), property.type().toInt());
+    write(STORAGE_SOURCE_PLACE, serverPropertyUpdateSql, property.data(), property.type().toInt());
 }
 
 ServerProperty
 ServerPropertyDaoImpl::findServerPropertyByServerPropertyType(const ServerPropertyType &type)
 {
-    return findOne<ServerProperty>(STORAGE_SOURCE_PLACE, findByTypeSql, &fromRow, type.toInt());
+    return findOne<ServerProperty>(STORAGE_SOURCE_PLACE, serverPropertyFindByTypeSql, &fromRow, type.toInt());
 }
 
 ServerProperty ServerPropertyDaoImpl::fromRow(const RowReader &row)

@@ -22,68 +22,68 @@ QString textOf(const QByteArray &utf8)
     return decoder.decode(utf8);
 }
 
-constexpr char insertSql[]
+constexpr char textMessageInsertSql[]
     = "INSERT INTO TEXT_MESSAGE (TEXT_MESSAGE_ID, USER_ID, ROOM_ID, PARENT_TEXT_MESSAGE_ID, "
       "TEXT_MESSAGE_TYPE, TEXT_MARKUP_TYPE, TEXT_MESSAGE_TEXT, PROPERTIES, CREATED_UTC_MILLIS, "
       "LAST_MODIFIED_UTC_MILLIS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-constexpr char updateSql[]
+constexpr char textMessageUpdateSql[]
     = "UPDATE TEXT_MESSAGE SET USER_ID = ?, ROOM_ID = ?, PARENT_TEXT_MESSAGE_ID = ?, "
       "TEXT_MESSAGE_TYPE = ?, TEXT_MARKUP_TYPE = ?, TEXT_MESSAGE_TEXT = ?, PROPERTIES = ?, "
       "CREATED_UTC_MILLIS = ?, LAST_MODIFIED_UTC_MILLIS = ? WHERE TEXT_MESSAGE_ID = ?";
-constexpr char deleteByIdSql[] = "DELETE FROM TEXT_MESSAGE WHERE TEXT_MESSAGE_ID = ?";
-constexpr char deleteByUserIdSql[] = "DELETE FROM TEXT_MESSAGE WHERE USER_ID = ?";
-constexpr char deleteByRoomIdSql[] = "DELETE FROM TEXT_MESSAGE WHERE ROOM_ID = ?";
-constexpr char deleteByRoomIdAndIdRangeSql[] = "DELETE FROM TEXT_MESSAGE WHERE ROOM_ID = ? AND "
+constexpr char textMessageDeleteByIdSql[] = "DELETE FROM TEXT_MESSAGE WHERE TEXT_MESSAGE_ID = ?";
+constexpr char textMessageDeleteByUserIdSql[] = "DELETE FROM TEXT_MESSAGE WHERE USER_ID = ?";
+constexpr char textMessageDeleteByRoomIdSql[] = "DELETE FROM TEXT_MESSAGE WHERE ROOM_ID = ?";
+constexpr char textMessageDeleteByRoomIdAndIdRangeSql[] = "DELETE FROM TEXT_MESSAGE WHERE ROOM_ID = ? AND "
                                                "TEXT_MESSAGE_ID >= ? AND TEXT_MESSAGE_ID <= ?";
-constexpr char findByIdSql[] = "SELECT * FROM TEXT_MESSAGE WHERE TEXT_MESSAGE_ID = ?";
-constexpr char lastByUserIdAndRoomIdSql[]
+constexpr char textMessageFindByIdSql[] = "SELECT * FROM TEXT_MESSAGE WHERE TEXT_MESSAGE_ID = ?";
+constexpr char textMessageLastByUserIdAndRoomIdSql[]
     = "SELECT * FROM TEXT_MESSAGE WHERE TEXT_MESSAGE_ID = (SELECT MAX(TEXT_MESSAGE_ID) FROM "
       "TEXT_MESSAGE WHERE USER_ID = ? AND ROOM_ID = ?)";
-constexpr char lastTopLevelInRoomSql[]
+constexpr char textMessageLastTopLevelInRoomSql[]
     = "SELECT * FROM TEXT_MESSAGE WHERE ROOM_ID = ? AND PARENT_TEXT_MESSAGE_ID < 1 ORDER BY "
       "TEXT_MESSAGE_ID DESC LIMIT 1";
-constexpr char selectAllIdsSql[] = "SELECT TEXT_MESSAGE_ID FROM TEXT_MESSAGE ORDER BY "
+constexpr char textMessageSelectAllIdsSql[] = "SELECT TEXT_MESSAGE_ID FROM TEXT_MESSAGE ORDER BY "
                                    "TEXT_MESSAGE_ID ASC";
-constexpr char selectIdsByUserIdSql[]
+constexpr char textMessageSelectIdsByUserIdSql[]
     = "SELECT TEXT_MESSAGE_ID FROM TEXT_MESSAGE WHERE USER_ID = ? ORDER BY TEXT_MESSAGE_ID ASC";
-constexpr char selectIdsByUserIdAndRoomIdSql[]
+constexpr char textMessageSelectIdsByUserIdAndRoomIdSql[]
     = "SELECT TEXT_MESSAGE_ID FROM TEXT_MESSAGE WHERE USER_ID = ? AND ROOM_ID = ? ORDER BY "
       "TEXT_MESSAGE_ID ASC";
-constexpr char lastModifiedByRoomIdSql[]
+constexpr char textMessageLastModifiedByRoomIdSql[]
     = "SELECT TEXT_MESSAGE_ID, LAST_MODIFIED_UTC_MILLIS FROM TEXT_MESSAGE WHERE ROOM_ID = ? "
       "ORDER BY TEXT_MESSAGE_ID DESC";
-constexpr char lastModifiedByRoomIdAndIdRangeSql[]
+constexpr char textMessageLastModifiedByRoomIdAndIdRangeSql[]
     = "SELECT TEXT_MESSAGE_ID, LAST_MODIFIED_UTC_MILLIS FROM TEXT_MESSAGE WHERE ROOM_ID = ? AND "
       "? <= TEXT_MESSAGE_ID AND TEXT_MESSAGE_ID <= ? ORDER BY TEXT_MESSAGE_ID ASC";
-constexpr char latestInRoomSql[]
+constexpr char textMessageLatestInRoomSql[]
     = "SELECT * FROM TEXT_MESSAGE WHERE ROOM_ID = ? AND TEXT_MESSAGE_ID > ? ORDER BY "
       "TEXT_MESSAGE_ID DESC LIMIT ?";
-constexpr char previousInRoomSql[]
+constexpr char textMessagePreviousInRoomSql[]
     = "SELECT * FROM TEXT_MESSAGE WHERE TEXT_MESSAGE_ID < ? AND ROOM_ID = ? AND "
       "PARENT_TEXT_MESSAGE_ID = ? ORDER BY TEXT_MESSAGE_ID DESC LIMIT ?";
-constexpr char nextInRoomSql[]
+constexpr char textMessageNextInRoomSql[]
     = "SELECT * FROM TEXT_MESSAGE WHERE TEXT_MESSAGE_ID > ? AND ROOM_ID = ? AND "
       "PARENT_TEXT_MESSAGE_ID = ? ORDER BY TEXT_MESSAGE_ID ASC LIMIT ?";
-constexpr char unreadInUsersRoomsSql[]
+constexpr char textMessageUnreadInUsersRoomsSql[]
     = "SELECT TEXT_MESSAGE_ID, ROOM_ID, PROPERTIES FROM TEXT_MESSAGE WHERE ROOM_ID IN (SELECT "
       "ROOM_ID FROM USER_TO_ROOM_RELATION WHERE USER_ID = ?) ORDER BY TEXT_MESSAGE_ID ASC";
-constexpr char propertiesByIdSql[]
+constexpr char textMessagePropertiesByIdSql[]
     = "SELECT PROPERTIES FROM TEXT_MESSAGE WHERE TEXT_MESSAGE_ID = ?";
-constexpr char updatePropertiesSql[]
+constexpr char textMessageUpdatePropertiesSql[]
     = "UPDATE TEXT_MESSAGE SET PROPERTIES = ? WHERE TEXT_MESSAGE_ID = ?";
-constexpr char idsAndPropertiesInRoomSql[]
+constexpr char textMessageIdsAndPropertiesInRoomSql[]
     = "SELECT TEXT_MESSAGE_ID, PROPERTIES FROM TEXT_MESSAGE WHERE ROOM_ID = ? ORDER BY "
       "TEXT_MESSAGE_ID ASC";
-constexpr char authorsInRoomSql[]
+constexpr char textMessageAuthorsInRoomSql[]
     = "SELECT DISTINCT USER_ID FROM TEXT_MESSAGE WHERE ROOM_ID = ? ORDER BY USER_ID ASC";
-constexpr char discussionChartSql[]
+constexpr char textMessageDiscussionChartSql[]
     = "SELECT TEXT_MESSAGE_ID, PARENT_TEXT_MESSAGE_ID, CREATED_UTC_MILLIS FROM TEXT_MESSAGE WHERE "
       "ROOM_ID = ? ORDER BY TEXT_MESSAGE_ID ASC";
-constexpr char countSql[] = "SELECT COUNT (*) FROM TEXT_MESSAGE";
-constexpr char firstTopLevelCreatedFromSql[]
+constexpr char textMessageCountSql[] = "SELECT COUNT (*) FROM TEXT_MESSAGE";
+constexpr char textMessageFirstTopLevelCreatedFromSql[]
     = "SELECT TEXT_MESSAGE_ID FROM TEXT_MESSAGE WHERE ROOM_ID = ? AND PARENT_TEXT_MESSAGE_ID = 0 "
       "AND CREATED_UTC_MILLIS >= ? ORDER BY TEXT_MESSAGE_ID ASC";
-constexpr char lastTopLevelCreatedBeforeSql[]
+constexpr char textMessageLastTopLevelCreatedBeforeSql[]
     = "SELECT TEXT_MESSAGE_ID FROM TEXT_MESSAGE WHERE ROOM_ID = ? AND PARENT_TEXT_MESSAGE_ID = 0 "
       "AND CREATED_UTC_MILLIS < ? ORDER BY TEXT_MESSAGE_ID DESC";
 
@@ -146,7 +146,7 @@ qint64 TextMessageDaoImpl::nextTextMessageId()
 
 void TextMessageDaoImpl::insertTextMessage(const TextMessage &message)
 {
-    write(STORAGE_SOURCE_PLACE, insertSql, message.textMessageId(), message.userId(),
+    write(STORAGE_SOURCE_PLACE, textMessageInsertSql, message.textMessageId(), message.userId(),
           message.roomId(), message.parentTextMessageId(), message.textMessageType().toInt(),
           message.textMarkupType().toInt(), message.text().toUtf8(),
           message.properties().toByteArray(), message.createdUtcMillis(),
@@ -155,7 +155,7 @@ void TextMessageDaoImpl::insertTextMessage(const TextMessage &message)
 
 void TextMessageDaoImpl::updateTextMessage(const TextMessage &message)
 {
-    write(STORAGE_SOURCE_PLACE, updateSql, message.userId(), message.roomId(),
+    write(STORAGE_SOURCE_PLACE, textMessageUpdateSql, message.userId(), message.roomId(),
           message.parentTextMessageId(), message.textMessageType().toInt(),
           message.textMarkupType().toInt(), message.text().toUtf8(),
           message.properties().toByteArray(), message.createdUtcMillis(),
@@ -164,40 +164,40 @@ void TextMessageDaoImpl::updateTextMessage(const TextMessage &message)
 
 void TextMessageDaoImpl::deleteTextMessageByTextMessageId(qint64 textMessageId)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByIdSql, textMessageId);
+    write(STORAGE_SOURCE_PLACE, textMessageDeleteByIdSql, textMessageId);
 }
 
 void TextMessageDaoImpl::deleteTextMessagesByUserId(qint64 userId)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByUserIdSql, userId);
+    write(STORAGE_SOURCE_PLACE, textMessageDeleteByUserIdSql, userId);
 }
 
 void TextMessageDaoImpl::deleteTextMessagesByRoomId(qint64 roomId)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByRoomIdSql, roomId);
+    write(STORAGE_SOURCE_PLACE, textMessageDeleteByRoomIdSql, roomId);
 }
 
 void TextMessageDaoImpl::deleteTextMessagesByRoomIdAndTextMessageIdRange(qint64 roomId,
                                                                          const EntityIdRange &range)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByRoomIdAndIdRangeSql, roomId, range.firstEntityId(),
+    write(STORAGE_SOURCE_PLACE, textMessageDeleteByRoomIdAndIdRangeSql, roomId, range.firstEntityId(),
           range.lastEntityId());
 }
 
 TextMessage TextMessageDaoImpl::findTextMessageByTextMessageId(qint64 textMessageId)
 {
-    return findOne<TextMessage>(STORAGE_SOURCE_PLACE, findByIdSql, &fromRow, textMessageId);
+    return findOne<TextMessage>(STORAGE_SOURCE_PLACE, textMessageFindByIdSql, &fromRow, textMessageId);
 }
 
 TextMessage TextMessageDaoImpl::lastTextMessageByUserIdAndRoomId(qint64 userId, qint64 roomId)
 {
-    return findOne<TextMessage>(STORAGE_SOURCE_PLACE, lastByUserIdAndRoomIdSql, &fromRow, userId,
+    return findOne<TextMessage>(STORAGE_SOURCE_PLACE, textMessageLastByUserIdAndRoomIdSql, &fromRow, userId,
                                 roomId);
 }
 
 TextMessage TextMessageDaoImpl::lastTopLevelTextMessageInRoom(qint64 roomId)
 {
-    return findOne<TextMessage>(STORAGE_SOURCE_PLACE, lastTopLevelInRoomSql, &fromRow, roomId);
+    return findOne<TextMessage>(STORAGE_SOURCE_PLACE, textMessageLastTopLevelInRoomSql, &fromRow, roomId);
 }
 
 TextMessageSet
@@ -233,19 +233,19 @@ IssueChart TextMessageDaoImpl::issueChart(const IssueFilter &filter)
 
 QList<qint64> TextMessageDaoImpl::selectAllTextMessageIds()
 {
-    return selectAll<QList<qint64>>(STORAGE_SOURCE_PLACE, selectAllIdsSql, &int64Column0);
+    return selectAll<QList<qint64>>(STORAGE_SOURCE_PLACE, textMessageSelectAllIdsSql, &int64Column0);
 }
 
 QList<qint64> TextMessageDaoImpl::selectTextMessageIdsByUserId(qint64 userId)
 {
-    return selectAll<QList<qint64>>(STORAGE_SOURCE_PLACE, selectIdsByUserIdSql, &int64Column0,
+    return selectAll<QList<qint64>>(STORAGE_SOURCE_PLACE, textMessageSelectIdsByUserIdSql, &int64Column0,
                                     userId);
 }
 
 QList<qint64> TextMessageDaoImpl::selectTextMessageIdsByUserIdAndRoomId(qint64 userId,
                                                                         qint64 roomId)
 {
-    return selectAll<QList<qint64>>(STORAGE_SOURCE_PLACE, selectIdsByUserIdAndRoomIdSql,
+    return selectAll<QList<qint64>>(STORAGE_SOURCE_PLACE, textMessageSelectIdsByUserIdAndRoomIdSql,
                                     &int64Column0, userId, roomId);
 }
 
@@ -257,13 +257,13 @@ TextMessageDaoImpl::selectTextMessagesByTextMessageIds(const QList<qint64> &text
 
 EntityIdToLastModifiedMap TextMessageDaoImpl::textMessageIdToLastModifiedMap(qint64 roomId)
 {
-    return lastModifiedMap(STORAGE_SOURCE_PLACE, lastModifiedByRoomIdSql, roomId);
+    return lastModifiedMap(STORAGE_SOURCE_PLACE, textMessageLastModifiedByRoomIdSql, roomId);
 }
 
 EntityIdToLastModifiedMap
 TextMessageDaoImpl::textMessageIdToLastModifiedMap(qint64 roomId, const EntityIdRange &range)
 {
-    return lastModifiedMap(STORAGE_SOURCE_PLACE, lastModifiedByRoomIdAndIdRangeSql, roomId,
+    return lastModifiedMap(STORAGE_SOURCE_PLACE, textMessageLastModifiedByRoomIdAndIdRangeSql, roomId,
                            range.firstEntityId(), range.lastEntityId());
 }
 
@@ -278,7 +278,7 @@ TextMessageSet TextMessageDaoImpl::selectLatestTextMessagesInRoom(qint64 roomId,
                                                                   qint64 afterTextMessageId,
                                                                   int limit)
 {
-    return ascending(selectAll<QList<TextMessage>>(STORAGE_SOURCE_PLACE, latestInRoomSql, &fromRow,
+    return ascending(selectAll<QList<TextMessage>>(STORAGE_SOURCE_PLACE, textMessageLatestInRoomSql, &fromRow,
                                                    roomId, afterTextMessageId, pageLimit(limit)));
 }
 
@@ -287,7 +287,7 @@ TextMessageSet TextMessageDaoImpl::selectPreviousTextMessagesInRoom(qint64 roomI
                                                                     qint64 boundaryTextMessageId,
                                                                     int limit)
 {
-    return ascending(selectAll<QList<TextMessage>>(STORAGE_SOURCE_PLACE, previousInRoomSql,
+    return ascending(selectAll<QList<TextMessage>>(STORAGE_SOURCE_PLACE, textMessagePreviousInRoomSql,
                                                    &fromRow, boundaryTextMessageId, roomId,
                                                    parentTextMessageId, pageLimit(limit)));
 }
@@ -297,7 +297,7 @@ TextMessageSet TextMessageDaoImpl::selectNextTextMessagesInRoom(qint64 roomId,
                                                                 qint64 boundaryTextMessageId,
                                                                 int limit)
 {
-    return selectAll<TextMessageSet>(STORAGE_SOURCE_PLACE, nextInRoomSql, &fromRow,
+    return selectAll<TextMessageSet>(STORAGE_SOURCE_PLACE, textMessageNextInRoomSql, &fromRow,
                                      boundaryTextMessageId, roomId, parentTextMessageId,
                                      pageLimit(limit));
 }
@@ -306,7 +306,7 @@ UnreadTextMessagesSummary TextMessageDaoImpl::unreadTextMessagesSummaryByUserId(
 {
     QMap<qint64, QList<qint64>> unreadIdsByRoomId;
     forEachRow(
-        STORAGE_SOURCE_PLACE, unreadInUsersRoomsSql,
+        STORAGE_SOURCE_PLACE, textMessageUnreadInUsersRoomsSql,
         [&unreadIdsByRoomId, userId](const RowReader &row) {
             if (!isReadBy(row.bytes(2), userId))
                 unreadIdsByRoomId[row.int64(1)].append(row.int64(0));
@@ -320,7 +320,7 @@ void TextMessageDaoImpl::setTextMessageReadTimestampsByTextMessageIds(
 {
     for (qint64 textMessageId : textMessageIds) {
         const std::optional<QByteArray> blob = findOne<std::optional<QByteArray>>(
-            STORAGE_SOURCE_PLACE, propertiesByIdSql,
+            STORAGE_SOURCE_PLACE, textMessagePropertiesByIdSql,
             [](const RowReader &row) { return row.bytes(0); }, textMessageId);
         if (blob)
             writeReadTimestamp(STORAGE_SOURCE_PLACE, textMessageId, *blob, readerUserId,
@@ -335,7 +335,7 @@ QList<qint64> TextMessageDaoImpl::setReadTimestampsForUnreadTextMessagesInRoom(q
     // The properties read here are the ones to amend: no second read per message.
     QList<std::pair<qint64, QByteArray>> unread;
     forEachRow(
-        STORAGE_SOURCE_PLACE, idsAndPropertiesInRoomSql,
+        STORAGE_SOURCE_PLACE, textMessageIdsAndPropertiesInRoomSql,
         [&unread, readerUserId](const RowReader &row) {
             QByteArray blob = row.bytes(1);
             if (!isReadBy(blob, readerUserId))
@@ -359,12 +359,12 @@ void TextMessageDaoImpl::writeReadTimestamp(const SourcePlace &place, qint64 tex
     TextMessageReadTimestamps readTimestamps = properties.textMessageReadTimestamps();
     readTimestamps.insert(readerUserId, readUtcMillis);
     properties.setTextMessageReadTimestamps(readTimestamps);
-    write(place, updatePropertiesSql, properties.toByteArray(), textMessageId);
+    write(place, textMessageUpdatePropertiesSql, properties.toByteArray(), textMessageId);
 }
 
 QList<qint64> TextMessageDaoImpl::selectUserIdsWhoCreatedTextMessagesInRoom(qint64 roomId)
 {
-    return selectAll<QList<qint64>>(STORAGE_SOURCE_PLACE, authorsInRoomSql, &int64Column0, roomId);
+    return selectAll<QList<qint64>>(STORAGE_SOURCE_PLACE, textMessageAuthorsInRoomSql, &int64Column0, roomId);
 }
 
 DiscussionChart TextMessageDaoImpl::discussionChartByRoomId(qint64 roomId)
@@ -373,7 +373,7 @@ DiscussionChart TextMessageDaoImpl::discussionChartByRoomId(qint64 roomId)
     QMap<qint64, FlatSet<qint64>> replyIdsByParentId;
     QMap<qint64, qint64> createdUtcMillisById;
     forEachRow(
-        STORAGE_SOURCE_PLACE, discussionChartSql,
+        STORAGE_SOURCE_PLACE, textMessageDiscussionChartSql,
         [&](const RowReader &row) {
             const qint64 id = row.int64(0);
             const qint64 parentId = row.int64(1);
@@ -389,7 +389,7 @@ DiscussionChart TextMessageDaoImpl::discussionChartByRoomId(qint64 roomId)
 
 qint64 TextMessageDaoImpl::textMessageCount()
 {
-    return findOne<qint64>(STORAGE_SOURCE_PLACE, countSql, &int64Column0);
+    return findOne<qint64>(STORAGE_SOURCE_PLACE, textMessageCountSql, &int64Column0);
 }
 
 EntityIdRange
@@ -397,12 +397,12 @@ TextMessageDaoImpl::topLevelTextMessageIdRangeByRoomIdAndCreatedTimeRange(qint64
                                                                           const TimeRange &range)
 {
     const std::optional<qint64> firstId
-        = findOne<std::optional<qint64>>(STORAGE_SOURCE_PLACE, firstTopLevelCreatedFromSql,
+        = findOne<std::optional<qint64>>(STORAGE_SOURCE_PLACE, textMessageFirstTopLevelCreatedFromSql,
                                          &int64Column0, roomId, range.startUtcMillis());
     if (!firstId)
         return EntityIdRange();
     const std::optional<qint64> lastId
-        = findOne<std::optional<qint64>>(STORAGE_SOURCE_PLACE, lastTopLevelCreatedBeforeSql,
+        = findOne<std::optional<qint64>>(STORAGE_SOURCE_PLACE, textMessageLastTopLevelCreatedBeforeSql,
                                          &int64Column0, roomId, range.endUtcMillis());
     if (!lastId)
         return EntityIdRange();

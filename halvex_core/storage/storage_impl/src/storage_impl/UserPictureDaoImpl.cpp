@@ -15,17 +15,17 @@ namespace storage_impl {
 
 namespace {
 
-constexpr char insertSql[]
+constexpr char userPictureInsertSql[]
     = "INSERT INTO USER_PICTURE (USER_ID, IMAGE_DATA, PROPERTIES, CREATED_UTC_MILLIS, "
       "LAST_MODIFIED_UTC_MILLIS) VALUES (?, ?, ?, ?, ?)";
-constexpr char updateSql[]
+constexpr char userPictureUpdateSql[]
     = "UPDATE USER_PICTURE SET IMAGE_DATA = ?, PROPERTIES = ?, CREATED_UTC_MILLIS = ?, "
       "LAST_MODIFIED_UTC_MILLIS = ? WHERE USER_ID = ?";
-constexpr char deleteByUserIdSql[] = "DELETE FROM USER_PICTURE WHERE USER_ID = ?";
-constexpr char findByUserIdSql[] = "SELECT * FROM USER_PICTURE WHERE USER_ID = ?";
-constexpr char lastModifiedByUserIdSql[]
+constexpr char userPictureDeleteByUserIdSql[] = "DELETE FROM USER_PICTURE WHERE USER_ID = ?";
+constexpr char userPictureFindByUserIdSql[] = "SELECT * FROM USER_PICTURE WHERE USER_ID = ?";
+constexpr char userPictureLastModifiedByUserIdSql[]
     = "SELECT LAST_MODIFIED_UTC_MILLIS FROM USER_PICTURE WHERE USER_ID = ?";
-constexpr char countSql[] = "SELECT COUNT (*) FROM USER_PICTURE";
+constexpr char userPictureCountSql[] = "SELECT COUNT (*) FROM USER_PICTURE";
 
 QString lastModifiedByUserIdsSql(const QList<qint64> &userIds)
 {
@@ -56,25 +56,25 @@ UserPictureDaoImpl::UserPictureDaoImpl(DaoImplNeeds *daoImplNeeds)
 
 void UserPictureDaoImpl::insertUserPicture(const UserPicture &picture)
 {
-    write(STORAGE_SOURCE_PLACE, insertSql, picture.userId(), picture.imageData(),
+    write(STORAGE_SOURCE_PLACE, userPictureInsertSql, picture.userId(), picture.imageData(),
           picture.properties().toByteArray(), picture.createdUtcMillis(),
           picture.lastModifiedUtcMillis());
 }
 
 void UserPictureDaoImpl::updateUserPicture(const UserPicture &picture)
 {
-    write(STORAGE_SOURCE_PLACE, updateSql, picture.imageData(), picture.properties().toByteArray(),
+    write(STORAGE_SOURCE_PLACE, userPictureUpdateSql, picture.imageData(), picture.properties().toByteArray(),
           picture.createdUtcMillis(), picture.lastModifiedUtcMillis(), picture.userId());
 }
 
 void UserPictureDaoImpl::deleteUserPictureByUserId(qint64 userId)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByUserIdSql, userId);
+    write(STORAGE_SOURCE_PLACE, userPictureDeleteByUserIdSql, userId);
 }
 
 UserPicture UserPictureDaoImpl::findUserPictureByUserId(qint64 userId)
 {
-    return findOne<UserPicture>(STORAGE_SOURCE_PLACE, findByUserIdSql, &fromRow, userId);
+    return findOne<UserPicture>(STORAGE_SOURCE_PLACE, userPictureFindByUserIdSql, &fromRow, userId);
 }
 
 QByteArray UserPictureDaoImpl::usersPicturesChecksumByUsersIds(const QList<qint64> &userIds)
@@ -91,14 +91,14 @@ QByteArray UserPictureDaoImpl::usersPicturesChecksumByUsersIds(const QList<qint6
 
 qint64 UserPictureDaoImpl::userPictureLastModifiedUtcMillisByUserId(qint64 userId)
 {
-    return findOne<std::optional<qint64>>(STORAGE_SOURCE_PLACE, lastModifiedByUserIdSql,
+    return findOne<std::optional<qint64>>(STORAGE_SOURCE_PLACE, userPictureLastModifiedByUserIdSql,
                                           &int64Column0, userId)
         .value_or(-1);
 }
 
 qint64 UserPictureDaoImpl::userPictureCount()
 {
-    return findOne<qint64>(STORAGE_SOURCE_PLACE, countSql, &int64Column0);
+    return findOne<qint64>(STORAGE_SOURCE_PLACE, userPictureCountSql, &int64Column0);
 }
 
 UserPicture UserPictureDaoImpl::fromRow(const RowReader &row)

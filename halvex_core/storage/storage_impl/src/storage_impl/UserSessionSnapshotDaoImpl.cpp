@@ -11,12 +11,12 @@ namespace storage_impl {
 
 namespace {
 
-constexpr char selectAllSql[] = "SELECT * FROM USER_SESSION_SNAPSHOT";
-constexpr char insertSql[]
+constexpr char userSessionSnapshotSelectAllSql[] = "SELECT * FROM USER_SESSION_SNAPSHOT";
+constexpr char userSessionSnapshotInsertSql[]
     = "INSERT INTO USER_SESSION_SNAPSHOT (USER_SESSION_ID, USER_ID, PROPERTIES, "
       "LAST_ACCESSED_BY_CLIENT_UTC_MILLIS) VALUES (?, ?, ?, ?)";
-constexpr char deleteByIdSql[] = "DELETE FROM USER_SESSION_SNAPSHOT WHERE USER_SESSION_ID = ?";
-constexpr char deleteAllSql[] = "DELETE FROM USER_SESSION_SNAPSHOT";
+constexpr char userSessionSnapshotDeleteByIdSql[] = "DELETE FROM USER_SESSION_SNAPSHOT WHERE USER_SESSION_ID = ?";
+constexpr char userSessionSnapshotDeleteAllSql[] = "DELETE FROM USER_SESSION_SNAPSHOT";
 
 } // namespace
 
@@ -36,7 +36,7 @@ UserSessionSnapshotDaoImpl::UserSessionSnapshotDaoImpl(DaoImplNeeds *daoImplNeed
 QList<UserSessionSnapshot> UserSessionSnapshotDaoImpl::allUserSessionSnapshots() const
 {
     const auto rows
-        = selectAll<QList<StoredSnapshot>>(STORAGE_SOURCE_PLACE, selectAllSql, &fromRow);
+        = selectAll<QList<StoredSnapshot>>(STORAGE_SOURCE_PLACE, userSessionSnapshotSelectAllSql, &fromRow);
     QList<UserSessionSnapshot> snapshots;
     for (const StoredSnapshot &row : rows) {
         if (!row.snapshot.userSessionId().isEmpty()) {
@@ -46,26 +46,26 @@ QList<UserSessionSnapshot> UserSessionSnapshotDaoImpl::allUserSessionSnapshots()
         // An empty id would restore a session that anyone could claim.
         qCritical() << "Deleting user session snapshot without session id, userId:"
                     << row.snapshot.userId();
-        write(STORAGE_SOURCE_PLACE, deleteByIdSql, row.storedId);
+        write(STORAGE_SOURCE_PLACE, userSessionSnapshotDeleteByIdSql, row.storedId);
     }
     return snapshots;
 }
 
 void UserSessionSnapshotDaoImpl::insertUserSessionSnapshot(const UserSessionSnapshot &snapshot)
 {
-    write(STORAGE_SOURCE_PLACE, insertSql, snapshot.userSessionId().toHex(), snapshot.userId(),
+    write(STORAGE_SOURCE_PLACE, userSessionSnapshotInsertSql, snapshot.userSessionId().toHex(), snapshot.userId(),
           snapshot.properties().toByteArray(), snapshot.lastAccessedByClientUtcMillis());
 }
 
 void UserSessionSnapshotDaoImpl::deleteUserSessionSnapshotByUserSessionId(
     const QByteArray &userSessionId)
 {
-    write(STORAGE_SOURCE_PLACE, deleteByIdSql, userSessionId.toHex());
+    write(STORAGE_SOURCE_PLACE, userSessionSnapshotDeleteByIdSql, userSessionId.toHex());
 }
 
 void UserSessionSnapshotDaoImpl::deleteAllUserSessionSnapshots()
 {
-    write(STORAGE_SOURCE_PLACE, deleteAllSql);
+    write(STORAGE_SOURCE_PLACE, userSessionSnapshotDeleteAllSql);
 }
 
 UserSessionSnapshotDaoImpl::StoredSnapshot UserSessionSnapshotDaoImpl::fromRow(const RowReader &row)
