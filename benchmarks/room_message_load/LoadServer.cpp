@@ -16,6 +16,7 @@
 #include "rooms/Room.h"
 #include "user_to_room_relations/UserToRoomRelationList.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -33,7 +34,8 @@ namespace {
 qint64 seed(engine::Engine *engine, int memberCount)
 {
     const qint64 now = Clock::current().utcMillis();
-    const QString passwordHash = User::passwordHashFromPassword(QString::fromLatin1(loadMemberPassword));
+    // One salted hash for every member: the load measures the fan-out, not the seeding.
+    const QString passwordHash = UserPassword::storedFormOfPassword(QString::fromLatin1(loadMemberPassword));
     UserToRoomRelationList relations;
     const qint64 roomId = engine->roomEngine()->nextRoomId();
     for (int i = 1; i <= memberCount; ++i) {

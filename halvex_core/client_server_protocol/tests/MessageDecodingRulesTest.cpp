@@ -439,8 +439,8 @@ TEST_F(MessageDecodingRulesTest, onlyTheListedRequestsHaveTypedRefusals)
 namespace {
 
 // Walks the whole type table: every type decodes and copies except the ones
-// that have no class, those the server only builds and sends, and the one that
-// is copied but never decoded.
+// that have no class, those the server only builds and sends, and the ones
+// that are copied but never decoded.
 TEST_F(MessageDecodingRulesTest, typeTableDecodeAndCopyExceptions)
 {
     using T = NetworkMessageType;
@@ -448,13 +448,13 @@ TEST_F(MessageDecodingRulesTest, typeTableDecodeAndCopyExceptions)
                                           T::SetTextMessageReadTimestampsResponse,
                                           T::NetworkMessageWithCompressedArgsDataMark};
     const QList<T::Value> builtOnlyByTheServer = {
-        T::SimulateServerCrashResponse, T::TextMessagesInRoomRequest,
-        T::TextMessagesInRoomResponse};
+        T::TextMessagesInRoomRequest, T::TextMessagesInRoomResponse};
     const MessageRegistry &registry = MessageRegistry::instance();
     for (T type : T::allValues()) {
         const T::Value value = T::Value(type.toInt16());
         const bool neither = withoutClass.contains(value) || builtOnlyByTheServer.contains(value);
-        const bool copiedOnly = value == T::UpdateAttachmentStateResponse;
+        const bool copiedOnly = value == T::UpdateAttachmentStateResponse
+                                || value == T::SimulateServerCrashResponse;
         EXPECT_EQ(bool(registry.decodeFunction(type)), !neither && !copiedOnly)
                 << qPrintable(type.name());
         EXPECT_EQ(bool(registry.cloneFunction(type)), !neither) << qPrintable(type.name());

@@ -73,6 +73,12 @@ struct Options
                               QStringLiteral("The directory where Halvex Server will keep logs. "
                                              "Specifying this option enables log write to a file."),
                               QStringLiteral("LOGS_DIR")};
+    QCommandLineOption pushConfig{
+            QStringLiteral("push-config"),
+            QStringLiteral("The JSON file naming the push-token service, the APNs and FCM "
+                           "endpoints and their settings. Without it no push notification "
+                           "leaves the server."),
+            QStringLiteral("FILE")};
 };
 
 Options::Options(bool isCloudModeEnabled)
@@ -101,7 +107,8 @@ void Options::addTo(QCommandLineParser *parser) const
         parser->addOption(controlServerCertificate);
     }
     for (const QCommandLineOption *option : {&webApiSessionTimeout, &mobileSessionTimeout,
-                                             &testDataFillerConfig, &webRootDir, &logDir}) {
+                                             &testDataFillerConfig, &webRootDir, &logDir,
+                                             &pushConfig}) {
         parser->addOption(*option);
     }
 }
@@ -254,6 +261,14 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
     args.m_testDataFillerConfig = parser.value(options.testDataFillerConfig);
     args.m_webRootDir = parser.value(options.webRootDir);
     args.m_logDir = parser.value(options.logDir);
+    if (parser.isSet(options.pushConfig)) {
+        QString error;
+        const std::optional<PushServiceSettings> settings
+                = PushServiceSettings::fromJsonFile(parser.value(options.pushConfig), &error);
+        if (!settings)
+            return invalid(error);
+        args.m_pushServiceSettings = *settings;
+    }
     return args;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLineExit.h"
+#include "PushServiceSettings.h"
 
 #include "prime/HostPort.h"
 
@@ -55,4 +56,6 @@ public:
     QString m_testDataFillerConfig;
     QString m_webRootDir;
     QString m_logDir;
+    // From the --push-config file; without it no push service is configured.
+    PushServiceSettings m_pushServiceSettings;
 };

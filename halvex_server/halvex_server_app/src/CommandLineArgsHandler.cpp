@@ -7,10 +7,12 @@
 #include "input_validators/InputValidationResult.h"
 #include "input_validators/PasswordInputValidator.h"
 #include "prime/Clock.h"
+#include "users/UserPassword.h"
 
 #include <QDebug>
 
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 using persistent_data_entities::UserProperties;
 using persistent_data_entities::UserStatus;
 
@@ -55,7 +57,7 @@ bool CommandLineArgsHandler::executeCreateAdminCommand(engine::Engine *engine) c
     properties.setNickname(QStringLiteral("Administrator ") + m_args.m_userName);
     const qint64 now = Clock::current().utcMillis();
     userEngine->createUser(User(userEngine->nextUserId(), m_args.m_userName,
-                                User::passwordHashFromPassword(m_args.m_password),
+                                UserPassword::storedFormOfPassword(m_args.m_password),
                                 UserStatus::Active, true, properties, now, now));
     qInfo() << QStringLiteral("Admin account created. Username: ") + m_args.m_userName;
     return true;
@@ -76,7 +78,7 @@ bool CommandLineArgsHandler::executeUpdateUserPasswordCommand(engine::Engine *en
         return false;
     }
     userEngine->updateUser(User(user.userId(), user.userName(),
-                                User::passwordHashFromPassword(m_args.m_password), user.status(),
+                                UserPassword::storedFormOfPassword(m_args.m_password), user.status(),
                                 user.isAdmin(), user.properties(), user.createdUtcMillis(),
                                 Clock::current().utcMillis()));
     qInfo() << QStringLiteral("Successfully updated password of user: ") + m_args.m_userName;

@@ -33,6 +33,19 @@
 using halvex_server_core::HalvexServer;
 using halvex_server_core::HalvexServerSettings;
 
+namespace {
+
+void logPushServices(const PushServiceSettings &settings)
+{
+    const QStringList services = settings.configuredServiceNames();
+    if (services.isEmpty())
+        qInfo() << "Push services: none configured; no push notification leaves the server.";
+    else
+        qInfo().noquote() << "Push services:" << services.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 HalvexServerInstance::HalvexServerInstance(const CommandLineArgs &args, QObject *parent)
     : QObject(parent)
     , m_args(args)
@@ -91,10 +104,11 @@ bool HalvexServerInstance::openStorage()
     if (QFileInfo::exists(m_databaseFilePath))
         qInfo() << "Using existing database:" << m_databaseFilePath;
     try {
+        auto storage = std::make_unique<storage_impl::StorageImpl>(m_databaseFilePath, nullptr);
+        // Under the database lock, before anything reads a password.
+        storage->wrapBarePasswordHashes();
         m_engine.reset(engine::Engine::create(
-                storage_cache::StorageCache::create(
-                        new storage_impl::StorageImpl(m_databaseFilePath, nullptr), nullptr),
-                nullptr));
+                storage_cache::StorageCache::create(storage.release(), nullptr), nullptr));
     } catch (const storage::StorageException &exception) {
         qCritical() << exception.toString();
         return false;
@@ -107,10 +121,11 @@ void HalvexServerInstance::startServer()
     const QString attachmentsDirPath
             = QFileInfo(m_databaseFilePath).absolutePath() + QStringLiteral("/attachments");
     CaCertificateLoader::loadExtraCaCertificates();
-    m_server = std::make_unique<HalvexServer>(
-            HalvexServerSettings(m_args.m_listen, m_args.m_isCloudModeEnabled, attachmentsDirPath,
-                                 m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout),
-            m_engine.get(), nullptr);
+    HalvexServerSettings settings(m_args.m_listen, m_args.m_isCloudModeEnabled, attachmentsDirPath,
+                                  m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout);
+    settings.setPushServiceSettings(m_args.m_pushServiceSettings);
+    logPushServices(m_args.m_pushServiceSettings);
+    m_server = std::make_unique<HalvexServer>(settings, m_engine.get(), nullptr);
     auto *processor = new network_message_processor::NetworkMessageProcessor(m_server.get(),
                                                                              m_server.get());
     connect(m_server.get(), &HalvexServer::networkMessage, processor,

@@ -14,6 +14,9 @@
 // database is written under a temporary name in one transaction and gets its
 // real name only when complete: a failure, or a process killed half-way,
 // never leaves a version 9 file that a later start would take for finished.
+// Passwords keep their old bare SHA-1 form here: the start-up wraps them in
+// their salted hash right after, when it opens the storage under the same
+// lock (StorageImpl::wrapBarePasswordHashes).
 //
 // Use one object for one call, on the thread that owns the storage's
 // database connections; the two connections it opens are named after their

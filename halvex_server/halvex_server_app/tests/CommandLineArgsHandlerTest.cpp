@@ -6,10 +6,12 @@
 
 #include "prime/ManualClock.h"
 #include "test_support/LogCapturingTest.h"
+#include "users/UserPassword.h"
 
 #include <memory>
 
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 using persistent_data_entities::UserProperties;
 using persistent_data_entities::UserStatus;
 
@@ -66,7 +68,7 @@ TEST_F(CommandLineArgsHandlerTest, CreatesAnAdministrator)
     ASSERT_FALSE(root.isNull());
     EXPECT_TRUE(root.isAdmin());
     EXPECT_EQ(root.status(), UserStatus::Active);
-    EXPECT_EQ(root.passwordHash(), User::passwordHashFromPassword("s3cret!"));
+    EXPECT_TRUE(UserPassword::matchesPassword("s3cret!", root.passwordHash()));
     EXPECT_EQ(root.properties().nickname(), "Administrator root");
     EXPECT_EQ(root.createdUtcMillis(), m_clock.utcMillis());
     EXPECT_GT(root.userId(), m_bob.userId());
@@ -102,7 +104,7 @@ TEST_F(CommandLineArgsHandlerTest, ChangesOnlyThePasswordAndTheModificationTime)
     EXPECT_TRUE(handler(false, "bob", "new").executeUpdateUserPasswordCommand(m_engine.get()));
 
     const User bob = findUser("bob");
-    EXPECT_EQ(bob.passwordHash(), User::passwordHashFromPassword("new"));
+    EXPECT_TRUE(UserPassword::matchesPassword("new", bob.passwordHash()));
     EXPECT_EQ(bob.lastModifiedUtcMillis(), m_clock.utcMillis());
     EXPECT_EQ(bob.createdUtcMillis(), m_bob.createdUtcMillis());
     EXPECT_EQ(bob.status(), m_bob.status());

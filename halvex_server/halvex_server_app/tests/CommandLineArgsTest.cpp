@@ -115,6 +115,7 @@ TEST(CommandLineArgsTest, MinimalCommandLineGetsTheDefaults)
     EXPECT_EQ(args->m_webApiSessionTimeout, 1800);
     EXPECT_EQ(args->m_mobileSessionTimeout, 604800);
     EXPECT_TRUE(args->m_logDir.isEmpty());
+    EXPECT_TRUE(args->m_pushServiceSettings.configuredServiceNames().isEmpty());
 }
 
 TEST(CommandLineArgsTest, EveryOptionIsRead)
@@ -159,6 +160,7 @@ TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
     EXPECT_TRUE(help.contains("--storage-dir ./storage"));
     EXPECT_FALSE(help.contains("test-data-filler-config"));
     EXPECT_FALSE(help.contains("control-server"));
+    EXPECT_TRUE(help.contains("--push-config <FILE>"));
     // Hidden, yet accepted.
     EXPECT_TRUE(std::holds_alternative<CommandLineArgs>(
             parse({Listen, Local, "--test-data-filler-config", "x.json"})));

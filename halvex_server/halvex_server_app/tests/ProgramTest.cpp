@@ -165,6 +165,54 @@ TEST_F(ProgramTest, ExitCodesOfFailedStarts)
     }
 }
 
+// A faulty push configuration ends the start before anything listens; a
+// good one, or none, is named by one start-up line.
+TEST_F(ProgramTest, PushConfigIsCheckedAtStartAndItsServicesNamed)
+{
+    const auto write = [this](const QString &name, const QByteArray &text) {
+        QFile file(tempPath() + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return file.fileName();
+    };
+    const struct
+    {
+        QString path;
+        const char *output;
+    } faults[] = {
+            {tempPath() + "/missing.json", "cannot read the file"},
+            {write("bad.json", "{\"fcmUrl\": "), "is not valid JSON"},
+            // The refusal is printed as a quoted text, its quotes escaped.
+            {write("unknown.json", "{\"fcmURL\": \"https://fcm.example\"}"),
+             "unknown key \\\"fcmURL\\\""},
+            {write("http.json", "{\"fcmUrl\": \"http://fcm.example\", \"fcmProjectId\": \"p\"}"),
+             "\\\"fcmUrl\\\" must be an https URL"},
+            {write("topicless.json", "{\"apnsSandboxUrl\": \"https://apns.example\"}"),
+             "\\\"apnsTopic\\\""},
+    };
+    for (const auto &fault : faults) {
+        SCOPED_TRACE(qPrintable(fault.path));
+        Child &child = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir(),
+                            "--push-config", fault.path});
+        EXPECT_EQ(exitCodeOf(child), 1);
+        EXPECT_TRUE(child.output.contains(fault.output)) << child.output.constData();
+        EXPECT_FALSE(child.output.contains("Successfully bound")) << child.output.constData();
+    }
+
+    const QString good = write("good.json", "{\"fcmUrl\": \"https://fcm.example\", "
+                                            "\"fcmProjectId\": \"halvex-1\"}");
+    Child &configured = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir() + "/a",
+                             "--push-config", good});
+    EXPECT_NE(listeningPort(configured), 0);
+    EXPECT_TRUE(configured.output.contains("Push services: FCM\r\n")
+                || configured.output.contains("Push services: FCM\n"))
+            << configured.output.constData();
+    Child &unconfigured = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir() + "/b"});
+    EXPECT_NE(listeningPort(unconfigured), 0);
+    EXPECT_TRUE(unconfigured.output.contains("Push services: none configured"))
+            << unconfigured.output.constData();
+}
+
 // The first private room of the default data, which holds the administrator.
 constexpr qint64 adminRoomId = 1;
 
@@ -422,7 +470,8 @@ TEST_F(CloudProgramTest, IdleServerQuitsCleanlyAndItsStorageOpensAgain)
     const quint16 nextPort = listeningPort(next);
     ASSERT_NE(nextPort, 0) << next.output.constData();
     EXPECT_TRUE(next.output.contains("Using existing database:"));
-    EXPECT_TRUE(next.output.contains("Cloud mode is off."));
+    // Said once the listeners are up, so it may follow the port's line.
+    EXPECT_TRUE(test_support::waitUntil([&] { return next.output.contains("Cloud mode is off."); }));
     halvex_test_client::TestClient client;
     ASSERT_TRUE(client.connectTo(nextPort));
     ASSERT_TRUE(client.handshake());

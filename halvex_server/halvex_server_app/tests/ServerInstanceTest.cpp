@@ -252,6 +252,38 @@ TEST_F(ServerInstanceTest, VersionEightDatabaseIsConvertedOnceAndServed)
     EXPECT_EQ(logs().countStartingWith(QtDebugMsg, "Start converting"), 0);
 }
 
+// Passwords of an older database, kept as their bare SHA-1 form, are wrapped
+// in a salted hash at the first start, without their passwords; both forms a
+// client may send still log in. The next start has nothing to do.
+TEST_F(ServerInstanceTest, StoredSha1PasswordsAreWrappedOnceAtStart)
+{
+    ASSERT_TRUE(QDir().mkpath(storageDir()));
+    const QString sha1 = User::passwordHashFromPassword(QStringLiteral("zed-pw"));
+    {
+        V8Database v8(storageDir() + QStringLiteral("/halvex_server_database_v8.db"));
+        v8.fillWithSample();
+        v8.insert("USER", {3, QStringLiteral("zed"), sha1, 0, 0, QVariant(), 7300, 9});
+    }
+
+    HalvexServerInstance *server = startServer();
+    ASSERT_TRUE(server);
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, "Converted 1 stored passwords to salted hashes."),
+              1);
+    const QString stored = server->engine()->userEngine()->findUserByUserName("zed").passwordHash();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$"))) << stored.toStdString();
+    EXPECT_EQ(loginStatus(server, "zed", "zed-pw"), LoginResponseStatus::Success);
+    EXPECT_EQ(loginStatus(server, "zed", sha1), LoginResponseStatus::Success);
+    EXPECT_EQ(loginStatus(server, "zed", stored), LoginResponseStatus::InvalidPasswordError);
+    stopServers();
+
+    logs().clear();
+    server = startServer();
+    ASSERT_TRUE(server);
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, "Converted"), 0);
+    EXPECT_EQ(server->engine()->userEngine()->findUserByUserName("zed").passwordHash(), stored);
+    EXPECT_EQ(loginStatus(server, "zed", "zed-pw"), LoginResponseStatus::Success);
+}
+
 TEST_F(ServerInstanceTest, FailedConversionRefusesTheStartAndKeepsNoNewDatabase)
 {
     ASSERT_TRUE(QDir().mkpath(storageDir()));

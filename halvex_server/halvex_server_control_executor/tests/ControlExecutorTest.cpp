@@ -9,6 +9,7 @@
 #include "engine/UserEngine.h"
 #include "storage_impl/StorageImpl.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 
 #include "SslCertificate.h"
 #include "prime/ManualClock.h"
@@ -25,6 +26,7 @@ namespace {
 using namespace halvex_server_control_protocol;
 using halvex_server_control_executor_impl::HalvexServerControlExecutorImpl;
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 using test_support::waitUntil;
 
 const SslCertificate &hostCertificate()
@@ -104,7 +106,7 @@ TEST_F(ControlExecutorTest, PingsAnswersAndAdminAccountOverATrustedChannel)
         m_host.send(step.command);
         ASSERT_TRUE(waitUntil([&] {
             const User user = m_engine->userEngine()->findUserByUserName("root");
-            return !user.isNull() && user.passwordHash() == step.storedHash;
+            return !user.isNull() && UserPassword::matchesSha1(step.storedHash, user.passwordHash());
         })) << step.what;
         const User user = m_engine->userEngine()->findUserByUserName("root");
         EXPECT_TRUE(user.isAdmin()) << step.what;

@@ -4,6 +4,9 @@
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
+#include "CallPushNotification.h"
+#include "PushNotificationSender.h"
+
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 #include "messages/calls/CallAcceptedEvent.h"
@@ -15,7 +18,6 @@
 #include "prime/GreenTimer.h"
 
 #include <QDebug>
-#include <QMetaMethod>
 
 namespace halvex_server_core {
 
@@ -165,20 +167,24 @@ bool CallManager::sendIncomingCallEvent(const Call &call, UserSession *session)
     return true;
 }
 
+// A phone that no push can reach does not count as rung: a call that rings
+// nowhere else is then refused, and the caller hears so at once.
 bool CallManager::sendIncomingCallPushNotification(const Call &call, UserSession *session)
 {
     const QString token = session->effectiveVoIpDeviceToken();
-    if (token.isEmpty())
+    PushNotificationSender *sender = m_server->pushNotificationSender();
+    if (token.isEmpty() || !sender
+        || !sender->canReach(session->clientType(),
+                             session->isClientSignedByProductionCertificate()))
         return false;
-    if (!isSignalConnected(
-                QMetaMethod::fromSignal(&CallManager::incomingCallPushNotificationRequested))) {
-        qWarning() << "No push notification sender; the call push is not sent";
-        return false;
-    }
-    emit incomingCallPushNotificationRequested(
-            session->clientType(), token, call.callId(), call.roomId(), call.caller().userId,
-            call.callee().userId, session->isClientSignedByProductionCertificate(),
-            session->pushNotificationEncryptionKey());
+    sender->sendCallPushNotification(CallPushNotification::create(
+            session->clientType(), m_server->engine(), token, call.callId(), call.roomId(),
+            call.caller().userId, call.callee().userId,
+            session->isClientSignedByProductionCertificate(),
+            session->pushNotificationEncryptionKey()));
+    qDebug().noquote() << "Incoming call push sent"
+                       << "\n  callId: " << hex(call.callId()) << "\n  callee: "
+                       << session->userId() << ", session: " << hex(session->userSessionIdHash());
     return true;
 }
 

@@ -16,7 +16,7 @@ class HalvexServer;
 class UserSession;
 
 // Sets up one-to-one calls: rings every device of the callee (a phone
-// without a connection by a call push), tells the caller of the answer and
+// without a connection by a call push, when a push can reach it), tells the caller of the answer and
 // the callee's other devices that the call was taken or declined elsewhere,
 // and ends calls nobody answers within a minute. The media do not pass here;
 // calls live in memory only.
@@ -42,16 +42,6 @@ public:
     // True when the call is accepted afterwards.
     bool acceptCall(UserSession *session, const QByteArray &callId);
     void endCall(UserSession *session, const QByteArray &callId);
-
-signals:
-    // A call push for a phone whose app is not connected. The push sender
-    // connects here; without a receiver such a phone cannot be rung.
-    void incomingCallPushNotificationRequested(persistent_data_entities::ClientType clientType,
-                                               const QString &deviceToken,
-                                               const QByteArray &callId, qint64 roomId,
-                                               qint64 callerUserId, qint64 calleeUserId,
-                                               bool isClientSignedByProductionCertificate,
-                                               const QByteArray &pushNotificationEncryptionKey);
 
 private:
     Call *findCall(const QByteArray &callId);

@@ -1,6 +1,7 @@
 #include "CanUsersChangePasswordChangeWatcher.h"
 
 #include "HalvexServer.h"
+#include "StorageFailureGuard.h"
 
 #include "engine/Engine.h"
 #include "engine/EngineEvent.h"
@@ -34,16 +35,19 @@ void CanUsersChangePasswordChangeWatcher::onEngineEvent(const engine::EngineEven
             = changed.oldServerProperty().toBasicGlobalPermissions().canChangePassword();
     if (newState == oldState || newState != PermissionState::Denied)
         return;
-    engine::UserEngine *userEngine = m_server->engine()->userEngine();
-    for (const User &user : userEngine->allUsers()) {
-        if (!user.properties().isUserForcedToChangeItsPassword())
-            continue;
-        UserProperties properties = user.properties();
-        properties.setUserForcedToChangeItsPassword(false);
-        userEngine->updateUser(User(user.userId(), user.userName(), user.passwordHash(),
-                                    user.status(), user.isAdmin(), properties,
-                                    user.createdUtcMillis(), Clock::current().utcMillis()));
-    }
+    // The permission has changed whatever becomes of the users' flags.
+    runUnlessStorageFails("clearing forced password changes", [this] {
+        engine::UserEngine *userEngine = m_server->engine()->userEngine();
+        for (const User &user : userEngine->allUsers()) {
+            if (!user.properties().isUserForcedToChangeItsPassword())
+                continue;
+            UserProperties properties = user.properties();
+            properties.setUserForcedToChangeItsPassword(false);
+            userEngine->updateUser(User(user.userId(), user.userName(), user.passwordHash(),
+                                        user.status(), user.isAdmin(), properties,
+                                        user.createdUtcMillis(), Clock::current().utcMillis()));
+        }
+    });
 }
 
 } // namespace halvex_server_core

@@ -167,12 +167,12 @@ void DirectoryServerSynchronizer::syncUsers(const DirectoryUsers &users)
     for (auto it = users.cbegin(); it != users.cend(); ++it) {
         const User user = userEngine->findUserByUserName(it.key());
         // Directory users sign in through the directory: a new one gets a
-        // password nobody knows.
-        const QString passwordHash = user.isNull()
+        // password nobody knows, a known one keeps his.
+        const QString passwordSha1 = user.isNull()
             ? User::passwordHashFromPassword(
                 QString::fromLatin1(RandomUtil::randomBytes(kUnknownPasswordBytes).toHex()))
-            : user.passwordHash();
-        DirectoryServerUserSynchronizerUtil(m_engine, it.key(), passwordHash, it.value()).sync();
+            : QString();
+        DirectoryServerUserSynchronizerUtil(m_engine, it.key(), passwordSha1, it.value()).sync();
     }
 }
 

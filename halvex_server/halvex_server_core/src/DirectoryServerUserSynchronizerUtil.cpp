@@ -8,6 +8,7 @@
 #include "prime/Clock.h"
 #include "server_properties/DirectoryServerOptions.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 #include "users/UserPicture.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@ namespace halvex_server_core {
 
 using persistent_data_entities::DirectoryServerOptions;
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 using persistent_data_entities::UserPicture;
 using persistent_data_entities::UserPictureProperties;
 using persistent_data_entities::UserProperties;
@@ -79,11 +81,11 @@ qint64 nowUtcMillis()
 } // namespace
 
 DirectoryServerUserSynchronizerUtil::DirectoryServerUserSynchronizerUtil(
-    engine::Engine *engine, const QString &userName, const QString &passwordHash,
+    engine::Engine *engine, const QString &userName, const QString &passwordSha1,
     const QList<LdapAttribute> &ldapAttributes)
     : m_engine(engine)
     , m_userName(userName)
-    , m_passwordHash(passwordHash)
+    , m_passwordSha1(passwordSha1)
     , m_ldapAttributes(ldapAttributes)
 {
 }
@@ -160,16 +162,29 @@ void DirectoryServerUserSynchronizerUtil::createOrUpdateUser()
         UserProperties properties = userPropertiesFromLdapAttributes();
         properties.setUserFromDirectoryServer(true);
         const qint64 now = nowUtcMillis();
-        userEngine->createUser(User(userEngine->nextUserId(), m_userName, m_passwordHash,
-                                    UserStatus::Active, false, properties, now, now));
+        userEngine->createUser(User(userEngine->nextUserId(), m_userName,
+                                    passwordHashToStore(user), UserStatus::Active, false,
+                                    properties, now, now));
         return;
     }
     const UserProperties properties = userPropertiesFromLdapAttributes();
-    if (user.passwordHash() == m_passwordHash && user.properties() == properties)
+    const QString passwordHash = passwordHashToStore(user);
+    if (user.passwordHash() == passwordHash && user.properties() == properties)
         return;
-    userEngine->updateUser(User(user.userId(), user.userName(), m_passwordHash, user.status(),
+    userEngine->updateUser(User(user.userId(), user.userName(), passwordHash, user.status(),
                                 user.isAdmin(), properties, user.createdUtcMillis(),
                                 nowUtcMillis()));
+}
+
+// A stored hash that still matches is kept: a fresh salt would be a change,
+// and a changed password hash ends the user's sessions.
+QString DirectoryServerUserSynchronizerUtil::passwordHashToStore(const User &user) const
+{
+    if (user.isNull())
+        return UserPassword::storedFormOfSha1(m_passwordSha1);
+    if (m_passwordSha1.isEmpty() || UserPassword::matchesSha1(m_passwordSha1, user.passwordHash()))
+        return user.passwordHash();
+    return UserPassword::storedFormOfSha1(m_passwordSha1);
 }
 
 void DirectoryServerUserSynchronizerUtil::syncUserPicture()

@@ -12,11 +12,15 @@ namespace engine {
 class Engine;
 }
 
+namespace persistent_data_entities {
+class User;
+}
+
 namespace halvex_server_core {
 
 // Turns one directory entry into a local user: creates the user when the name
 // is new (Active, marked as from the directory), otherwise refreshes its
-// details and password hash, writing only what differs and never touching its
+// details and password, writing only what differs and never touching its
 // status; keeps the user's picture in line with the mapped picture attribute.
 // Which attribute feeds which field is the stored directory field mapping; a
 // mapped attribute the entry lacks clears its field. Made for one sync().
@@ -24,9 +28,10 @@ class DirectoryServerUserSynchronizerUtil
 {
 public:
     // userName: the directory's value, lower-cased by the caller.
-    // passwordHash: as User::passwordHashFromPassword makes it.
+    // passwordSha1: the password's SHA-1 form (User::passwordHashFromPassword);
+    // empty keeps the stored password of an existing user.
     DirectoryServerUserSynchronizerUtil(engine::Engine *engine, const QString &userName,
-                                        const QString &passwordHash,
+                                        const QString &passwordSha1,
                                         const QList<LdapAttribute> &ldapAttributes);
 
     // False, with a warning and nothing written, when the user name is not
@@ -39,6 +44,7 @@ public:
 
 private:
     void createOrUpdateUser();
+    QString passwordHashToStore(const persistent_data_entities::User &user) const;
     void syncUserPicture();
     persistent_data_entities::UserProperties userPropertiesFromLdapAttributes() const;
     // Names compare ignoring ASCII case, as the server may spell them its way.
@@ -46,7 +52,7 @@ private:
 
     engine::Engine *m_engine;
     QString m_userName;
-    QString m_passwordHash;
+    QString m_passwordSha1;
     QList<LdapAttribute> m_ldapAttributes;
 };
 

@@ -7,6 +7,9 @@
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
+#include "PushNotificationSender.h"
+#include "TextMessagePushContent.h"
+
 #include "engine/AttachmentCreatedEngineEvent.h"
 #include "engine/AttachmentDeletedEngineEvent.h"
 #include "engine/AttachmentUpdatedEngineEvent.h"
@@ -17,6 +20,7 @@
 #include "engine/RoomEngine.h"
 #include "engine/RoomUpdatedEngineEvent.h"
 #include "engine/ServerPropertyChangedEngineEvent.h"
+#include "engine/ServerPropertyEngine.h"
 #include "engine/TextMessageDeletedEngineEvent.h"
 #include "engine/TextMessageEngine.h"
 #include "engine/TextMessagesCreatedEngineEvent.h"
@@ -44,6 +48,7 @@
 #include "entity_sets/UserSet.h"
 #include "rooms/Room.h"
 #include "rooms/RoomSet.h"
+#include "server_properties/PushNotificationOptions.h"
 #include "text_messages/TextMessage.h"
 #include "user_to_room_relations/UserToRoomRelation.h"
 #include "users/User.h"
@@ -51,6 +56,8 @@
 
 #include <QDebug>
 #include <QTimer>
+
+#include <optional>
 
 namespace halvex_server_core {
 
@@ -211,6 +218,49 @@ void EngineEventHandler::handleTextMessageCreated(const TextMessage &textMessage
     TcpConnectionFinder(m_server)
             .ofRoomMembers(textMessage.roomId())
             .sendToEach(TextMessageCreatedEvent(textMessage));
+    enqueueTextMessagePushNotifications(textMessage);
+}
+
+// Phone sessions without a connection are among the room's sessions: they
+// are the ones a push is for.
+void EngineEventHandler::enqueueTextMessagePushNotifications(const TextMessage &textMessage)
+{
+    PushNotificationSender *sender = m_server->pushNotificationSender();
+    engine::Engine *engine = m_server->engine();
+    if (!sender
+        || !engine->serverPropertyEngine()->pushNotificationOptions().isPushNotificationsEnabled())
+        return;
+    std::optional<TextMessagePushContent> content;
+    for (const UserSession *session :
+         m_server->userSessionPool()->userSessionsByRoomIds({textMessage.roomId()})) {
+        if (!isEligibleForTextMessagePushNotification(session, textMessage))
+            continue;
+        if (!content)
+            content = TextMessagePushContent::fromMessage(engine, textMessage);
+        sender->enqueueTextMessagePushNotification(content->notificationFor(
+                session->clientType(), session->clientDeviceToken(), session->userId(),
+                session->isClientSignedByProductionCertificate(),
+                session->pushNotificationEncryptionKey()));
+    }
+}
+
+bool EngineEventHandler::isEligibleForTextMessagePushNotification(const UserSession *session,
+                                                                  const TextMessage &textMessage)
+{
+    if (session->clientDeviceToken().isEmpty() || session->userId() == textMessage.userId())
+        return false;
+    const persistent_data_entities::UserToRoomRelation relation
+            = m_server->engine()
+                      ->userToRoomRelationEngine()
+                      ->findUserToRoomRelationByUserIdAndRoomId(session->userId(),
+                                                                textMessage.roomId());
+    if (relation.isNull()) {
+        qCritical().noquote() << QStringLiteral("UserToRoomRelation not found by userId=%1 and roomId=%2.")
+                                         .arg(session->userId())
+                                         .arg(textMessage.roomId());
+        return false;
+    }
+    return !relation.properties().isNotificationsMuted();
 }
 
 void EngineEventHandler::handle(const engine::AttachmentUpdatedEngineEvent &event)

@@ -20,6 +20,7 @@ namespace halvex_server_core {
 class DataSyncRequiredEventSender;
 class HalvexServer;
 class ServerPropertyChangedEngineEventHandler;
+class UserSession;
 
 // The server's one listener on the engine: every change, whoever made it,
 // reaches the connected clients that may see it from here, as the event
@@ -43,6 +44,13 @@ private:
     void handle(const engine::UserUpdatedEngineEvent &event);
     void handleUserPictureEvent(qint64 userId);
     void handleTextMessageCreated(const persistent_data_entities::TextMessage &textMessage);
+    // One push per eligible session of the room's members; the title and
+    // body are built once for the message.
+    void enqueueTextMessagePushNotifications(const persistent_data_entities::TextMessage &textMessage);
+    // A session with a client device token, not the author's, of a member
+    // who has not muted the room.
+    bool isEligibleForTextMessagePushNotification(const UserSession *session,
+                                                  const persistent_data_entities::TextMessage &textMessage);
     void handle(const engine::AttachmentUpdatedEngineEvent &event);
     void handle(const engine::AttachmentDeletedEngineEvent &event);
     void resynchronise(const QList<qint64> &userIds);

@@ -110,6 +110,9 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_presenceStatusManager(new PresenceStatusManager(this))
     , m_intercomSummaryManager(new IntercomSummaryManager(this))
     , m_callManager(new CallManager(this))
+    , m_pushNotificationSender(
+              engine ? PushNotificationSender::create(engine, settings.pushServiceSettings(), this)
+                     : nullptr)
     , m_healthProbe(engine ? new HalvexServerHealthProbe(engine, settings.attachmentsDirPath(), this)
                            : nullptr)
     , m_sslCertificateManager(new SslCertificateManager(tlsOptionsSource, this))
@@ -175,6 +178,7 @@ void HalvexServer::onNewConnection(QTcpSocket *tcpSocket)
 
 void HalvexServer::setPushNotificationSender(PushNotificationSender *pushNotificationSender)
 {
+    delete m_pushNotificationSender;
     pushNotificationSender->setParent(this);
     m_pushNotificationSender = pushNotificationSender;
 }

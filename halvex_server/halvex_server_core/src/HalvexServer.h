@@ -82,9 +82,11 @@ public:
         return m_udpDatagramProcessor;
     }
     CallManager *callManager() const { return m_callManager; }
-    // Null until one is set: no pushes are sent then.
+    // Over the engine, the sender to the services of the settings; null
+    // without the engine (no pushes are sent then).
     PushNotificationSender *pushNotificationSender() const { return m_pushNotificationSender; }
-    // The server takes the sender as its child.
+    // Puts another sender in place of the current one, which is deleted;
+    // the server takes the new one as its child.
     void setPushNotificationSender(PushNotificationSender *pushNotificationSender);
     // Null without the engine.
     HalvexServerHealthProbe *healthProbe() const { return m_healthProbe; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PushServiceSettings.h"
+
 #include "prime/HostPort.h"
 
 #include <QString>
@@ -19,6 +21,12 @@ public:
     const QString &attachmentsDirPath() const { return m_attachmentsDirPath; }
     int webApiSessionTimeoutInSec() const { return m_webApiSessionTimeoutInSec; }
     int mobileSessionTimeoutInSec() const { return m_mobileSessionTimeoutInSec; }
+    // Where pushes go; by default nowhere, so nothing leaves the server.
+    const PushServiceSettings &pushServiceSettings() const { return m_pushServiceSettings; }
+    void setPushServiceSettings(const PushServiceSettings &settings)
+    {
+        m_pushServiceSettings = settings;
+    }
 
 private:
     HostPort m_listenHostPort;
@@ -26,6 +34,7 @@ private:
     QString m_attachmentsDirPath;
     int m_webApiSessionTimeoutInSec;
     int m_mobileSessionTimeoutInSec;
+    PushServiceSettings m_pushServiceSettings;
 };
 
 } // namespace halvex_server_core

@@ -1,6 +1,7 @@
 #include "UserSessionPreserver.h"
 
 #include "HalvexServer.h"
+#include "StorageFailureGuard.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
@@ -75,15 +76,20 @@ bool UserSessionPreserver::isUserSessionSnapshotExpired(const UserSessionSnapsho
 
 void UserSessionPreserver::onUserSessionChanged(UserSession *session)
 {
-    if (isPreservable(session))
+    if (!isPreservable(session))
+        return;
+    runUnlessStorageFails("saving a session snapshot", [this, session] {
         m_server->engine()->userSessionSnapshotEngine()->saveUserSessionSnapshot(
                 userSessionSnapshotOf(session));
+    });
 }
 
 void UserSessionPreserver::onUserSessionIsAboutToBeDestroyed(UserSession *session)
 {
-    m_server->engine()->userSessionSnapshotEngine()->deleteUserSessionSnapshotByUserSessionId(
-            session->userSessionId());
+    runUnlessStorageFails("deleting a session snapshot", [this, session] {
+        m_server->engine()->userSessionSnapshotEngine()->deleteUserSessionSnapshotByUserSessionId(
+                session->userSessionId());
+    });
 }
 
 void UserSessionPreserver::saveAllUserSessionSnapshots()
@@ -93,13 +99,17 @@ void UserSessionPreserver::saveAllUserSessionSnapshots()
         if (isPreservable(session))
             snapshots.append(userSessionSnapshotOf(session));
     }
-    m_server->engine()->userSessionSnapshotEngine()->replaceAllUserSessionSnapshots(snapshots);
+    runUnlessStorageFails("saving the session snapshots", [this, &snapshots] {
+        m_server->engine()->userSessionSnapshotEngine()->replaceAllUserSessionSnapshots(snapshots);
+    });
 }
 
 void UserSessionPreserver::restoreUserSessionsFromSnapshots()
 {
-    const QList<UserSessionSnapshot> snapshots
-            = m_server->engine()->userSessionSnapshotEngine()->takeAllUserSessionSnapshots();
+    QList<UserSessionSnapshot> snapshots;
+    runUnlessStorageFails("reading the session snapshots", [this, &snapshots] {
+        snapshots = m_server->engine()->userSessionSnapshotEngine()->takeAllUserSessionSnapshots();
+    });
     int restoredCount = 0;
     for (const UserSessionSnapshot &snapshot : snapshots) {
         if (isUserSessionSnapshotExpired(snapshot))

@@ -192,30 +192,15 @@ TEST_F(CallManagerTest, CallerWithoutConnectionEndsTheCallAtAccept)
     EXPECT_FALSE(calls()->acceptCall(session(B1), callId));
 }
 
-TEST_F(CallManagerTest, PhoneWithoutConnectionIsRungByPushOnlyWhenSomebodySendsPushes)
+// A server without an engine has no push sender: a phone without a
+// connection cannot be rung, so a call to it alone is not kept. Pushes to
+// such phones are tested over the engine (PushWiringTest).
+TEST_F(CallManagerTest, PhoneWithoutConnectionIsNotRungWithoutAPushSender)
 {
-    UserSession *phone = m_server->userSessionPool()->createUserSession(
-            4, UserSession::generateUserSessionId(), ClientType::Android, "device-token",
-            "ignored-voip-token", "push-key", true);
+    m_server->userSessionPool()->createUserSession(4, UserSession::generateUserSessionId(),
+                                                   ClientType::Android, "device-token",
+                                                   "ignored-voip-token", "push-key", true);
     EXPECT_FALSE(calls()->startCall(session(A), callId, 5, 4));
-
-    QStringList pushes;
-    QObject::connect(calls(), &CallManager::incomingCallPushNotificationRequested,
-                     [&pushes](ClientType clientType, const QString &token, const QByteArray &id,
-                               qint64 roomId, qint64 callerUserId, qint64 calleeUserId,
-                               bool isProduction, const QByteArray &key) {
-                         pushes.append(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                                               .arg(clientType.name(), token,
-                                                    QString::fromLatin1(id))
-                                               .arg(roomId)
-                                               .arg(callerUserId)
-                                               .arg(calleeUserId)
-                                               .arg(isProduction)
-                                               .arg(QString::fromLatin1(key)));
-                     });
-    EXPECT_TRUE(calls()->startCall(session(A), callId, 5, 4));
-    EXPECT_EQ(pushes, QStringList {"Android device-token call-1 5 1 4 1 push-key"});
-    Q_UNUSED(phone);
 }
 
 } // namespace

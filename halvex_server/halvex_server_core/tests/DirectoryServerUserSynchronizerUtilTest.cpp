@@ -8,6 +8,7 @@
 #include "server_properties/DirectoryServerOptions.h"
 #include "storage_impl/StorageImpl.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 #include "users/UserPicture.h"
 
 #include "prime/ManualClock.h"
@@ -69,9 +70,9 @@ protected:
     }
 
     bool sync(const QString &userName, const QList<LdapAttribute> &attributes,
-              const QString &passwordHash = "hash-1")
+              const QString &passwordSha1 = "hash-1")
     {
-        return DirectoryServerUserSynchronizerUtil(m_engine.get(), userName, passwordHash,
+        return DirectoryServerUserSynchronizerUtil(m_engine.get(), userName, passwordSha1,
                                                    attributes)
             .sync();
     }
@@ -106,7 +107,7 @@ TEST_F(DirectoryServerUserSynchronizerUtilTest, ANewEntryBecomesAnActiveDirector
     ASSERT_FALSE(alice.isNull());
     EXPECT_EQ(alice.status(), UserStatus::Active);
     EXPECT_FALSE(alice.isAdmin());
-    EXPECT_EQ(alice.passwordHash(), "hash-1");
+    EXPECT_TRUE(UserPassword::matchesSha1("hash-1", alice.passwordHash()));
     EXPECT_TRUE(alice.properties().isUserFromDirectoryServer());
     EXPECT_EQ(alice.properties().firstName(), "Alice");
     EXPECT_EQ(alice.properties().lastName(), "Archer");
@@ -134,6 +135,10 @@ TEST_F(DirectoryServerUserSynchronizerUtilTest, AnUnchangedEntryWritesNothing)
         m_clock.advance(1000);
         ASSERT_TRUE(sync("bob", entry));
         EXPECT_EQ(m_events, eventsAfterFirstRun) << entry.size() << " attributes";
+        // No password known: the stored one stays.
+        ASSERT_TRUE(sync("bob", entry, QString()));
+        EXPECT_EQ(m_events, eventsAfterFirstRun) << entry.size() << " attributes";
+        EXPECT_TRUE(UserPassword::matchesSha1("hash-1", user("bob").passwordHash()));
     }
 }
 
@@ -210,7 +215,7 @@ TEST_F(DirectoryServerUserSynchronizerUtilTest, AnExistingUserIsRefreshedButKeep
     EXPECT_EQ(dee.status(), UserStatus::Suspended);
     EXPECT_TRUE(dee.isAdmin());
     EXPECT_FALSE(dee.properties().isUserFromDirectoryServer());
-    EXPECT_EQ(dee.passwordHash(), "new-hash");
+    EXPECT_TRUE(UserPassword::matchesSha1("new-hash", dee.passwordHash()));
     EXPECT_EQ(dee.createdUtcMillis(), 5);
     EXPECT_EQ(dee.lastModifiedUtcMillis(), m_clock.utcMillis());
     EXPECT_EQ(dee.properties().lastName(), "Dean");

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ServerPropertyEngine.h"
+#include "engine/UserEngine.h"
 #include "server_properties/WebApiAccessToken.h"
 #include "server_properties/WebApiAccessTokens.h"
 #include "users/User.h"
@@ -107,6 +108,8 @@ TEST_F(WebApiAuthTest, RefusedCredentialsAreAnsweredWithTheirStatusAndText)
     suspendUser(m_suzyId);
     const QByteArray ghostToken = storedTokenOf(4242);
     const QString suzysHash = persistent_data_entities::User::passwordHashFromPassword("s-secret");
+    const QString suzysStoredText
+        = m_engine->userEngine()->findUserByUserId(m_suzyId).passwordHash();
 
     const struct
     {
@@ -137,7 +140,9 @@ TEST_F(WebApiAuthTest, RefusedCredentialsAreAnsweredWithTheirStatusAndText)
          "Invalid authentication parameters"},
         {"Basic of nobody", basic("nobody", "x"), 401, "No such user \"nobody\""},
         {"Basic with a wrong password", basic("alice", "wrong"), 401, "Invalid password"},
-        {"Basic with the stored hash as password", basic("suzy", suzysHash), 401,
+        {"Basic with the password's SHA-1 as password", basic("suzy", suzysHash), 401,
+         "Invalid password"},
+        {"Basic with the stored text as password", basic("suzy", suzysStoredText), 401,
          "Invalid password"},
         {"Basic of a suspended user", basic("suzy", "s-secret"), 401,
          "User status must be active for user \"suzy\""},

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/RoomEngine.h"
 #include "engine/TextMessageEngine.h"
+#include "engine/UserEngine.h"
 
 #include "HalvexServer.h"
 #include "OutgoingMessageGate.h"
@@ -236,6 +237,8 @@ TEST_F(WebApiRoutesTest, UsersAreThoseTheCallerMaySee)
     const QJsonObject bob = alices.json.value("users").toArray().at(1).toObject();
     EXPECT_EQ(bob.value("userName").toString(), "bob");
     EXPECT_FALSE(alices.body.contains(User::passwordHashFromPassword("b-secret").toLatin1()));
+    const QString bobsStoredText = m_engine->userEngine()->findUserByUserId(m_bobId).passwordHash();
+    EXPECT_FALSE(alices.body.contains(bobsStoredText.section(QLatin1Char('$'), 2).toLatin1()));
 }
 
 // Without a direction the pages run from the oldest message towards newer

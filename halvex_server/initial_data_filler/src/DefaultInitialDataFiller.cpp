@@ -9,6 +9,7 @@
 #include "engine/UserPictureEngine.h"
 
 #include "prime/Clock.h"
+#include "users/UserPassword.h"
 
 #include <QStringList>
 
@@ -139,7 +140,7 @@ void DefaultInitialDataFiller::createUser(const QString &userName, const QString
     properties.setNickname(nickname);
     engine::UserEngine *userEngine = m_engine->userEngine();
     const qint64 userId = userEngine->nextUserId();
-    userEngine->createUser(User(userId, userName, User::passwordHashFromPassword(password),
+    userEngine->createUser(User(userId, userName, UserPassword::storedFormOfPassword(password),
                                 UserStatus::Active, isAdmin, properties, createdUtcMillis,
                                 createdUtcMillis));
     m_engine->userPictureEngine()->setUserPictureImageData(userId, picture,

@@ -8,6 +8,7 @@
 #include "misc/PercentFormat.h"
 #include "prime/Clock.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -79,7 +80,7 @@ void UserPopulator::createUser(const Character &character)
     const qint64 now = Clock::current().utcMillis();
     engine::UserEngine *users = m_context->engine()->userEngine();
     const qint64 userId = users->nextUserId();
-    users->createUser(User(userId, userName, User::passwordHashFromPassword(password),
+    users->createUser(User(userId, userName, UserPassword::storedFormOfPassword(password),
                            UserStatus::Active, isAdmin, properties, now, now));
     const QByteArray picture = character.readPicture();
     if (!picture.isEmpty())

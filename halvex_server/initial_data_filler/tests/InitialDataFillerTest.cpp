@@ -12,6 +12,7 @@
 
 #include "prime/ManualClock.h"
 #include "test_support/LogCapturingTest.h"
+#include "users/UserPassword.h"
 
 #include <QImage>
 
@@ -81,7 +82,7 @@ TEST_P(InitialDataFillerTest, EmptyDatabaseGetsTheDefaultAccountsRoomsAndMessage
         const User stored = user(account.userName);
         ASSERT_FALSE(stored.isNull());
         EXPECT_EQ(stored.properties().nickname(), account.nickname);
-        EXPECT_EQ(stored.passwordHash(), User::passwordHashFromPassword(account.password));
+        EXPECT_TRUE(UserPassword::matchesPassword(account.password, stored.passwordHash()));
         EXPECT_EQ(stored.isAdmin(), account.isAdmin);
         EXPECT_EQ(stored.status(), UserStatus::Active);
         // Only the administrator of a cloud server is dated 0.

@@ -17,6 +17,7 @@
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 #include "test_support/WaitUntil.h"
+#include "users/UserPassword.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -180,7 +181,7 @@ TEST_F(TestDataFillerTest, FillsAnEmptyDatabaseWithTheNumbersAskedFor)
     ASSERT_EQ(users.size(), 8);
     const User admin = engine()->userEngine()->findUserByUserName("admin");
     EXPECT_TRUE(admin.isAdmin());
-    EXPECT_EQ(admin.passwordHash(), User::passwordHashFromPassword("kepno"));
+    EXPECT_TRUE(UserPassword::matchesPassword("kepno", admin.passwordHash()));
     QStringList numbered;
     for (const User &user : users) {
         if (user.isAdmin())
@@ -190,7 +191,7 @@ TEST_F(TestDataFillerTest, FillsAnEmptyDatabaseWithTheNumbersAskedFor)
         const QRegularExpressionMatch match = name.match(user.userName());
         ASSERT_TRUE(match.hasMatch());
         numbered.append(match.captured(2));
-        EXPECT_EQ(user.passwordHash(), User::passwordHashFromPassword(match.captured(1)));
+        EXPECT_TRUE(UserPassword::matchesPassword(match.captured(1), user.passwordHash()));
         EXPECT_FALSE(
             engine()->userPictureEngine()->findUserPictureByUserId(user.userId()).isNull());
     }

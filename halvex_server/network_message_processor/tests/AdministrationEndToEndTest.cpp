@@ -2,7 +2,7 @@
 
 #include "HalvexServer.h"
 
-#include "PushNotificationSender.h"
+#include "RecordingPushNotificationSender.h"
 #include "TextMessagePushNotification.h"
 
 #include "RequestHandler.h"
@@ -67,6 +67,7 @@
 #include "text_messages/TextMessage.h"
 #include "user_to_room_relations/UserToRoomRelation.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 
 #include <limits>
 
@@ -77,16 +78,6 @@ using halvex_test_client::TestClient;
 namespace {
 
 constexpr int silenceMs = 300;
-
-class RecordingPushNotificationSender : public PushNotificationSender
-{
-public:
-    void sendTextMessagePushNotification(const TextMessagePushNotification &notification) override
-    {
-        sent.append(notification);
-    }
-    QList<TextMessagePushNotification> sent;
-};
 
 // root administers; alice and bob share the room "Workshop", which alice
 // moderates.
@@ -289,7 +280,7 @@ TEST_F(AdministrationEndToEndTest, ForcedPasswordChangeOpensTheAccountWithTheNew
     EXPECT_NE(passwords[0], passwords[1]);
     const User bob = m_engine->userEngine()->findUserByUserId(m_bobId);
     EXPECT_TRUE(bob.properties().isUserForcedToChangeItsPassword());
-    EXPECT_EQ(bob.passwordHash(), User::passwordHashFromPassword(passwords[1]));
+    EXPECT_TRUE(UserPassword::matchesPassword(passwords[1], bob.passwordHash()));
     EXPECT_EQ(bob.status(), UserStatus::Active);
     EXPECT_FALSE(bob.isAdmin());
 
@@ -440,7 +431,7 @@ TEST_F(AdministrationEndToEndTest, ImportCreatesAccountsQuietlyAndSkipsTakenName
 
     const User carol = m_engine->userEngine()->findUserByUserName(QStringLiteral("Carol"));
     ASSERT_FALSE(carol.isNull());
-    EXPECT_EQ(carol.passwordHash(), User::passwordHashFromPassword(QStringLiteral("carols-secret-pw")));
+    EXPECT_TRUE(UserPassword::matchesPassword(QStringLiteral("carols-secret-pw"), carol.passwordHash()));
     EXPECT_TRUE(m_engine->userToRoomRelationEngine()
                         ->findUserToRoomRelationByUserIdAndRoomId(carol.userId(), m_roomId)
                         .properties()

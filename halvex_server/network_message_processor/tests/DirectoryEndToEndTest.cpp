@@ -13,6 +13,7 @@
 #include "server_properties/DirectoryServerOptions.h"
 #include "users/User.h"
 #include "users/UserPicture.h"
+#include "users/UserPassword.h"
 
 #include "prime/ManualClock.h"
 #include "test_support/WaitUntil.h"
@@ -25,6 +26,7 @@ using namespace client_server_protocol;
 using persistent_data_entities::DirectoryFieldMapping;
 using persistent_data_entities::DirectoryServerOptions;
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 using persistent_data_entities::UserPropertyKey;
 using persistent_data_entities::UserStatus;
 using test_support::waitUntil;
@@ -205,7 +207,7 @@ TEST_F(DirectoryEndToEndTest, ANameInAnyCaseIsOneLocalAccount)
     EXPECT_EQ(alice.properties().title(), "Engineer") << "attribute names ignore case";
     EXPECT_EQ(alice.properties().emailAddresses(), QStringList({"alice@example.org"}));
     EXPECT_EQ(alice.properties().phoneNumbers().size(), 3);
-    EXPECT_EQ(alice.passwordHash(), User::passwordHashFromPassword("alicepw"));
+    EXPECT_TRUE(UserPassword::matchesPassword("alicepw", alice.passwordHash()));
 }
 
 TEST_F(DirectoryEndToEndTest, AnUnauthenticatedBindIsNoLogin)

@@ -39,7 +39,7 @@ const QList<int> typesWithARule{
         9,   14,  17,  19,  39,  42,  46,  51,  52,  55,  57,  59,  61,  63,  65,  74,  76,  90,
         92,  96,  99,  105, 107, 110, 112, 114, 120, 135, 137, 143, 147, 149, 151, 157, 159, 163,
         166, 167, 171, 172, 174, 176, 178, 180, 182, 184, 186, 188, 190, 192, 194, 198, 200, 202,
-        206, 208, 210, 212, 214, 216, 218, 223, 225, 227, 229, 232, 234, 236, 238, 241, 243, 245,
+        206, 208, 210, 214, 216, 218, 223, 225, 227, 229, 232, 234, 236, 238, 241, 243, 245,
         248, 251, 254, 257, 259, 261, 264, 266, 268, 270, 272, 274, 276, 278, 280, 282, 284, 286,
         288, 293, 295, 298, 300, 302, 304, 306, 308, 311, 319, 321, 324, 326, 329, 331, 334, 336,
         338, 341, 343, 345, 356, 360, 362, 364, 366, 368, 370, 372, 374, 376};
@@ -52,7 +52,7 @@ TEST(RequestTableTest, EveryGuardedTypeHasARuleAndTheLoginTypesNone)
         EXPECT_EQ(row->stage, RequestStage::AfterLogin) << type;
         EXPECT_TRUE(row->rule) << type;
     }
-    for (int type : {1, 7}) {
+    for (int type : {1, 7, 212, 348, 350, 352, 354}) {
         const auto *row = network_message_processor_impl::requestRowOf(NetworkMessageType(qint16(type)));
         ASSERT_TRUE(row) << type;
         EXPECT_EQ(row->stage, RequestStage::BeforeLogin) << type;

@@ -19,6 +19,7 @@
 #include "server_properties/SelfSignedSslCertificateOptions.h"
 #include "user_to_room_relations/UserToRoomRelationList.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -69,7 +70,7 @@ qint64 ProcessorFixture::createUser(const QString &userName, const QString &pass
 {
     const qint64 now = Clock::current().utcMillis();
     const qint64 userId = m_engine->userEngine()->nextUserId();
-    m_engine->userEngine()->createUser(User(userId, userName, User::passwordHashFromPassword(password),
+    m_engine->userEngine()->createUser(User(userId, userName, UserPassword::storedFormOfPassword(password),
                                             UserStatus::Active, isAdmin, UserProperties(), now, now));
     return userId;
 }

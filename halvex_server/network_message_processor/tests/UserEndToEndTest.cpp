@@ -33,10 +33,12 @@
 #include "users/UserPicture.h"
 #include "users/UserPictureProperties.h"
 #include "users/UserProperties.h"
+#include "users/UserPassword.h"
 
 using namespace client_server_protocol;
 using namespace network_message_processor_impl;
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 using persistent_data_entities::UserPictureProperties;
 using persistent_data_entities::UserProperties;
 
@@ -120,8 +122,8 @@ TEST_F(UserEndToEndTest, ACreatedUserIsAnsweredWithoutItsPasswordHash)
     ASSERT_EQ(errorOf(created.get()), QString());
     EXPECT_EQ(created->createdUser().userName(), "dave");
     EXPECT_TRUE(created->createdUser().passwordHash().isEmpty());
-    EXPECT_EQ(storedUser(created->createdUser().userId()).passwordHash(),
-              User::passwordHashFromPassword(QStringLiteral("d-secret")));
+    EXPECT_TRUE(UserPassword::matchesPassword(
+            QStringLiteral("d-secret"), storedUser(created->createdUser().userId()).passwordHash()));
 
     const auto taken = ask<CreateUserResponse, CreateUserRequest>(*m_root, QStringLiteral("dave"),
                                                                   QStringLiteral("d-secret"), UserProperties());
@@ -154,8 +156,8 @@ TEST_F(UserEndToEndTest, PasswordsChangeWithTheCurrentOneOrByAnAdministrator)
         EXPECT_EQ(response->userId(), m_carolId) << c.name;
         EXPECT_EQ(errorOf(response.get()).isEmpty(), c.isAccepted)
                 << c.name << ": " << qPrintable(errorOf(response.get()));
-        EXPECT_EQ(storedUser(m_carolId).passwordHash(),
-                  c.isAccepted ? User::passwordHashFromPassword(c.next) : before)
+        const QString after = storedUser(m_carolId).passwordHash();
+        EXPECT_TRUE(c.isAccepted ? UserPassword::matchesPassword(c.next, after) : after == before)
                 << c.name;
     }
 }

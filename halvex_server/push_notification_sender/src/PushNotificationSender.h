@@ -1,12 +1,26 @@
 #pragma once
 
+#include "enumerations/ClientType.h"
+
 #include <QObject>
 
+class CallPushNotification;
+class NudgePushNotification;
+class PushServiceSettings;
 class TextMessagePushNotification;
 
-// Where the server hands the pushes for phones, each addressed to one
-// device session. Main thread only. A sender does nothing while push
-// notifications are switched off in the options.
+namespace engine {
+class Engine;
+}
+
+// Where the server hands the pushes for phones, each record addressed to one
+// device session. Android sessions are reached through FCM, iOS sessions
+// through APNs; records of every other client type are dropped silently.
+//
+// Each operation first reads the push-notification option and does nothing
+// while it is off, so an administrator's change applies to the next record.
+// Nothing is reported back and nothing is retried: the network side logs
+// its failures. Main thread only.
 class PushNotificationSender : public QObject
 {
     Q_OBJECT
@@ -14,7 +28,27 @@ class PushNotificationSender : public QObject
 public:
     using QObject::QObject;
 
+    // The sender over the engine (which must outlive it), reaching the
+    // services of the settings; a service they leave out gets nothing.
+    static PushNotificationSender *create(engine::Engine *engine,
+                                          const PushServiceSettings &settings, QObject *parent);
+
+    // At once.
+    virtual void sendCallPushNotification(const CallPushNotification &notification) = 0;
+    // 5000 ms from now, unless an update of the message shows the recipient
+    // among its readers before then. Once queued, the push goes out even if
+    // push notifications are switched off meanwhile.
+    virtual void enqueueTextMessagePushNotification(const TextMessagePushNotification &notification)
+        = 0;
     // At once, without the delay that new-message pushes wait.
     virtual void sendTextMessagePushNotification(const TextMessagePushNotification &notification)
-            = 0;
+        = 0;
+    // At once.
+    virtual void sendNudgePushNotification(const NudgePushNotification &notification) = 0;
+
+    // Whether a push for a device of that client type (signed for
+    // production or not) would leave now: push notifications are on and a
+    // service for such devices is configured.
+    virtual bool canReach(persistent_data_entities::ClientType clientType,
+                          bool isClientSignedByProductionCertificate) const = 0;
 };

@@ -5,6 +5,8 @@
 #include "messages/sessions/LoginRequest.h"
 #include "messages/sessions/LoginResponse.h"
 
+#include "framework/Response.h"
+
 #include "serialization/DataFrame.h"
 #include "test_support/WaitUntil.h"
 
@@ -132,6 +134,27 @@ bool TestClient::expectSilence(int timeoutMs)
     ADD_FAILURE() << "Expected nothing but received "
                   << (message ? qPrintable(message->toString()) : "an undecodable frame");
     return false;
+}
+
+std::unique_ptr<NetworkMessage> TestClient::expectAnswerTo(int requestId, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList passedOver;
+    QByteArray payload;
+    while (waitForFrame(int(qMax<qint64>(0, timeoutMs - timer.elapsed())), &payload)) {
+        std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(payload);
+        const bool isAnswer = message
+                && (message->type() == NetworkMessageType::ServerErrorEvent
+                    || (message->isResponse()
+                        && static_cast<const Response &>(*message).requestId() == requestId));
+        if (isAnswer)
+            return message;
+        passedOver.append(message ? message->type().name() : QStringLiteral("undecodable"));
+    }
+    ADD_FAILURE() << "No answer to request " << requestId << " within " << timeoutMs
+                  << " ms; passed over: " << qPrintable(passedOver.join(", "));
+    return nullptr;
 }
 
 std::vector<std::unique_ptr<NetworkMessage>> TestClient::messagesWithin(int timeoutMs)

@@ -101,6 +101,12 @@ public:
     // passed over (events that a test does not look at).
     template<typename T>
     std::unique_ptr<T> expectPassingOver(int timeoutMs = defaultTimeoutMs);
+    // The answer to the request of the id: the next response that carries
+    // the id, or the next ServerErrorEvent, with which the server refuses a
+    // request that has no response of its own for errors. Other messages
+    // before it are passed over.
+    std::unique_ptr<client_server_protocol::NetworkMessage>
+    expectAnswerTo(int requestId, int timeoutMs = defaultTimeoutMs);
     // The messages that arrived or arrive within the time, decoded, in order.
     std::vector<std::unique_ptr<client_server_protocol::NetworkMessage>> messagesWithin(int timeoutMs);
     // The next message, whatever its type.

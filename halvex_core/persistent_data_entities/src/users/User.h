@@ -11,8 +11,8 @@ class User
 public:
     // The null form.
     User() = default;
-    // The hash is stored as given: a value of passwordHashFromPassword, or empty
-    // where it is withheld.
+    // The hash is kept as given: a stored form of UserPassword, or empty where
+    // it is withheld.
     User(qint64 userId, const QString &userName, const QString &passwordHash,
          const UserStatus &status, bool isAdmin, const UserProperties &properties,
          qint64 createdUtcMillis, qint64 lastModifiedUtcMillis);
@@ -31,7 +31,8 @@ public:
     QString displayName() const;
 
     // Lower-case hexadecimal SHA-1 of the password's UTF-8 bytes, unsalted:
-    // the stored form that existing databases hold.
+    // what a client may send in place of the password and what UserPassword
+    // hashes for storage. Older databases stored it as it is.
     static QString passwordHashFromPassword(const QString &password);
 
     // Never shows the password hash.

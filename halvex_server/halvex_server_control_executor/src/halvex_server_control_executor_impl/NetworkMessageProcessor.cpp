@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/UserEngine.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 
 #include "prime/Clock.h"
 
@@ -18,6 +19,7 @@ namespace halvex_server_control_executor_impl {
 
 using namespace halvex_server_control_protocol;
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 using persistent_data_entities::UserProperties;
 using persistent_data_entities::UserStatus;
 
@@ -67,14 +69,16 @@ void NetworkMessageProcessor::createOrUpdateAdminAccount(const NetworkMessage &m
         UserProperties properties;
         properties.setNickname(QStringLiteral("Administrator"));
         const qint64 now = Clock::current().utcMillis();
-        users->createUser(User(users->nextUserId(), command.userName(), command.passwordHash(),
+        users->createUser(User(users->nextUserId(), command.userName(),
+                               UserPassword::storedFormOfSha1(command.passwordHash()),
                                UserStatus::Active, true, properties, now, now));
         qInfo().noquote() << "Admin account created: User name: " << command.userName();
         return;
     }
     if (stored.lastModifiedUtcMillis() >= command.lastModifiedUtcMillis())
         return;
-    users->updateUser(User(stored.userId(), stored.userName(), command.passwordHash(),
+    users->updateUser(User(stored.userId(), stored.userName(),
+                           UserPassword::storedFormOfSha1(command.passwordHash()),
                            stored.status(), stored.isAdmin(), stored.properties(),
                            stored.createdUtcMillis(), command.lastModifiedUtcMillis()));
 }

@@ -13,6 +13,7 @@
 #include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
 #include "server_properties/WebApiAccessTokens.h"
+#include "users/UserPassword.h"
 
 #include "prime/Clock.h"
 
@@ -25,6 +26,7 @@
 namespace http_request_processor_impl {
 
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 using persistent_data_entities::UserStatus;
 
 namespace {
@@ -131,7 +133,7 @@ UserAuthResult UserAuthenticator::authenticateBasic(const QString &credentials)
     if (user.isNull())
         return UserAuthResult(UserAuthResult::Unauthorized,
                               QStringLiteral("No such user ") + quotedName);
-    if (User::passwordHashFromPassword(password) != user.passwordHash())
+    if (!UserPassword::matchesPassword(password, user.passwordHash()))
         return UserAuthResult(UserAuthResult::Unauthorized, QStringLiteral("Invalid password"));
     if (user.status() != UserStatus::Active) {
         return UserAuthResult(UserAuthResult::Unauthorized,

@@ -22,8 +22,8 @@
 namespace client_server_protocol {
 
 // Server health, a crash on request, test pushes and the mail, push and TLS
-// options. SimulateServerCrashResponse is only ever sent, so it is neither
-// decoded nor copied; it still answers a refused crash request.
+// options. SimulateServerCrashResponse is only ever sent, as the answer to a
+// refused crash request: copied on its way to the connection, never decoded.
 template<typename Registry> void addServerHealthAndOptionsMessages(Registry &registry)
 {
     registry.template add<ServerHealthRequest, ServerHealthResponse, SimulateServerCrashRequest,
@@ -34,6 +34,7 @@ template<typename Registry> void addServerHealthAndOptionsMessages(Registry &reg
                           ServerSslOptionsRequest, ServerSslOptionsResponse,
                           SetServerSslOptionsRequest, SetServerSslOptionsResponse,
                           TestPushNotificationRequest, TestPushNotificationResponse>();
+    registry.template addCopyOnly<SimulateServerCrashResponse>();
     registry.template addErrorResponse<SimulateServerCrashRequest, SimulateServerCrashResponse>();
 }
 

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -148,6 +149,20 @@ void StorageImpl::releaseSavepoint()
 void StorageImpl::rollBackToSavepoint()
 {
     m_preparedQueryPool->transactionAutomator()->rollBackToSavepoint();
+}
+
+int StorageImpl::wrapBarePasswordHashes()
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int count = m_userDao->wrapBareSha1PasswordHashes();
+    if (count == 0)
+        return 0;
+    m_preparedQueryPool->transactionAutomator()->commitTransaction();
+    qInfo().noquote() << QStringLiteral("Converted %1 stored passwords to salted hashes. (%2 ms)")
+                             .arg(count)
+                             .arg(timer.elapsed());
+    return count;
 }
 
 void StorageImpl::openDatabase()

@@ -59,6 +59,16 @@ public:
     void releaseSavepoint() override;
     void rollBackToSavepoint() override;
 
+    // Older databases kept each password as its bare SHA-1 form, a key to
+    // the account for whoever reads the file. Wraps every such value in its
+    // slow salted hash (UserPassword; no password needed) and commits at
+    // once; logs the count when there was any. Run once at start, under the
+    // database lock and before the storage is shared: it takes about 5 ms
+    // of CPU per user, spread over the cores, and a database with no such
+    // value costs one read of the USER table. Returns the count; throws
+    // StorageException.
+    int wrapBarePasswordHashes();
+
 private:
     void openDatabase();
     void executePragma(const QString &pragma);

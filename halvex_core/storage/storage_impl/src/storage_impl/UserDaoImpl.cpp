@@ -2,6 +2,8 @@
 
 #include "storage_impl/DatabaseSchema.h"
 
+#include "users/UserPassword.h"
+
 using namespace persistent_data_entities;
 
 namespace storage_impl {
@@ -19,6 +21,10 @@ constexpr char findByIdSql[] = "SELECT * FROM USER WHERE USER_ID = ?";
 constexpr char findByNameSql[] = "SELECT * FROM USER WHERE USER_NAME = ?";
 constexpr char selectAllSql[] = "SELECT * FROM USER ORDER BY USER_ID ASC";
 constexpr char selectAdminsSql[] = "SELECT * FROM USER WHERE IS_ADMIN != 0 ORDER BY USER_ID ASC";
+// A bare SHA-1 form has 40 characters; the stored forms that replace it are longer.
+constexpr char selectBareSha1Sql[]
+    = "SELECT USER_ID, PASSWORD_HASH FROM USER WHERE length(PASSWORD_HASH) = 40";
+constexpr char updatePasswordHashSql[] = "UPDATE USER SET PASSWORD_HASH = ? WHERE USER_ID = ?";
 constexpr char selectNonAdminsSql[] = "SELECT * FROM USER WHERE IS_ADMIN = 0 ORDER BY USER_ID ASC";
 
 } // namespace
@@ -71,6 +77,29 @@ UserSet UserDaoImpl::selectUsersByAdminRole(bool isAdmin)
 {
     return selectAll<UserSet>(STORAGE_SOURCE_PLACE, isAdmin ? selectAdminsSql : selectNonAdminsSql,
                               &fromRow);
+}
+
+int UserDaoImpl::wrapBareSha1PasswordHashes()
+{
+    QList<qint64> userIds;
+    QStringList sha1s;
+    forEachRow(STORAGE_SOURCE_PLACE, selectBareSha1Sql, [&](const RowReader &row) {
+        if (!UserPassword::isBareSha1(row.text(1)))
+            return;
+        userIds.append(row.int64(0));
+        sha1s.append(row.text(1));
+    });
+    const QStringList storedForms = UserPassword::storedFormsOfSha1(sha1s);
+    int count = 0;
+    for (qsizetype i = 0; i < userIds.size(); ++i) {
+        // Empty only when the derivation failed (logged): the row stays as
+        // it is and is tried again at the next start.
+        if (storedForms.at(i).isEmpty())
+            continue;
+        write(STORAGE_SOURCE_PLACE, updatePasswordHashSql, storedForms.at(i), userIds.at(i));
+        ++count;
+    }
+    return count;
 }
 
 User UserDaoImpl::fromRow(const RowReader &row)

@@ -21,6 +21,10 @@ public:
     persistent_data_entities::UserSet selectAllUsers() override;
     persistent_data_entities::UserSet selectUsersByAdminRole(bool isAdmin) override;
 
+    // Wraps every stored bare SHA-1 form of a password (older databases) in
+    // its slow salted hash, in the turn's transaction; returns the count.
+    int wrapBareSha1PasswordHashes();
+
 private:
     static persistent_data_entities::User fromRow(const RowReader &row);
 };

@@ -9,11 +9,13 @@
 #include "input_validators/InputValidationResult.h"
 #include "input_validators/PasswordInputValidator.h"
 #include "prime/Clock.h"
+#include "users/UserPassword.h"
 
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 
 Response *CreateUserRequestHandler::handle()
 {
@@ -31,7 +33,8 @@ Response *CreateUserRequestHandler::handle()
         return refuse(passwordValidation.message());
     const qint64 userId = users->nextUserId();
     const qint64 now = Clock::current().utcMillis();
-    users->createUser(User(userId, request().userName(), User::passwordHashFromPassword(request().password()),
+    users->createUser(User(userId, request().userName(),
+                           UserPassword::storedFormOfPassword(request().password()),
                            persistent_data_entities::UserStatus::Active, false, request().userProperties(),
                            now, now));
     const User created = users->findUserByUserId(userId);

@@ -11,11 +11,13 @@
 #include "prime/Clock.h"
 #include "server_properties/DirectoryServerOptions.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 
 namespace {
 
@@ -42,7 +44,7 @@ client_server_protocol::Response *ForceUserToChangeItsPasswordRequestHandler::ha
     persistent_data_entities::UserProperties properties = user.properties();
     properties.setUserForcedToChangeItsPassword(true);
     engine()->userEngine()->updateUser(User(user.userId(), user.userName(),
-                                            User::passwordHashFromPassword(temporaryPassword),
+                                            UserPassword::storedFormOfPassword(temporaryPassword),
                                             user.status(), user.isAdmin(), properties,
                                             user.createdUtcMillis(), Clock::current().utcMillis()));
     return new ForceUserToChangeItsPasswordResponse(request().requestId(), ResponseError(),

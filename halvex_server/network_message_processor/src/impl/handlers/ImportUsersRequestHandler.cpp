@@ -16,6 +16,7 @@
 #include "rooms/Room.h"
 #include "user_to_room_relations/UserToRoomRelation.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 
 #include <QDebug>
 #include <QSignalBlocker>
@@ -28,6 +29,7 @@ using namespace client_server_protocol;
 using persistent_data_entities::Room;
 using persistent_data_entities::RoomType;
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 using persistent_data_entities::UserToRoomRelation;
 using persistent_data_entities::UserToRoomRelationProperties;
 
@@ -40,6 +42,18 @@ QList<qint64> ascendingWithoutRepeats(QList<qint64> ids)
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
+}
+
+// An entry without a password gets one nobody knows.
+QStringList passwordsOf(const QList<UserToImport> &entries)
+{
+    QStringList passwords;
+    for (const UserToImport &entry : entries) {
+        passwords.append(entry.password().isEmpty()
+                ? QString::fromLatin1(RandomUtil::randomBytes(randomPasswordByteCount).toHex())
+                : entry.password());
+    }
+    return passwords;
 }
 
 QList<qint64> userIdsOf(const persistent_data_entities::UserSet &users)
@@ -57,8 +71,13 @@ client_server_protocol::Response *ImportUsersRequestHandler::handle()
     const QList<qint64> existingUserIds = userIdsOf(engine()->userEngine()->allUsers());
     {
         const QSignalBlocker blocker(engine());
-        for (const UserToImport &entry : request().usersToImport())
-            importUser(entry);
+        const QList<UserToImport> &entries = request().usersToImport();
+        // The slow hashes all at once, over the cores, not one after another
+        // on the thread that serves every connection.
+        const QStringList passwordHashes
+                = UserPassword::storedFormsOfPasswords(passwordsOf(entries));
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            importUser(entries.at(i), passwordHashes.at(i));
     }
     server()->refreshUserToRoomRelationViews();
     halvex_server_core::TcpConnectionFinder(server()).ofUsers(existingUserIds).sendToAll(
@@ -66,7 +85,7 @@ client_server_protocol::Response *ImportUsersRequestHandler::handle()
     return new ImportUsersResponse(request().requestId(), ResponseError());
 }
 
-void ImportUsersRequestHandler::importUser(const UserToImport &entry)
+void ImportUsersRequestHandler::importUser(const UserToImport &entry, const QString &passwordHash)
 {
     const QString lookupName = entry.userName().toLower().trimmed();
     if (lookupName.isEmpty()) {
@@ -81,13 +100,10 @@ void ImportUsersRequestHandler::importUser(const UserToImport &entry)
         qCritical() << "The user" << lookupName << "already exists. Ignored.";
         return;
     }
-    const QString password = entry.password().isEmpty()
-            ? QString::fromLatin1(RandomUtil::randomBytes(randomPasswordByteCount).toHex())
-            : entry.password();
     const qint64 now = Clock::current().utcMillis();
     const qint64 userId = users->nextUserId();
-    users->createUser(User(userId, entry.userName(), User::passwordHashFromPassword(password),
-                           entry.status(), entry.isAdmin(), entry.properties(), now, now));
+    users->createUser(User(userId, entry.userName(), passwordHash, entry.status(), entry.isAdmin(),
+                           entry.properties(), now, now));
     joinRooms(userId, entry);
 }
 

@@ -19,7 +19,8 @@ public:
     client_server_protocol::Response *handle() override;
 
 private:
-    void importUser(const client_server_protocol::UserToImport &entry);
+    void importUser(const client_server_protocol::UserToImport &entry,
+                    const QString &passwordHash);
     void joinRooms(qint64 userId, const client_server_protocol::UserToImport &entry);
 };
 

@@ -16,11 +16,35 @@
 #include "users/User.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QTimer>
 
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
+
+namespace {
+
+// The connections with a login in progress. Main thread only.
+QSet<QByteArray> &connectionsLoggingIn()
+{
+    static QSet<QByteArray> connectionIds;
+    return connectionIds;
+}
+
+} // namespace
+
+LoginRequestHandler::~LoginRequestHandler()
+{
+    endLoginOnConnection();
+}
+
+void LoginRequestHandler::endLoginOnConnection()
+{
+    if (m_isLoginInProgressOnConnection)
+        connectionsLoggingIn().remove(connectionId());
+    m_isLoginInProgressOnConnection = false;
+}
 
 void LoginRequestHandler::process()
 {
@@ -32,11 +56,16 @@ void LoginRequestHandler::start()
     tcp_connection::TcpConnection *connection = this->connection();
     if (connection && !connection->userSessionId().isEmpty()) {
         qWarning() << "A second login on a connection already logged in is refused.";
-        finalize(new LoginResponse(request().requestId(),
-                                   ResponseError(QStringLiteral("This connection is already logged in.")),
-                                   LoginResponseStatus(LoginResponseStatus::UnknownError), QByteArray(),
-                                   qint64(-1), server()->settings().isCloudModeEnabled()));
+        refuse(QStringLiteral("This connection is already logged in."));
         return;
+    }
+    if (!connectionId().isEmpty()) {
+        if (connectionsLoggingIn().contains(connectionId())) {
+            refuse(QStringLiteral("A login is already in progress on this connection."));
+            return;
+        }
+        connectionsLoggingIn().insert(connectionId());
+        m_isLoginInProgressOnConnection = true;
     }
     const persistent_data_entities::User user
             = engine()->userEngine()->findUserByUserName(request().userName());
@@ -50,12 +79,20 @@ void LoginRequestHandler::start()
     }
     auto *routine = new LoginViaLocalDatabaseRoutine(request(), server());
     connect(routine, &LoginRoutine::done, this, &LoginRequestHandler::complete);
-    routine->startAndDeleteLater();
+    routine->start();
+}
+
+void LoginRequestHandler::refuse(const QString &text)
+{
+    finalize(new LoginResponse(request().requestId(), ResponseError(text),
+                               LoginResponseStatus(LoginResponseStatus::UnknownError), QByteArray(),
+                               qint64(-1), server()->settings().isCloudModeEnabled()));
 }
 
 void LoginRequestHandler::complete(const LoginResponse &loginResponse,
                                    halvex_server_core::UserSession *userSessionOrNullptr)
 {
+    endLoginOnConnection();
     finalize(new LoginResponse(loginResponse));
     tcp_connection::TcpConnection *connection = this->connection();
     if (!connection || !userSessionOrNullptr)

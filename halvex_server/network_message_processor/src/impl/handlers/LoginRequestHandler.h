@@ -13,19 +13,27 @@ namespace network_message_processor_impl {
 //
 // A connection already bound to a session is refused: its binding cannot
 // change, and a second session made for it would belong to no connection.
+// So is a second login while one is in progress on the connection: a
+// password check costs milliseconds of CPU, and a peer must not queue them
+// faster than they are done.
 class LoginRequestHandler
     : public network_message_processor::TypedRequestHandler<client_server_protocol::LoginRequest>
 {
 public:
     using TypedRequestHandler::TypedRequestHandler;
+    ~LoginRequestHandler() override;
 
     // The login starts one event-loop turn later.
     void process() override;
 
 private:
     void start();
+    void refuse(const QString &text);
+    void endLoginOnConnection();
     void complete(const client_server_protocol::LoginResponse &loginResponse,
                   halvex_server_core::UserSession *userSessionOrNullptr);
+
+    bool m_isLoginInProgressOnConnection = false;
 };
 
 } // namespace network_message_processor_impl

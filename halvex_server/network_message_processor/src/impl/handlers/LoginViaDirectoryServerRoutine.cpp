@@ -155,9 +155,14 @@ void LoginViaDirectoryServerRoutine::handOverToLocalRoutine()
             request.requestId(), m_localUserName, request.password(), request.clientType(),
             request.clientDeviceToken(), request.isClientSignedByProductionCertificate()),
         server());
-    connect(localRoutine, &LoginRoutine::done, this, &LoginRoutine::done);
-    localRoutine->startAndDeleteLater();
-    deleteLater();
+    // The local routine reports later; this one stays until then to pass it on.
+    connect(localRoutine, &LoginRoutine::done, this,
+            [this](const client_server_protocol::LoginResponse &loginResponse,
+                   halvex_server_core::UserSession *userSessionOrNullptr) {
+                emit done(loginResponse, userSessionOrNullptr);
+                deleteLater();
+            });
+    localRoutine->start();
 }
 
 // New directory options while the login waits: the login is no longer about

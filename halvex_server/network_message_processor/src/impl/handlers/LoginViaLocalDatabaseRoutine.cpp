@@ -8,47 +8,76 @@
 #include "engine/UserEngine.h"
 
 #include "users/User.h"
+#include "users/UserPassword.h"
 
 #include <QDebug>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace network_message_processor_impl {
 
 using halvex_server_core::UserSession;
 using persistent_data_entities::User;
 
-namespace {
-
-// Clients send the password or its stored hash.
-bool isPasswordRight(const User &user, const QString &password)
+void LoginViaLocalDatabaseRoutine::start()
 {
-    return password == user.passwordHash()
-            || User::passwordHashFromPassword(password) == user.passwordHash();
+    const User user = findUser();
+    const LoginResponseStatus status = accountStatus(user);
+    if (status != LoginResponseStatus::Success) {
+        finish(status, user);
+        return;
+    }
+    m_checkedPasswordHash = user.passwordHash();
+    connect(&m_passwordCheck, &QFutureWatcherBase::finished, this,
+            &LoginViaLocalDatabaseRoutine::onPasswordChecked);
+    // The task owns copies; the watcher ignores a result that comes after
+    // the routine is gone.
+    auto promise = std::make_shared<QPromise<bool>>();
+    m_passwordCheck.setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, sent = loginRequest().password(), stored = m_checkedPasswordHash] {
+            promise->addResult(
+                persistent_data_entities::UserPassword::matchesPasswordOrSha1(sent, stored));
+            promise->finish();
+        });
 }
 
-} // namespace
+void LoginViaLocalDatabaseRoutine::onPasswordChecked()
+{
+    const User user = findUser();
+    LoginResponseStatus status = accountStatus(user);
+    if (status == LoginResponseStatus::Success
+        && (user.passwordHash() != m_checkedPasswordHash || !m_passwordCheck.result()))
+        status = LoginResponseStatus::InvalidPasswordError;
+    finish(status, user);
+}
 
-void LoginViaLocalDatabaseRoutine::startAndDeleteLater()
+User LoginViaLocalDatabaseRoutine::findUser() const
+{
+    return server()->engine()->userEngine()->findUserByUserName(loginRequest().userName());
+}
+
+LoginResponseStatus LoginViaLocalDatabaseRoutine::accountStatus(const User &user) const
+{
+    if (user.isNull())
+        return LoginResponseStatus::NoSuchUserError;
+    if (user.status() != persistent_data_entities::UserStatus::Active)
+        return LoginResponseStatus::AccountIsNotActiveError;
+    return LoginResponseStatus::Success;
+}
+
+void LoginViaLocalDatabaseRoutine::finish(LoginResponseStatus status, const User &user)
 {
     deleteLater();
-    const User user = server()->engine()->userEngine()->findUserByUserName(loginRequest().userName());
-    const LoginResponseStatus status = check(user);
     if (status != LoginResponseStatus::Success) {
         emit done(failure(status), nullptr);
         return;
     }
     UserSession *session = sessionFor(user);
     emit done(success(*session), session);
-}
-
-LoginResponseStatus LoginViaLocalDatabaseRoutine::check(const User &user) const
-{
-    if (user.isNull())
-        return LoginResponseStatus::NoSuchUserError;
-    if (user.status() != persistent_data_entities::UserStatus::Active)
-        return LoginResponseStatus::AccountIsNotActiveError;
-    if (!isPasswordRight(user, loginRequest().password()))
-        return LoginResponseStatus::InvalidPasswordError;
-    return LoginResponseStatus::Success;
 }
 
 UserSession *LoginViaLocalDatabaseRoutine::sessionFor(const User &user) const

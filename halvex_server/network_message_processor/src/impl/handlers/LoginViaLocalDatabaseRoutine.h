@@ -2,6 +2,9 @@
 
 #include "impl/handlers/LoginRoutine.h"
 
+#include <QFutureWatcher>
+#include <QString>
+
 namespace persistent_data_entities {
 class User;
 }
@@ -11,6 +14,12 @@ namespace network_message_processor_impl {
 // Checks the user against the local user table and binds the login to a
 // session: a phone that logs in again from the same device gets its session
 // back, every other login gets a new one.
+//
+// The password check is deliberately slow (UserPassword, about 5 ms of CPU),
+// so it runs on the global thread pool on copies of the sent and the stored
+// text, and the main thread goes on serving the other connections meanwhile.
+// The account is read again when the check ends: a password or a status
+// changed in the meantime decides.
 class LoginViaLocalDatabaseRoutine : public LoginRoutine
 {
     Q_OBJECT
@@ -18,12 +27,19 @@ class LoginViaLocalDatabaseRoutine : public LoginRoutine
 public:
     using LoginRoutine::LoginRoutine;
 
-    // Reports before it returns; the routine is deleted later.
-    void startAndDeleteLater();
+    // Reports once, in a later event-loop turn when the password is checked,
+    // and deletes itself.
+    void start();
 
 private:
-    LoginResponseStatus check(const persistent_data_entities::User &user) const;
+    void onPasswordChecked();
+    persistent_data_entities::User findUser() const;
+    LoginResponseStatus accountStatus(const persistent_data_entities::User &user) const;
+    void finish(LoginResponseStatus status, const persistent_data_entities::User &user);
     halvex_server_core::UserSession *sessionFor(const persistent_data_entities::User &user) const;
+
+    QFutureWatcher<bool> m_passwordCheck;
+    QString m_checkedPasswordHash;
 };
 
 } // namespace network_message_processor_impl

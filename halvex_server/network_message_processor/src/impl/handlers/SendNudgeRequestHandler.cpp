@@ -3,6 +3,7 @@
 #include "messages/calls/SendNudgeResponse.h"
 #include "messages/presence/NudgeEvent.h"
 
+#include "PushNotificationComposer.h"
 #include "TcpConnectionFinder.h"
 
 #include "engine/Engine.h"
@@ -17,7 +18,8 @@ namespace network_message_processor_impl {
 using namespace client_server_protocol;
 
 // Names outside the room are passed over, and a name given twice nudges
-// once: the room's members, not the peer's list, bound what is sent.
+// once: the room's members, not the peer's list, bound what is sent. Phones
+// of the nudged get a push besides the in-app event.
 Response *SendNudgeRequestHandler::handle()
 {
     const qint64 roomId = request().roomId();
@@ -26,6 +28,7 @@ Response *SendNudgeRequestHandler::handle()
     nudgedIds.removeIf([&named](qint64 memberId) { return !named.contains(memberId); });
     halvex_server_core::TcpConnectionFinder(server()).ofUsers(nudgedIds).sendToAll(
             NudgeEvent(roomId, userId()));
+    halvex_server_core::PushNotificationComposer(server()).sendNudge(roomId, userId(), nudgedIds);
     return new SendNudgeResponse(request().requestId(), ResponseError());
 }
 

@@ -3,6 +3,7 @@
 #include "impl/handlers/UserRevision.h"
 
 #include "messages/users/SetUserPasswordResponse.h"
+#include "users/UserPassword.h"
 
 #include "engine/Engine.h"
 #include "engine/EntityLogTexts.h"
@@ -15,6 +16,7 @@ namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 
 Response *SetUserPasswordRequestHandler::handle()
 {
@@ -30,14 +32,14 @@ Response *SetUserPasswordRequestHandler::handle()
     if (requester.isNull())
         return refuse(engine::userNotFoundText(userId()));
     if (!requester.isAdmin()
-        && User::passwordHashFromPassword(request().currentPassword()) != target.passwordHash())
+        && !UserPassword::matchesPassword(request().currentPassword(), target.passwordHash()))
         return refuse(QStringLiteral("Provided current password and real current password do not match."));
     const InputValidationResult validation
             = PasswordInputValidator(true, nullptr).validate(request().newPassword());
     if (!validation.isValid())
         return refuse(validation.message());
     UserRevision revision(target);
-    revision.passwordHash = User::passwordHashFromPassword(request().newPassword());
+    revision.passwordHash = UserPassword::storedFormOfPassword(request().newPassword());
     revision.properties.setUserForcedToChangeItsPassword(false);
     users->updateUser(revision.revised());
     return new SetUserPasswordResponse(request().requestId(), ResponseError(), targetId);

@@ -2,6 +2,7 @@
 #include "impl/handlers/SetPersonalGlobalPermissionsRequestHandler.h"
 #include "impl/handlers/BasicPermissionsRequestHandlers.h"
 #include "impl/handlers/DirectoryServerOptionsRequestHandler.h"
+#include "impl/handlers/SendTestEmailRequestHandler.h"
 #include "impl/handlers/ServerOptionRequestHandlers.h"
 #include "impl/handlers/ServerSslOptionsRequestHandler.h"
 #include "impl/handlers/SetDirectoryServerOptionsRequestHandler.h"
@@ -15,7 +16,6 @@ namespace network_message_processor_impl {
 
 QList<RequestRow> administrationRows()
 {
-    using T = client_server_protocol::NetworkMessageType;
     return {
         afterLogin<BasicGlobalPermissionsRequestHandler>(&allowed),
         afterLogin<SetBasicGlobalPermissionsRequestHandler>(&adminOnly),
@@ -35,7 +35,7 @@ QList<RequestRow> administrationRows()
         afterLogin<SetSmtpServerOptionsRequestHandler>(&adminOnly),
         afterLogin<ServerCrashReportsRequestHandler>(&adminOnly),
         afterLogin<DeleteServerCrashReportsRequestHandler>(&adminOnly),
-        unserved(T::SendTestEmailRequest, &adminOnly),
+        afterLogin<SendTestEmailRequestHandler>(&adminOnly),
         afterLogin<UserSelfRegistrationOptionsRequestHandler>(&adminOnly),
         afterLogin<SetUserSelfRegistrationOptionsRequestHandler>(&adminOnly),
     };

@@ -2,9 +2,12 @@
 #include "impl/handlers/ImportUsersRequestHandler.h"
 #include "impl/handlers/ForceUserToChangeItsPasswordRequestHandler.h"
 
+#include "impl/handlers/CheckEmailAddressVerificationCodeRequestHandler.h"
 #include "impl/handlers/CreateUserRequestHandler.h"
+#include "impl/handlers/IsUserNameAvailableRequestHandler.h"
 #include "impl/handlers/PresenceStatusesRequestHandler.h"
 #include "impl/handlers/SearchUserRequestHandler.h"
+#include "impl/handlers/SendEmailAddressVerificationCodeRequestHandler.h"
 #include "impl/handlers/SetUserAdminRoleRequestHandler.h"
 #include "impl/handlers/SetUserNameRequestHandler.h"
 #include "impl/handlers/SetUserPasswordRequestHandler.h"
@@ -13,6 +16,8 @@
 #include "impl/handlers/SetUserStatusRequestHandler.h"
 #include "impl/handlers/UserPictureRequestHandler.h"
 #include "impl/handlers/UserPicturesChecksumRequestHandler.h"
+#include "impl/handlers/UserSelfRegistrationRequestHandler.h"
+#include "impl/handlers/UserSelfRegistrationRequirementsRequestHandler.h"
 #include "impl/handlers/UserThumbnailsRequestHandler.h"
 #include "impl/handlers/UsersByUserIdsRequestHandler.h"
 
@@ -65,7 +70,6 @@ constexpr PermissionRule profileRule
 
 QList<RequestRow> userRows()
 {
-    using T = NetworkMessageType;
     return {
         afterLogin<PresenceStatusesRequestHandler>(&allowed),
         afterLogin<UserPicturesChecksumRequestHandler>(&allowed),
@@ -82,7 +86,12 @@ QList<RequestRow> userRows()
         afterLogin<SetUserStatusRequestHandler>(&setUserStatusRule),
         afterLogin<SearchUserRequestHandler>(&watched<SearchUserPermissionWatcher, NetworkMessage>),
         afterLogin<UserThumbnailsRequestHandler>(&allowed),
-        unserved(T::IsUserNameAvailableRequest, &allowed),
+        // Self-registration, by people without an account.
+        beforeLogin<IsUserNameAvailableRequestHandler>(),
+        beforeLogin<UserSelfRegistrationRequirementsRequestHandler>(),
+        beforeLogin<UserSelfRegistrationRequestHandler>(),
+        beforeLogin<SendEmailAddressVerificationCodeRequestHandler>(),
+        beforeLogin<CheckEmailAddressVerificationCodeRequestHandler>(),
         afterLogin<ForceUserToChangeItsPasswordRequestHandler>(&adminOnly),
         afterLogin<ImportUsersRequestHandler>(&adminOnly),
     };

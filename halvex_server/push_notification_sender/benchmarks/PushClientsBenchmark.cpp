@@ -1,0 +1,138 @@
+// The clients' own cost per push: building the payload and encrypting it,
+// beside AesCrypt alone on a payload of the same size; and pushes sent to the
+// local fake services over one HTTP/2 connection, with the time from send()
+// to the service's answer (p50, p99) as counters.
+
+#include "FakePushServices.h"
+#include "NudgePushNotification.h"
+#include "TextMessagePushNotification.h"
+#include "engine_fakes/InMemoryEngine.h"
+#include "impl/ApnsClient.h"
+#include "impl/FcmClient.h"
+#include "impl/PushServiceReply.h"
+#include "impl/PushTokenManager.h"
+#include "test_support/WaitUntil.h"
+
+#include "AesCrypt.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+using persistent_data_entities::ClientType;
+using push_notification_sender_impl::ApnsClient;
+using push_notification_sender_impl::FcmClient;
+using push_notification_sender_impl::PushServiceReply;
+using push_notification_sender_impl::PushTokenManager;
+
+namespace {
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "push_notification_sender_benchmarks";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
+
+const QByteArray DeviceKey = AesCrypt::generateKey();
+
+TextMessagePushNotification textMessage(ClientType clientType, const QString &deviceToken,
+                                        const QByteArray &key)
+{
+    return TextMessagePushNotification(
+            clientType, "Ann Lee",
+            "Could you look at the figures before the meeting? The second table is off.",
+            deviceToken, 0, QByteArray::fromHex("0a1b2c3d4e5f6a7b"), 1234, 567, 891011, true, key);
+}
+
+void BM_ApnsPayloadBuildAndEncrypt(benchmark::State &state)
+{
+    const TextMessagePushNotification notification
+            = textMessage(ClientType::iOS, QString(64, 'a'), DeviceKey);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+                QJsonDocument(ApnsClient::payload(notification)).toJson(QJsonDocument::Indented));
+}
+BENCHMARK(BM_ApnsPayloadBuildAndEncrypt);
+
+void BM_FcmRequestBuildAndEncrypt(benchmark::State &state)
+{
+    const TextMessagePushNotification notification
+            = textMessage(ClientType::Android, QString(152, 'a'), DeviceKey);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument(FcmClient::requestBody(notification))
+                                         .toJson(QJsonDocument::Indented));
+}
+BENCHMARK(BM_FcmRequestBuildAndEncrypt);
+
+// The encryption alone, on as many bytes as the detailed object holds.
+void BM_AesCryptAloneOnPayloadSize(benchmark::State &state)
+{
+    const QByteArray plain(200, 'x');
+    for (auto _ : state) {
+        AesCrypt crypt;
+        benchmark::DoNotOptimize(crypt.encrypt(plain, DeviceKey).toBase64());
+    }
+}
+BENCHMARK(BM_AesCryptAloneOnPayloadSize);
+
+// Keeps `window` pushes in flight to the fake FCM service and records the
+// time each one waited for its answer.
+void BM_PushesToLocalFake(benchmark::State &state)
+{
+    ensureApplication();
+    FakePushServices fake;
+    QString error;
+    if (!fake.start(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    engine_fakes::InMemoryEngine engine;
+    PushTokenManager tokenManager(&engine, fake.settings(), nullptr);
+    FcmClient client(&tokenManager, fake.settings(), nullptr);
+    test_support::waitUntil([&] { return !tokenManager.fcmAccessToken().isEmpty(); });
+    const int window = int(state.range(0));
+    const TextMessagePushNotification notification
+            = textMessage(ClientType::Android, "device", DeviceKey);
+
+    std::vector<qint64> waits;
+    QElapsedTimer clock;
+    clock.start();
+    int inFlight = 0;
+    qint64 sent = 0;
+    const auto sendOne = [&] {
+        client.send(notification);
+        const QList<PushServiceReply *> replies = client.findChildren<PushServiceReply *>();
+        const qint64 sentAt = clock.nsecsElapsed();
+        ++inFlight;
+        ++sent;
+        QObject::connect(replies.last(), &PushServiceReply::finished, [&, sentAt] {
+            waits.push_back(clock.nsecsElapsed() - sentAt);
+            --inFlight;
+        });
+    };
+    for (auto _ : state) {
+        while (inFlight >= window)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        sendOne();
+    }
+    test_support::waitUntil([&] { return inFlight == 0; });
+    std::sort(waits.begin(), waits.end());
+    if (!waits.empty()) {
+        state.counters["p50_us"] = double(waits[waits.size() / 2]) / 1000;
+        state.counters["p99_us"] = double(waits[waits.size() * 99 / 100]) / 1000;
+    }
+    state.counters["pushes_per_s"] = benchmark::Counter(double(sent), benchmark::Counter::kIsRate);
+    // Each push's request reached the fake over the one connection.
+    fake.waitForRequests(sent + 1);
+}
+BENCHMARK(BM_PushesToLocalFake)->Arg(1)->Arg(64)->UseRealTime()->MinTime(3);
+
+} // namespace
