@@ -2,6 +2,7 @@
 
 #include "MailTextComposer.h"
 #include "SmtpSocket.h"
+#include "SmtpStepTable.h"
 
 #include <QDebug>
 
@@ -25,11 +26,7 @@ struct SmtpMailSender::CommandStep
             {SendingContent, &SmtpMailSender::contentText, WaitingForContentReply},
             {SendingRset, &SmtpMailSender::rsetCommand, WaitingForRsetReply},
         }};
-        for (const CommandStep &step : kSteps) {
-            if (step.state == state)
-                return &step;
-        }
-        return nullptr;
+        return stepOf(kSteps, state);
     }
 };
 
@@ -57,11 +54,7 @@ struct SmtpMailSender::ReplyStep
             {WaitingForRsetReply, 250, &SmtpMailSender::nextAfter<Failed>,
              "SMTP Server RSET command failed, code: ", Failed},
         }};
-        for (const ReplyStep &step : kSteps) {
-            if (step.state == state)
-                return &step;
-        }
-        return nullptr;
+        return stepOf(kSteps, state);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "SmtpSessionEstablisher.h"
 
 #include "SmtpSocket.h"
+#include "SmtpStepTable.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -83,11 +84,7 @@ struct SmtpSessionEstablisher::CommandStep
             {SendingAuthLoginPassword, "Sending AUTH LOGIN PASSWORD credential",
              &passwordCredential, WaitingForAuthLoginChallenge},
         }};
-        for (const CommandStep &step : kSteps) {
-            if (step.state == state)
-                return &step;
-        }
-        return nullptr;
+        return stepOf(kSteps, state);
     }
 };
 
@@ -116,11 +113,7 @@ struct SmtpSessionEstablisher::ReplyStep
             {WaitingForAuthReply, 235, &SmtpSessionEstablisher::afterAuth,
              "SMTP AUTH procedure failed, code: ", QtWarningMsg, AuthFailed},
         }};
-        for (const ReplyStep &step : kSteps) {
-            if (step.state == state)
-                return &step;
-        }
-        return nullptr;
+        return stepOf(kSteps, state);
     }
 };
 
