@@ -13,10 +13,8 @@ namespace {
 
 using halvex_test_client::TestClient;
 
-const QString statusPath = QStringLiteral("/api/v1/status");
 const QString cookieExpected
     = QStringLiteral("The Authorization HTTP-header or HalvexUserSessionId cookie expected");
-const QString wrongBearer = QStringLiteral("Wrong Bearer, please renew Web API Access Token");
 
 // alice is active, suzy suspended, and colon's password holds colons; root,
 // an administrator, renews tokens over the binary protocol.

@@ -8,6 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+// Every credential is checked against this resource in the tests: it needs a
+// login and has no effect.
+inline const QString statusPath = QStringLiteral("/api/v1/status");
+inline const QString wrongBearer = QStringLiteral("Wrong Bearer, please renew Web API Access Token");
+
 // The Web API as curl speaks to it: answers parsed into status, headers and
 // JSON, the three kinds of credentials as curl arguments, and Web logins.
 class WebApiFixture : public HttpFixture

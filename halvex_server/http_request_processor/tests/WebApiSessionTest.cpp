@@ -12,8 +12,6 @@ using test_support::waitUntil;
 
 const QString loginPath = QStringLiteral("/api/v1/login");
 const QString logoutPath = QStringLiteral("/api/v1/logout");
-const QString statusPath = QStringLiteral("/api/v1/status");
-const QString wrongBearer = QStringLiteral("Wrong Bearer, please renew Web API Access Token");
 const QByteArray cookieAttributes = ";Path=/api/v1;Secure;HttpOnly;SameSite=Strict;";
 
 class WebApiSessionTest : public WebApiFixture

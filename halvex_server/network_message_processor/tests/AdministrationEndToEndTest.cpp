@@ -77,8 +77,6 @@ using halvex_test_client::TestClient;
 
 namespace {
 
-constexpr int silenceMs = 300;
-
 // root administers; alice and bob share the room "Workshop", which alice
 // moderates.
 class AdministrationEndToEndTest : public ProcessorFixture

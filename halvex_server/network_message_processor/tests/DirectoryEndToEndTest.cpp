@@ -130,7 +130,7 @@ protected:
 SlapdServer *DirectoryEndToEndTest::s_slapd = nullptr;
 bool DirectoryEndToEndTest::s_isStarted = false;
 
-struct LoginCase
+struct DirectoryLoginCase
 {
     const char *name;
     QString userName;
@@ -143,7 +143,7 @@ TEST_F(DirectoryEndToEndTest, DirectoryLoginsAnswerTheirStatus)
 {
     const auto unchanged = [](DirectorySettings &) {
     };
-    const QList<LoginCase> cases = {
+    const QList<DirectoryLoginCase> cases = {
         {"right password", "bob", "bobpw", unchanged, LoginResponseStatus::Success},
         {"wrong password", "bob", "alicepw", unchanged,
          LoginResponseStatus::DirectoryServerInvalidCredentialsError},
@@ -173,7 +173,7 @@ TEST_F(DirectoryEndToEndTest, DirectoryLoginsAnswerTheirStatus)
     const QSslConfiguration original = trusting;
     trusting.addCaCertificate(s_slapd->caCertificate());
     QSslConfiguration::setDefaultConfiguration(trusting);
-    for (const LoginCase &c : cases) {
+    for (const DirectoryLoginCase &c : cases) {
         DirectorySettings s = settings();
         c.configure(s);
         configure(s);

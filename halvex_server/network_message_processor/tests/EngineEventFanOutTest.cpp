@@ -21,8 +21,6 @@ using halvex_test_client::TestClient;
 
 namespace {
 
-constexpr int silenceMs = 300;
-
 // An administrator and a user, each logged in.
 class EngineEventFanOutTest : public ProcessorFixture
 {

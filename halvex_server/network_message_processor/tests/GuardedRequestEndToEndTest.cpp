@@ -99,8 +99,6 @@ using halvex_test_client::TestClient;
 
 namespace {
 
-constexpr int silenceMs = 300;
-
 // alice moderates the room Workshop in these tests; bob is a plain member.
 class GuardedRequestEndToEndTest : public RoomMatesFixture
 {

@@ -15,6 +15,9 @@ namespace engine {
 class Engine;
 }
 
+// How long a client must hear nothing before a test says that nothing came.
+inline constexpr int silenceMs = 300;
+
 // The real server over a SQLite storage in a temporary folder, listening on
 // a port of the system's choice, with the network message processor wired
 // to it as the application wires it. Users and rooms are made through the

@@ -34,7 +34,7 @@ using namespace client_server_protocol;
 using namespace persistent_data_entities;
 
 // Long enough for a push that was wrongly let go to reach the fake.
-constexpr int silenceMs = 400;
+constexpr int pushQuietMs = 400;
 
 void runEventLoopFor(int millis)
 {
@@ -119,7 +119,7 @@ protected:
     QStringList pushesSettled(qsizetype expected)
     {
         m_services.waitForRequests(expected);
-        runEventLoopFor(silenceMs);
+        runEventLoopFor(pushQuietMs);
         return pushes();
     }
 
@@ -133,7 +133,7 @@ TEST_F(PushEndToEndTest, PostReachesEveryOtherUnmutedMembersPhoneOnceFiveSeconds
 {
     ASSERT_GT(post(QStringLiteral("**Lunch** at 12 < 1?")), 0);
     m_clock.advance(4999);
-    runEventLoopFor(silenceMs);
+    runEventLoopFor(pushQuietMs);
     EXPECT_EQ(pushes(), QStringList());
 
     // Due now; the queue's next sweep, at most 500 ms later, sends them.
@@ -217,7 +217,7 @@ TEST_F(PushEndToEndTest, SwitchedOffOrUnconfiguredNothingLeavesButQueuedPushes)
     ASSERT_TRUE(
         (ask<SendNudgeResponse, SendNudgeRequest>(*m_alice, m_roomId, QList<qint64> {m_bobId})));
     m_clock.advance(5000);
-    runEventLoopFor(silenceMs);
+    runEventLoopFor(pushQuietMs);
     EXPECT_TRUE(m_services.requests().isEmpty());
 }
 

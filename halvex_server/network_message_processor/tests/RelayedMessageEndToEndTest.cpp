@@ -28,8 +28,6 @@ using halvex_test_client::TestClient;
 
 namespace {
 
-constexpr int silenceMs = 300;
-
 // alice and bob share a room; alice is logged in twice; carol shares nothing.
 class RelayedMessageEndToEndTest : public ProcessorFixture
 {

@@ -36,8 +36,6 @@ using persistent_data_entities::UserToRoomRelation;
 
 namespace {
 
-constexpr int silenceMs = 300;
-
 class RoomEndToEndTest : public RoomMatesFixture
 {
 protected:

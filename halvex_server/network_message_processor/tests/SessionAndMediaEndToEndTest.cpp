@@ -49,8 +49,6 @@ using halvex_test_client::TestClient;
 
 namespace {
 
-constexpr int silenceMs = 300;
-
 class SessionAndMediaEndToEndTest : public RoomMatesFixture
 {
 protected:

@@ -18,8 +18,6 @@ using namespace client_server_protocol;
 
 namespace {
 
-constexpr int silenceMs = 300;
-
 // The server's database refuses to delete rooms while a trigger of its own
 // connection says so; everything before that step of a deletion succeeds.
 class StorageFailureEndToEndTest : public RoomMatesFixture

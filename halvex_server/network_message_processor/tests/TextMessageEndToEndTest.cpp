@@ -36,8 +36,6 @@ using persistent_data_entities::TextMessageType;
 
 namespace {
 
-constexpr int silenceMs = 300;
-
 // alice and bob share a room, carol is in none of theirs; each is logged in
 // on a connection of its own.
 class TextMessageEndToEndTest : public ProcessorFixture

@@ -36,7 +36,7 @@ constexpr char attachmentDeleteByUserIdSql[]
       "WHERE USER_ID = ?)";
 constexpr char attachmentCountSql[] = "SELECT COUNT (*) FROM ATTACHMENT";
 
-QString byIdsSql(const QList<qint64> &attachmentIds)
+QString attachmentsByIdsSql(const QList<qint64> &attachmentIds)
 {
     return QStringLiteral("SELECT * FROM ATTACHMENT WHERE ATTACHMENT_ID IN (")
         + joinInt64List(attachmentIds, 10) + QStringLiteral(") ORDER BY ATTACHMENT_ID ASC");
@@ -95,7 +95,7 @@ AttachmentSet AttachmentDaoImpl::selectAttachmentsByTextMessageId(qint64 textMes
 AttachmentSet
 AttachmentDaoImpl::selectAttachmentsByAttachmentIds(const QList<qint64> &attachmentIds)
 {
-    return selectAllBuilt<AttachmentSet>(STORAGE_SOURCE_PLACE, byIdsSql(attachmentIds), &fromRow);
+    return selectAllBuilt<AttachmentSet>(STORAGE_SOURCE_PLACE, attachmentsByIdsSql(attachmentIds), &fromRow);
 }
 
 EntityIdToLastModifiedMap

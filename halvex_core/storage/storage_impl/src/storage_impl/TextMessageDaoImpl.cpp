@@ -94,7 +94,7 @@ QString byRoomIdsAndTypeSql(const QList<qint64> &roomIds, const TextMessageType 
         + QString::number(type.toInt()) + QStringLiteral(" ORDER BY TEXT_MESSAGE_ID ASC");
 }
 
-QString byIdsSql(const QList<qint64> &textMessageIds)
+QString textMessagesByIdsSql(const QList<qint64> &textMessageIds)
 {
     return QStringLiteral("SELECT * FROM TEXT_MESSAGE WHERE TEXT_MESSAGE_ID IN (")
         + joinInt64List(textMessageIds, 10) + QStringLiteral(") ORDER BY TEXT_MESSAGE_ID ASC");
@@ -252,7 +252,7 @@ QList<qint64> TextMessageDaoImpl::selectTextMessageIdsByUserIdAndRoomId(qint64 u
 TextMessageSet
 TextMessageDaoImpl::selectTextMessagesByTextMessageIds(const QList<qint64> &textMessageIds)
 {
-    return selectAllBuilt<TextMessageSet>(STORAGE_SOURCE_PLACE, byIdsSql(textMessageIds), &fromRow);
+    return selectAllBuilt<TextMessageSet>(STORAGE_SOURCE_PLACE, textMessagesByIdsSql(textMessageIds), &fromRow);
 }
 
 EntityIdToLastModifiedMap TextMessageDaoImpl::textMessageIdToLastModifiedMap(qint64 roomId)
