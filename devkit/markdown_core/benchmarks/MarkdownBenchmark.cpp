@@ -2,6 +2,9 @@
 // to a memcpy and a plain scan of the same UTF-16 data, and the cost per MiB
 // of the hostile shapes at 64 Ki, 256 Ki and 1 Mi characters: a flat cost
 // per character means linear time. Bytes are UTF-16 bytes of the input.
+// Each shape also counts the page faults per run: memory touched for the
+// first time, which costs far more than the scans do once a message is large
+// enough that the allocator hands out fresh pages for every run.
 #include "html_text/HtmlToPlainText.h"
 #include "markdown_engine/MarkdownToHtml.h"
 
@@ -12,6 +15,8 @@
 #include <cstring>
 #include <functional>
 #include <random>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -201,20 +206,33 @@ const HostileShape kShapes[] = {
      }},
 };
 
-void markdownToHtmlOfShape(benchmark::State &state, const HostileShape &shape)
+long minorPageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void runOverShape(benchmark::State &state, const HostileShape &shape,
+                  QString (*step)(const QString &, int))
 {
     const QString text = shape.make(state.range(0));
+    const long faultsBefore = minorPageFaults();
     for (auto _ : state)
-        benchmark::DoNotOptimize(markdownToHtml(text, 1));
+        benchmark::DoNotOptimize(step(text, 1));
+    state.counters["faults"] = benchmark::Counter(double(minorPageFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+
+void markdownToHtmlOfShape(benchmark::State &state, const HostileShape &shape)
+{
+    runOverShape(state, shape, &markdownToHtml);
 }
 
 void htmlToPlainTextOfShape(benchmark::State &state, const HostileShape &shape)
 {
-    const QString text = shape.make(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(htmlToPlainText(text, 1));
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+    runOverShape(state, shape, &htmlToPlainText);
 }
 
 const bool kShapesRegistered = [] {

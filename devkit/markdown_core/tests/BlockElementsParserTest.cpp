@@ -51,6 +51,11 @@ TEST_F(BlockElementsParserTest, Lists)
         {"- a\n\n\n- b", "<ul><li>a</li></ul><ul><li>b</li></ul>"},
         {"- a\n\n- b", "<ul><li><p>a</p></li><li><p>b</p></li></ul>"},
         {"- a\n\n    more\n- b", "<ul><li><p>a</p><p>more</p></li><li><p>b</p></li></ul>"},
+        // An empty line inside a list ends an item or parts its paragraphs,
+        // and is no text of its own.
+        {"- a\n\n    more\n\n- b", "<ul><li><p>a</p><p>more</p></li><li><p>b</p></li></ul>"},
+        {"- a\n  b\n\n    c\n\ntext", "<ul><li><p>a\r\nb</p><p>c</p></li></ul><p>text</p>"},
+        {"1. a\n\n    b\n\n\n- c", "<ol><li><p>1. a</p><p>b</p></li></ol><ul><li>c</li></ul>"},
         {"- a\n    - sub", "<ul><li>a\r\n- sub</li></ul>"},
         {"- item\ntext", "<ul><li>item\r\ntext</li></ul>"},
         {"- a\n\ntext", "<ul><li>a</li></ul><p>text</p>"},

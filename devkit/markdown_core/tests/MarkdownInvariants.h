@@ -2,10 +2,12 @@
 
 // What must hold for the rendering of any text, checked by the robustness
 // test and the fuzz targets: bounded nesting, clones equal to their
-// originals, and escaped HTML whose every "<" opens one of the converter's
-// own tags. Each check returns the first fault found, or an empty text.
+// originals, escaped HTML whose every "<" opens one of the converter's own
+// tags, and the HTML written while parsing equal to the parsed tree's. Each
+// check returns the first fault found, or an empty text.
 
 #include "markdown_dom/MarkdownElement.h"
+#include "markdown_engine/MarkdownToHtml.h"
 #include "markdown_engine/impl/BlockElementsParser.h"
 #include "markdown_engine/impl/MarkdownToHtmlConverter.h"
 
@@ -92,18 +94,28 @@ inline QString checkEscapedHtml(const QString &html)
     return QString();
 }
 
+// markdownToHtml writes each element as the parser finds it, without a tree;
+// it must give the tree's HTML, as the escaped one (option 1) or not.
+inline QString checkStreamedHtml(const QString &text, const QString &treeHtml, int option)
+{
+    if (markdownToHtml(text, option) != treeHtml)
+        return QStringLiteral("option %1: the HTML written while parsing differs").arg(option);
+    return QString();
+}
+
 // All checks on the rendering of one Markdown text.
 inline QString checkMarkdown(const QString &text)
 {
     using namespace markdown_engine_impl;
     const MarkdownDocument document = BlockElementsParser::parse(text);
+    const QString escapedHtml = MarkdownToHtmlConverter(true).toHtml(document);
+    const QString html = MarkdownToHtmlConverter(false).toHtml(document);
     for (const QString &fault :
-         {checkDepths(document), checkClone(document),
-          checkEscapedHtml(MarkdownToHtmlConverter(true).toHtml(document))}) {
+         {checkDepths(document), checkClone(document), checkEscapedHtml(escapedHtml),
+          checkStreamedHtml(text, escapedHtml, 1), checkStreamedHtml(text, html, 0)}) {
         if (!fault.isEmpty())
             return fault;
     }
-    MarkdownToHtmlConverter(false).toHtml(document);
     return QString();
 }
 

@@ -17,7 +17,6 @@ QString indented(const QString &text)
 
 MarkdownElement::MarkdownElement(Type type, MarkdownElementList children)
     : m_type(type)
-    , m_className(classNameByType(type))
     , m_children(std::move(children))
 {
 }
@@ -26,7 +25,7 @@ MarkdownElement::~MarkdownElement() = default;
 
 QString MarkdownElement::toString() const
 {
-    QString result = m_className + u'[' + propertiesForToString();
+    QString result = classNameByType(m_type) + u'[' + propertiesForToString();
     if (m_children.isEmpty())
         return result + u']';
     QString childrenText;
@@ -43,8 +42,9 @@ QString MarkdownElement::propertiesForToString() const
 QString MarkdownElement::textToString(const QString &text) const
 {
     if (text.isEmpty())
-        return m_className + QStringLiteral("[]");
-    return m_className + QStringLiteral("[\r\n") + indented(text) + QStringLiteral("\r\n]");
+        return classNameByType(m_type) + QStringLiteral("[]");
+    return classNameByType(m_type) + QStringLiteral("[\r\n") + indented(text)
+        + QStringLiteral("\r\n]");
 }
 
 // Shared texts: an element's name costs no allocation, and a document may

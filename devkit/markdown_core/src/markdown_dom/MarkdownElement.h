@@ -7,9 +7,9 @@
 #include <memory>
 
 // One node of a parsed Markdown text. A tree never changes after it is built:
-// every member is set by the constructor and only read afterwards. Each node
-// prints itself as indented debug text (toString) and copies its whole
-// subtree (clone). Elements are plain values, not QObjects.
+// every member is set when the element is made and only read afterwards.
+// Each node prints itself as indented debug text (toString) and copies its
+// whole subtree (clone). Elements are plain values, not QObjects.
 class MarkdownElement
 {
 public:
@@ -38,6 +38,11 @@ public:
     virtual QString toString() const;
     // A deep copy of the subtree.
     virtual std::unique_ptr<MarkdownElement> clone() const = 0;
+    // A copy of this element with children in place of its own: how a
+    // builder makes an element whose children came after it. Meant for an
+    // element built without children (its own would be copied, then dropped).
+    virtual std::unique_ptr<MarkdownElement>
+    cloneWithChildren(MarkdownElementList children) const = 0;
     // The members that toString shows between the brackets; empty for most.
     virtual QString propertiesForToString() const;
 
@@ -55,9 +60,10 @@ protected:
 
     // The debug form of an element that prints a text instead of children.
     QString textToString(const QString &text) const;
+    // For a copy that is not yet handed out (cloneWithChildren).
+    void replaceChildren(MarkdownElementList children) { m_children = std::move(children); }
 
 private:
     Type m_type;
-    QString m_className;
     MarkdownElementList m_children;
 };

@@ -12,6 +12,12 @@ public:
     {
         return std::make_unique<Derived>(static_cast<const Derived &>(*this));
     }
+    std::unique_ptr<MarkdownElement> cloneWithChildren(MarkdownElementList children) const override
+    {
+        auto copy = std::make_unique<Derived>(static_cast<const Derived &>(*this));
+        copy->replaceChildren(std::move(children));
+        return copy;
+    }
 
 protected:
     explicit MarkdownElementOf(MarkdownElementList children = {})

@@ -9,6 +9,7 @@
 #include "markdown_dom/MarkdownParagraphElement.h"
 #include "markdown_engine/impl/BlockquoteSplitter.h"
 #include "markdown_engine/impl/CodeBlockSplitter.h"
+#include "markdown_engine/impl/ElementTreeBuilder.h"
 #include "markdown_engine/impl/ListSplitter.h"
 #include "markdown_engine/impl/SpanElementsParser.h"
 
@@ -26,15 +27,20 @@ QStringView withoutTrailingSpace(QStringView line)
     return line.first(end);
 }
 
+// A tab moves to the next multiple of four columns. Sized in a first pass:
+// a line of tabs grows fourfold, and growing would copy it at every step.
 QString withTabsExpanded(QStringView line)
 {
-    QString result;
-    result.reserve(line.size());
+    qsizetype size = 0;
+    for (const QChar c : line)
+        size += c == u'\t' ? 4 - size % 4 : 1;
+    QString result(size, u' ');
+    qsizetype column = 0;
     for (const QChar c : line) {
         if (c == u'\t')
-            result.resize(result.size() + 4 - result.size() % 4, u' ');
+            column += 4 - column % 4;
         else
-            result += c;
+            result[column++] = c;
     }
     return result;
 }
@@ -55,42 +61,55 @@ QString joined(const QList<QStringView> &lines)
     return result;
 }
 
-std::unique_ptr<MarkdownElement> listElement(const ListSplitter &splitter)
+void putList(const ListSplitter &splitter, ElementSink &sink)
 {
-    MarkdownElementList items;
-    for (const QString &itemText : splitter.items()) {
-        MarkdownElementList children;
-        if (!splitter.isLoose()) {
-            children = SpanElementsParser::parse(itemText);
-        } else {
-            for (const QString &part :
-                 itemText.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts))
-                children.append(
-                    std::make_unique<MarkdownParagraphElement>(SpanElementsParser::parse(part)));
+    sink.enclose(MarkdownListElement(splitter.style(), {}), [&] {
+        for (qsizetype i = 0; i < splitter.itemCount(); ++i) {
+            const QString itemText = splitter.itemText(i);
+            sink.enclose(MarkdownListItemElement(), [&] {
+                if (!splitter.isLoose()) {
+                    SpanElementsParser::parse(itemText, sink);
+                    return;
+                }
+                for (const QString &part :
+                     itemText.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts)) {
+                    sink.enclose(MarkdownParagraphElement(),
+                                 [&] { SpanElementsParser::parse(part, sink); });
+                }
+            });
         }
-        items.append(std::make_unique<MarkdownListItemElement>(std::move(children)));
-    }
-    return std::make_unique<MarkdownListElement>(splitter.style(), std::move(items));
+    });
 }
 
+struct HeaderLine
+{
+    int level = 0; // 0: no header
+    int style = MarkdownHeaderElement::HeaderStyleAtx;
+    QStringView text;
+};
+
 // "# Title ##": the level is the count of leading "#"; the text loses the
-// trailing ones and is trimmed. Null when the line is no header.
-std::unique_ptr<MarkdownElement> atxHeader(QStringView line)
+// trailing ones and is trimmed. Level 0 when the line is no header.
+HeaderLine atxHeader(QStringView line)
 {
     qsizetype level = 0;
     while (level < line.size() && line[level] == u'#')
         ++level;
     if (level == 0)
-        return nullptr;
+        return {};
     QStringView rest = line.sliced(level);
     while (rest.endsWith(u'#'))
         rest.chop(1);
     rest = rest.trimmed();
     if (rest.isEmpty())
-        return nullptr;
-    return std::make_unique<MarkdownHeaderElement>(int(level),
-                                                   MarkdownHeaderElement::HeaderStyleAtx,
-                                                   SpanElementsParser::parse(rest.toString()));
+        return {};
+    return {int(level), MarkdownHeaderElement::HeaderStyleAtx, rest};
+}
+
+void putHeader(const HeaderLine &header, ElementSink &sink)
+{
+    sink.enclose(MarkdownHeaderElement(header.level, header.style, {}),
+                 [&] { SpanElementsParser::parse(header.text.toString(), sink); });
 }
 
 // 1 for a line of "=", 2 for a line of "-", 0 otherwise.
@@ -123,26 +142,36 @@ int ruleStyle(QStringView line)
     return -1;
 }
 
-void flush(QList<QStringView> &pending, MarkdownElementList &result)
+void flush(QList<QStringView> &pending, ElementSink &sink)
 {
     const QString text = joined(pending).trimmed();
     pending.clear();
     if (!text.isEmpty())
-        result.append(std::make_unique<MarkdownParagraphElement>(SpanElementsParser::parse(text)));
+        sink.enclose(MarkdownParagraphElement(), [&] { SpanElementsParser::parse(text, sink); });
 }
 
 } // namespace
 
 MarkdownDocument BlockElementsParser::parse(const QString &text)
 {
+    ElementTreeBuilder builder;
+    parse(text, builder);
+    return MarkdownDocument(builder.take());
+}
+
+void BlockElementsParser::parse(const QString &text, ElementSink &sink)
+{
     QStringList expandedLines;
-    return MarkdownDocument(parseLists(preparedLines(text, expandedLines)));
+    parseLists(preparedLines(text, expandedLines), 0, sink);
 }
 
 QList<QStringView> BlockElementsParser::preparedLines(const QString &text,
                                                       QStringList &expandedLines)
 {
+    // Sized once: a list of a line per character would otherwise be copied
+    // as it grows.
     QList<QStringView> lines;
+    lines.reserve(text.count(u'\n') + text.count(u'\r') + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
@@ -165,84 +194,80 @@ QList<QStringView> BlockElementsParser::preparedLines(const QString &text,
     qsizetype end = lines.size();
     while (end > first && lines.at(end - 1).isEmpty())
         --end;
-    return lines.mid(first, end - first);
+    // In place: a list loses its first items without a copy.
+    lines.remove(end, lines.size() - end);
+    lines.remove(0, first);
+    return lines;
 }
 
-MarkdownElementList BlockElementsParser::parseLists(const QList<QStringView> &lines, int quoteDepth)
+void BlockElementsParser::parseLists(const QList<QStringView> &lines, int quoteDepth,
+                                     ElementSink &sink)
 {
-    MarkdownElementList result;
     ListSplitter splitter(lines);
     while (splitter.next()) {
         if (splitter.style() == MarkdownListElement::ListStyleNone)
-            result.append(parseCodeBlocks(splitter.lines(), quoteDepth));
+            parseCodeBlocks(splitter.lines(), quoteDepth, sink);
         else
-            result.append(listElement(splitter));
+            putList(splitter, sink);
     }
-    return result;
 }
 
-MarkdownElementList BlockElementsParser::parseCodeBlocks(const QList<QStringView> &lines,
-                                                         int quoteDepth)
+void BlockElementsParser::parseCodeBlocks(const QList<QStringView> &lines, int quoteDepth,
+                                          ElementSink &sink)
 {
-    MarkdownElementList result;
     CodeBlockSplitter splitter(lines);
     while (splitter.next()) {
         if (splitter.isCode())
-            result.append(
-                std::make_unique<MarkdownCodeBlockElement>(joined(splitter.chunk())));
+            sink.add(MarkdownCodeBlockElement(joined(splitter.chunk())));
         else
-            result.append(parseBlockquotes(splitter.chunk(), quoteDepth));
+            parseBlockquotes(splitter.chunk(), quoteDepth, sink);
     }
-    return result;
 }
 
-MarkdownElementList BlockElementsParser::parseBlockquotes(const QList<QStringView> &lines,
-                                                          int quoteDepth)
+void BlockElementsParser::parseBlockquotes(const QList<QStringView> &lines, int quoteDepth,
+                                           ElementSink &sink)
 {
-    if (quoteDepth >= kMaxQuoteDepth)
-        return parseLines(lines);
-    MarkdownElementList result;
+    if (quoteDepth >= kMaxQuoteDepth) {
+        parseLines(lines, sink);
+        return;
+    }
     BlockquoteSplitter splitter(lines);
     while (splitter.next()) {
         if (splitter.isQuote()) {
-            result.append(std::make_unique<MarkdownBlockquoteElement>(
-                parseLists(splitter.chunk(), quoteDepth + 1)));
+            sink.enclose(MarkdownBlockquoteElement(),
+                         [&] { parseLists(splitter.chunk(), quoteDepth + 1, sink); });
         } else {
-            result.append(parseLines(splitter.chunk()));
+            parseLines(splitter.chunk(), sink);
         }
     }
-    return result;
 }
 
-MarkdownElementList BlockElementsParser::parseLines(const QList<QStringView> &lines)
+void BlockElementsParser::parseLines(const QList<QStringView> &lines, ElementSink &sink)
 {
-    MarkdownElementList result;
     QList<QStringView> pending;
     for (const QStringView line : lines) {
         pending.append(line);
-        std::unique_ptr<MarkdownElement> header = atxHeader(line);
-        if (header) {
+        HeaderLine header = atxHeader(line);
+        if (header.level > 0) {
             pending.removeLast();
         } else if (const int level = setextLevel(line);
                    level > 0 && pending.size() >= 2 && !pending.at(pending.size() - 2).isEmpty()) {
-            const QString text = pending.at(pending.size() - 2).toString();
+            header
+                = {level, MarkdownHeaderElement::HeaderStyleSetext, pending.at(pending.size() - 2)};
             pending.resize(pending.size() - 2);
-            header = std::make_unique<MarkdownHeaderElement>(
-                level, MarkdownHeaderElement::HeaderStyleSetext, SpanElementsParser::parse(text));
         }
-        if (header) {
-            flush(pending, result);
-            result.append(std::move(header));
+        if (header.level > 0) {
+            flush(pending, sink);
+            putHeader(header, sink);
         } else if (const int style = ruleStyle(line); style >= 0) {
             pending.removeLast();
-            flush(pending, result);
-            result.append(std::make_unique<MarkdownHorizontalRuleElement>(style));
+            flush(pending, sink);
+            sink.add(MarkdownHorizontalRuleElement(style));
         } else if (line.isEmpty()) {
-            flush(pending, result);
+            flush(pending, sink);
         }
     }
-    flush(pending, result);
-    return result;
+    flush(pending, sink);
 }
 
 } // namespace markdown_engine_impl

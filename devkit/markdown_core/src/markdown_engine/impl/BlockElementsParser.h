@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markdown_dom/MarkdownDocument.h"
+#include "markdown_engine/impl/ElementSink.h"
 
 #include <QList>
 #include <QStringList>
@@ -18,22 +19,26 @@ namespace markdown_engine_impl {
 // Quotes nest at most kMaxQuoteDepth deep: inside the deepest quote a ">"
 // is text, so no input makes the levels recurse further. The levels pass
 // lines down as views into the message (or into its lines with tabs
-// expanded), so a line is copied once however deep it is quoted.
+// expanded), so a line is copied once however deep it is quoted. Elements go
+// to a sink as they are found, so a caller that writes them out never holds
+// the whole tree.
 class BlockElementsParser
 {
 public:
     static constexpr int kMaxQuoteDepth = 32;
 
     static MarkdownDocument parse(const QString &text);
-
-    // quoteDepth: the number of quotes around the lines.
-    static MarkdownElementList parseLists(const QList<QStringView> &lines, int quoteDepth = 0);
-    static MarkdownElementList parseCodeBlocks(const QList<QStringView> &lines, int quoteDepth = 0);
-    static MarkdownElementList parseBlockquotes(const QList<QStringView> &lines,
-                                                int quoteDepth = 0);
-    static MarkdownElementList parseLines(const QList<QStringView> &lines);
+    // The document's children, put into sink.
+    static void parse(const QString &text, ElementSink &sink);
 
 private:
+    // quoteDepth: the number of quotes around the lines.
+    static void parseLists(const QList<QStringView> &lines, int quoteDepth, ElementSink &sink);
+    static void parseCodeBlocks(const QList<QStringView> &lines, int quoteDepth, ElementSink &sink);
+    static void parseBlockquotes(const QList<QStringView> &lines, int quoteDepth,
+                                 ElementSink &sink);
+    static void parseLines(const QList<QStringView> &lines, ElementSink &sink);
+
     // The lines of text without trailing white space, tabs expanded, empty
     // lines at both ends dropped: views into text, or into expandedLines for
     // lines that held a tab.

@@ -14,7 +14,9 @@ void dropEmptyEnds(QList<QStringView> &lines)
     qsizetype end = lines.size();
     while (end > first && lines.at(end - 1).isEmpty())
         --end;
-    lines = lines.mid(first, end - first);
+    // In place: a list loses its first items without a copy.
+    lines.remove(end, lines.size() - end);
+    lines.remove(0, first);
 }
 
 } // namespace

@@ -9,7 +9,7 @@ bool ListSplitter::next()
 {
     if (m_position >= m_lines.size())
         return false;
-    m_items.clear();
+    m_itemStarts.clear();
     m_otherLines.clear();
     m_isLoose = false;
     m_style = ListMarker::styleOf(m_lines.at(m_position));
@@ -37,27 +37,39 @@ void ListSplitter::takeListItems()
             if (m_position >= m_lines.size())
                 return;
             const QStringView following = m_lines.at(m_position);
-            if (ListMarker::styleOf(following) == m_style) {
+            if (ListMarker::styleOf(following) == m_style || following.startsWith(u"    "))
                 m_isLoose = true;
-            } else if (following.startsWith(u"    ")) {
-                m_items.last() += u"\r\n";
-                m_isLoose = true;
-            } else {
+            else
                 return;
-            }
             continue;
         }
         const int style = ListMarker::styleOf(line);
-        if (style == MarkdownListElement::ListStyleNone) {
-            m_items.last() += u"\r\n";
-            m_items.last() += line.trimmed();
-        } else if (style == m_style) {
-            m_items.append(ListMarker::itemText(line).toString());
-        } else {
+        if (style == m_style)
+            m_itemStarts.append(m_position);
+        else if (style != MarkdownListElement::ListStyleNone)
             return;
-        }
         ++m_position;
     }
+}
+
+// Inside an item an empty line is followed by an indented continuation,
+// which starts a new paragraph of the item, or ends the item and adds
+// nothing.
+QString ListSplitter::itemText(qsizetype index) const
+{
+    const qsizetype start = m_itemStarts.at(index);
+    const qsizetype end = index + 1 < m_itemStarts.size() ? m_itemStarts.at(index + 1) : m_position;
+    QString text = ListMarker::itemText(m_lines.at(start)).toString();
+    for (qsizetype i = start + 1; i < end; ++i) {
+        const QStringView line = m_lines.at(i);
+        if (!line.isEmpty()) {
+            text += u"\r\n";
+            text += line.trimmed();
+        } else if (i + 1 < end) {
+            text += u"\r\n";
+        }
+    }
+    return text;
 }
 
 } // namespace markdown_engine_impl

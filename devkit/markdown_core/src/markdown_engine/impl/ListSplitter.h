@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QList>
-#include <QStringList>
+#include <QString>
 #include <QStringView>
 
 namespace markdown_engine_impl {
@@ -15,7 +15,9 @@ namespace markdown_engine_impl {
 // another list style, ends the list.
 //
 // The lines are views into text the caller keeps alive while the splitter
-// and its chunks are in use.
+// and its chunks are in use. A list chunk keeps where its items start, not
+// their texts: an item's text is made when it is asked for, so a long list
+// never has every item's text in memory at once.
 class ListSplitter
 {
 public:
@@ -29,8 +31,10 @@ public:
     // A MarkdownListElement::ListStyle; ListStyleNone for other lines.
     int style() const { return m_style; }
     bool isLoose() const { return m_isLoose; }
-    // The item texts of a list chunk.
-    const QStringList &items() const { return m_items; }
+    // The number of items of a list chunk.
+    qsizetype itemCount() const { return m_itemStarts.size(); }
+    // The text of item index, 0 <= index < itemCount().
+    QString itemText(qsizetype index) const;
     // The lines of another chunk.
     const QList<QStringView> &lines() const { return m_otherLines; }
 
@@ -42,7 +46,8 @@ private:
     qsizetype m_position = 0;
     int m_style = -1;
     bool m_isLoose = false;
-    QStringList m_items;
+    // The line that starts each item; the last item ends at m_position.
+    QList<qsizetype> m_itemStarts;
     QList<QStringView> m_otherLines;
 };
 

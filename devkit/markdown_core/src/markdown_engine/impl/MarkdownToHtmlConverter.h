@@ -8,7 +8,8 @@ namespace markdown_engine_impl {
 
 // Renders an element tree as an HTML fragment: no head, no wrapper, no line
 // breaks between blocks. Code and attribute values are always escaped (&, <,
-// > and the double quote); text runs only when escapeText is set.
+// > and the double quote); text runs only when escapeText is set. The
+// writing is HtmlElementWriter's, which a parser can also feed directly.
 class MarkdownToHtmlConverter
 {
 public:
@@ -25,16 +26,6 @@ public:
     QString childrenToHtml(const MarkdownElement &element) const;
 
 private:
-    // Each appends the HTML of its element to out, so a tree is written into
-    // one growing text.
-    void append(const MarkdownElement &element, QString &out) const;
-    void appendChildren(const MarkdownElement &element, QString &out) const;
-    void appendList(const MarkdownElement &list, QString &out) const;
-    void appendLink(const MarkdownElement &link, QString &out) const;
-    void appendEmphasis(const MarkdownElement &emphasis, QString &out) const;
-    void appendEnclosed(QStringView tag, const MarkdownElement &element, QString &out) const;
-    void appendText(const QString &text, QString &out) const;
-
     bool m_escapeText;
 };
 

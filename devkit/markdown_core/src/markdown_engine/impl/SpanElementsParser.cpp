@@ -6,6 +6,7 @@
 #include "markdown_dom/MarkdownInlineLinkElement.h"
 #include "markdown_dom/MarkdownTextElement.h"
 #include "markdown_engine/impl/CodeSpanSplitter.h"
+#include "markdown_engine/impl/ElementTreeBuilder.h"
 #include "markdown_engine/impl/EmailAddress.h"
 #include "markdown_engine/impl/EmphasisSplitter.h"
 #include "markdown_engine/impl/LinkSpanSplitter.h"
@@ -29,23 +30,55 @@ constexpr SpanTextView kSyntax = U"\\`*_[<";
 
 constexpr char32_t kEscapedBacktick = Placeholder::make(Placeholder::EscapedBacktick, 0);
 
-// The text with each backslash that stands before one of the escapable
-// characters replaced, together with that character, by replacement(it).
+// Each backslash that stands before one of the escapable characters is
+// replaced, together with that character, by replacement(it). The text
+// shrinks in place.
 template<typename Replacement>
-SpanText replaceEscapes(SpanTextView text, SpanTextView escapable, Replacement replacement)
+void replaceEscapes(SpanText &text, SpanTextView escapable, Replacement replacement)
 {
-    SpanText result;
-    result.reserve(text.size());
+    size_t kept = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == U'\\' && i + 1 < text.size()
             && escapable.find(text[i + 1]) != SpanTextView::npos) {
-            result += replacement(text[i + 1]);
+            text[kept++] = replacement(text[i + 1]);
             ++i;
         } else {
-            result += text[i];
+            text[kept++] = text[i];
         }
     }
-    return result;
+    text.resize(kept);
+}
+
+// Each chunk the splitter does not call plain is hidden behind a placeholder
+// of table. The text shrinks in place: every chunk is written over text
+// already read, and the splitters only look ahead of what they handed out.
+template<typename Splitter>
+void hideSpans(SpanText &text, StringReplaceTable &table, typename Splitter::Kind plain)
+{
+    size_t kept = 0;
+    Splitter splitter(text);
+    while (splitter.next()) {
+        const SpanTextView chunk = splitter.chunk();
+        if (splitter.kind() == plain) {
+            std::char_traits<char32_t>::move(text.data() + kept, chunk.data(), chunk.size());
+            kept += chunk.size();
+        } else {
+            const char32_t placeholder = table.add(chunk);
+            text[kept++] = placeholder;
+        }
+    }
+    text.resize(kept);
+}
+
+// text with each unit mapped; text itself when no unit changes (the common
+// case, and no copy of a long text), otherwise a view of buffer.
+template<typename Map> SpanTextView mappedUnits(SpanTextView text, SpanText &buffer, Map map)
+{
+    if (std::all_of(text.begin(), text.end(), [&](char32_t unit) { return map(unit) == unit; }))
+        return text;
+    buffer.resize(text.size());
+    std::transform(text.begin(), text.end(), buffer.begin(), map);
+    return buffer;
 }
 
 } // namespace
@@ -58,74 +91,62 @@ struct SpanElementsParser::Tables
 
 MarkdownElementList SpanElementsParser::parse(const QString &text)
 {
+    ElementTreeBuilder builder;
+    parse(text, builder);
+    return builder.take();
+}
+
+void SpanElementsParser::parse(const QString &text, ElementSink &sink)
+{
     // Most message text holds none of the syntax: it is one text run, as the
     // steps below would find at greater cost, and shares the caller's text.
     const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
         return kSyntax.find(c.unicode()) != SpanTextView::npos;
     });
     if (!plain)
-        return parseText(toSpanText(text));
-    MarkdownElementList result;
-    if (!text.isEmpty())
-        result.append(std::make_unique<MarkdownTextElement>(text));
-    return result;
+        parseText(toSpanText(text), sink);
+    else if (!text.isEmpty())
+        sink.add(MarkdownTextElement(text));
 }
 
-MarkdownElementList SpanElementsParser::parseText(SpanTextView text)
+void SpanElementsParser::parseText(SpanText text, ElementSink &sink)
 {
     // The same shortcut for a link's text.
     if (text.find_first_of(kSyntax) == SpanTextView::npos) {
-        MarkdownElementList plain;
         if (!text.empty())
-            plain.append(std::make_unique<MarkdownTextElement>(toQString(text)));
-        return plain;
+            sink.add(MarkdownTextElement(toQString(text)));
+        return;
     }
+    // Each step rewrites the one text in place, so a long message costs one
+    // copy, not one per step.
     Tables tables;
-    SpanText hidden = hideEscapedBackticks(text);
-    hidden = hideCodeSpans(hidden, tables.codeSpans);
-    hidden = hideBackslashEscapes(hidden);
-    hidden = hideLinkSpans(hidden, tables.linkSpans);
-    return parseEmphasis(hidden, tables);
+    hideEscapedBackticks(text);
+    hideCodeSpans(text, tables.codeSpans);
+    hideBackslashEscapes(text);
+    hideLinkSpans(text, tables.linkSpans);
+    parseEmphasis(text, tables, sink);
 }
 
-SpanText SpanElementsParser::hideEscapedBackticks(SpanTextView text)
+void SpanElementsParser::hideEscapedBackticks(SpanText &text)
 {
-    return replaceEscapes(text, U"`", [](char32_t) { return kEscapedBacktick; });
+    replaceEscapes(text, U"`", [](char32_t) { return kEscapedBacktick; });
 }
 
-SpanText SpanElementsParser::hideCodeSpans(SpanTextView text, StringReplaceTable &codeSpans)
+void SpanElementsParser::hideCodeSpans(SpanText &text, StringReplaceTable &codeSpans)
 {
-    SpanText result;
-    result.reserve(text.size());
-    CodeSpanSplitter splitter(text);
-    while (splitter.next()) {
-        if (splitter.kind() == CodeSpanSplitter::CodeSpan)
-            result += codeSpans.add(SpanText(splitter.chunk()));
-        else
-            result += splitter.chunk();
-    }
-    return result;
+    hideSpans<CodeSpanSplitter>(text, codeSpans, CodeSpanSplitter::Plain);
 }
 
-SpanText SpanElementsParser::hideBackslashEscapes(SpanTextView text)
+void SpanElementsParser::hideBackslashEscapes(SpanText &text)
 {
-    return replaceEscapes(text, kEscapable, [](char32_t escaped) {
+    replaceEscapes(text, kEscapable, [](char32_t escaped) {
         return Placeholder::make(Placeholder::Escape, quint32(escaped));
     });
 }
 
-SpanText SpanElementsParser::hideLinkSpans(SpanTextView text, StringReplaceTable &linkSpans)
+void SpanElementsParser::hideLinkSpans(SpanText &text, StringReplaceTable &linkSpans)
 {
-    SpanText result;
-    result.reserve(text.size());
-    LinkSpanSplitter splitter(text);
-    while (splitter.next()) {
-        if (splitter.kind() == LinkSpanSplitter::Plain)
-            result += splitter.chunk();
-        else
-            result += linkSpans.add(SpanText(splitter.chunk()));
-    }
-    return result;
+    hideSpans<LinkSpanSplitter>(text, linkSpans, LinkSpanSplitter::Plain);
 }
 
 // The span closing a marker is the first one after its opening, so the
@@ -133,80 +154,81 @@ SpanText SpanElementsParser::hideLinkSpans(SpanTextView text, StringReplaceTable
 // the marker is single. Each level thus leaves fewer markers to the next, and
 // emphasis nests at most four deep ("**", then "*" or "__", then "_") without
 // a counter.
-MarkdownElementList SpanElementsParser::parseEmphasis(SpanTextView text, const Tables &tables)
+void SpanElementsParser::parseEmphasis(SpanTextView text, const Tables &tables, ElementSink &sink)
 {
-    MarkdownElementList result;
     EmphasisSplitter splitter(text);
+    SpanText restored;
     while (splitter.next()) {
         if (splitter.isEmphasis()) {
-            result.append(std::make_unique<MarkdownEmphasisElement>(
-                splitter.style(), parseEmphasis(splitter.enclosed(), tables)));
+            sink.enclose(MarkdownEmphasisElement(splitter.style(), {}),
+                         [&] { parseEmphasis(splitter.enclosed(), tables, sink); });
         } else {
             // A plain chunk ends where the first span starts, so it holds no
             // span of its own.
-            result.append(parseCodeSpans(tables.codeSpans.restore(splitter.chunk()), tables));
+            parseCodeSpans(tables.codeSpans.restore(splitter.chunk(), restored), tables, sink);
         }
     }
-    return result;
 }
 
-MarkdownElementList SpanElementsParser::parseCodeSpans(SpanTextView text, const Tables &tables)
+void SpanElementsParser::parseCodeSpans(SpanTextView text, const Tables &tables, ElementSink &sink)
 {
-    MarkdownElementList result;
     CodeSpanSplitter splitter(text);
+    SpanText buffer;
     while (splitter.next()) {
         if (splitter.kind() == CodeSpanSplitter::CodeSpan) {
-            result.append(
-                std::make_unique<MarkdownCodeElement>(typedText(splitter.content(), tables, U"`")));
+            sink.add(MarkdownCodeElement(typedText(splitter.content(), tables, U"`")));
             continue;
         }
-        SpanText chunk(splitter.chunk());
-        std::replace(chunk.begin(), chunk.end(), kEscapedBacktick, U'`');
-        result.append(parseLinkSpans(chunk, tables));
+        parseLinkSpans(
+            mappedUnits(splitter.chunk(), buffer,
+                        [](char32_t unit) { return unit == kEscapedBacktick ? U'`' : unit; }),
+            tables, sink);
     }
-    return result;
 }
 
-MarkdownElementList SpanElementsParser::parseLinkSpans(SpanTextView text, const Tables &tables)
+void SpanElementsParser::parseLinkSpans(SpanTextView text, const Tables &tables, ElementSink &sink)
 {
-    MarkdownElementList result;
-    const SpanText restored = tables.linkSpans.restore(text);
-    LinkSpanSplitter splitter(restored);
+    SpanText restored;
+    LinkSpanSplitter splitter(tables.linkSpans.restore(text, restored));
+    SpanText buffer;
     while (splitter.next())
-        result.append(linkElement(splitter.kind(), restoreEscapes(splitter.chunk()), tables));
-    return result;
+        putLinkSpan(splitter.kind(), restoreEscapes(splitter.chunk(), buffer), tables, sink);
 }
 
-std::unique_ptr<MarkdownElement> SpanElementsParser::linkElement(int kind, SpanTextView chunk,
-                                                                 const Tables &tables)
+void SpanElementsParser::putLinkSpan(int kind, SpanTextView chunk, const Tables &tables,
+                                     ElementSink &sink)
 {
     LinkParts parts;
     switch (kind) {
     case LinkSpanSplitter::Link:
         if (!splitLink(chunk, &parts))
             break;
-        return std::make_unique<MarkdownInlineLinkElement>(
-            parseText(toSpanText(typedText(parts.text, tables))), typedText(parts.url, tables),
-            typedText(parts.title, tables));
+        sink.enclose(MarkdownInlineLinkElement({}, typedText(parts.url, tables),
+                                               typedText(parts.title, tables)),
+                     [&] { parseText(toSpanText(typedText(parts.text, tables)), sink); });
+        return;
     case LinkSpanSplitter::Image:
         if (!splitImage(chunk, &parts))
             break;
-        return std::make_unique<MarkdownInlineImageElement>(typedText(parts.text, tables),
-                                                            typedText(parts.url, tables),
-                                                            typedText(parts.title, tables));
+        sink.add(MarkdownInlineImageElement(typedText(parts.text, tables),
+                                            typedText(parts.url, tables),
+                                            typedText(parts.title, tables)));
+        return;
     case LinkSpanSplitter::Autolink: {
         const QString address = typedText(trimmed(chunk.substr(1, chunk.size() - 2)), tables);
-        MarkdownElementList children;
-        children.append(std::make_unique<MarkdownTextElement>(address));
-        return std::make_unique<MarkdownInlineLinkElement>(
-            std::move(children),
-            isEmailAddress(address) ? QStringLiteral("mailto:") + address : address, QString());
+        sink.enclose(MarkdownInlineLinkElement(
+                         {},
+                         isEmailAddress(address) ? QStringLiteral("mailto:") + address : address,
+                         QString()),
+                     [&] { sink.add(MarkdownTextElement(address)); });
+        return;
     }
     default:
-        return std::make_unique<MarkdownTextElement>(typedText(chunk, tables));
+        sink.add(MarkdownTextElement(typedText(chunk, tables)));
+        return;
     }
     qCritical() << "Prase error";
-    return std::make_unique<MarkdownTextElement>(typedText(chunk, tables));
+    sink.add(MarkdownTextElement(typedText(chunk, tables)));
 }
 
 bool SpanElementsParser::splitLink(SpanTextView chunk, LinkParts *parts)
@@ -235,14 +257,13 @@ bool SpanElementsParser::splitImage(SpanTextView chunk, LinkParts *parts)
     return chunk.starts_with(U'!') && splitLink(chunk.substr(1), parts);
 }
 
-SpanText SpanElementsParser::restoreEscapes(SpanTextView text)
+SpanTextView SpanElementsParser::restoreEscapes(SpanTextView text, SpanText &buffer)
 {
-    SpanText result(text);
-    for (char32_t &unit : result) {
-        if (Placeholder::isPlaceholder(unit) && Placeholder::kind(unit) == Placeholder::Escape)
-            unit = Placeholder::payload(unit);
-    }
-    return result;
+    return mappedUnits(text, buffer, [](char32_t unit) {
+        return Placeholder::isPlaceholder(unit) && Placeholder::kind(unit) == Placeholder::Escape
+            ? char32_t(Placeholder::payload(unit))
+            : unit;
+    });
 }
 
 // Every placeholder back to what was typed: a code or link span as written,

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "markdown_dom/MarkdownElementList.h"
+#include "markdown_engine/impl/ElementSink.h"
 #include "markdown_engine/impl/SpanText.h"
 
 #include <QString>
-
-#include <memory>
-
-class MarkdownElement;
 
 namespace markdown_engine_impl {
 
@@ -33,6 +30,8 @@ class SpanElementsParser
 {
 public:
     static MarkdownElementList parse(const QString &text);
+    // The same elements, put into sink as they are found.
+    static void parse(const QString &text, ElementSink &sink);
 
     // The parts of a link chunk, views into it.
     struct LinkParts
@@ -52,17 +51,17 @@ public:
 private:
     struct Tables;
 
-    static MarkdownElementList parseText(SpanTextView text);
-    static SpanText hideEscapedBackticks(SpanTextView text);
-    static SpanText hideCodeSpans(SpanTextView text, StringReplaceTable &codeSpans);
-    static SpanText hideBackslashEscapes(SpanTextView text);
-    static SpanText hideLinkSpans(SpanTextView text, StringReplaceTable &linkSpans);
-    static MarkdownElementList parseEmphasis(SpanTextView text, const Tables &tables);
-    static MarkdownElementList parseCodeSpans(SpanTextView text, const Tables &tables);
-    static MarkdownElementList parseLinkSpans(SpanTextView text, const Tables &tables);
-    static std::unique_ptr<MarkdownElement> linkElement(int kind, SpanTextView chunk,
-                                                        const Tables &tables);
-    static SpanText restoreEscapes(SpanTextView text);
+    static void parseText(SpanText text, ElementSink &sink);
+    static void hideEscapedBackticks(SpanText &text);
+    static void hideCodeSpans(SpanText &text, StringReplaceTable &codeSpans);
+    static void hideBackslashEscapes(SpanText &text);
+    static void hideLinkSpans(SpanText &text, StringReplaceTable &linkSpans);
+    static void parseEmphasis(SpanTextView text, const Tables &tables, ElementSink &sink);
+    static void parseCodeSpans(SpanTextView text, const Tables &tables, ElementSink &sink);
+    static void parseLinkSpans(SpanTextView text, const Tables &tables, ElementSink &sink);
+    static void putLinkSpan(int kind, SpanTextView chunk, const Tables &tables, ElementSink &sink);
+    // A view of text or of buffer, as mappedUnits gives it.
+    static SpanTextView restoreEscapes(SpanTextView text, SpanText &buffer);
     static QString typedText(SpanTextView text, const Tables &tables,
                              SpanTextView escapedBacktick = U"\\`");
 };
