@@ -1,12 +1,12 @@
 #include "CanUsersChangePasswordChangeWatcher.h"
 
 #include "HalvexServer.h"
-#include "StorageFailureGuard.h"
 
 #include "engine/Engine.h"
 #include "engine/EngineEvent.h"
 #include "engine/ServerPropertyChangedEngineEvent.h"
 #include "engine/UserEngine.h"
+#include "storage/StorageFailureGuard.h"
 
 #include "prime/Clock.h"
 
@@ -36,7 +36,7 @@ void CanUsersChangePasswordChangeWatcher::onEngineEvent(const engine::EngineEven
     if (newState == oldState || newState != PermissionState::Denied)
         return;
     // The permission has changed whatever becomes of the users' flags.
-    runUnlessStorageFails("clearing forced password changes", [this] {
+    storage::runUnlessStorageFails("clearing forced password changes", [this] {
         engine::UserEngine *userEngine = m_server->engine()->userEngine();
         for (const User &user : userEngine->allUsers()) {
             if (!user.properties().isUserForcedToChangeItsPassword())

@@ -3,6 +3,7 @@
 #include "DirectoryServerSession.h"
 #include "DirectoryServerUserSynchronizerUtil.h"
 #include "HalvexServer.h"
+#include "ThreadPoolWork.h"
 
 #include "LdapClient.h"
 #include "LdapSearchPresentFilter.h"
@@ -13,11 +14,13 @@
 #include "engine/ServerPropertyChangedEngineEvent.h"
 #include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
+#include "storage/StorageFailureGuard.h"
 #include "misc/RandomUtil.h"
 #include "prime/Clock.h"
 #include "prime/GreenTimer.h"
 #include "server_properties/DirectoryServerOptions.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 
 #include <QDebug>
 
@@ -28,12 +31,19 @@ namespace halvex_server_core {
 using persistent_data_entities::DirectoryServerOptions;
 using persistent_data_entities::ServerPropertyType;
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 using persistent_data_entities::UserStatus;
 
 namespace {
 
 constexpr int kSearchTimeLimitSeconds = 30;
 constexpr int kUnknownPasswordBytes = 16;
+
+QString unknownPasswordSha1()
+{
+    return User::passwordHashFromPassword(
+        QString::fromLatin1(RandomUtil::randomBytes(kUnknownPasswordBytes).toHex()));
+}
 
 } // namespace
 
@@ -69,6 +79,7 @@ void DirectoryServerSynchronizer::restart()
 {
     m_timer->stop();
     dropSession();
+    dropHashing();
     const DirectoryServerOptions options
         = m_engine->serverPropertyEngine()->directoryServerOptions();
     if (!options.isDirectoryServerEnabled() || !options.isUserSyncEnabled())
@@ -132,9 +143,7 @@ void DirectoryServerSynchronizer::onDirectoryServerUsersSearchResultsStateChange
         qDebug() << "Directory Server search failure";
         return;
     }
-    const DirectoryUsers users = collectDirectoryUsers(*results);
-    syncUsers(users);
-    suspendAbsentUsers(users);
+    hashNewUsersPasswords(collectDirectoryUsers(*results));
 }
 
 DirectoryServerSynchronizer::DirectoryUsers
@@ -161,18 +170,65 @@ DirectoryServerSynchronizer::collectDirectoryUsers(const LdapSearchResults &resu
     return users;
 }
 
-void DirectoryServerSynchronizer::syncUsers(const DirectoryUsers &users)
+// Directory users sign in through the directory: a new one gets a password
+// nobody knows, a known one keeps his.
+void DirectoryServerSynchronizer::hashNewUsersPasswords(const DirectoryUsers &users)
+{
+    dropHashing();
+    engine::UserEngine *userEngine = m_engine->userEngine();
+    m_hashedUsers = users;
+    for (auto it = users.cbegin(); it != users.cend(); ++it) {
+        if (!userEngine->findUserByUserName(it.key()).isNull())
+            continue;
+        m_newUserNames.append(it.key());
+        m_newUserSha1s.append(unknownPasswordSha1());
+    }
+    m_passwordHashing = new QFutureWatcher<QStringList>(this);
+    connect(m_passwordHashing, &QFutureWatcherBase::finished, this,
+            &DirectoryServerSynchronizer::onNewUsersPasswordsHashed);
+    startOnThreadPool(m_passwordHashing,
+                      [sha1s = m_newUserSha1s] { return UserPassword::storedFormsOfSha1(sha1s); });
+}
+
+void DirectoryServerSynchronizer::dropHashing()
+{
+    if (m_passwordHashing) {
+        m_passwordHashing->disconnect(this);
+        m_passwordHashing->deleteLater();
+        m_passwordHashing = nullptr;
+    }
+    m_hashedUsers.clear();
+    m_newUserNames.clear();
+    m_newUserSha1s.clear();
+}
+
+void DirectoryServerSynchronizer::onNewUsersPasswordsHashed()
+{
+    const QStringList storedForms = m_passwordHashing->result();
+    QHash<QString, NewUserPassword> newUserPasswords;
+    for (qsizetype i = 0; i < m_newUserNames.size(); ++i)
+        newUserPasswords.insert(m_newUserNames.at(i), {m_newUserSha1s.at(i), storedForms.at(i)});
+    const DirectoryUsers users = m_hashedUsers;
+    dropHashing();
+    storage::runUnlessStorageFails("synchronizing the directory users", [&] {
+        syncUsers(users, newUserPasswords);
+        suspendAbsentUsers(users);
+    });
+}
+
+// A user made meanwhile keeps his password; one deleted meanwhile gets his
+// password made here.
+void DirectoryServerSynchronizer::syncUsers(const DirectoryUsers &users,
+                                            const QHash<QString, NewUserPassword> &newUserPasswords)
 {
     engine::UserEngine *userEngine = m_engine->userEngine();
     for (auto it = users.cbegin(); it != users.cend(); ++it) {
-        const User user = userEngine->findUserByUserName(it.key());
-        // Directory users sign in through the directory: a new one gets a
-        // password nobody knows, a known one keeps his.
-        const QString passwordSha1 = user.isNull()
-            ? User::passwordHashFromPassword(
-                QString::fromLatin1(RandomUtil::randomBytes(kUnknownPasswordBytes).toHex()))
-            : QString();
-        DirectoryServerUserSynchronizerUtil(m_engine, it.key(), passwordSha1, it.value()).sync();
+        NewUserPassword password;
+        if (userEngine->findUserByUserName(it.key()).isNull())
+            password = newUserPasswords.value(it.key(), {unknownPasswordSha1(), {}});
+        DirectoryServerUserSynchronizerUtil(m_engine, it.key(), password.sha1, it.value(),
+                                            password.storedForm)
+            .sync();
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include "LdapAttribute.h"
 
+#include <QFutureWatcher>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 class GreenTimer;
 class LdapSearchResults;
@@ -27,6 +30,9 @@ class HalvexServer;
 // administrator, reads every entry with the user-name attribute, creates or
 // refreshes one local user per entry and suspends the directory users no
 // longer found, but only after a search the directory reports as complete.
+// The new users' passwords (slow hashes, one per new user) are made on the
+// thread pool before the run writes anything; a storage failure while
+// writing ends the run, logged, and the next run tries again.
 class DirectoryServerSynchronizer : public QObject
 {
     Q_OBJECT
@@ -47,12 +53,28 @@ private:
     // User name (lower case) -> the entry's attributes; the first entry of a
     // name wins.
     DirectoryUsers collectDirectoryUsers(const LdapSearchResults &results) const;
-    void syncUsers(const DirectoryUsers &users);
+    void hashNewUsersPasswords(const DirectoryUsers &users);
+    void dropHashing();
+    void onNewUsersPasswordsHashed();
+    // A new user's password: its SHA-1 form and the text to store for it.
+    struct NewUserPassword
+    {
+        QString sha1;
+        QString storedForm;
+    };
+    void syncUsers(const DirectoryUsers &users,
+                   const QHash<QString, NewUserPassword> &newUserPasswords);
     void suspendAbsentUsers(const DirectoryUsers &users);
 
     engine::Engine *m_engine;
     QPointer<DirectoryServerSession> m_session;
     GreenTimer *m_timer;
+    // A finished search waiting for its new users' passwords: the users,
+    // the names that were new and the SHA-1 forms given to them, in order.
+    QFutureWatcher<QStringList> *m_passwordHashing = nullptr;
+    DirectoryUsers m_hashedUsers;
+    QStringList m_newUserNames;
+    QStringList m_newUserSha1s;
 };
 
 } // namespace halvex_server_core

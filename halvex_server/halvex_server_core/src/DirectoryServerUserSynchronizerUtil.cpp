@@ -82,11 +82,12 @@ qint64 nowUtcMillis()
 
 DirectoryServerUserSynchronizerUtil::DirectoryServerUserSynchronizerUtil(
     engine::Engine *engine, const QString &userName, const QString &passwordSha1,
-    const QList<LdapAttribute> &ldapAttributes)
+    const QList<LdapAttribute> &ldapAttributes, const QString &storedFormOfSha1)
     : m_engine(engine)
     , m_userName(userName)
     , m_passwordSha1(passwordSha1)
     , m_ldapAttributes(ldapAttributes)
+    , m_storedFormOfSha1(storedFormOfSha1)
 {
 }
 
@@ -181,10 +182,16 @@ void DirectoryServerUserSynchronizerUtil::createOrUpdateUser()
 QString DirectoryServerUserSynchronizerUtil::passwordHashToStore(const User &user) const
 {
     if (user.isNull())
-        return UserPassword::storedFormOfSha1(m_passwordSha1);
+        return storedFormOfSha1();
     if (m_passwordSha1.isEmpty() || UserPassword::matchesSha1(m_passwordSha1, user.passwordHash()))
         return user.passwordHash();
-    return UserPassword::storedFormOfSha1(m_passwordSha1);
+    return storedFormOfSha1();
+}
+
+QString DirectoryServerUserSynchronizerUtil::storedFormOfSha1() const
+{
+    return m_storedFormOfSha1.isEmpty() ? UserPassword::storedFormOfSha1(m_passwordSha1)
+                                        : m_storedFormOfSha1;
 }
 
 void DirectoryServerUserSynchronizerUtil::syncUserPicture()

@@ -30,9 +30,13 @@ public:
     // userName: the directory's value, lower-cased by the caller.
     // passwordSha1: the password's SHA-1 form (User::passwordHashFromPassword);
     // empty keeps the stored password of an existing user.
+    // storedFormOfSha1: UserPassword::storedFormOfSha1(passwordSha1) when the
+    // caller has made it already, off the main thread; empty to have it made
+    // here (the slow hash, on the calling thread) when needed.
     DirectoryServerUserSynchronizerUtil(engine::Engine *engine, const QString &userName,
                                         const QString &passwordSha1,
-                                        const QList<LdapAttribute> &ldapAttributes);
+                                        const QList<LdapAttribute> &ldapAttributes,
+                                        const QString &storedFormOfSha1 = QString());
 
     // False, with a warning and nothing written, when the user name is not
     // 1 to 128 printable ASCII characters.
@@ -45,6 +49,7 @@ public:
 private:
     void createOrUpdateUser();
     QString passwordHashToStore(const persistent_data_entities::User &user) const;
+    QString storedFormOfSha1() const;
     void syncUserPicture();
     persistent_data_entities::UserProperties userPropertiesFromLdapAttributes() const;
     // Names compare ignoring ASCII case, as the server may spell them its way.
@@ -54,6 +59,7 @@ private:
     QString m_userName;
     QString m_passwordSha1;
     QList<LdapAttribute> m_ldapAttributes;
+    QString m_storedFormOfSha1;
 };
 
 } // namespace halvex_server_core

@@ -36,6 +36,7 @@
 #include "engine/UserToRoomRelationEngine.h"
 #include "engine/UserToRoomRelationUpdatedEngineEvent.h"
 #include "engine/UserUpdatedEngineEvent.h"
+#include "storage/StorageFailureGuard.h"
 
 #include "messages/attachments/AttachmentCreatedEvent.h"
 #include "messages/attachments/AttachmentDeletedEvent.h"
@@ -179,12 +180,16 @@ void EngineEventHandler::handle(const engine::UserCreatedEngineEvent &event)
 {
     engine::Engine *engine = m_server->engine();
     resynchronise(engine->userEngine()->userIdsToNotifyAboutUser(event.userId()));
-    for (const persistent_data_entities::Room &room : engine->roomEngine()->allRooms()) {
-        if (!room.properties().autoAddNewUsersToThisRoom())
-            continue;
-        engine->userToRoomRelationEngine()->createUserToRoomRelation(
-                persistent_data_entities::UserToRoomRelation(event.userId(), room.roomId(), {}));
-    }
+    // The user exists whatever becomes of his memberships, also when a
+    // directory run or an account command made him.
+    storage::runUnlessStorageFails("adding a new user to rooms", [engine, &event] {
+        for (const persistent_data_entities::Room &room : engine->roomEngine()->allRooms()) {
+            if (!room.properties().autoAddNewUsersToThisRoom())
+                continue;
+            engine->userToRoomRelationEngine()->createUserToRoomRelation(
+                    persistent_data_entities::UserToRoomRelation(event.userId(), room.roomId(), {}));
+        }
+    });
 }
 
 void EngineEventHandler::handle(const engine::UserUpdatedEngineEvent &event)

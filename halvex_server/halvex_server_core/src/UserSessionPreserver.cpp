@@ -1,13 +1,13 @@
 #include "UserSessionPreserver.h"
 
 #include "HalvexServer.h"
-#include "StorageFailureGuard.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
 
 #include "engine/Engine.h"
 #include "engine/UserSessionSnapshotEngine.h"
+#include "storage/StorageFailureGuard.h"
 
 #include "prime/Clock.h"
 #include "prime/GreenTimer.h"
@@ -78,7 +78,7 @@ void UserSessionPreserver::onUserSessionChanged(UserSession *session)
 {
     if (!isPreservable(session))
         return;
-    runUnlessStorageFails("saving a session snapshot", [this, session] {
+    storage::runUnlessStorageFails("saving a session snapshot", [this, session] {
         m_server->engine()->userSessionSnapshotEngine()->saveUserSessionSnapshot(
                 userSessionSnapshotOf(session));
     });
@@ -86,7 +86,7 @@ void UserSessionPreserver::onUserSessionChanged(UserSession *session)
 
 void UserSessionPreserver::onUserSessionIsAboutToBeDestroyed(UserSession *session)
 {
-    runUnlessStorageFails("deleting a session snapshot", [this, session] {
+    storage::runUnlessStorageFails("deleting a session snapshot", [this, session] {
         m_server->engine()->userSessionSnapshotEngine()->deleteUserSessionSnapshotByUserSessionId(
                 session->userSessionId());
     });
@@ -99,7 +99,7 @@ void UserSessionPreserver::saveAllUserSessionSnapshots()
         if (isPreservable(session))
             snapshots.append(userSessionSnapshotOf(session));
     }
-    runUnlessStorageFails("saving the session snapshots", [this, &snapshots] {
+    storage::runUnlessStorageFails("saving the session snapshots", [this, &snapshots] {
         m_server->engine()->userSessionSnapshotEngine()->replaceAllUserSessionSnapshots(snapshots);
     });
 }
@@ -107,7 +107,7 @@ void UserSessionPreserver::saveAllUserSessionSnapshots()
 void UserSessionPreserver::restoreUserSessionsFromSnapshots()
 {
     QList<UserSessionSnapshot> snapshots;
-    runUnlessStorageFails("reading the session snapshots", [this, &snapshots] {
+    storage::runUnlessStorageFails("reading the session snapshots", [this, &snapshots] {
         snapshots = m_server->engine()->userSessionSnapshotEngine()->takeAllUserSessionSnapshots();
     });
     int restoredCount = 0;

@@ -1,19 +1,32 @@
 #include "EngineServerTest.h"
 
+#include "ServerAttachmentFiles.h"
 #include "UserSessionPreserver.h"
 
+#include "attachment_file_storage/AttachmentFileStorage.h"
+
+#include "engine/AttachmentEngine.h"
+#include "engine/RoomEngine.h"
 #include "engine/ServerPropertyEngine.h"
+#include "engine/TextMessageEngine.h"
 #include "engine/UserEngine.h"
 #include "engine/UserSessionSnapshotEngine.h"
 
+#include "attachments/Attachment.h"
 #include "permissions/GlobalPermissions.h"
+#include "rooms/Room.h"
 #include "serialization/ArgMap.h"
 #include "test_support/WaitUntil.h"
+#include "text_messages/TextMessage.h"
+#include "user_to_room_relations/UserToRoomRelation.h"
 #include "users/User.h"
 
+#include <QCryptographicHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <functional>
 
 namespace {
 
@@ -105,6 +118,63 @@ TEST_F(BackgroundStorageFailureTest, AListenerWhoseWriteIsRefusedLeavesTheChange
     EXPECT_EQ(m_engine->serverPropertyEngine()->basicGlobalPermissions().toByteArray(),
               permissions.toByteArray());
     EXPECT_TRUE(m_engine->userEngine()->findUserByUserId(1).properties().isUserForcedToChangeItsPassword());
+}
+
+// Each road runs outside request processing and meets a refused write of
+// the table it writes: the failure ends there, logged under the road's
+// name, the change the road followed from stands, and the server goes on.
+TEST_F(BackgroundStorageFailureTest, RefusedWritesEndTheBackgroundRoadThatMetThem)
+{
+    const QByteArray file = QByteArrayLiteral("abc");
+    const struct
+    {
+        const char *work;
+        const char *refusedTable;
+        // Runs while the table refuses its writes.
+        std::function<void()> start;
+        std::function<bool()> stands;
+    } rows[] {
+        {"adding a new user to rooms", "USER_TO_ROOM_RELATION",
+         [this] {
+             RoomProperties open;
+             open.setAutoAddNewUsersToThisRoom(true);
+             m_engine->roomEngine()->createRoom(
+                 Room(6, RoomType::Public, QStringLiteral("Open"), open, 1, 1),
+                 {UserToRoomRelation(1, 6, {})});
+             refuseWrites(QStringLiteral("USER_TO_ROOM_RELATION"), true);
+             m_engine->userEngine()->createUser(
+                 User(3, "user3", "hash", UserStatus::Active, false, {}, 1, 1));
+         },
+         [this] { return !m_engine->userEngine()->findUserByUserId(3).isNull(); }},
+        // The check's verdict comes from its worker thread, after the upload
+        // that started it.
+        {"storing an attachment's checksum verdict", "ATTACHMENT",
+         [&] {
+             m_engine->textMessageEngine()->createTextMessage(
+                 TextMessage(10, 1, 5, 0, TextMessageType::Regular, TextMarkupType::TextPlain,
+                             QStringLiteral("a file"), {}, 1, 1));
+             m_engine->attachmentEngine()->createAttachment(Attachment(
+                 20, 10, 5, AttachmentState::UploadFromClientToServerInProgress, "a.txt",
+                 file.size(), QCryptographicHash::hash(file, QCryptographicHash::Sha1), {}, 1, 1));
+             ASSERT_EQ(ServerAttachmentFiles::storageOf(m_server.get())
+                           ->appendAttachmentFileChunk(20, 0, file, file.size()),
+                       AppendAttachmentChunkError::Ok);
+             refuseWrites(QStringLiteral("ATTACHMENT"), true);
+         },
+         [this] {
+             return m_engine->attachmentEngine()->findAttachmentByAttachmentId(20).attachmentState()
+                 == AttachmentState::ChecksumVerificationOnServerSideInProgress;
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.work);
+        row.start();
+        EXPECT_TRUE(test_support::waitUntil([&] { return failuresOf(row.work) == 1; }));
+        refuseWrites(QString::fromLatin1(row.refusedTable), false);
+        EXPECT_TRUE(row.stands());
+    }
+    halvex_test_client::TestClient *client = nullptr;
+    EXPECT_TRUE(login(1, &client));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/AttachmentEngine.h"
 #include "engine/Engine.h"
+#include "storage/StorageFailureGuard.h"
 
 #include "file_hash_calculator/FileHashCalculator.h"
 
@@ -74,7 +75,10 @@ void AttachmentChecksumCalculator::onFileHashCalculatorFinished()
     const AttachmentState state = calculator->result() == attachment.fileChecksum()
         ? AttachmentState::ReadyForDownloadFromServerToClient
         : AttachmentState::ChecksumVerificationOnServerSideMismatch;
-    attachmentEngine->setAttachmentState(m_attachmentId, state);
+    // The check's end comes from its worker thread, outside any request.
+    storage::runUnlessStorageFails("storing an attachment's checksum verdict", [&] {
+        attachmentEngine->setAttachmentState(m_attachmentId, state);
+    });
     if (state == AttachmentState::ChecksumVerificationOnServerSideMismatch)
         qCritical().noquote() << state.name() << ":" << attachment.fileName() << ":"
                               << AttachmentFileStorage::instance(m_server)->attachmentFilePathName(

@@ -7,6 +7,7 @@
 
 #include "engine/AttachmentEngine.h"
 #include "engine/Engine.h"
+#include "storage/StorageException.h"
 
 #include "prime/GreenTimer.h"
 
@@ -46,7 +47,7 @@ AppendAttachmentChunkError AttachmentFile::appendChunk(qint64 offset, const QByt
     AttachmentUploadProgressEventSender::instance(m_server)->onAttachmentChunkAppended(
         m_attachmentId, size);
     if (size == totalFileSize)
-        onUploadComplete();
+        onUploadComplete(offset);
     return AppendAttachmentChunkError::Ok;
 }
 
@@ -63,11 +64,20 @@ AppendAttachmentChunkError AttachmentFile::writeChunk(qint64 offset, const QByte
     return AppendAttachmentChunkError::Ok;
 }
 
-void AttachmentFile::onUploadComplete()
+// Runs inside the request of the last chunk, whose requester hears of a
+// refused write.
+void AttachmentFile::onUploadComplete(qint64 lastChunkOffset)
 {
     m_file.close();
-    m_server->engine()->attachmentEngine()->setAttachmentState(
-        m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideInProgress);
+    try {
+        m_server->engine()->attachmentEngine()->setAttachmentState(
+            m_attachmentId, AttachmentState::ChecksumVerificationOnServerSideInProgress);
+    } catch (const storage::StorageException &) {
+        // The attachment still takes chunks: without its last one the file
+        // stays resumable, and sending that chunk again completes the upload.
+        QFile::resize(m_file.fileName(), lastChunkOffset);
+        throw;
+    }
     (new AttachmentChecksumCalculator(m_attachmentId, m_server))->start();
     emit deleteFromAttachmentFilePoolRequested(this);
 }

@@ -31,7 +31,9 @@ public:
     qint64 attachmentId() const { return m_attachmentId; }
 
     // The chunk that makes the file totalFileSize long marks the attachment
-    // as being verified and starts its checksum check.
+    // as being verified and starts its checksum check. When the storage
+    // refuses that mark, the chunk is taken back and StorageException
+    // passes on to the caller.
     AppendAttachmentChunkError appendChunk(qint64 offset, const QByteArray &chunk,
                                            qint64 totalFileSize);
     bool readChunk(qint64 offset, int size, QByteArray *out);
@@ -44,7 +46,7 @@ signals:
 private:
     bool open(QIODevice::OpenMode mode);
     AppendAttachmentChunkError writeChunk(qint64 offset, const QByteArray &chunk);
-    void onUploadComplete();
+    void onUploadComplete(qint64 lastChunkOffset);
 
     qint64 m_attachmentId;
     attachment_file_storage::AttachmentFileServer *m_server;

@@ -102,8 +102,7 @@ void HttpRequestProcessorImpl::dispatchJsonRequest(HttpRequestContext *context)
 {
     context->response()->setContentType(QStringLiteral("application/json"));
     const HttpRequest &request = *context->request();
-    const std::span<const JsonRouteRow> rows = jsonRouteRows();
-    for (const JsonRouteRow &row : rows) {
+    for (const JsonRouteRow &row : jsonRouteRows()) {
         const QString remainder = row.needsAuthentication ? QString() : jsonRouteOf(row).match(request);
         if (!remainder.isNull()) {
             runJsonRequestHandler(row, remainder, -1, QByteArray(), context);
@@ -111,12 +110,20 @@ void HttpRequestProcessorImpl::dispatchJsonRequest(HttpRequestContext *context)
         }
     }
 
-    const UserAuthResult auth = m_userAuthenticator->authenticate(context);
+    m_userAuthenticator->authenticate(context, [this, context](const UserAuthResult &auth) {
+        dispatchAuthenticatedJsonRequest(auth, context);
+    });
+}
+
+void HttpRequestProcessorImpl::dispatchAuthenticatedJsonRequest(const UserAuthResult &auth,
+                                                                HttpRequestContext *context)
+{
     if (auth.errorCode() != UserAuthResult::NoError) {
         auth.sendTo(context->response());
         return;
     }
-    for (const JsonRouteRow &row : rows) {
+    const HttpRequest &request = *context->request();
+    for (const JsonRouteRow &row : jsonRouteRows()) {
         const QString remainder = row.needsAuthentication ? jsonRouteOf(row).match(request) : QString();
         if (!remainder.isNull()) {
             runJsonRequestHandler(row, remainder, auth.user().userId(), auth.userSessionId(), context);

@@ -12,6 +12,7 @@ namespace http_request_processor_impl {
 
 class SocketTypeDetector;
 struct JsonRouteRow;
+class UserAuthResult;
 class UserAuthenticator;
 class WebSocketServer;
 
@@ -20,7 +21,8 @@ class WebSocketServer;
 // carries the CORS and no-cache headers and no Set-Cookie line; Options is
 // answered 200 on every path; paths under "/api/v" go to the JSON route
 // table, after authentication unless the route needs none; the rest go to
-// the static web files.
+// the static web files. Authentication may end in a later event-loop turn
+// (a password check runs on the thread pool).
 //
 // Upgrades to the event path go to the WebSocket event endpoint, which
 // keeps at most maxWebSocketConnections sockets alive; the HTTP server caps
@@ -46,6 +48,7 @@ private:
     static void emptyUploadsDirectory(const QString &path);
     void onHttpRequest(HttpRequestContext *context);
     void dispatchJsonRequest(HttpRequestContext *context);
+    void dispatchAuthenticatedJsonRequest(const UserAuthResult &auth, HttpRequestContext *context);
     void runJsonRequestHandler(const JsonRouteRow &row, const QString &pathRemainder,
                                qint64 userId, const QByteArray &userSessionId,
                                HttpRequestContext *context);

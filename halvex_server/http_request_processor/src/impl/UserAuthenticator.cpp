@@ -15,6 +15,8 @@
 #include "server_properties/WebApiAccessTokens.h"
 #include "users/UserPassword.h"
 
+#include "ThreadPoolWork.h"
+
 #include "prime/Clock.h"
 
 #include "HttpRequest.h"
@@ -45,6 +47,17 @@ UserAuthResult activeUser(engine::UserEngine *users, qint64 userId, const QByteA
     return UserAuthResult(user, userSessionId);
 }
 
+// The HTTP server's connection owns its requests' contexts.
+QObject *connectionOf(HttpRequestContext *context)
+{
+    return context->parent() ? context->parent() : context;
+}
+
+QString quoted(const QString &userName)
+{
+    return QLatin1Char('"') + userName + QLatin1Char('"');
+}
+
 } // namespace
 
 UserAuthenticator::UserAuthenticator(halvex_server_core::HalvexServer *server, QObject *parent)
@@ -55,9 +68,27 @@ UserAuthenticator::UserAuthenticator(halvex_server_core::HalvexServer *server, Q
     m_headerPattern.optimize();
 }
 
-UserAuthResult UserAuthenticator::authenticate(HttpRequestContext *context)
+void UserAuthenticator::authenticate(HttpRequestContext *context, Outcome outcome)
 {
-    const HttpRequest &request = *context->request();
+    QObject *connection = connectionOf(context);
+    const auto lane = m_lanes.find(connection);
+    if (lane != m_lanes.end()) {
+        lane->waiting.append(Pending{context, std::move(outcome)});
+        return;
+    }
+    decide(connection, Pending{context, std::move(outcome)});
+}
+
+void UserAuthenticator::decide(QObject *connection, const Pending &pending)
+{
+    if (const std::optional<UserAuthResult> result = authenticateNow(connection, pending))
+        pending.outcome(*result);
+}
+
+std::optional<UserAuthResult> UserAuthenticator::authenticateNow(QObject *connection,
+                                                                 const Pending &pending)
+{
+    const HttpRequest &request = *pending.context->request();
     const QString authorization = request.headers().value(QStringLiteral("Authorization"));
     if (authorization.isEmpty()) {
         const HalvexUserSessionIdCookie cookie = HalvexUserSessionIdCookie::getFrom(request);
@@ -79,7 +110,7 @@ UserAuthResult UserAuthenticator::authenticate(HttpRequestContext *context)
     if (scheme.compare(QLatin1String("Bearer"), Qt::CaseInsensitive) == 0)
         return authenticateBearer(match.captured(2));
     if (scheme.compare(QLatin1String("Basic"), Qt::CaseInsensitive) == 0)
-        return authenticateBasic(match.captured(2));
+        return authenticateBasic(match.captured(2), connection, pending);
     return UserAuthResult(UserAuthResult::BadRequest,
                           QStringLiteral("Unsupported Authorization scheme: ") + scheme);
 }
@@ -117,7 +148,9 @@ UserAuthResult UserAuthenticator::authenticateBearer(const QString &token)
 
 // User name and password split at the first colon: a user name holds none,
 // a password may.
-UserAuthResult UserAuthenticator::authenticateBasic(const QString &credentials)
+std::optional<UserAuthResult> UserAuthenticator::authenticateBasic(const QString &credentials,
+                                                                   QObject *connection,
+                                                                   const Pending &pending)
 {
     const QByteArray decoded = QByteArray::fromBase64(credentials.toUtf8());
     const qsizetype colon = decoded.indexOf(':');
@@ -126,20 +159,80 @@ UserAuthResult UserAuthenticator::authenticateBasic(const QString &credentials)
                               QStringLiteral("Invalid authentication parameters"));
     }
     const QString userName = QString::fromUtf8(decoded.left(colon));
-    const QString password = QString::fromUtf8(decoded.mid(colon + 1));
-    const QString quotedName = QLatin1Char('"') + userName + QLatin1Char('"');
-
     const User user = m_server->engine()->userEngine()->findUserByUserName(userName);
     if (user.isNull())
         return UserAuthResult(UserAuthResult::Unauthorized,
-                              QStringLiteral("No such user ") + quotedName);
-    if (!UserPassword::matchesPassword(password, user.passwordHash()))
+                              QStringLiteral("No such user ") + quoted(userName));
+    startPasswordCheck(connection, pending, userName, QString::fromUtf8(decoded.mid(colon + 1)),
+                       user.passwordHash());
+    return std::nullopt;
+}
+
+void UserAuthenticator::startPasswordCheck(QObject *connection, const Pending &pending,
+                                           const QString &userName, const QString &password,
+                                           const QString &storedHash)
+{
+    auto *check = new QFutureWatcher<bool>(this);
+    m_lanes.insert(connection, Lane{check, {}});
+    connect(connection, &QObject::destroyed, this, &UserAuthenticator::dropLane,
+            Qt::UniqueConnection);
+    connect(check, &QFutureWatcherBase::finished, this,
+            [this, connection, check, pending, userName, storedHash] {
+                check->deleteLater();
+                if (pending.context)
+                    pending.outcome(checkedBasicUser(userName, storedHash, check->result()));
+                resumeLane(connection);
+            });
+    halvex_server_core::startOnThreadPool(check, [password, storedHash] {
+        return UserPassword::matchesPassword(password, storedHash);
+    });
+}
+
+// A wrong password is told before an inactive account, so that the status
+// of an account is known only to whoever knows its password.
+UserAuthResult UserAuthenticator::checkedBasicUser(const QString &userName,
+                                                   const QString &checkedHash, bool matches) const
+{
+    const User user = m_server->engine()->userEngine()->findUserByUserName(userName);
+    if (user.isNull())
+        return UserAuthResult(UserAuthResult::Unauthorized,
+                              QStringLiteral("No such user ") + quoted(userName));
+    if (!matches || user.passwordHash() != checkedHash)
         return UserAuthResult(UserAuthResult::Unauthorized, QStringLiteral("Invalid password"));
     if (user.status() != UserStatus::Active) {
         return UserAuthResult(UserAuthResult::Unauthorized,
-                              QStringLiteral("User status must be active for user ") + quotedName);
+                              QStringLiteral("User status must be active for user ")
+                                  + quoted(userName));
     }
     return UserAuthResult(user, QByteArray());
+}
+
+// The waiting requests are decided in order until one starts a check of
+// its own; the rest wait for that one.
+void UserAuthenticator::resumeLane(QObject *connection)
+{
+    QList<Pending> waiting = m_lanes.take(connection).waiting;
+    while (!waiting.isEmpty()) {
+        const Pending next = waiting.takeFirst();
+        if (!next.context)
+            continue;
+        decide(connection, next);
+        const auto lane = m_lanes.find(connection);
+        if (lane != m_lanes.end()) {
+            lane->waiting = waiting;
+            return;
+        }
+    }
+}
+
+// The check's result would find no one to answer.
+void UserAuthenticator::dropLane(QObject *connection)
+{
+    const Lane lane = m_lanes.take(connection);
+    if (!lane.check)
+        return;
+    lane.check->disconnect(this);
+    lane.check->deleteLater();
 }
 
 } // namespace http_request_processor_impl

@@ -2,8 +2,15 @@
 
 #include "impl/UserAuthResult.h"
 
+#include <QFutureWatcher>
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRegularExpression>
+
+#include <functional>
+#include <optional>
 
 class HttpRequestContext;
 
@@ -18,19 +25,57 @@ namespace http_request_processor_impl {
 // the Basic scheme (user name and password), else the session cookie, read
 // as a Bearer. A present header always wins over the cookie. Using a session
 // counts as its activity: it restarts the session's expiry.
+//
+// A Basic password is checked against the deliberately slow stored hash on
+// the thread pool, never on the thread that serves every connection: wrong
+// passwords sent by anyone cost that thread nothing. A connection has at
+// most one such check running; its requests that come meanwhile wait for
+// it and are then decided in their order, so their effects keep the order
+// they were sent in. The HTTP server stops reading a connection at its limit
+// of unanswered requests, which bounds what waits.
 class UserAuthenticator : public QObject
 {
 public:
+    using Outcome = std::function<void(const UserAuthResult &result)>;
+
     UserAuthenticator(halvex_server_core::HalvexServer *server, QObject *parent);
 
-    UserAuthResult authenticate(HttpRequestContext *context);
+    // Calls outcome once with who the request comes from, or why it is
+    // refused; never when the request's connection has gone first. Decided
+    // before this returns unless a password check runs (then in a later
+    // event-loop turn). The user is read again after a check: a password or
+    // status changed meanwhile decides.
+    void authenticate(HttpRequestContext *context, Outcome outcome);
 
 private:
+    struct Pending
+    {
+        QPointer<HttpRequestContext> context;
+        Outcome outcome;
+    };
+    // The password check of a connection and the requests waiting behind it.
+    struct Lane
+    {
+        QFutureWatcher<bool> *check = nullptr;
+        QList<Pending> waiting;
+    };
+
+    void decide(QObject *connection, const Pending &pending);
+    // Empty when a password check has started.
+    std::optional<UserAuthResult> authenticateNow(QObject *connection, const Pending &pending);
     UserAuthResult authenticateBearer(const QString &token);
-    UserAuthResult authenticateBasic(const QString &credentials);
+    std::optional<UserAuthResult> authenticateBasic(const QString &credentials,
+                                                    QObject *connection, const Pending &pending);
+    void startPasswordCheck(QObject *connection, const Pending &pending, const QString &userName,
+                            const QString &password, const QString &storedHash);
+    UserAuthResult checkedBasicUser(const QString &userName, const QString &checkedHash,
+                                    bool matches) const;
+    void resumeLane(QObject *connection);
+    void dropLane(QObject *connection);
 
     halvex_server_core::HalvexServer *m_server;
     QRegularExpression m_headerPattern;
+    QHash<QObject *, Lane> m_lanes;
 };
 
 } // namespace http_request_processor_impl

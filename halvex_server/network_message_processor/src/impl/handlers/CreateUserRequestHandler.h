@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RequestHandler.h"
+#include "impl/handlers/PasswordStoringRequestHandler.h"
 
 #include "messages/users/CreateUserRequest.h"
 
@@ -9,12 +9,17 @@ namespace network_message_processor_impl {
 // Creates an account. The answer carries the stored user without its password
 // hash: no hash ever leaves the server.
 class CreateUserRequestHandler
-    : public network_message_processor::TypedRequestHandler<client_server_protocol::CreateUserRequest>
+    : public PasswordStoringRequestHandler<client_server_protocol::CreateUserRequest>
 {
 public:
-    using TypedRequestHandler::TypedRequestHandler;
+    using PasswordStoringRequestHandler::PasswordStoringRequestHandler;
 
-    client_server_protocol::Response *handle() override;
+private:
+    client_server_protocol::Response *refusal() override;
+    QString passwordToStore() override;
+    client_server_protocol::Response *store(const QString &storedForm) override;
+    client_server_protocol::Response *storageFailure() override;
+    client_server_protocol::Response *refuse(const QString &text) const;
 };
 
 } // namespace network_message_processor_impl

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RequestHandler.h"
+#include "impl/handlers/PasswordStoringRequestHandler.h"
 
 #include "messages/server_administration/ForceUserToChangeItsPasswordRequest.h"
 
@@ -9,12 +9,19 @@ namespace network_message_processor_impl {
 // Gives a local account a new random password, answered to the
 // administrator in clear, which the user must change at the next login.
 class ForceUserToChangeItsPasswordRequestHandler
-    : public network_message_processor::TypedRequestHandler<client_server_protocol::ForceUserToChangeItsPasswordRequest>
+    : public PasswordStoringRequestHandler<client_server_protocol::ForceUserToChangeItsPasswordRequest>
 {
 public:
-    using TypedRequestHandler::TypedRequestHandler;
+    using PasswordStoringRequestHandler::PasswordStoringRequestHandler;
 
-    client_server_protocol::Response *handle() override;
+private:
+    client_server_protocol::Response *refusal() override;
+    QString passwordToStore() override;
+    client_server_protocol::Response *store(const QString &storedForm) override;
+    client_server_protocol::Response *storageFailure() override;
+    client_server_protocol::Response *answer(const QString &errorText) const;
+
+    QString m_temporaryPassword;
 };
 
 } // namespace network_message_processor_impl

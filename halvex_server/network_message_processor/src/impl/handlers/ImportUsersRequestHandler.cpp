@@ -2,6 +2,7 @@
 
 #include "HalvexServer.h"
 #include "TcpConnectionFinder.h"
+#include "ThreadPoolWork.h"
 
 #include "messages/connection/DataSyncRequiredEvent.h"
 #include "messages/users/ImportUsersResponse.h"
@@ -10,6 +11,8 @@
 #include "engine/RoomEngine.h"
 #include "engine/UserEngine.h"
 #include "engine/UserToRoomRelationEngine.h"
+
+#include "storage/StorageException.h"
 
 #include "misc/RandomUtil.h"
 #include "prime/Clock.h"
@@ -66,23 +69,42 @@ QList<qint64> userIdsOf(const persistent_data_entities::UserSet &users)
 
 } // namespace
 
-client_server_protocol::Response *ImportUsersRequestHandler::handle()
+void ImportUsersRequestHandler::process()
+{
+    connect(&m_passwordHashing, &QFutureWatcherBase::finished, this,
+            &ImportUsersRequestHandler::onPasswordsHashed);
+    halvex_server_core::startOnThreadPool(
+            &m_passwordHashing, [passwords = passwordsOf(request().usersToImport())] {
+                return UserPassword::storedFormsOfPasswords(passwords);
+            });
+}
+
+void ImportUsersRequestHandler::onPasswordsHashed()
 {
     const QList<qint64> existingUserIds = userIdsOf(engine()->userEngine()->allUsers());
-    {
-        const QSignalBlocker blocker(engine());
-        const QList<UserToImport> &entries = request().usersToImport();
-        // The slow hashes all at once, over the cores, not one after another
-        // on the thread that serves every connection.
-        const QStringList passwordHashes
-                = UserPassword::storedFormsOfPasswords(passwordsOf(entries));
-        for (qsizetype i = 0; i < entries.size(); ++i)
-            importUser(entries.at(i), passwordHashes.at(i));
-    }
+    const QString failure = importUsers(m_passwordHashing.result());
     server()->refreshUserToRoomRelationViews();
     halvex_server_core::TcpConnectionFinder(server()).ofUsers(existingUserIds).sendToAll(
             DataSyncRequiredEvent(false));
-    return new ImportUsersResponse(request().requestId(), ResponseError());
+    finalize(new ImportUsersResponse(request().requestId(), failure.isEmpty()
+                                                                    ? ResponseError()
+                                                                    : ResponseError(failure)));
+}
+
+// Outside request processing by now: a refused write is told here.
+QString ImportUsersRequestHandler::importUsers(const QStringList &passwordHashes)
+{
+    const QSignalBlocker blocker(engine());
+    const QList<UserToImport> &entries = request().usersToImport();
+    try {
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            importUser(entries.at(i), passwordHashes.at(i));
+    } catch (const storage::StorageException &exception) {
+        qCritical().noquote() << "Request failed:" << request().type().name()
+                              << exception.toString();
+        return storageFailureText();
+    }
+    return QString();
 }
 
 void ImportUsersRequestHandler::importUser(const UserToImport &entry, const QString &passwordHash)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "RequestHandler.h"
+#include "impl/handlers/PasswordStoringRequestHandler.h"
 
+#include "messages/self_registration/UserSelfRegistrationError.h"
 #include "messages/self_registration/UserSelfRegistrationRequest.h"
 
 namespace network_message_processor_impl {
@@ -11,13 +12,17 @@ namespace network_message_processor_impl {
 // takes the verified address, and only with the pending code of its name and
 // address; otherwise it gets no address at all.
 class UserSelfRegistrationRequestHandler
-    : public network_message_processor::TypedRequestHandler<
-              client_server_protocol::UserSelfRegistrationRequest>
+    : public PasswordStoringRequestHandler<client_server_protocol::UserSelfRegistrationRequest>
 {
 public:
-    using TypedRequestHandler::TypedRequestHandler;
+    using PasswordStoringRequestHandler::PasswordStoringRequestHandler;
 
-    client_server_protocol::Response *handle() override;
+private:
+    client_server_protocol::Response *refusal() override;
+    QString passwordToStore() override;
+    client_server_protocol::Response *store(const QString &storedForm) override;
+    client_server_protocol::Response *storageFailure() override;
+    client_server_protocol::Response *answer(client_server_protocol::UserSelfRegistrationError error) const;
 };
 
 } // namespace network_message_processor_impl

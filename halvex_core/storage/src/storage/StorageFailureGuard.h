@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace halvex_server_core {
+namespace storage {
 
 // Runs work that the event loop starts outside request processing (a timer,
 // a watcher, a listener of the engine or of the session pool) so that a
@@ -24,9 +24,9 @@ void runUnlessStorageFails(const char *workName, Work &&work)
 {
     try {
         std::forward<Work>(work)();
-    } catch (const storage::StorageException &exception) {
+    } catch (const StorageException &exception) {
         qCritical().noquote() << "Background work failed:" << workName << "-" << exception.toString();
     }
 }
 
-} // namespace halvex_server_core
+} // namespace storage
