@@ -6,14 +6,18 @@
 #include "FakePushServices.h"
 #include "NudgePushNotification.h"
 #include "TextMessagePushNotification.h"
+#include "engine/ServerPropertyEngine.h"
 #include "engine_fakes/InMemoryEngine.h"
 #include "impl/ApnsClient.h"
 #include "impl/FcmClient.h"
 #include "impl/PushServiceReply.h"
 #include "impl/PushTokenManager.h"
+#include "server_properties/PushNotificationOptions.h"
 #include "test_support/WaitUntil.h"
 
 #include "AesCrypt.h"
+
+#include "BenchmarkApplication.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,15 +35,6 @@ using push_notification_sender_impl::PushServiceReply;
 using push_notification_sender_impl::PushTokenManager;
 
 namespace {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "push_notification_sender_benchmarks";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-}
 
 const QByteArray DeviceKey = AesCrypt::generateKey();
 
@@ -84,20 +79,30 @@ void BM_AesCryptAloneOnPayloadSize(benchmark::State &state)
 BENCHMARK(BM_AesCryptAloneOnPayloadSize);
 
 // Keeps `window` pushes in flight to the fake FCM service and records the
-// time each one waited for its answer.
+// time from send() to each one's answer. The fake prints no line per request:
+// reading them would take the time of the very thread the client runs on.
 void BM_PushesToLocalFake(benchmark::State &state)
 {
-    ensureApplication();
+    ensureBenchmarkApplication();
+    // The clients' failure lines would drown the figures.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     FakePushServices fake;
     QString error;
-    if (!fake.start(&error)) {
-        state.SkipWithError(qPrintable(error));
+    if (!fake.start(&error) || !fake.setRequestLogging(false)) {
+        state.SkipWithError(qPrintable(error.isEmpty() ? "The fake took no command." : error));
         return;
     }
     engine_fakes::InMemoryEngine engine;
+    // Switched off, the manager would ask for no token, and the wait below
+    // would run into its time limit on every run.
+    engine.serverPropertyEngine()->setPushNotificationOptions(
+            persistent_data_entities::PushNotificationOptions(true));
     PushTokenManager tokenManager(&engine, fake.settings(), nullptr);
     FcmClient client(&tokenManager, fake.settings(), nullptr);
-    test_support::waitUntil([&] { return !tokenManager.fcmAccessToken().isEmpty(); });
+    if (!test_support::waitUntil([&] { return !tokenManager.fcmAccessToken().isEmpty(); })) {
+        state.SkipWithError("No token from the fake push-token service.");
+        return;
+    }
     const int window = int(state.range(0));
     const TextMessagePushNotification notification
             = textMessage(ClientType::Android, "device", DeviceKey);
@@ -107,16 +112,20 @@ void BM_PushesToLocalFake(benchmark::State &state)
     clock.start();
     int inFlight = 0;
     qint64 sent = 0;
+    qint64 failed = 0;
     const auto sendOne = [&] {
-        client.send(notification);
-        const QList<PushServiceReply *> replies = client.findChildren<PushServiceReply *>();
         const qint64 sentAt = clock.nsecsElapsed();
+        client.send(notification);
+        const QList<PushServiceReply *> replies
+                = client.findChildren<PushServiceReply *>(Qt::FindDirectChildrenOnly);
         ++inFlight;
         ++sent;
-        QObject::connect(replies.last(), &PushServiceReply::finished, [&, sentAt] {
-            waits.push_back(clock.nsecsElapsed() - sentAt);
-            --inFlight;
-        });
+        QObject::connect(replies.last(), &PushServiceReply::finished,
+                         [&, sentAt](PushServiceReply *reply) {
+                             waits.push_back(clock.nsecsElapsed() - sentAt);
+                             failed += reply->error() != QNetworkReply::NoError;
+                             --inFlight;
+                         });
     };
     for (auto _ : state) {
         while (inFlight >= window)
@@ -124,14 +133,17 @@ void BM_PushesToLocalFake(benchmark::State &state)
         sendOne();
     }
     test_support::waitUntil([&] { return inFlight == 0; });
-    std::sort(waits.begin(), waits.end());
-    if (!waits.empty()) {
-        state.counters["p50_us"] = double(waits[waits.size() / 2]) / 1000;
-        state.counters["p99_us"] = double(waits[waits.size() * 99 / 100]) / 1000;
+    // Each push counts only when the fake took it.
+    if (inFlight != 0 || failed != 0) {
+        state.SkipWithError(qPrintable(QStringLiteral("%1 pushes unanswered, %2 refused")
+                                               .arg(inFlight)
+                                               .arg(failed)));
+        return;
     }
+    std::sort(waits.begin(), waits.end());
+    state.counters["p50_us"] = double(waits[waits.size() / 2]) / 1000;
+    state.counters["p99_us"] = double(waits[waits.size() * 99 / 100]) / 1000;
     state.counters["pushes_per_s"] = benchmark::Counter(double(sent), benchmark::Counter::kIsRate);
-    // Each push's request reached the fake over the one connection.
-    fake.waitForRequests(sent + 1);
 }
 BENCHMARK(BM_PushesToLocalFake)->Arg(1)->Arg(64)->UseRealTime()->MinTime(3);
 

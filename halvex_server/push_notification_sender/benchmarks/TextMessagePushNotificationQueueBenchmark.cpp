@@ -12,6 +12,8 @@
 #include "text_messages/TextMessage.h"
 #include "text_messages/TextMessageSet.h"
 
+#include "BenchmarkApplication.h"
+
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -27,14 +29,6 @@ using push_notification_sender_impl::TextMessagePushNotificationQueue;
 namespace {
 
 constexpr qint64 recipientsPerMessage = 10;
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "push_notification_sender_benchmarks";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
 
 // As the fan-out builds them: title and body shared by all recipients of a
 // message, a device token of each session's own.
@@ -64,7 +58,7 @@ struct Bench
 {
     Bench()
     {
-        ensureApplication();
+        ensureBenchmarkApplication();
         queue = std::make_unique<TextMessagePushNotificationQueue>(
             &engine, [this](const TextMessagePushNotification &) { ++sent; }, nullptr);
     }

@@ -123,6 +123,11 @@ bool FakePushServices::setDeviceKey(const QString &deviceToken, const QByteArray
              QJsonObject{{"token", deviceToken}, {"key", QString::fromLatin1(key.toBase64())}}}});
 }
 
+bool FakePushServices::setRequestLogging(bool isOn)
+{
+    return sendCommand(QJsonObject{{"logRequests", isOn}});
+}
+
 QList<QJsonObject> FakePushServices::requests()
 {
     readOutput();

@@ -55,6 +55,11 @@ public:
     // The key with which the fake decrypts the payloads sent to deviceToken.
     bool setDeviceKey(const QString &deviceToken, const QByteArray &key);
 
+    // Whether requests are reported to requests() (the default); a load
+    // benchmark turns it off, so that reading a line per request does not
+    // take the time of the client it measures. Waits until the fake took it.
+    bool setRequestLogging(bool isOn);
+
     // The requests received so far, oldest first, each an object with
     // "service", "method", "path" (decoded), "rawPath", "query" (object of
     // items), "headers" (object, lower-case names), "httpVersion", "body"

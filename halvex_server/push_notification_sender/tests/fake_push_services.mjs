@@ -7,6 +7,7 @@
 // stdin, one JSON command a line, each with an "id" that is acknowledged:
 //   {"id": 1, "tokenReply": {"status": 200, "body": "..."}}  (status 0: never answer)
 //   {"id": 2, "deviceKey": {"token": "...", "key": "<base64 of 32 bytes>"}}
+//   {"id": 3, "logRequests": false}  (requests are answered but no longer printed)
 // The process ends when stdin closes.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -18,6 +19,7 @@ const tls = { cert: fs.readFileSync(certFile), key: fs.readFileSync(keyFile) };
 const MaxBodyBytes = 1024 * 1024;
 
 let tokenReply = { status: 200, body: '{}' };
+let logRequests = true;
 const deviceKeys = new Map();
 let fcmMessageCount = 0;
 
@@ -97,7 +99,8 @@ function record(service, request, body) {
         if (key && typeof secret === 'string')
             entry.decrypted = decrypt(secret, key);
     }
-    emit({ request: entry });
+    if (logRequests)
+        emit({ request: entry });
     return entry;
 }
 
@@ -163,6 +166,8 @@ function handleCommand(line) {
         tokenReply = command.tokenReply;
     if (command.deviceKey)
         deviceKeys.set(command.deviceKey.token, Buffer.from(command.deviceKey.key, 'base64'));
+    if (typeof command.logRequests === 'boolean')
+        logRequests = command.logRequests;
     emit({ ack: command.id });
 }
 

@@ -1,5 +1,6 @@
 #include "impl/PushServiceReply.h"
 
+#include "impl/PushConnectionLowDelay.h"
 #include "prime/GreenTimer.h"
 
 #include <QMetaEnum>
@@ -16,6 +17,8 @@ PushServiceReply::PushServiceReply(QNetworkReply *reply, int timeoutMillis, QObj
     connect(reply, &QNetworkReply::readyRead, this, &PushServiceReply::readBody);
     connect(reply, &QNetworkReply::sslErrors, this, &PushServiceReply::sslErrors);
     connect(reply, &QNetworkReply::finished, this, &PushServiceReply::onReplyFinished);
+    // Only the first request of a new connection reports its handshake.
+    connect(reply, &QNetworkReply::encrypted, this, [this] { turnOffNagleTowards(m_url); });
     m_timeoutTimer->setSingleShot(true);
     connect(m_timeoutTimer, &GreenTimer::timeout, this, &PushServiceReply::onTimeout);
     m_timeoutTimer->startWithInterval(timeoutMillis);

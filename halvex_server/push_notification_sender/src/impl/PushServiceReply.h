@@ -18,8 +18,10 @@ constexpr int FailureLinesPerMinute = 20;
 // One request to a push service while it is in flight. Keeps only the first
 // MaxBodyBytes of the answer, so a peer cannot grow memory with a long one,
 // and ends the request when it has not finished within the timeout (on the
-// clock seam). Reports once through finished() and then deletes itself
-// later; the QNetworkReply stays its manager's to delete.
+// clock seam). When its request opened a new connection, turns Nagle's
+// algorithm off on it (see turnOffNagleTowards). Reports once through
+// finished() and then deletes itself later; the QNetworkReply stays its
+// manager's to delete.
 class PushServiceReply : public QObject
 {
     Q_OBJECT
