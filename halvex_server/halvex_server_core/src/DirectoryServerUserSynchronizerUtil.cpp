@@ -183,7 +183,11 @@ QString DirectoryServerUserSynchronizerUtil::passwordHashToStore(const User &use
 {
     if (user.isNull())
         return storedFormOfSha1();
-    if (m_passwordSha1.isEmpty() || UserPassword::matchesSha1(m_passwordSha1, user.passwordHash()))
+    if (m_passwordSha1.isEmpty())
+        return user.passwordHash();
+    if (!m_storedFormOfSha1.isEmpty())
+        return m_storedFormOfSha1;
+    if (UserPassword::matchesSha1(m_passwordSha1, user.passwordHash()))
         return user.passwordHash();
     return storedFormOfSha1();
 }

@@ -30,9 +30,11 @@ public:
     // userName: the directory's value, lower-cased by the caller.
     // passwordSha1: the password's SHA-1 form (User::passwordHashFromPassword);
     // empty keeps the stored password of an existing user.
-    // storedFormOfSha1: UserPassword::storedFormOfSha1(passwordSha1) when the
-    // caller has made it already, off the main thread; empty to have it made
-    // here (the slow hash, on the calling thread) when needed.
+    // storedFormOfSha1: the text to store for passwordSha1 when the caller
+    // has made it already, off the main thread: the user's stored hash while
+    // that still matches (a fresh salt would be a change, which ends the
+    // user's sessions), else UserPassword::storedFormOfSha1(passwordSha1).
+    // Empty to have it made here (the slow hash, on the calling thread).
     DirectoryServerUserSynchronizerUtil(engine::Engine *engine, const QString &userName,
                                         const QString &passwordSha1,
                                         const QList<LdapAttribute> &ldapAttributes,

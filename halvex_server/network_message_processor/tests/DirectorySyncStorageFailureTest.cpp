@@ -1,6 +1,8 @@
 #include "ProcessorFixture.h"
 #include "SlapdServer.h"
 
+#include "messages/sessions/LoginResponse.h"
+
 #include "engine/Engine.h"
 #include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
@@ -45,6 +47,22 @@ protected:
             QStringLiteral("Background work failed: synchronizing the directory users"));
     }
 
+    void useDirectory(const SlapdServer &directory, bool isUserSyncEnabled)
+    {
+        m_engine->serverPropertyEngine()->setDirectoryServerOptions(DirectoryServerOptions(
+            true, HostPort("127.0.0.1", directory.ldapPort()), false, SlapdServer::adminDn(),
+            SlapdServer::adminPassword(), SlapdServer::baseDn(), "uid", isUserSyncEnabled, 30000,
+            {}));
+    }
+
+    LoginResponseStatus::Value directoryLogin()
+    {
+        const auto client = handshakenClient();
+        const auto response = client ? client->login("bob", "bobpw", 40000) : nullptr;
+        return response ? response->status().value()
+                        : LoginResponseStatus::Value(-1);
+    }
+
     // Installed before the server exists, so every timer runs on it.
     ManualClock m_clock;
 };
@@ -56,9 +74,7 @@ TEST_F(DirectorySyncStorageFailureTest, ARefusedRunEndsLoggedAndTheNextOneCopies
     SlapdServer directory;
     ASSERT_TRUE(directory.start()) << qPrintable(directory.error());
     refuseUserWrites(true);
-    m_engine->serverPropertyEngine()->setDirectoryServerOptions(DirectoryServerOptions(
-        true, HostPort("127.0.0.1", directory.ldapPort()), false, SlapdServer::adminDn(),
-        SlapdServer::adminPassword(), SlapdServer::baseDn(), "uid", true, 30000, {}));
+    useDirectory(directory, true);
 
     ASSERT_TRUE(test_support::waitUntil([this] { return runFailures() == 1; }));
     EXPECT_FALSE(hasUser("bob"));
@@ -69,6 +85,27 @@ TEST_F(DirectorySyncStorageFailureTest, ARefusedRunEndsLoggedAndTheNextOneCopies
     m_clock.advance(30000);
     EXPECT_TRUE(test_support::waitUntil([this] { return hasUser("bob") && hasUser("alice"); }));
     EXPECT_EQ(runFailures(), 1);
+}
+
+// A directory login writes the user it found before the session starts; a
+// refused write answers that login with an error instead of leaving it
+// unanswered, and the next login gets in.
+TEST_F(DirectorySyncStorageFailureTest, ADirectoryLoginWhoseUserCannotBeWrittenGetsAnError)
+{
+    SlapdServer directory;
+    ASSERT_TRUE(directory.start()) << qPrintable(directory.error());
+    refuseUserWrites(true);
+    useDirectory(directory, false);
+
+    EXPECT_EQ(directoryLogin(), LoginResponseStatus::UnknownError);
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral(
+                      "Background work failed: bringing a directory user up to date")),
+              1);
+    EXPECT_FALSE(hasUser("bob"));
+
+    refuseUserWrites(false);
+    EXPECT_EQ(directoryLogin(), LoginResponseStatus::Success);
+    EXPECT_TRUE(hasUser("bob"));
 }
 
 } // namespace

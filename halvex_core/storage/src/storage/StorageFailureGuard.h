@@ -15,17 +15,20 @@ namespace storage {
 // ("Background work failed: " + the work's name + " - " + the exception),
 // and the event loop, the listeners after this one and the turn's other
 // writes go on. Nothing is retried; the work's next run tries again.
+// True when the work ran to its end.
 //
 //   connect(m_timer, &GreenTimer::timeout, this, [this] {
 //       runUnlessStorageFails("saving the snapshots", [this] { saveSnapshots(); });
 //   });
 template<typename Work>
-void runUnlessStorageFails(const char *workName, Work &&work)
+bool runUnlessStorageFails(const char *workName, Work &&work)
 {
     try {
         std::forward<Work>(work)();
+        return true;
     } catch (const StorageException &exception) {
         qCritical().noquote() << "Background work failed:" << workName << "-" << exception.toString();
+        return false;
     }
 }
 

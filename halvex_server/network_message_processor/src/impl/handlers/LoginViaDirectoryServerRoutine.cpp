@@ -3,6 +3,7 @@
 #include "DirectoryServerSession.h"
 #include "DirectoryServerUserSynchronizerUtil.h"
 #include "HalvexServer.h"
+#include "ThreadPoolWork.h"
 #include "UserSession.h"
 #include "impl/handlers/LoginViaLocalDatabaseRoutine.h"
 
@@ -13,8 +14,11 @@
 #include "engine/Engine.h"
 #include "engine/ServerPropertyChangedEngineEvent.h"
 #include "engine/ServerPropertyEngine.h"
+#include "engine/UserEngine.h"
 #include "server_properties/DirectoryServerOptions.h"
+#include "storage/StorageFailureGuard.h"
 #include "users/User.h"
+#include "users/UserPassword.h"
 
 #include <QDebug>
 
@@ -131,23 +135,52 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerUserSessionStateChanged()
     case LdapClient::Connected:
         return;
     case LdapClient::Bound:
-        handOverToLocalRoutine();
+        hashPassword();
         return;
     }
 }
 
-void LoginViaDirectoryServerRoutine::handOverToLocalRoutine()
+// The bind proved the password; storing it costs a slow hash (and keeping
+// the stored one a slow check), made on the thread pool.
+void LoginViaDirectoryServerRoutine::hashPassword()
+{
+    if (m_isFinished)
+        return;
+    using persistent_data_entities::UserPassword;
+    m_passwordSha1
+        = persistent_data_entities::User::passwordHashFromPassword(loginRequest().password());
+    const QString stored
+        = server()->engine()->userEngine()->findUserByUserName(m_localUserName).passwordHash();
+    connect(&m_passwordHashing, &QFutureWatcherBase::finished, this,
+            &LoginViaDirectoryServerRoutine::onPasswordHashed);
+    halvex_server_core::startOnThreadPool(&m_passwordHashing, [sha1 = m_passwordSha1, stored] {
+        return UserPassword::matchesSha1(sha1, stored) ? stored
+                                                       : UserPassword::storedFormOfSha1(sha1);
+    });
+}
+
+void LoginViaDirectoryServerRoutine::onPasswordHashed()
 {
     if (m_isFinished)
         return;
     halvex_server_core::DirectoryServerUserSynchronizerUtil synchronizer(
-        server()->engine(), m_localUserName,
-        persistent_data_entities::User::passwordHashFromPassword(loginRequest().password()),
-        m_userSession->ldapAttributes());
-    if (!synchronizer.sync()) {
+        server()->engine(), m_localUserName, m_passwordSha1, m_userSession->ldapAttributes(),
+        m_passwordHashing.result());
+    bool isSynced = false;
+    if (!storage::runUnlessStorageFails("bringing a directory user up to date",
+                                        [&] { isSynced = synchronizer.sync(); })) {
+        finish(LoginResponseStatus::UnknownError);
+        return;
+    }
+    if (!isSynced) {
         finish(LoginResponseStatus::DirectoryServerUnsupportedUserNameError);
         return;
     }
+    handOverToLocalRoutine();
+}
+
+void LoginViaDirectoryServerRoutine::handOverToLocalRoutine()
+{
     m_isFinished = true;
     const client_server_protocol::LoginRequest &request = loginRequest();
     auto *localRoutine = new LoginViaLocalDatabaseRoutine(

@@ -2,7 +2,9 @@
 
 #include "impl/handlers/LoginRoutine.h"
 
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QString>
 
 namespace engine {
 class EngineEvent;
@@ -37,9 +39,11 @@ private slots:
     void onDirectoryServerUserSessionStateChanged();
     void onDirectoryServerUserSearchResultsStateChanged();
     void onEngineEvent(const engine::EngineEvent &event);
+    void onPasswordHashed();
 
 private:
     void startUserSearch();
+    void hashPassword();
     void handOverToLocalRoutine();
     void finish(LoginResponseStatus status);
 
@@ -47,6 +51,10 @@ private:
     halvex_server_core::DirectoryServerSession *m_userSession = nullptr;
     // The entry's user-name value, lower-cased: the local account's name.
     QString m_localUserName;
+    QString m_passwordSha1;
+    // The text to store for the bound password: the local user's stored hash
+    // while it still matches, else a fresh one.
+    QFutureWatcher<QString> m_passwordHashing;
     bool m_isFinished = false;
 };
 

@@ -1,6 +1,7 @@
 #include "impl/handlers/LoginViaLocalDatabaseRoutine.h"
 
 #include "HalvexServer.h"
+#include "ThreadPoolWork.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
@@ -11,10 +12,6 @@
 #include "users/UserPassword.h"
 
 #include <QDebug>
-#include <QPromise>
-#include <QThreadPool>
-
-#include <memory>
 
 namespace network_message_processor_impl {
 
@@ -32,16 +29,9 @@ void LoginViaLocalDatabaseRoutine::start()
     m_checkedPasswordHash = user.passwordHash();
     connect(&m_passwordCheck, &QFutureWatcherBase::finished, this,
             &LoginViaLocalDatabaseRoutine::onPasswordChecked);
-    // The task owns copies; the watcher ignores a result that comes after
-    // the routine is gone.
-    auto promise = std::make_shared<QPromise<bool>>();
-    m_passwordCheck.setFuture(promise->future());
-    promise->start();
-    QThreadPool::globalInstance()->start(
-        [promise, sent = loginRequest().password(), stored = m_checkedPasswordHash] {
-            promise->addResult(
-                persistent_data_entities::UserPassword::matchesPasswordOrSha1(sent, stored));
-            promise->finish();
+    halvex_server_core::startOnThreadPool(
+        &m_passwordCheck, [sent = loginRequest().password(), stored = m_checkedPasswordHash] {
+            return persistent_data_entities::UserPassword::matchesPasswordOrSha1(sent, stored);
         });
 }
 
