@@ -1,161 +1,384 @@
-// Measures the server's TLS connections on the loopback interface:
-//   tls_connection_load [clients] [pings per client]
-// starts the server in a child process (this program with "--serve"), then
-// reports the server's resident memory per idle connected TLS client and the
-// frames per second through one connection and through all of them. Each
-// ping is one frame in and one frame out.
+// Measures the server's TLS connections of logged-in clients on the loopback
+// interface:
+//   tls_connection_load [clients] [pings per client] [client threads] [--storm]
+// e.g. tls_connection_load 10000 10 4
+// starts the server in a child process (this program with "--serve") over a
+// fresh storage with a user per client seeded through the engine, and pins
+// the server to the first half of the cores, the clients to the other half.
+// One client logs in first, so that the worker threads exist in the
+// baseline; then the clients connect and log in, at most 100 at a time,
+// each as its own user, and ping every 10 s as idle clients do. It reports
+// the logins per second, the server's resident memory per idle logged-in
+// client, and the frames per second through all of them (a ping is one
+// frame in and one out).
+// With --storm the server is then restarted on the same port and storage,
+// and every client reconnects and logs in at once: it reports the time until
+// the last is logged in and the server's CPU seconds for it, beside what the
+// TLS handshakes and the password checks alone cost one core.
+// For profiling the server: TLS_CONNECTION_LOAD_SERVER_WRAPPER runs it under
+// a wrapper, e.g. "heaptrack -o /tmp/server", and
+// TLS_CONNECTION_LOAD_HOLD_SECONDS keeps the clients idle that long after the
+// memory is measured (a SIGKILL then leaves heaptrack with what they hold).
 
-#include "HalvexServer.h"
-#include "LoadServerBackend.h"
+#include "ClientGroup.h"
+#include "LoginServer.h"
+#include "ProcessCpu.h"
 #include "ResidentMemory.h"
 
-#include "messages/connection/PingRequest.h"
-#include "messages/connection/PingResponse.h"
-#include "TcpConnection.h"
-
-#include "serialization/DataFrame.h"
+#include "users/UserPassword.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QProcess>
-#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
-using namespace client_server_protocol;
+#include <sched.h>
+#include <sys/resource.h>
 
 namespace {
 
-int serve()
+constexpr int loginsInFlight = 100;
+constexpr int stallMs = 60000;
+
+struct Options
 {
-    LoadServerBackend backend;
-    halvex_server_core::HalvexServer server(
-            halvex_server_core::HalvexServerSettings(HostPort("127.0.0.1", 0), false, QString(),
-                                                     1800, 604800),
-            &backend, &backend, nullptr);
-    QObject::connect(&server, &halvex_server_core::HalvexServer::networkMessage, &server,
-                     [](const NetworkMessage &message, tcp_connection::TcpConnection *connection) {
-                         const auto &ping = static_cast<const PingRequest &>(message);
-                         connection->sendToClient(PingResponse(
-                                 ping.requestId(), ping.clientTimestampUtcInMillis(), 0));
-                     });
-    server.restartTcpUdpListeners();
-    std::printf("%d\n", server.listeningHostPort().port());
-    std::fflush(stdout);
-    // Runs until the parent ends it.
-    return QCoreApplication::exec();
+    int clients = 1000;
+    int pings = 10;
+    int threads = 4;
+    bool isStorm = false;
+};
+
+Options parse(QStringList args)
+{
+    Options options;
+    options.isStorm = args.removeAll(QStringLiteral("--storm")) > 0;
+    if (options.isStorm)
+        options.clients = 5000;
+    if (args.size() > 1)
+        options.clients = qMax(1, args.at(1).toInt());
+    if (args.size() > 2)
+        options.pings = qMax(0, args.at(2).toInt());
+    if (args.size() > 3)
+        options.threads = qMax(1, args.at(3).toInt());
+    return options;
 }
 
-void runUntil(const std::function<bool()> &done, int timeoutMs)
+// Each end has a socket per client, and the default limit is often 1024.
+void raiseOpenFileLimit()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+// The server on the first half of the cores, the clients on the other.
+void pinToHalf(bool isFirstHalf)
+{
+    const int cores = QThread::idealThreadCount();
+    if (cores < 2)
+        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int half = cores / 2;
+    for (int core = isFirstHalf ? 0 : half; core < (isFirstHalf ? half : cores); ++core)
+        CPU_SET(core, &set);
+    sched_setaffinity(0, sizeof(set), &set);
+}
+
+void waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(20);
 }
 
-struct Client
+template<typename Function>
+auto onGroupThread(ClientGroup *group, Function function)
 {
-    QSslSocket socket;
-    QByteArray inBuffer;
-    int pongs = 0;
+    decltype(function()) result {};
+    QMetaObject::invokeMethod(group, [&] { result = function(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+// The server in its child process; it ends when its standard input closes.
+class ServerProcess
+{
+public:
+    bool start(const QString &storageDir, int seededUsers, quint16 port)
+    {
+        QStringList command = qEnvironmentVariable("TLS_CONNECTION_LOAD_SERVER_WRAPPER")
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        command << QCoreApplication::applicationFilePath() << QStringLiteral("--serve") << storageDir
+                << QString::number(seededUsers) << QString::number(port);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(command.takeFirst(), command);
+        // The wrapper may write lines of its own before the server's.
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 300000 && m_process.waitForReadyRead(300000)) {
+            while (m_process.canReadLine()) {
+                const QList<QByteArray> started = m_process.readLine().trimmed().split(' ');
+                if (started.size() == 3 && started.at(0) == "serving") {
+                    m_port = quint16(started.at(1).toUInt());
+                    m_pid = started.at(2).toLongLong();
+                    return m_port != 0;
+                }
+            }
+        }
+        return false;
+    }
+    void stop()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(60000))
+            m_process.kill();
+    }
+    quint16 port() const { return m_port; }
+    qint64 pid() const { return m_pid; }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+    qint64 m_pid = 0;
 };
 
-std::vector<std::unique_ptr<Client>> connectClients(quint16 port, int count)
+class ClientThreads
 {
-    std::vector<std::unique_ptr<Client>> clients;
-    for (int i = 0; i < count; ++i) {
-        auto client = std::make_unique<Client>();
-        Client *raw = client.get();
-        client->socket.setPeerVerifyMode(QSslSocket::VerifyNone);
-        QObject::connect(&client->socket, &QSslSocket::readyRead, &client->socket, [raw] {
-            raw->inBuffer.append(raw->socket.readAll());
-            while (!DataFrame::readFrom(&raw->inBuffer, DataFrame::defaultMaxDataLength).isNull())
-                ++raw->pongs;
-        });
-        // A first ping makes it a binary-protocol connection of the server.
-        QObject::connect(&client->socket, &QSslSocket::encrypted, &client->socket, [raw] {
-            raw->socket.write(DataFrame(PingRequest(0, 0, 0).toByteArray(false)).toByteArray());
-        });
-        client->socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
-        clients.push_back(std::move(client));
-        // A few at a time keep the listen backlog short.
-        if (i % 50 == 49)
-            runUntil([&] { return clients.back()->pongs > 0; }, 10000);
-    }
-    runUntil([&] {
-        for (const auto &client : clients) {
-            if (client->pongs == 0)
-                return false;
+public:
+    // Users firstUser ... firstUser + count - 1, spread over the threads.
+    ClientThreads(int firstUser, int count, int threadCount)
+    {
+        for (int t = 0; t < threadCount; ++t) {
+            QList<int> numbers;
+            for (int i = t; i < count; i += threadCount)
+                numbers.append(firstUser + i);
+            auto thread = std::make_unique<QThread>();
+            auto *group = new ClientGroup(numbers);
+            group->moveToThread(thread.get());
+            QObject::connect(thread.get(), &QThread::finished, group, &QObject::deleteLater);
+            thread->start();
+            m_groups.push_back(group);
+            m_threads.push_back(std::move(thread));
         }
-        return true;
-    }, 60000);
-    return clients;
-}
+    }
+    ~ClientThreads()
+    {
+        for (auto &thread : m_threads) {
+            thread->quit();
+            thread->wait();
+        }
+    }
+    void logIn(quint16 port, int maxInFlight)
+    {
+        const int perGroup = qMax(1, maxInFlight / int(m_groups.size()));
+        for (ClientGroup *group : m_groups)
+            QMetaObject::invokeMethod(group, [group, port, perGroup] { group->logIn(port, perGroup); });
+    }
+    void sendPings(int pingsPerClient)
+    {
+        for (ClientGroup *group : m_groups)
+            QMetaObject::invokeMethod(group, [group, pingsPerClient] { group->sendPings(pingsPerClient); });
+    }
+    qint64 sum(int (ClientGroup::*count)() const) const
+    {
+        qint64 total = 0;
+        for (ClientGroup *group : m_groups)
+            total += onGroupThread(group, [group, count] { return (group->*count)(); });
+        return total;
+    }
+    qint64 pongs() const
+    {
+        qint64 total = 0;
+        for (ClientGroup *group : m_groups)
+            total += onGroupThread(group, [group] { return group->pongCount(); });
+        return total;
+    }
+    // Waits while logins progress; true when all count clients are logged in.
+    bool waitForLogins(int count) const
+    {
+        qint64 last = -1;
+        QElapsedTimer sinceProgress;
+        sinceProgress.start();
+        for (;;) {
+            const qint64 loggedIn = sum(&ClientGroup::loggedInCount);
+            if (loggedIn >= count)
+                return true;
+            if (loggedIn != last) {
+                last = loggedIn;
+                sinceProgress.restart();
+            } else if (sinceProgress.elapsed() > stallMs) {
+                return false;
+            }
+            QThread::msleep(20);
+        }
+    }
 
-double pingRate(const std::vector<std::unique_ptr<Client>> &clients, int pingsPerClient)
+private:
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    std::vector<ClientGroup *> m_groups;
+};
+
+double pingFramesPerSecond(ClientThreads *clients, qint64 clientCount, int pingsPerClient)
 {
-    QByteArray burst;
-    for (int i = 0; i < pingsPerClient; ++i)
-        burst += DataFrame(PingRequest(i, i, 0).toByteArray(false)).toByteArray();
-    for (const auto &client : clients)
-        client->pongs = 0;
+    const qint64 start = clients->pongs();
+    const qint64 expected = clientCount * pingsPerClient;
     QElapsedTimer timer;
     timer.start();
-    for (const auto &client : clients)
-        client->socket.write(burst);
-    const qint64 expected = qint64(clients.size()) * pingsPerClient;
+    clients->sendPings(pingsPerClient);
     qint64 received = 0;
-    runUntil([&] {
-        received = 0;
-        for (const auto &client : clients)
-            received += client->pongs;
+    waitUntil([&] {
+        received = clients->pongs() - start;
         return received >= expected;
     }, 120000);
-    // A ping is one frame each way.
     return 2.0 * double(received) * 1000.0 / double(qMax<qint64>(1, timer.elapsed()));
+}
+
+// What one core spends on a login's password check.
+double passwordCheckMillis()
+{
+    const QString password = QString::fromLatin1(loginUserPassword);
+    const QString stored = persistent_data_entities::UserPassword::storedFormOfPassword(password);
+    constexpr int checks = 20;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < checks; ++i)
+        persistent_data_entities::UserPassword::matchesPassword(password, stored);
+    return double(timer.nsecsElapsed()) / 1e6 / checks;
+}
+
+// Operations per second of `openssl speed -mr` for one algorithm: the field
+// at index of its first line that starts with prefix, e.g. for ECDSA
+// "+F4:INDEX:BITS:SIGNS_PER_SECOND:VERIFIES_PER_SECOND".
+double opensslSpeed(const QString &algorithm, const QByteArray &prefix, int index)
+{
+    QProcess speed;
+    speed.start(QStringLiteral("openssl"),
+                {QStringLiteral("speed"), QStringLiteral("-mr"), QStringLiteral("-seconds"),
+                 QStringLiteral("2"), algorithm});
+    if (!speed.waitForFinished(120000))
+        return 0;
+    for (const QByteArray &line : speed.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(':');
+        if (line.startsWith(prefix) && fields.size() > index)
+            return fields.at(index).toDouble();
+    }
+    return 0;
+}
+
+// A TLS 1.3 handshake costs the server one signature with its key and an
+// X25519 key pair and agreement, two X25519 operations.
+void printHandshakeCost(int clients, double serverCpuSeconds)
+{
+    const double signs = opensslSpeed(QStringLiteral("ecdsap256"), "+F4:", 3);
+    const double agreements = opensslSpeed(QStringLiteral("ecdhx25519"), "+F5:", 3);
+    const double passwordMillis = passwordCheckMillis();
+    if (signs <= 0 || agreements <= 0) {
+        std::printf("openssl speed gave no figures\n");
+        return;
+    }
+    const double handshakeSeconds = clients * (1.0 / signs + 2.0 / agreements);
+    const double passwordSeconds = clients * passwordMillis / 1000.0;
+    std::printf("on one core: %.0f P-256 signatures/s, %.0f X25519 operations/s, so %.2f CPU-s "
+                "for %d handshakes; a password check takes %.2f ms, so %.2f CPU-s for the logins; "
+                "the server used %.2f CPU-s, %.1f times the two\n",
+                signs, agreements, handshakeSeconds, clients, passwordMillis, passwordSeconds,
+                serverCpuSeconds, serverCpuSeconds / (handshakeSeconds + passwordSeconds));
+}
+
+void reconnectStorm(ServerProcess *server, const QString &storageDir, ClientThreads *clients, int count)
+{
+    const quint16 port = server->port();
+    server->stop();
+    waitUntil([&] { return clients->sum(&ClientGroup::connectedCount) == 0; }, 60000);
+    if (!server->start(storageDir, 0, port)) {
+        std::fprintf(stderr, "The server did not start again\n");
+        return;
+    }
+    const qint64 cpuBefore = processCpuMillis(server->pid());
+    const qint64 droppedBefore = clients->sum(&ClientGroup::droppedCount);
+    QElapsedTimer timer;
+    timer.start();
+    clients->logIn(port, count);
+    const bool isComplete = clients->waitForLogins(count);
+    const qint64 elapsed = timer.elapsed();
+    const double cpuSeconds = double(processCpuMillis(server->pid()) - cpuBefore) / 1000.0;
+    std::printf("reconnect storm after a restart: %lld of %d clients logged in again in %.2f s, "
+                "server %.2f CPU-s, %lld connections dropped before their login and retried%s\n",
+                (long long)clients->sum(&ClientGroup::loggedInCount), count, elapsed / 1000.0,
+                cpuSeconds, (long long)(clients->sum(&ClientGroup::droppedCount) - droppedBefore),
+                isComplete ? "" : " (stalled)");
+    printHandshakeCost(count, cpuSeconds);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    raiseOpenFileLimit();
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
-    if (args.contains(QStringLiteral("--serve")))
-        return serve();
-    const int clientCount = args.size() > 1 ? args.at(1).toInt() : 1000;
-    const int pings = args.size() > 2 ? args.at(2).toInt() : 100;
+    if (args.size() > 4 && args.at(1) == QLatin1String("--serve")) {
+        pinToHalf(true);
+        // A line per connection and session would be most of the work.
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+        return serveLogins(args.at(2), args.at(3).toInt(), quint16(args.at(4).toUInt()));
+    }
+    pinToHalf(false);
+    const Options options = parse(args);
 
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(application.applicationFilePath(), {QStringLiteral("--serve")});
-    if (!server.waitForReadyRead(60000)) {
+    QTemporaryDir storageDir;
+    ServerProcess server;
+    if (!server.start(storageDir.path(), options.clients + 1, 0)) {
         std::fprintf(stderr, "The server did not start\n");
         return 1;
     }
-    const quint16 port = quint16(server.readLine().trimmed().toUInt());
-    const qint64 pid = server.processId();
 
-    // One connection first, so that the worker threads exist in the baseline.
-    auto single = connectClients(port, 1);
-    std::printf("frames per second through 1 connection: %.0f\n", pingRate(single, 20000));
-    runUntil([] { return false; }, 500);
-    const qint64 before = load_support::residentKilobytes(pid);
-    auto clients = connectClients(port, clientCount);
-    runUntil([] { return false; }, 2000);
-    const qint64 after = load_support::residentKilobytes(pid);
-    std::printf("server resident memory: %lld kB with 1 client, %lld kB with %d more idle TLS "
-                "clients: %.1f kB per client\n",
-                (long long)before, (long long)after, clientCount,
-                double(after - before) / double(qMax(1, clientCount)));
-    std::printf("frames per second through %d connections (%d pings each): %.0f\n", clientCount,
-                pings, pingRate(clients, pings));
-    clients.clear();
-    single.clear();
-    server.terminate();
-    server.waitForFinished(10000);
+    ClientThreads first(1, 1, 1);
+    first.logIn(server.port(), 1);
+    if (!first.waitForLogins(1)) {
+        std::fprintf(stderr, "The first client could not log in\n");
+        return 1;
+    }
+    QThread::msleep(1000);
+    const qint64 before = load_support::residentKilobytes(server.pid());
+
+    ClientThreads clients(2, options.clients, options.threads);
+    const qint64 cpuBefore = processCpuMillis(server.pid());
+    QElapsedTimer timer;
+    timer.start();
+    clients.logIn(server.port(), loginsInFlight);
+    const bool isComplete = clients.waitForLogins(options.clients);
+    const qint64 elapsed = timer.elapsed();
+    const qint64 loggedIn = clients.sum(&ClientGroup::loggedInCount);
+    std::printf("%lld of %d clients logged in, %.0f logins/s (%d at a time), server %.2f CPU-s%s\n",
+                (long long)loggedIn, options.clients, double(loggedIn) * 1000.0 / double(qMax<qint64>(1, elapsed)),
+                loginsInFlight, double(processCpuMillis(server.pid()) - cpuBefore) / 1000.0,
+                isComplete ? "" : " (stalled)");
+    QThread::msleep(3000);
+    const qint64 after = load_support::residentKilobytes(server.pid());
+    std::printf("server resident memory: %lld kB with 1 client, %lld kB with %lld more idle "
+                "logged-in TLS clients: %.1f kB per client\n",
+                (long long)before, (long long)after, (long long)loggedIn,
+                double(after - before) / double(qMax<qint64>(1, loggedIn)));
+    std::fflush(stdout);
+    QThread::sleep(qEnvironmentVariableIntValue("TLS_CONNECTION_LOAD_HOLD_SECONDS"));
+    if (options.pings > 0)
+        std::printf("frames per second through %lld connections (%d pings each): %.0f\n",
+                    (long long)loggedIn, options.pings,
+                    pingFramesPerSecond(&clients, loggedIn, options.pings));
+    std::fflush(stdout);
+    if (options.isStorm)
+        reconnectStorm(&server, storageDir.path(), &clients, options.clients);
+    server.stop();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "messages/connection/ServerErrorEvent.h"
 
+#include "prime/ManualClock.h"
 #include "serialization/DataFrameReader.h"
 
 #include "test_support/LogCapturingTest.h"
@@ -13,6 +14,9 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+
+#include <set>
 
 namespace {
 
@@ -54,6 +58,14 @@ protected:
                             .explanation());
         }
         return m_texts[index];
+    }
+
+    // A frame from the client of the index-th connection.
+    void sendFromClient(size_t index)
+    {
+        m_clients[index]->write(
+                DataFrame(client_server_protocol::ServerErrorEvent("hello").toByteArray(false))
+                        .toByteArray());
     }
 
     static void send(TcpConnection *connection, const char *text)
@@ -268,6 +280,60 @@ TEST_F(TcpConnectionTest, TheLastMessageBeforeDestructionArrives)
     delete a;
     ASSERT_TRUE(waitUntil([this] { return !received(0).isEmpty(); }));
     EXPECT_EQ(received(0), QStringList {"last words"});
+}
+
+// More connections than worker threads, so that threads share their ping
+// deadlines: the silent connections go when their 31500 ms have passed,
+// those that spoke later only 31500 ms after that, and one whose peer left
+// early leaves the others' deadlines as they were.
+TEST_F(TcpConnectionTest, SilentConnectionsGoWhenTheirPingTimeoutPasses)
+{
+    ManualClock clock;
+    int messageCount = 0;
+    QObject::connect(&m_pool, &TcpConnectionPool::networkMessage, [&messageCount] { ++messageCount; });
+    const size_t count = size_t(2 * QThread::idealThreadCount() + 2);
+    std::vector<QByteArray> ids;
+    for (size_t i = 0; i < count; ++i) {
+        TcpConnection *connection = connect();
+        ASSERT_TRUE(connection);
+        ids.push_back(connection->connectionId());
+        sendFromClient(i);
+    }
+    // Each worker has read, so its count runs from now.
+    ASSERT_TRUE(waitUntil([&] { return messageCount == int(count); }));
+    const auto openIds = [&] {
+        std::set<QByteArray> open;
+        for (const QByteArray &id : ids) {
+            if (m_pool.connectionById(id))
+                open.insert(id);
+        }
+        return open;
+    };
+    const auto settle = [] { waitUntil([] { return false; }, 200); };
+
+    clock.advance(5000);
+    m_clients[1].reset(); // the peer of a silent one leaves
+    ASSERT_TRUE(waitUntil([&] { return m_pool.connectionCount() == int(count) - 1; }));
+    clock.advance(15000);
+    std::set<QByteArray> spoke;
+    for (size_t i = 0; i < count; i += 2) {
+        sendFromClient(i);
+        spoke.insert(ids[i]);
+    }
+    ASSERT_TRUE(waitUntil([&] { return messageCount == int(count + spoke.size()); }));
+
+    clock.advance(11000); // 31000 ms after the first frames
+    settle();
+    EXPECT_EQ(m_pool.connectionCount(), int(count) - 1);
+    clock.advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return openIds() == spoke; }));
+
+    clock.advance(19000); // 31000 ms after the later frames
+    settle();
+    EXPECT_EQ(openIds(), spoke);
+    clock.advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return m_pool.connectionCount() == 0; }));
+    EXPECT_EQ(logs().countStartingWith(QtDebugMsg, "Ping timeout."), int(count) - 1);
 }
 
 } // namespace

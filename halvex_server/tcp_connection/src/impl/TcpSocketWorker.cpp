@@ -1,5 +1,7 @@
 #include "impl/TcpSocketWorker.h"
 
+#include "impl/TcpSocketWorkerThread.h"
+
 #include "messages/connection/HandshakeRequest.h"
 
 #include "prime/GreenTimer.h"
@@ -16,7 +18,9 @@ using client_server_protocol::NetworkMessageType;
 namespace {
 
 // Read in pieces, so that the frames of a large delivery are cut while it
-// is read and the input buffer stays near one frame.
+// is read and the input buffer stays near one frame. A read asks for no more
+// than is there: a request for exactly one buffered block takes that block
+// over without a copy, and none allocates more than it returns.
 constexpr qint64 readChunkSize = 0x100000;
 constexpr qint64 maxPendingInputSize = DataFrame::headerSize + TcpSocketWorker::maxFramePayloadSize;
 
@@ -51,22 +55,17 @@ TcpSocketWorker::~TcpSocketWorker()
     if (m_socket->state() == QAbstractSocket::ConnectedState)
         flushOutBuffer();
     delete m_socket;
+    if (m_pingDeadlines)
+        m_pingDeadlines->remove(&m_pingDeadline);
 }
 
 void TcpSocketWorker::start()
 {
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
-    m_pingTimer = new GreenTimer(this);
-    connect(m_pingTimer, &GreenTimer::timeout, this, &TcpSocketWorker::onPingTimeout);
-    m_pingTimer->setInterval(pingTimeoutMillis);
-    m_pingTimer->setSingleShot(true);
-    m_pingTimer->start();
-
-    m_flushRetryTimer = new GreenTimer(this);
-    connect(m_flushRetryTimer, &GreenTimer::timeout, this, &TcpSocketWorker::flushOutBuffer);
-    m_flushRetryTimer->setInterval(partialWriteRetryMillis);
-    m_flushRetryTimer->setSingleShot(true);
+    // Workers are only ever moved to the socket worker threads.
+    m_pingDeadlines = static_cast<TcpSocketWorkerThread *>(thread())->pingDeadlines();
+    m_pingDeadlines->restart(&m_pingDeadline);
 
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketWorker::onSocketReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this,
@@ -84,10 +83,10 @@ void TcpSocketWorker::start()
 void TcpSocketWorker::onSocketReadyRead()
 {
     if (m_socket->bytesAvailable() > 0)
-        m_pingTimer->start();
+        m_pingDeadlines->restart(&m_pingDeadline);
     // Closing the connection empties the socket and ends the loop.
     while (m_socket->bytesAvailable() > 0) {
-        m_frameReader.append(m_socket->read(readChunkSize));
+        m_frameReader.append(m_socket->read(qMin(m_socket->bytesAvailable(), readChunkSize)));
         readFrames();
     }
 }
@@ -190,6 +189,12 @@ void TcpSocketWorker::flushOutBuffer()
     if (!m_outBuffer.isEmpty()) {
         qDebug() << "Not all data has been sent to the client. Another flushOutBuffer call "
                     "will be made.";
+        if (!m_flushRetryTimer) {
+            m_flushRetryTimer = new GreenTimer(this);
+            connect(m_flushRetryTimer, &GreenTimer::timeout, this, &TcpSocketWorker::flushOutBuffer);
+            m_flushRetryTimer->setInterval(partialWriteRetryMillis);
+            m_flushRetryTimer->setSingleShot(true);
+        }
         m_flushRetryTimer->start();
     }
     m_socket->flush();
@@ -210,8 +215,10 @@ void TcpSocketWorker::onPingTimeout()
 
 void TcpSocketWorker::abortConnection()
 {
-    m_pingTimer->stop();
-    m_flushRetryTimer->stop();
+    if (m_pingDeadlines)
+        m_pingDeadlines->remove(&m_pingDeadline);
+    if (m_flushRetryTimer)
+        m_flushRetryTimer->stop();
     m_socket->abort();
     m_outBuffer.clear();
 }

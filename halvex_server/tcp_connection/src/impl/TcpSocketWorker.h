@@ -3,6 +3,8 @@
 #include "EncodedFrames.h"
 #include "SharedNetworkMessage.h"
 
+#include "impl/PingDeadlineList.h"
+
 #include "serialization/DataFrameReader.h"
 
 #include <QByteArray>
@@ -18,7 +20,8 @@ namespace tcp_connection_impl {
 // for the main thread, and encodes, frames and writes the messages that the
 // main thread hands it.
 //
-// It closes the connection when nothing has arrived for pingTimeoutMillis,
+// It closes the connection when nothing has arrived for pingTimeoutMillis
+// (counted by its thread's PingDeadlineList, not a timer of its own),
 // when the client keeps sending malformed frames, and when a client that
 // does not read lets more than maxOutBufferSize bytes pile up for it: a
 // message is never dropped from the middle of a live stream.
@@ -55,6 +58,8 @@ private slots:
     void onPingTimeout();
 
 private:
+    friend class PingDeadlineList;
+
     void readFrames();
     void dispatchPayload(const QByteArray &payload);
     void appendFrame(const QByteArray &frame);
@@ -68,7 +73,10 @@ private:
     // the reader refuses is broken or hostile.
     DataFrameReader m_frameReader {maxFramePayloadSize};
     QByteArray m_outBuffer;
-    GreenTimer *m_pingTimer = nullptr;
+    // The thread's list; null until start().
+    PingDeadlineList *m_pingDeadlines = nullptr;
+    PingDeadlineList::Entry m_pingDeadline {this};
+    // Made at the first partial write: most connections never have one.
     GreenTimer *m_flushRetryTimer = nullptr;
     bool m_isFlushScheduled = false;
 };

@@ -1,5 +1,7 @@
 #include "impl/TcpSocketWorkerThread.h"
 
+#include "impl/TcpSocketWorker.h"
+
 #include "prime/StringUtil.h"
 
 #include <QCoreApplication>
@@ -8,6 +10,7 @@
 namespace tcp_connection_impl {
 
 TcpSocketWorkerThread::TcpSocketWorkerThread()
+    : m_pingDeadlines(TcpSocketWorker::pingTimeoutMillis)
 {
     static const QString shortName = StringUtil::shortClassNameFromFullMethodName(
             QStringLiteral("tcp_connection_impl::TcpSocketWorkerThread::TcpSocketWorkerThread"));

@@ -2,13 +2,17 @@
 
 #include "MonitoredThread.h"
 
+#include "impl/PingDeadlineList.h"
+
 #include <memory>
 #include <vector>
 
 namespace tcp_connection_impl {
 
 // One of the threads on which the socket workers live. It starts itself and,
-// when deleted, ends its event loop and waits for it.
+// when deleted, ends its event loop and waits for it. It keeps the ping
+// deadlines of its workers, so that the list outlives every worker that is
+// deleted while the thread finishes.
 class TcpSocketWorkerThread : public MonitoredThread
 {
     Q_OBJECT
@@ -16,6 +20,12 @@ class TcpSocketWorkerThread : public MonitoredThread
 public:
     TcpSocketWorkerThread();
     ~TcpSocketWorkerThread() override;
+
+    // For the workers on this thread, used there only.
+    PingDeadlineList *pingDeadlines() { return &m_pingDeadlines; }
+
+private:
+    PingDeadlineList m_pingDeadlines;
 };
 
 // One started thread per logical processor, made on the first call and kept

@@ -1,0 +1,95 @@
+#include "LoginServer.h"
+
+#include "HalvexServer.h"
+#include "HalvexServerSettings.h"
+#include "NetworkMessageProcessor.h"
+
+#include "TcpConnection.h"
+
+#include "engine/Engine.h"
+#include "engine/ServerPropertyEngine.h"
+#include "engine/UserEngine.h"
+#include "storage_cache/StorageCache.h"
+#include "storage_impl/StorageImpl.h"
+
+#include "prime/Clock.h"
+#include "server_properties/ServerSslOptions.h"
+#include "test_support/TestCertificateAuthority.h"
+#include "users/User.h"
+#include "users/UserPassword.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSocketNotifier>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+using namespace persistent_data_entities;
+
+namespace {
+
+void seedUsers(engine::Engine *engine, int userCount)
+{
+    const qint64 now = Clock::current().utcMillis();
+    // One salted hash for every user: the load measures the logins, not the seeding.
+    const QString passwordHash = UserPassword::storedFormOfPassword(QString::fromLatin1(loginUserPassword));
+    for (int i = 1; i <= userCount; ++i) {
+        engine->userEngine()->createUser(User(engine->userEngine()->nextUserId(),
+                                              QStringLiteral("user%1").arg(i), passwordHash,
+                                              UserStatus::Active, false, UserProperties(), now, now));
+    }
+}
+
+// TLS 1.3 with an ECDSA P-256 certificate, the set-up the figures compare against.
+void seedP256Certificate(engine::Engine *engine)
+{
+    const SslCertificate certificate = TestCertificateAuthority().issueForLoopback(-1, 30);
+    engine->serverPropertyEngine()->setServerSslOptions(
+            ServerSslOptions(true, QString::fromLatin1(certificate.certificate().toPem()),
+                             QString::fromLatin1(certificate.key().toPem()), QString()));
+}
+
+} // namespace
+
+int serveLogins(const QString &storageDir, int userCount, quint16 port)
+{
+    const QDir dir(storageDir);
+    // The storage as the server program has it: SQLite behind the cache.
+    engine::Engine *engine = engine::Engine::create(
+            storage_cache::StorageCache::create(
+                    new storage_impl::StorageImpl(dir.filePath(QStringLiteral("halvex_server_database_v9.db")),
+                                                  nullptr),
+                    nullptr),
+            nullptr);
+    if (userCount > 0) {
+        seedUsers(engine, userCount);
+        seedP256Certificate(engine);
+    }
+    {
+        halvex_server_core::HalvexServer server(
+                halvex_server_core::HalvexServerSettings(HostPort("127.0.0.1", port), false,
+                                                         dir.filePath(QStringLiteral("attachments")),
+                                                         1800, 604800),
+                engine, nullptr);
+        auto *processor = new network_message_processor::NetworkMessageProcessor(&server, &server);
+        QObject::connect(&server, &halvex_server_core::HalvexServer::networkMessage, processor,
+                         &network_message_processor::NetworkMessageProcessor::onNetworkMessage);
+        server.restartTcpUdpListeners();
+        std::printf("serving %d %lld\n", server.listeningHostPort().port(),
+                    static_cast<long long>(QCoreApplication::applicationPid()));
+        std::fflush(stdout);
+        QSocketNotifier stdinClosed(0, QSocketNotifier::Read);
+        QObject::connect(&stdinClosed, &QSocketNotifier::activated, &server, [&stdinClosed] {
+            char byte;
+            if (::read(0, &byte, 1) <= 0) {
+                stdinClosed.setEnabled(false);
+                QCoreApplication::quit();
+            }
+        });
+        QCoreApplication::exec();
+    }
+    delete engine;
+    return 0;
+}
