@@ -4,6 +4,8 @@
 
 #include "messages/connection/HandshakeRequest.h"
 #include "messages/connection/PingRequest.h"
+#include "messages/rooms/RoomsByRoomIdsRequest.h"
+#include "messages/rooms/RoomsByRoomIdsResponse.h"
 #include "messages/sessions/LoginRequest.h"
 #include "messages/sessions/LoginResponse.h"
 #include "messages/text_messages/CreateTextMessageRequest.h"
@@ -21,6 +23,7 @@
 #include <QSslSocket>
 #include <QTimer>
 #include <QWebSocket>
+#include <QtEndian>
 
 #include <chrono>
 
@@ -34,6 +37,10 @@ const QLatin1String postedTextInFrame("\"load ");
 // Clients ping while idle; the server closes a connection silent for longer
 // than half a minute.
 constexpr int pingIntervalMs = 10000;
+// Connections started at once per group: thousands of connects at once
+// overflow the server's listen backlog, and the dropped ones come back only
+// after the kernel's retry back-off, which would measure the back-off.
+constexpr int maxLoginsInFlight = 32;
 
 } // namespace
 
@@ -49,6 +56,22 @@ namespace {
 QByteArray framed(const NetworkMessage &message)
 {
     return DataFrame(message.toByteArray(false)).toByteArray();
+}
+
+// The type of a framed message, read without decoding it: the answers to a
+// large room's fetch and the presence events of a login burst would cost the
+// load program more to decode than the server to send.
+NetworkMessageType peekedType(const QByteArray &payload)
+{
+    const auto rawAt = [&payload](qsizetype offset) {
+        return payload.size() < offset + 2 ? quint16(0)
+                                           : qFromLittleEndian<quint16>(payload.constData() + offset);
+    };
+    const quint16 first = rawAt(0);
+    const quint16 value
+            = first == quint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark) ? rawAt(2)
+                                                                                              : first;
+    return NetworkMessageType::fromInt16Value(qint16(value));
 }
 
 QSslConfiguration unverified()
@@ -68,6 +91,8 @@ struct MemberGroup::Member
     std::unique_ptr<QSslSocket> socket;
     QByteArray inBuffer;
     bool isLoggedIn = false;
+    // Logged in, refused or disconnected before.
+    bool isLoginEnded = false;
     std::unique_ptr<QWebSocket> events;
     bool isFollowing = false;
     bool isReady = false;
@@ -112,11 +137,31 @@ void MemberGroup::connectAndLogIn()
         member->number = number;
         const bool isPoster = int(m_members.size()) < m_posterCount;
         if (isPoster || m_transport == EventTransport::Binary)
-            connectBinary(member.get());
+            m_binaryQueue.append(member.get());
         if (m_transport == EventTransport::WebSocket)
             logInOverWebApi(member.get());
         m_members.push_back(std::move(member));
     }
+    connectMoreBinary();
+}
+
+void MemberGroup::connectMoreBinary()
+{
+    while (m_loginsInFlight < maxLoginsInFlight && !m_binaryQueue.isEmpty()) {
+        ++m_loginsInFlight;
+        connectBinary(m_binaryQueue.takeFirst());
+    }
+}
+
+void MemberGroup::onBinaryLoginEnded(Member *member)
+{
+    if (member->isLoginEnded)
+        return;
+    member->isLoginEnded = true;
+    if (!member->isLoggedIn)
+        ++m_failedCount;
+    --m_loginsInFlight;
+    connectMoreBinary();
 }
 
 void MemberGroup::connectBinary(Member *member)
@@ -125,6 +170,12 @@ void MemberGroup::connectBinary(Member *member)
     QSslSocket *socket = member->socket.get();
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
     connect(socket, &QSslSocket::readyRead, this, [this, member] { onReadyRead(member); });
+    connect(socket, &QSslSocket::disconnected, this, [this, member] { onBinaryLoginEnded(member); });
+    connect(socket, &QSslSocket::errorOccurred, this, [this, member, socket] {
+        qWarning("The connection of member%d failed: %s", member->number,
+                 qPrintable(socket->errorString()));
+        onBinaryLoginEnded(member);
+    });
     connect(socket, &QSslSocket::encrypted, this, [socket, number = member->number] {
         socket->write(framed(HandshakeRequest(1, 21, HostPort("127.0.0.1", 0),
                                               {NetworkMessageType::NetworkMessageWithCompressedArgsDataMark})));
@@ -190,22 +241,51 @@ void MemberGroup::onReadyRead(Member *member)
     member->inBuffer.append(member->socket->readAll());
     for (DataFrame frame = DataFrame::readFrom(&member->inBuffer, DataFrame::defaultMaxDataLength);
          !frame.isNull();
-         frame = DataFrame::readFrom(&member->inBuffer, DataFrame::defaultMaxDataLength)) {
-        const std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(frame.data());
-        if (!message)
-            continue;
-        if (message->type() == NetworkMessageType::LoginResponse) {
-            const auto &login = static_cast<const LoginResponse &>(*message);
-            if (login.status() == LoginResponseStatus::Success && !member->isLoggedIn) {
-                member->isLoggedIn = true;
-                onMemberReady(member);
-            }
-        } else if (message->type() == NetworkMessageType::TextMessageCreatedEvent
-                   && m_transport == EventTransport::Binary) {
-            const QString &text = static_cast<const TextMessageCreatedEvent &>(*message).textMessage().text();
-            if (text.startsWith(QLatin1String(postPrefix)))
-                deliver(text.mid(int(sizeof(postPrefix)) - 1).toLongLong());
+         frame = DataFrame::readFrom(&member->inBuffer, DataFrame::defaultMaxDataLength))
+        onFrame(member, frame.data());
+}
+
+void MemberGroup::onFrame(Member *member, const QByteArray &payload)
+{
+    const NetworkMessageType type = peekedType(payload);
+    const bool isWanted = type == NetworkMessageType::LoginResponse
+            || type == NetworkMessageType::RoomsByRoomIdsResponse
+            || (type == NetworkMessageType::TextMessageCreatedEvent && m_transport == EventTransport::Binary);
+    if (!isWanted)
+        return;
+    if (type == NetworkMessageType::RoomsByRoomIdsResponse) {
+        ++m_roomFetchedCount;
+        // One answer of the group is read whole, to show that it lists the room's members.
+        if (m_fetchedMemberCount >= 0)
+            return;
+    }
+    const std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(payload);
+    if (!message)
+        return;
+    if (type == NetworkMessageType::LoginResponse) {
+        const auto &login = static_cast<const LoginResponse &>(*message);
+        if (login.status() == LoginResponseStatus::Success && !member->isLoggedIn) {
+            member->isLoggedIn = true;
+            onMemberReady(member);
         }
+        onBinaryLoginEnded(member);
+    } else if (type == NetworkMessageType::RoomsByRoomIdsResponse) {
+        m_fetchedMemberCount
+                = int(static_cast<const RoomsByRoomIdsResponse &>(*message).userToRoomRelations().size());
+    } else {
+        const QString &text = static_cast<const TextMessageCreatedEvent &>(*message).textMessage().text();
+        if (text.startsWith(QLatin1String(postPrefix)))
+            deliver(text.mid(int(sizeof(postPrefix)) - 1).toLongLong());
+    }
+}
+
+void MemberGroup::fetchRoom()
+{
+    m_roomFetchedCount = 0;
+    m_fetchedMemberCount = -1;
+    for (const auto &member : m_members) {
+        if (member->socket)
+            member->socket->write(framed(RoomsByRoomIdsRequest(++m_nextRequestId, {m_roomId})));
     }
 }
 

@@ -48,6 +48,15 @@ public:
     void connectAndLogIn();
     // Members logged in on every connection they need and following events.
     int readyCount() const { return m_readyCount; }
+    // Members whose binary connection ended before their login succeeded.
+    int failedCount() const { return m_failedCount; }
+    // Every member with a binary connection asks for the room with its
+    // members, as a client does when it opens the room.
+    void fetchRoom();
+    // Members answered since fetchRoom, and how many members the first
+    // answer of the group listed (-1 before it came).
+    int roomFetchedCount() const { return m_roomFetchedCount; }
+    int fetchedMemberCount() const { return m_fetchedMemberCount; }
     int posterCount() const { return m_posterCount; }
     qint64 deliveryCount() const { return m_results.deliveries; }
     // Posts at the given rate (for the whole group) for the duration.
@@ -59,10 +68,14 @@ public:
 private:
     struct Member;
 
+    // Starts binary connections while fewer than maxLoginsInFlight are under way.
+    void connectMoreBinary();
     void connectBinary(Member *member);
+    void onBinaryLoginEnded(Member *member);
     void logInOverWebApi(Member *member);
     void followEvents(Member *member, const QByteArray &userSessionIdHex);
     void onReadyRead(Member *member);
+    void onFrame(Member *member, const QByteArray &payload);
     void onEventFrame(const QString &frame);
     void onMemberReady(Member *member);
     void deliver(qint64 postedNanos);
@@ -76,6 +89,12 @@ private:
     std::vector<std::unique_ptr<Member>> m_members;
     QNetworkAccessManager *m_network = nullptr;
     int m_readyCount = 0;
+    // Members whose binary connection is still to be started, next first.
+    QList<Member *> m_binaryQueue;
+    int m_loginsInFlight = 0;
+    int m_failedCount = 0;
+    int m_roomFetchedCount = 0;
+    int m_fetchedMemberCount = -1;
     QTimer *m_postTimer = nullptr;
     qint64 m_postStartNanos = 0;
     qint64 m_postEndNanos = 0;

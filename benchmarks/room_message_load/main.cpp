@@ -1,23 +1,34 @@
 // Measures the main road of a chat message under load, on the loopback
 // interface:
 //   room_message_load [members] [posters] [rates] [seconds per rate] [client threads]
-//                     [binary|websocket]
-// e.g. room_message_load 1000 10 100,300,1000 5 4 websocket
-// starts the server in a child process (this program with "--serve") over a
-// fresh storage, with the members and their one room seeded through the
-// engine. Every member logs in and follows the room's events: with "binary"
-// (the default) over its own TLS connection of the binary protocol, with
-// "websocket" as a Web API client, logged in by POST /api/v1/login and
-// following /api/v1/events with its session cookie (the posters also log in
-// over the binary protocol, through which they post). The posters post into
-// the room at each total rate in turn, and every member measures the delay
-// from post to event (the TextMessageCreatedEvent or the WebSocket frame).
-// For each rate it prints the events delivered per second (from the first
-// post to the last event), the p50 and p99 delays and the server's resident
-// memory, then the first rate whose p99 passes 50 ms.
+//                     [binary|websocket] [--server-cpus=LIST] [--client-cpus=LIST]
+// e.g. room_message_load 1000,5000,10000 10 100,300,1000 5 4 binary --server-cpus=0-3
+// For each room size in turn it starts the server in a child process (this
+// program with "--serve") over a fresh storage, with the members and their
+// one room seeded through the engine. Every member logs in and follows the
+// room's events: with "binary" (the default) over its own TLS connection of
+// the binary protocol, with "websocket" as a Web API client, logged in by
+// POST /api/v1/login and following /api/v1/events with its session cookie
+// (the posters also log in over the binary protocol, through which they
+// post). With "binary" every member then fetches the room with its member
+// list, as a client does when it opens the room (the join). The posters post
+// into the room at each total rate in turn, and every member measures the
+// delay from post to event (the TextMessageCreatedEvent or the WebSocket
+// frame).
+// The server and the load program run on separate cores, by default the
+// first half of the cores for the server and the rest for the program. It
+// prints the time and the server's CPU seconds of the login and the join,
+// the server's resident memory before the login, after it, after the join
+// and after the posts, and for each rate the copies delivered per second,
+// p50/p90/p99/max of the delays, the copies lost and the server's CPU
+// seconds per 1,000 copies; then the first rate whose p99 passes 50 ms.
+// ROOM_LOAD_SERVER_WRAPPER names a program to run the server under (a
+// profiler); the CPU and memory figures are then those of its process.
 
+#include "CpuPinning.h"
 #include "LoadServer.h"
 #include "MemberGroup.h"
+#include "ProcessCpuTime.h"
 #include "ResidentMemory.h"
 
 #include <QCoreApplication>
@@ -28,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,6 +51,11 @@ constexpr qint64 p99LimitMicros = 50000;
 // arrived for this long.
 constexpr int quietMs = 1500;
 constexpr int maxDrainMs = 60000;
+// A 10,000-member room takes minutes to seed, log in and join on a slow machine.
+constexpr int maxStartMs = 600000;
+constexpr int maxPhaseMs = 600000;
+// How long after the join the server is given to hand its memory back.
+constexpr int settleMs = 3000;
 
 void waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
@@ -67,155 +84,328 @@ qint64 percentile(std::vector<qint64> &values, double fraction)
 
 struct Options
 {
-    int members = 1000;
+    QList<int> roomSizes{1000};
     int posters = 10;
     QList<int> rates{100, 300, 1000};
     int seconds = 5;
     int threads = 4;
     EventTransport transport = EventTransport::Binary;
+    QList<int> serverCpus = cpu_pinning::defaultServerCpus();
+    QList<int> clientCpus = cpu_pinning::defaultClientCpus();
 };
 
-Options parse(const QStringList &args)
+QList<int> parseNumbers(const QString &text)
 {
-    Options options;
-    if (args.size() > 1)
-        options.members = args.at(1).toInt();
-    if (args.size() > 2)
-        options.posters = qBound(1, args.at(2).toInt(), options.members);
-    if (args.size() > 3) {
-        options.rates.clear();
-        for (const QString &rate : args.at(3).split(QLatin1Char(',')))
-            options.rates.append(rate.toInt());
+    QList<int> numbers;
+    for (const QString &number : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        numbers.append(number.toInt());
+    return numbers;
+}
+
+// Positional arguments as before; the cores as named options anywhere.
+bool parse(const QStringList &arguments, Options *options)
+{
+    QStringList args;
+    for (const QString &arg : arguments) {
+        if (arg.startsWith(QLatin1String("--server-cpus=")))
+            options->serverCpus = cpu_pinning::parseCpuList(arg.section(QLatin1Char('='), 1));
+        else if (arg.startsWith(QLatin1String("--client-cpus=")))
+            options->clientCpus = cpu_pinning::parseCpuList(arg.section(QLatin1Char('='), 1));
+        else
+            args.append(arg);
     }
+    if (args.size() > 1)
+        options->roomSizes = parseNumbers(args.at(1));
+    if (args.size() > 2)
+        options->posters = qMax(1, args.at(2).toInt());
+    if (args.size() > 3)
+        options->rates = parseNumbers(args.at(3));
     if (args.size() > 4)
-        options.seconds = args.at(4).toInt();
+        options->seconds = args.at(4).toInt();
     if (args.size() > 5)
-        options.threads = qMax(1, args.at(5).toInt());
+        options->threads = qMax(1, args.at(5).toInt());
     if (args.size() > 6 && args.at(6) == QLatin1String("websocket"))
-        options.transport = EventTransport::WebSocket;
-    return options;
+        options->transport = EventTransport::WebSocket;
+    const bool areSizesValid = !options->roomSizes.isEmpty()
+            && std::all_of(options->roomSizes.cbegin(), options->roomSizes.cend(),
+                           [](int size) { return size > 0; });
+    if (!areSizesValid || options->serverCpus.isEmpty() || options->clientCpus.isEmpty()) {
+        std::fprintf(stderr, "Room sizes and core lists must not be empty\n");
+        return false;
+    }
+    return true;
+}
+
+// The server's resident memory and CPU time at one moment.
+struct ServerFigures
+{
+    qint64 residentKilobytes = -1;
+    double cpuSeconds = -1;
+
+    static ServerFigures of(qint64 pid)
+    {
+        return {load_support::residentKilobytes(pid), processCpuSeconds(pid)};
+    }
+};
+
+class RoomRun
+{
+public:
+    RoomRun(const Options &options, int members, qint64 serverPid, quint16 port, qint64 roomId)
+        : m_options(options)
+        , m_members(members)
+        , m_posters(qBound(1, options.posters, members))
+        , m_serverPid(serverPid)
+        , m_port(port)
+        , m_roomId(roomId)
+        , m_idle(ServerFigures::of(serverPid))
+    {
+    }
+
+    ~RoomRun()
+    {
+        for (auto &thread : m_threads) {
+            thread->quit();
+            thread->wait();
+        }
+    }
+
+    void logIn();
+    void join();
+    // The first rate whose p99 passed the limit, or -1.
+    int post();
+
+private:
+    int sumOverGroups(const std::function<int(MemberGroup *)> &figure) const
+    {
+        int sum = 0;
+        for (MemberGroup *group : m_groups)
+            sum += onGroupThread(group, [&] { return figure(group); });
+        return sum;
+    }
+    double kilobytesPerMemberAboveIdle(qint64 kilobytes) const
+    {
+        return double(kilobytes - m_idle.residentKilobytes) / m_members;
+    }
+    // The p99 delay at the rate, in microseconds; -1 when nothing arrived.
+    qint64 postAt(int rate);
+
+    const Options &m_options;
+    int m_members;
+    int m_posters;
+    // Those whose login succeeded: the ones the join and the posts count on.
+    int m_readyMembers = 0;
+    qint64 m_serverPid;
+    quint16 m_port;
+    qint64 m_roomId;
+    ServerFigures m_idle;
+    std::vector<std::unique_ptr<QThread>> m_threads;
+    std::vector<MemberGroup *> m_groups;
+};
+
+void RoomRun::logIn()
+{
+    QElapsedTimer phase;
+    phase.start();
+    // Members spread over the threads; the posters first, spread as well.
+    for (int t = 0; t < m_options.threads; ++t) {
+        QList<int> numbers;
+        int posters = 0;
+        for (int number = t + 1; number <= m_members; number += m_options.threads) {
+            numbers.append(number);
+            if (number <= m_posters)
+                ++posters;
+        }
+        auto thread = std::make_unique<QThread>();
+        auto *group = new MemberGroup(m_port, m_roomId, numbers, posters, m_options.transport);
+        group->moveToThread(thread.get());
+        QObject::connect(thread.get(), &QThread::finished, group, &QObject::deleteLater);
+        thread->start();
+        QMetaObject::invokeMethod(group, [group] { group->connectAndLogIn(); });
+        m_groups.push_back(group);
+        m_threads.push_back(std::move(thread));
+    }
+    const auto ready = [this] { return sumOverGroups([](MemberGroup *g) { return g->readyCount(); }); };
+    const auto failed = [this] { return sumOverGroups([](MemberGroup *g) { return g->failedCount(); }); };
+    waitUntil([&] { return ready() + failed() >= m_members; }, maxPhaseMs);
+    const double seconds = double(phase.elapsed()) / 1000;
+    const ServerFigures loggedIn = ServerFigures::of(m_serverPid);
+    m_readyMembers = ready();
+    std::printf("login: %d of %d members logged in and following the room over %s (%d failed) in "
+                "%.1f s, "
+                "server %.1f CPU-s; server resident memory %lld kB before the login, %lld kB after "
+                "it (%.1f kB per member)\n",
+                m_readyMembers, m_members,
+                m_options.transport == EventTransport::WebSocket ? "WebSockets" : "the binary protocol",
+                failed(), seconds, loggedIn.cpuSeconds - m_idle.cpuSeconds, (long long)m_idle.residentKilobytes,
+                (long long)loggedIn.residentKilobytes,
+                kilobytesPerMemberAboveIdle(loggedIn.residentKilobytes));
+    std::fflush(stdout);
+}
+
+void RoomRun::join()
+{
+    if (m_options.transport != EventTransport::Binary) {
+        std::printf("join: only the binary clients fetch the room\n");
+        return;
+    }
+    const ServerFigures before = ServerFigures::of(m_serverPid);
+    QElapsedTimer phase;
+    phase.start();
+    for (MemberGroup *group : m_groups)
+        QMetaObject::invokeMethod(group, [group] { group->fetchRoom(); });
+    const auto fetched = [this] {
+        return sumOverGroups([](MemberGroup *g) { return g->roomFetchedCount(); });
+    };
+    waitUntil([&] { return fetched() >= m_readyMembers; }, maxPhaseMs);
+    const double seconds = double(phase.elapsed()) / 1000;
+    const ServerFigures joined = ServerFigures::of(m_serverPid);
+    const int listed = onGroupThread(m_groups.front(), [group = m_groups.front()] {
+        return group->fetchedMemberCount();
+    });
+    QThread::msleep(settleMs);
+    const qint64 settledKilobytes = load_support::residentKilobytes(m_serverPid);
+    std::printf("join: %d of %d members fetched the room (an answer lists %d members) in %.1f s, "
+                "server %.1f CPU-s; server resident memory %lld kB after the join (%.1f kB per "
+                "member above the idle server), %lld kB %d s later (%.1f kB per member)\n",
+                fetched(), m_members, listed, seconds, joined.cpuSeconds - before.cpuSeconds,
+                (long long)joined.residentKilobytes,
+                kilobytesPerMemberAboveIdle(joined.residentKilobytes), (long long)settledKilobytes,
+                settleMs / 1000, kilobytesPerMemberAboveIdle(settledKilobytes));
+    std::fflush(stdout);
+}
+
+int RoomRun::post()
+{
+    for (int rate : m_options.rates) {
+        const qint64 p99 = postAt(rate);
+        if (p99 > p99LimitMicros || p99 < 0)
+            return rate;
+    }
+    return -1;
+}
+
+qint64 RoomRun::postAt(int rate)
+{
+    const ServerFigures before = ServerFigures::of(m_serverPid);
+    for (MemberGroup *group : m_groups) {
+        const int posters = onGroupThread(group, [group] { return group->posterCount(); });
+        const double groupRate = double(rate) * posters / m_posters;
+        const int durationMs = m_options.seconds * 1000;
+        QMetaObject::invokeMethod(group, [group, groupRate, durationMs] {
+            group->post(groupRate, durationMs);
+        });
+    }
+    const qint64 startNanos = steadyNanos();
+    QElapsedTimer run;
+    run.start();
+    QThread::msleep(m_options.seconds * 1000);
+    const auto deliveries = [this] {
+        qint64 count = 0;
+        for (MemberGroup *group : m_groups)
+            count += onGroupThread(group, [group] { return group->deliveryCount(); });
+        return count;
+    };
+    // Until no event has arrived for a while.
+    for (qint64 last = -1, now = deliveries(); now != last && run.elapsed() < maxDrainMs;
+         now = deliveries()) {
+        last = now;
+        QThread::msleep(quietMs);
+    }
+    const ServerFigures after = ServerFigures::of(m_serverPid);
+    MemberGroup::Results total;
+    for (MemberGroup *group : m_groups) {
+        MemberGroup::Results results = onGroupThread(group, [group] { return group->takeResults(); });
+        total.posts += results.posts;
+        total.deliveries += results.deliveries;
+        total.lastDeliveryNanos = qMax(total.lastDeliveryNanos, results.lastDeliveryNanos);
+        total.delaysMicros.insert(total.delaysMicros.end(), results.delaysMicros.begin(),
+                                  results.delaysMicros.end());
+    }
+    const qint64 expected = total.posts * m_readyMembers;
+    const qint64 p50 = percentile(total.delaysMicros, 0.50);
+    const qint64 p90 = percentile(total.delaysMicros, 0.90);
+    const qint64 p99 = percentile(total.delaysMicros, 0.99);
+    const qint64 max = total.delaysMicros.empty()
+            ? -1
+            : *std::max_element(total.delaysMicros.cbegin(), total.delaysMicros.cend());
+    std::printf("rate %d posts/s: %lld posts, %lld of %lld copies delivered (%lld lost), %.0f "
+                "copies/s, p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms, server %.2f CPU-s "
+                "per 1,000 copies, server resident memory %lld kB\n",
+                rate, (long long)total.posts, (long long)total.deliveries, (long long)expected,
+                (long long)(expected - total.deliveries),
+                double(total.deliveries) * 1e9
+                        / double(qMax<qint64>(1, total.lastDeliveryNanos - startNanos)),
+                p50 / 1000.0, p90 / 1000.0, p99 / 1000.0, max / 1000.0,
+                (after.cpuSeconds - before.cpuSeconds) * 1000 / double(qMax<qint64>(1, total.deliveries)),
+                (long long)after.residentKilobytes);
+    std::fflush(stdout);
+    return p99;
+}
+
+// One room size: the server from its start to its end.
+int runRoom(const QString &program, const Options &options, int members)
+{
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList command{program, QStringLiteral("--serve"), QString::number(members),
+                        cpu_pinning::cpuListText(options.serverCpus)};
+    // A profiler that runs the server, e.g. "heaptrack -o /tmp/join".
+    command = qEnvironmentVariable("ROOM_LOAD_SERVER_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts)
+            + command;
+    server.start(command.first(), command.mid(1));
+    // The port and the room id, after whatever a wrapper prints first.
+    QList<QByteArray> started;
+    while (started.size() != 2 || started.first().toUInt() == 0) {
+        if (!server.canReadLine() && !server.waitForReadyRead(maxStartMs)) {
+            std::fprintf(stderr, "The server did not start\n");
+            return 1;
+        }
+        started = server.readLine().trimmed().split(' ');
+    }
+    std::printf("room of %d members; server on cores %s, clients on cores %s\n", members,
+                qPrintable(cpu_pinning::cpuListText(options.serverCpus)),
+                qPrintable(cpu_pinning::cpuListText(options.clientCpus)));
+    std::fflush(stdout);
+    {
+        RoomRun run(options, members, server.processId(), quint16(started.value(0).toUInt()),
+                    started.value(1).toLongLong());
+        run.logIn();
+        run.join();
+        const int firstRateOverLimit = run.post();
+        if (firstRateOverLimit < 0)
+            std::printf("p99 stayed under 50 ms at every rate tried\n");
+        else
+            std::printf("p99 passed 50 ms at %d posts/s\n", firstRateOverLimit);
+        std::fflush(stdout);
+    }
+    server.closeWriteChannel();
+    if (!server.waitForFinished(30000))
+        server.kill();
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Before any thread starts, so that every thread of the process keeps to the cores.
+    const bool isServer = argc > 3 && std::strcmp(argv[1], "--serve") == 0;
+    if (isServer && !cpu_pinning::pinTo(cpu_pinning::parseCpuList(QString::fromLatin1(argv[3]))))
+        return 1;
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
-    if (args.size() > 2 && args.at(1) == QLatin1String("--serve")) {
+    if (isServer) {
         // A line per connection and session would be most of the work.
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
         return serveRoom(args.at(2).toInt());
     }
-    const Options options = parse(args);
-
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(application.applicationFilePath(),
-                 {QStringLiteral("--serve"), QString::number(options.members)});
-    if (!server.waitForReadyRead(120000)) {
-        std::fprintf(stderr, "The server did not start\n");
+    Options options;
+    if (!parse(args, &options) || !cpu_pinning::pinTo(options.clientCpus))
         return 1;
+    for (int members : std::as_const(options.roomSizes)) {
+        if (runRoom(application.applicationFilePath(), options, members) != 0)
+            return 1;
     }
-    const QList<QByteArray> started = server.readLine().trimmed().split(' ');
-    const quint16 port = quint16(started.value(0).toUInt());
-    const qint64 roomId = started.value(1).toLongLong();
-    const qint64 pid = server.processId();
-    const qint64 idleKilobytes = load_support::residentKilobytes(pid);
-
-    // Members spread over the threads; the posters first, spread as well.
-    std::vector<std::unique_ptr<QThread>> threads;
-    std::vector<MemberGroup *> groups;
-    for (int t = 0; t < options.threads; ++t) {
-        QList<int> numbers;
-        int posters = 0;
-        for (int number = t + 1; number <= options.members; number += options.threads) {
-            numbers.append(number);
-            if (number <= options.posters)
-                ++posters;
-        }
-        auto thread = std::make_unique<QThread>();
-        auto *group = new MemberGroup(port, roomId, numbers, posters, options.transport);
-        group->moveToThread(thread.get());
-        QObject::connect(thread.get(), &QThread::finished, group, &QObject::deleteLater);
-        thread->start();
-        QMetaObject::invokeMethod(group, [group] { group->connectAndLogIn(); });
-        groups.push_back(group);
-        threads.push_back(std::move(thread));
-    }
-    const auto ready = [&] {
-        int count = 0;
-        for (MemberGroup *group : groups)
-            count += onGroupThread(group, [group] { return group->readyCount(); });
-        return count;
-    };
-    waitUntil([&] { return ready() >= options.members; }, 120000);
-    std::printf("%d of %d members logged in and following the room over %s; server resident "
-                "memory %lld kB seeded, %lld kB with every member connected\n",
-                ready(), options.members,
-                options.transport == EventTransport::WebSocket ? "WebSockets" : "the binary protocol",
-                (long long)idleKilobytes,
-                (long long)load_support::residentKilobytes(pid));
-
-    int firstRateOverLimit = -1;
-    for (int rate : options.rates) {
-        for (MemberGroup *group : groups) {
-            const int posters = onGroupThread(group, [group] { return group->posterCount(); });
-            const double groupRate = double(rate) * posters / options.posters;
-            QMetaObject::invokeMethod(group, [group, groupRate, &options] {
-                group->post(groupRate, options.seconds * 1000);
-            });
-        }
-        const qint64 startNanos = steadyNanos();
-        QElapsedTimer run;
-        run.start();
-        QThread::msleep(options.seconds * 1000);
-        const auto deliveries = [&] {
-            qint64 count = 0;
-            for (MemberGroup *group : groups)
-                count += onGroupThread(group, [group] { return group->deliveryCount(); });
-            return count;
-        };
-        // Until no event has arrived for a while.
-        for (qint64 last = -1, now = deliveries(); now != last && run.elapsed() < maxDrainMs;
-             now = deliveries()) {
-            last = now;
-            QThread::msleep(quietMs);
-        }
-        MemberGroup::Results total;
-        for (MemberGroup *group : groups) {
-            MemberGroup::Results results = onGroupThread(group, [group] { return group->takeResults(); });
-            total.posts += results.posts;
-            total.deliveries += results.deliveries;
-            total.lastDeliveryNanos = qMax(total.lastDeliveryNanos, results.lastDeliveryNanos);
-            total.delaysMicros.insert(total.delaysMicros.end(), results.delaysMicros.begin(),
-                                      results.delaysMicros.end());
-        }
-        const qint64 p50 = percentile(total.delaysMicros, 0.50);
-        const qint64 p99 = percentile(total.delaysMicros, 0.99);
-        std::printf("rate %d posts/s: %lld posts, %lld of %lld events delivered, %.0f delivered/s, "
-                    "p50 %.1f ms, p99 %.1f ms, server resident memory %lld kB\n",
-                    rate, (long long)total.posts, (long long)total.deliveries,
-                    (long long)(total.posts * options.members),
-                    double(total.deliveries) * 1e9
-                            / double(qMax<qint64>(1, total.lastDeliveryNanos - startNanos)),
-                    p50 / 1000.0, p99 / 1000.0,
-                    (long long)load_support::residentKilobytes(pid));
-        std::fflush(stdout);
-        if (firstRateOverLimit < 0 && (p99 > p99LimitMicros || p99 < 0))
-            firstRateOverLimit = rate;
-    }
-    if (firstRateOverLimit < 0)
-        std::printf("p99 stayed under 50 ms at every rate tried\n");
-    else
-        std::printf("p99 passed 50 ms at %d posts/s\n", firstRateOverLimit);
-
-    for (auto &thread : threads) {
-        thread->quit();
-        thread->wait();
-    }
-    server.closeWriteChannel();
-    if (!server.waitForFinished(30000))
-        server.kill();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "impl/handlers/RoomsByRoomIdsRequestHandler.h"
 
+#include "impl/RoomAnswerCache.h"
+
 #include "messages/rooms/RoomsByRoomIdsResponse.h"
 
 #include "engine/Engine.h"
@@ -20,6 +22,10 @@ Response *RoomsByRoomIdsRequestHandler::handle()
     const RoomSet rooms = engine()->roomEngine()
                                   ->roomsByRoomIds(request().roomIds())
                                   .subsetByRoomIds(relations->roomIdsByUserId(userId()));
+    // Opening a room asks for that one room: the answer every member gets alike.
+    if (rooms.size() == 1)
+        return RoomAnswerCache::instance(engine())->answer(request().requestId(),
+                                                           rooms.list().first().roomId());
     UserToRoomRelationList memberships;
     for (qint64 roomId : rooms.roomIds())
         memberships.append(relations->selectUserToRoomRelationsByRoomId(roomId));
