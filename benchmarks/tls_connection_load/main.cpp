@@ -22,7 +22,8 @@
 
 #include "ClientGroup.h"
 #include "LoginServer.h"
-#include "ProcessCpu.h"
+#include "CpuPinning.h"
+#include "ProcessCpuTime.h"
 #include "ResidentMemory.h"
 
 #include "users/UserPassword.h"
@@ -39,7 +40,6 @@
 #include <memory>
 #include <vector>
 
-#include <sched.h>
 #include <sys/resource.h>
 
 namespace {
@@ -78,20 +78,6 @@ void raiseOpenFileLimit()
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
     }
-}
-
-// The server on the first half of the cores, the clients on the other.
-void pinToHalf(bool isFirstHalf)
-{
-    const int cores = QThread::idealThreadCount();
-    if (cores < 2)
-        return;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const int half = cores / 2;
-    for (int core = isFirstHalf ? 0 : half; core < (isFirstHalf ? half : cores); ++core)
-        CPU_SET(core, &set);
-    sched_setaffinity(0, sizeof(set), &set);
 }
 
 void waitUntil(const std::function<bool()> &done, int timeoutMs)
@@ -304,14 +290,14 @@ void reconnectStorm(ServerProcess *server, const QString &storageDir, ClientThre
         std::fprintf(stderr, "The server did not start again\n");
         return;
     }
-    const qint64 cpuBefore = processCpuMillis(server->pid());
+    const double cpuBefore = processCpuSeconds(server->pid());
     const qint64 droppedBefore = clients->sum(&ClientGroup::droppedCount);
     QElapsedTimer timer;
     timer.start();
     clients->logIn(port, count);
     const bool isComplete = clients->waitForLogins(count);
     const qint64 elapsed = timer.elapsed();
-    const double cpuSeconds = double(processCpuMillis(server->pid()) - cpuBefore) / 1000.0;
+    const double cpuSeconds = processCpuSeconds(server->pid()) - cpuBefore;
     std::printf("reconnect storm after a restart: %lld of %d clients logged in again in %.2f s, "
                 "server %.2f CPU-s, %lld connections dropped before their login and retried%s\n",
                 (long long)clients->sum(&ClientGroup::loggedInCount), count, elapsed / 1000.0,
@@ -328,12 +314,13 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.size() > 4 && args.at(1) == QLatin1String("--serve")) {
-        pinToHalf(true);
+        // The server on the first half of the cores, the clients on the other.
+        cpu_pinning::pinTo(cpu_pinning::defaultServerCpus());
         // A line per connection and session would be most of the work.
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
         return serveLogins(args.at(2), args.at(3).toInt(), quint16(args.at(4).toUInt()));
     }
-    pinToHalf(false);
+    cpu_pinning::pinTo(cpu_pinning::defaultClientCpus());
     const Options options = parse(args);
 
     QTemporaryDir storageDir;
@@ -353,7 +340,7 @@ int main(int argc, char **argv)
     const qint64 before = load_support::residentKilobytes(server.pid());
 
     ClientThreads clients(2, options.clients, options.threads);
-    const qint64 cpuBefore = processCpuMillis(server.pid());
+    const double cpuBefore = processCpuSeconds(server.pid());
     QElapsedTimer timer;
     timer.start();
     clients.logIn(server.port(), loginsInFlight);
@@ -362,7 +349,7 @@ int main(int argc, char **argv)
     const qint64 loggedIn = clients.sum(&ClientGroup::loggedInCount);
     std::printf("%lld of %d clients logged in, %.0f logins/s (%d at a time), server %.2f CPU-s%s\n",
                 (long long)loggedIn, options.clients, double(loggedIn) * 1000.0 / double(qMax<qint64>(1, elapsed)),
-                loginsInFlight, double(processCpuMillis(server.pid()) - cpuBefore) / 1000.0,
+                loginsInFlight, processCpuSeconds(server.pid()) - cpuBefore,
                 isComplete ? "" : " (stalled)");
     QThread::msleep(3000);
     const qint64 after = load_support::residentKilobytes(server.pid());
