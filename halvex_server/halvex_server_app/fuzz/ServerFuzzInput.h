@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/UserEngine.h"
 
+#include "Pbkdf2Hash.h"
 #include "prime/Clock.h"
 #include "users/User.h"
 
@@ -85,6 +86,16 @@ inline Account accountOf(Role role)
                                        : Account{QStringLiteral("bob"), QStringLiteral("zqx"), false};
 }
 
+// The account's password stored with one iteration. The target logs in for
+// most inputs, and under the sanitizers a hash of the server's strength costs
+// a large share of an input's time; the stored text names its iterations, so
+// the server checks it as it checks any other.
+inline QString quicklyCheckedPasswordOf(const Account &account)
+{
+    using persistent_data_entities::User;
+    return Pbkdf2Hash::derive(User::passwordHashFromPassword(account.password).toLatin1(), 1);
+}
+
 // Gives the account back what an input may have taken from it (the user
 // itself, its password, its status or its role) through the server's own
 // account commands, so that the next login succeeds.
@@ -102,7 +113,7 @@ inline void restoreAccount(engine::Engine *engine, const Account &account)
     const User user = users->findUserByUserName(account.userName);
     if (user.isNull())
         return;
-    users->updateUser(User(user.userId(), user.userName(), user.passwordHash(),
+    users->updateUser(User(user.userId(), user.userName(), quicklyCheckedPasswordOf(account),
                            persistent_data_entities::UserStatus::Active, account.isAdmin,
                            user.properties(), user.createdUtcMillis(), Clock::current().utcMillis()));
 }

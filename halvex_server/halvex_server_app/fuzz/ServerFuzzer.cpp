@@ -162,6 +162,8 @@ public:
         m_instance = std::make_unique<HalvexServerInstance>(args, nullptr);
         if (!m_instance->start())
             fail("the server does not start");
+        for (const Role role : {Role::User, Role::Administrator})
+            server_fuzz_input::restoreAccount(m_instance->engine(), server_fuzz_input::accountOf(role));
         m_heapBytesAfterLastInput = __sanitizer_get_current_allocated_bytes();
     }
 
