@@ -3,7 +3,9 @@
 #include "serialization/DataFrame.h"
 #include "test_support/WaitUntil.h"
 
-using halvex_server_control_protocol::NetworkMessage;
+// Spelled out: the test programs that share this file also speak the client
+// protocol, whose messages have the same name.
+namespace control = halvex_server_control_protocol;
 
 ControlHost::ControlHost(const SslCertificate &certificate)
     : m_certificate(certificate)
@@ -11,21 +13,21 @@ ControlHost::ControlHost(const SslCertificate &certificate)
     listen(QHostAddress::LocalHost, 0);
 }
 
-void ControlHost::send(const NetworkMessage &message)
+void ControlHost::send(const control::NetworkMessage &message)
 {
     m_peer->write(DataFrame(message.toByteArray()).toByteArray());
 }
 
-std::unique_ptr<NetworkMessage> ControlHost::next()
+std::unique_ptr<control::NetworkMessage> ControlHost::next()
 {
-    std::unique_ptr<NetworkMessage> message;
+    std::unique_ptr<control::NetworkMessage> message;
     test_support::waitUntil([&] {
         if (!m_peer)
             return false;
         m_buffer.append(m_peer->readAll());
         const DataFrame frame = DataFrame::readFrom(&m_buffer, DataFrame::defaultMaxDataLength);
         if (!frame.isNull())
-            message = NetworkMessage::createFromByteArray(frame.data());
+            message = control::NetworkMessage::createFromByteArray(frame.data());
         return bool(message);
     });
     return message;

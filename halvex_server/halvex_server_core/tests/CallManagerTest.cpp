@@ -203,8 +203,6 @@ TEST_F(CallManagerTest, PhoneWithoutConnectionIsNotRungWithoutAPushSender)
     EXPECT_FALSE(calls()->startCall(session(A), callId, 5, 4));
 }
 
-} // namespace
-
 // The caller chooses the call id's length: a frame's worth of id must not
 // become a line of twice its size at every request about it.
 TEST_F(CallManagerTest, LogLinesShowALongCallIdCutToItsStartAndSize)
@@ -236,3 +234,5 @@ TEST_F(CallManagerTest, LogLinesShowALongCallIdCutToItsStartAndSize)
     // An id of the largest size shown is shown whole.
     EXPECT_EQ(edgeIdLines, 2);
 }
+
+} // namespace

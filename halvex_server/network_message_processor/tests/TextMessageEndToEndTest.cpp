@@ -328,8 +328,6 @@ TEST_F(TextMessageEndToEndTest, NewMembershipMakesTheUsersSharingARoomResynchron
     }
 }
 
-} // namespace
-
 // A peer that has not logged in gets its message named back, but never more
 // than an excerpt of what it sent.
 TEST_F(DispatchAnswerTest, AnswerBeforeLoginQuotesAnExcerptOfAHugeMessage)
@@ -346,3 +344,5 @@ TEST_F(DispatchAnswerTest, AnswerBeforeLoginQuotesAnExcerptOfAHugeMessage)
     EXPECT_LT(error->explanation().size(), 5000);
     EXPECT_TRUE(error->explanation().contains("characters in all")) << qPrintable(error->explanation().right(200));
 }
+
+} // namespace

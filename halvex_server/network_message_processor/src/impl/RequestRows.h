@@ -9,6 +9,7 @@
 
 #include "permission_watchers/AdminActionPermissionWatcher.h"
 #include "permission_watchers/Permission.h"
+#include "permission_watchers/ReadRoomContentPermissionWatcher.h"
 
 #include "framework/NetworkMessage.h"
 
@@ -85,5 +86,11 @@ inline permission_watchers::Permission adminOnly(const client_server_protocol::N
     return watched<permission_watchers::AdminActionPermissionWatcher,
                    client_server_protocol::NetworkMessage>(message, requesterUserId, engine);
 }
+
+// The messages of a room, what is said and shown in it, are for its members
+// only.
+template<typename Message>
+constexpr PermissionRule roomContentRule
+        = &watched<permission_watchers::ReadRoomContentPermissionWatcher, Message, &Message::roomId>;
 
 } // namespace network_message_processor_impl

@@ -34,7 +34,6 @@
 #include "permission_watchers/CreateAttachmentWithNewTextMessagePermissionWatcher.h"
 #include "permission_watchers/DownloadAttachmentPermissionWatcher.h"
 #include "permission_watchers/MoveAttachmentToAnotherTextMessagePermissionWatcher.h"
-#include "permission_watchers/ReadRoomContentPermissionWatcher.h"
 #include "permission_watchers/RenameOrDeleteAttachmentPermissionWatcher.h"
 #include "permission_watchers/UploadAttachmentPermissionWatcher.h"
 
@@ -103,13 +102,10 @@ QList<RequestRow> attachmentRows()
         afterLogin<AppendAttachmentChunkRequestHandler>(uploadRule<AppendAttachmentChunkRequest>),
         afterLogin<AttachmentChunkRequestHandler>(downloadRule<AttachmentChunkRequest>),
         afterLogin<AttachmentSummaryChecksumsRequestHandler>(&allowed),
-        afterLogin<AttachmentPagesRequestHandler>(
-                &watched<ReadRoomContentPermissionWatcher, AttachmentPagesRequest,
-                         &AttachmentPagesRequest::roomId>),
         // The attachments of a room, their ids and times, are for its members.
+        afterLogin<AttachmentPagesRequestHandler>(roomContentRule<AttachmentPagesRequest>),
         afterLogin<AttachmentIdToLastModifiedRequestHandler>(
-                &watched<ReadRoomContentPermissionWatcher, AttachmentIdToLastModifiedRequest,
-                         &AttachmentIdToLastModifiedRequest::roomId>),
+                roomContentRule<AttachmentIdToLastModifiedRequest>),
         afterLogin<UpdateAttachmentStateRequestHandler>(uploadRule<UpdateAttachmentStateRequest>),
         // How far an upload got is for those who may see the room.
         afterLogin<AttachmentFileInfoRequestHandler>(downloadRule<AttachmentFileInfoRequest>),

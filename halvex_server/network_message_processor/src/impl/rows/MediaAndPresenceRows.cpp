@@ -19,21 +19,12 @@
 
 #include "permission_watchers/CanCallPermissionWatcher.h"
 #include "permission_watchers/CanSendNudgePermissionWatcher.h"
-#include "permission_watchers/ReadRoomContentPermissionWatcher.h"
 #include "permission_watchers/ShareScreenPermissionWatcher.h"
 
 namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 using namespace permission_watchers;
-
-namespace {
-
-template<typename Message>
-constexpr PermissionRule roomContentRule
-        = &watched<ReadRoomContentPermissionWatcher, Message, &Message::roomId>;
-
-} // namespace
 
 QList<RequestRow> mediaAndPresenceRows()
 {

@@ -32,7 +32,6 @@
 #include "permission_watchers/CreateTextMessagePermissionWatcher.h"
 #include "permission_watchers/DeleteRoomPermissionWatcher.h"
 #include "permission_watchers/DeleteTextMessagePermissionWatcher.h"
-#include "permission_watchers/ReadRoomContentPermissionWatcher.h"
 #include "permission_watchers/SetIssuePropertyPermissionWatcher.h"
 #include "permission_watchers/UpdateTextMessagePermissionWatcher.h"
 
@@ -115,11 +114,6 @@ Permission typingRule(const NetworkMessage &message, qint64 requesterUserId, eng
 template<typename Message>
 constexpr PermissionRule issuePropertyRule
         = &watched<SetIssuePropertyPermissionWatcher, Message, &Message::textMessageId>;
-
-// The messages of a room, and their ids and times, are for its members only.
-template<typename Message>
-constexpr PermissionRule roomContentRule
-        = &watched<ReadRoomContentPermissionWatcher, Message, &Message::roomId>;
 
 } // namespace
 
