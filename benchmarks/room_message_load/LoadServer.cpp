@@ -1,6 +1,7 @@
 #include "LoadServer.h"
 
 #include "HalvexServer.h"
+#include "ParentLifetime.h"
 #include "HalvexServerSettings.h"
 #include "HttpRequestProcessor.h"
 #include "NetworkMessageProcessor.h"
@@ -19,13 +20,11 @@
 #include "users/UserPassword.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
-#include <unistd.h>
 
 using namespace persistent_data_entities;
 
@@ -78,16 +77,7 @@ int serveRoom(int memberCount)
         server.restartTcpUdpListeners();
         std::printf("%d %lld\n", server.listeningHostPort().port(), static_cast<long long>(roomId));
         std::fflush(stdout);
-        // Serves until the parent closes our standard input.
-        QSocketNotifier stdinClosed(0, QSocketNotifier::Read);
-        QObject::connect(&stdinClosed, &QSocketNotifier::activated, &server, [&stdinClosed] {
-            char byte;
-            if (::read(0, &byte, 1) <= 0) {
-                stdinClosed.setEnabled(false);
-                QCoreApplication::quit();
-            }
-        });
-        QCoreApplication::exec();
+        load_support::runUntilStandardInputCloses();
     }
     delete engine;
     return 0;

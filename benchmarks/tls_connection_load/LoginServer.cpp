@@ -1,6 +1,7 @@
 #include "LoginServer.h"
 
 #include "HalvexServer.h"
+#include "ParentLifetime.h"
 #include "HalvexServerSettings.h"
 #include "NetworkMessageProcessor.h"
 
@@ -20,11 +21,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSocketNotifier>
 
 #include <cstdio>
-
-#include <unistd.h>
 
 using namespace persistent_data_entities;
 
@@ -80,15 +78,7 @@ int serveLogins(const QString &storageDir, int userCount, quint16 port)
         std::printf("serving %d %lld\n", server.listeningHostPort().port(),
                     static_cast<long long>(QCoreApplication::applicationPid()));
         std::fflush(stdout);
-        QSocketNotifier stdinClosed(0, QSocketNotifier::Read);
-        QObject::connect(&stdinClosed, &QSocketNotifier::activated, &server, [&stdinClosed] {
-            char byte;
-            if (::read(0, &byte, 1) <= 0) {
-                stdinClosed.setEnabled(false);
-                QCoreApplication::quit();
-            }
-        });
-        QCoreApplication::exec();
+        load_support::runUntilStandardInputCloses();
     }
     delete engine;
     return 0;
