@@ -482,6 +482,42 @@ TEST(ArgListTest, TextFormExcerptHidingContent)
               QStringLiteral("ArgList[Int32:3,\u2026 (%1 characters in all)").arg(whole.size()));
 }
 
+// Joined lists read as one list appended entry by entry: the second list's
+// entries keep their values at indexes moved past the first's, and the
+// bytes parse back to the same entries.
+TEST(ArgListTest, AppendedEntriesOfAnotherListReadAsOneList)
+{
+    ArgList nested;
+    nested.appendString(QStringLiteral("inner"));
+    ArgList tail;
+    tail.appendString(QStringLiteral("room"));
+    tail.appendArgList(nested);
+    tail.appendInt64(-5);
+
+    ArgList joined;
+    joined.appendInt32(7);
+    joined.appendEntriesOf(tail);
+    joined.appendEntriesOf(ArgList());
+
+    ArgList expected;
+    expected.appendInt32(7);
+    expected.appendString(QStringLiteral("room"));
+    expected.appendArgList(nested);
+    expected.appendInt64(-5);
+    EXPECT_EQ(joined.data(), expected.data());
+    EXPECT_EQ(joined.count(), 4);
+    QString text;
+    ArgList readNested;
+    qint64 number = 0;
+    EXPECT_TRUE(joined.getString(1, &text));
+    EXPECT_EQ(text, QStringLiteral("room"));
+    EXPECT_TRUE(joined.getArgList(2, &readNested));
+    EXPECT_EQ(readNested.data(), nested.data());
+    EXPECT_TRUE(joined.getInt64(3, &number));
+    EXPECT_EQ(number, -5);
+    EXPECT_EQ(parsed(joined.data()).count(), 4);
+}
+
 TEST(ArgTypeTest, NumbersAndNames)
 {
     EXPECT_EQ(ArgType::fromInt(1), ArgType::Bool);

@@ -42,8 +42,6 @@ RoomAnswerCache::RoomAnswerCache(engine::Engine *engine)
 Response *RoomAnswerCache::answer(int requestId, qint64 roomId)
 {
     const Answer &kept = keptAnswer(roomId);
-    if (kept.encodedFields.isEmpty())
-        return new RoomsByRoomIdsResponse(requestId, kept.rooms, kept.memberships);
     return new PreEncodedRoomsResponse(requestId, kept.rooms, kept.memberships, kept.encodedFields);
 }
 
@@ -55,7 +53,7 @@ const RoomAnswerCache::Answer &RoomAnswerCache::keptAnswer(qint64 roomId)
     Answer answer;
     answer.rooms = m_engine->roomEngine()->roomsByRoomIds({roomId});
     answer.memberships = m_engine->userToRoomRelationEngine()->selectUserToRoomRelationsByRoomId(roomId);
-    answer.encodedFields = PreEncodedRoomsResponse::encodedFieldsOf(
+    answer.encodedFields = PreEncodedRoomsResponse::fieldsOf(
             RoomsByRoomIdsResponse(0, answer.rooms, answer.memberships));
     keep(roomId, answer);
     return m_answers.find(roomId).value();
@@ -63,11 +61,11 @@ const RoomAnswerCache::Answer &RoomAnswerCache::keptAnswer(qint64 roomId)
 
 void RoomAnswerCache::keep(qint64 roomId, const Answer &answer)
 {
-    while (!m_keptOrder.isEmpty() && m_keptBytes + answer.encodedFields.size() > maxKeptBytes)
+    while (!m_keptOrder.isEmpty() && m_keptBytes + answer.encodedFields.data().size() > maxKeptBytes)
         forget(m_keptOrder.first());
     m_answers.insert(roomId, answer);
     m_keptOrder.append(roomId);
-    m_keptBytes += answer.encodedFields.size();
+    m_keptBytes += answer.encodedFields.data().size();
 }
 
 void RoomAnswerCache::forget(qint64 roomId)
@@ -75,7 +73,7 @@ void RoomAnswerCache::forget(qint64 roomId)
     const auto found = m_answers.constFind(roomId);
     if (found == m_answers.cend())
         return;
-    m_keptBytes -= found->encodedFields.size();
+    m_keptBytes -= found->encodedFields.data().size();
     m_answers.erase(found);
     m_keptOrder.removeOne(roomId);
 }

@@ -3,6 +3,8 @@
 #include "rooms/RoomSet.h"
 #include "user_to_room_relations/UserToRoomRelationList.h"
 
+#include "serialization/ArgList.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -52,7 +54,7 @@ private:
     {
         persistent_data_entities::RoomSet rooms;
         persistent_data_entities::UserToRoomRelationList memberships;
-        QByteArray encodedFields;
+        ArgList encodedFields;
     };
 
     explicit RoomAnswerCache(engine::Engine *engine);

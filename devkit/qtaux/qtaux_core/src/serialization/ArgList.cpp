@@ -69,6 +69,15 @@ bool ArgList::removeLast()
     return removeAt(count() - 1);
 }
 
+void ArgList::appendEntriesOf(const ArgList &other)
+{
+    const qint64 shift = m_data.size();
+    m_entryOffsets.reserve(count() + other.count());
+    for (qint64 offset : other.m_entryOffsets)
+        m_entryOffsets.append(shift + offset);
+    m_data.append(other.m_data);
+}
+
 void ArgList::beginEntry(ArgType::Value type)
 {
     m_entryOffsets.append(m_data.size());

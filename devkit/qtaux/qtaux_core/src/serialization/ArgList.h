@@ -67,6 +67,9 @@ public:
     void appendString(const QString &value);
     void appendStringList(const QStringList &value);
     void appendSize(const QSize &value);
+    // Every entry of other, in order, after this list's: the lists are
+    // joined, not nested. Costs a copy of other's bytes and no new parse.
+    void appendEntriesOf(const ArgList &other);
 
     // Each getter succeeds only for an index in range whose entry has exactly
     // the getter's type code; on failure the output is left unchanged.
