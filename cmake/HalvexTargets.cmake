@@ -62,6 +62,17 @@ function(halvex_add_precompiled_headers)
         add_library(halvex_test_pch STATIC "${empty_source}")
         target_link_libraries(halvex_test_pch PRIVATE Qt6::Core GTest::gtest GTest::gmock)
         target_precompile_headers(halvex_test_pch PRIVATE ${headers} <gtest/gtest.h>)
+        halvex_use_test_compile_options(halvex_test_pch)
+    endif()
+endfunction()
+
+# The test executables may be compiled with their own options (./test.sh
+# compiles them at -O1: a fifth less compile time, and they run about as fast
+# as at -O2). The test precompiled header gets the same, so that it matches
+# every unit that reads it.
+function(halvex_use_test_compile_options target)
+    if(HALVEX_TEST_COMPILE_OPTIONS)
+        target_compile_options(${target} PRIVATE ${HALVEX_TEST_COMPILE_OPTIONS})
     endif()
 endfunction()
 
@@ -72,7 +83,7 @@ function(halvex_use_precompiled_header target kind)
 endfunction()
 
 function(halvex_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TEST_SHARDS" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/src/*.h"
@@ -93,9 +104,9 @@ function(halvex_library name)
         target_include_directories(${name}_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
         target_link_libraries(${name}_tests PRIVATE ${name} test_support)
         halvex_set_warnings(${name}_tests)
+        halvex_use_test_compile_options(${name}_tests)
         halvex_use_precompiled_header(${name}_tests test)
-        add_test(NAME ${name} COMMAND ${name}_tests)
-        set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+        halvex_register_tests(${name} "${ARG_TEST_SHARDS}")
     endif()
 
     if(HALVEX_BUILD_BENCHMARKS AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/benchmarks")
@@ -112,6 +123,23 @@ function(halvex_library name)
     if(HALVEX_FUZZ)
         halvex_add_fuzzers(${name})
     endif()
+endfunction()
+
+# A test executable that runs for a minute or more is registered as several
+# CTest entries, each running its share of the cases (GoogleTest's sharding):
+# CTest then spreads it over the cores instead of waiting for it at the end.
+function(halvex_register_tests name shards)
+    if(NOT shards OR shards LESS 2)
+        add_test(NAME ${name} COMMAND ${name}_tests)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+        return()
+    endif()
+    math(EXPR last_shard "${shards} - 1")
+    foreach(shard RANGE ${last_shard})
+        add_test(NAME ${name}_${shard} COMMAND ${name}_tests)
+        set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT 900
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
 endfunction()
 
 # One libFuzzer executable per file in fuzz/, named after the file. Only in a
