@@ -2,7 +2,7 @@
 
 #include "SmallPage.h"
 
-#include <QSslSocket>
+#include <QTcpSocket>
 
 namespace {
 
@@ -39,16 +39,17 @@ qint64 contentLength(const QByteArray &lowerHead)
 
 } // namespace
 
-CeilingConnection::CeilingConnection(QSslSocket *socket, qint64 bulkSize, QObject *parent)
+CeilingConnection::CeilingConnection(QTcpSocket *socket, qint64 bulkSize, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
     , m_bulkSize(bulkSize)
 {
     m_socket->setParent(this);
-    connect(m_socket, &QSslSocket::readyRead, this, &CeilingConnection::onReadyRead);
-    connect(m_socket, &QSslSocket::encryptedBytesWritten, this,
-            &CeilingConnection::onEncryptedBytesWritten);
-    connect(m_socket, &QSslSocket::disconnected, this, &QObject::deleteLater);
+    connect(m_socket, &QTcpSocket::readyRead, this, &CeilingConnection::onReadyRead);
+    // The listener's TLS sockets tell written bytes once their records
+    // reached the system.
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &CeilingConnection::onBytesWritten);
+    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
 }
 
 void CeilingConnection::onReadyRead()
@@ -57,7 +58,7 @@ void CeilingConnection::onReadyRead()
     takeRequests();
 }
 
-void CeilingConnection::onEncryptedBytesWritten()
+void CeilingConnection::onBytesWritten()
 {
     if (m_bulkBytesLeft == 0)
         return;
@@ -126,7 +127,7 @@ void CeilingConnection::streamBulk()
 {
     static const QByteArray piece(bulkPieceSize, 'x');
     while (m_bulkBytesLeft > 0
-           && m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < bulkWindow) {
+           && m_socket->bytesToWrite() < bulkWindow) {
         const qint64 size = qMin(m_bulkBytesLeft, bulkPieceSize);
         m_socket->write(piece.constData(), size);
         m_bulkBytesLeft -= size;

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 
-class QSslSocket;
+class QTcpSocket;
 
 // One connection of the ceiling server. It cuts requests at the end of their
 // head and answers each in order from memory: GET /big.js with bulkSize bytes
@@ -16,18 +16,18 @@ class CeilingConnection : public QObject
     Q_OBJECT
 
 public:
-    CeilingConnection(QSslSocket *socket, qint64 bulkSize, QObject *parent);
+    CeilingConnection(QTcpSocket *socket, qint64 bulkSize, QObject *parent);
 
 private:
     void onReadyRead();
-    void onEncryptedBytesWritten();
+    void onBytesWritten();
     void takeRequests();
     bool takeHead();
     bool dropBody();
     void answer();
     void streamBulk();
 
-    QSslSocket *m_socket;
+    QTcpSocket *m_socket;
     const qint64 m_bulkSize;
     QByteArray m_input;
     // The lower-cased head of the request being answered, each line ending

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QSslSocket>
 
 #include <cstdio>
 
@@ -28,8 +27,7 @@ int serveCeiling(qint64 bulkSize)
                          certificate.key(), nullptr);
     QObject::connect(&listener, &TcpListener::newConnection, &listener,
                      [&listener, bulkSize](QTcpSocket *socket) {
-                         new CeilingConnection(static_cast<QSslSocket *>(socket), bulkSize,
-                                               &listener);
+                         new CeilingConnection(socket, bulkSize, &listener);
                      });
     std::printf("%d\n", listener.serverPort());
     std::fflush(stdout);

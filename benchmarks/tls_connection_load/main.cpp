@@ -299,10 +299,11 @@ void reconnectStorm(ServerProcess *server, const QString &storageDir, ClientThre
     const qint64 elapsed = timer.elapsed();
     const double cpuSeconds = processCpuSeconds(server->pid()) - cpuBefore;
     std::printf("reconnect storm after a restart: %lld of %d clients logged in again in %.2f s, "
-                "server %.2f CPU-s, %lld connections dropped before their login and retried%s\n",
+                "server %.2f CPU-s, %lld connections dropped before their login and retried, "
+                "%lld logins refused%s\n",
                 (long long)clients->sum(&ClientGroup::loggedInCount), count, elapsed / 1000.0,
                 cpuSeconds, (long long)(clients->sum(&ClientGroup::droppedCount) - droppedBefore),
-                isComplete ? "" : " (stalled)");
+                (long long)clients->sum(&ClientGroup::refusedCount), isComplete ? "" : " (stalled)");
     printHandshakeCost(count, cpuSeconds);
 }
 

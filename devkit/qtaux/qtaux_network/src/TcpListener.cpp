@@ -1,6 +1,7 @@
 #include "TcpListener.h"
 
 #include "SslSocketLogger.h"
+#include "TlsServerSocket.h"
 #include "prime/HostPort.h"
 
 #include <QDebug>
@@ -16,6 +17,9 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
     : QTcpServer(parent)
     , m_certificate(certificate)
     , m_key(key)
+    , m_tlsContext(certificate.isNull()
+                           ? nullptr
+                           : qtaux_network_impl::newTlsServerContext(certificate, key, nullptr))
 {
     const QString address = hostPort.toHostAndPortString();
     qDebug().noquote() << QStringLiteral("Starting listening on ") + address + QStringLiteral("...");
@@ -41,6 +45,8 @@ void TcpListener::incomingConnection(qintptr socketDescriptor)
     QSslSocket *sslSocket = nullptr;
     if (m_certificate.isNull()) {
         socket = new QTcpSocket();
+    } else if (m_tlsContext) {
+        socket = new TlsServerSocket(m_tlsContext.get());
     } else {
         sslSocket = new QSslSocket();
         new SslSocketLogger(sslSocket);

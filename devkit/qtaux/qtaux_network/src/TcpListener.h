@@ -1,5 +1,7 @@
 #pragma once
 
+#include "impl/TlsServerContext.h"
+
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
@@ -9,8 +11,10 @@ class QTcpSocket;
 
 // Listens from construction on and hands every accepted connection out as a
 // socket of its own: a TLS socket already in its server handshake, or a plain
-// one when the certificate is null. Failing to listen ends the process with
-// exit status -1.
+// one when the certificate is null. The TLS sockets are TlsServerSockets that
+// share one OpenSSL context; QSslSockets when OpenSSL refuses the certificate
+// and key (Qt's sockets then fail their handshakes as they always did).
+// Failing to listen ends the process with exit status -1.
 class TcpListener : public QTcpServer
 {
     Q_OBJECT
@@ -29,4 +33,5 @@ protected:
 private:
     QSslCertificate m_certificate;
     QSslKey m_key;
+    qtaux_network_impl::TlsServerContext m_tlsContext;
 };

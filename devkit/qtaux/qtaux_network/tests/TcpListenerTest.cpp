@@ -1,9 +1,11 @@
 #include "TcpListener.h"
+#include "TlsServerSocket.h"
 
 #include "SharedCertificate.h"
 #include "prime/HostPort.h"
 
 #include "test_support/LogCapturingTest.h"
+#include "test_support/TestCertificateAuthority.h"
 #include "test_support/WaitUntil.h"
 #include "test_support/QtPrinters.h"
 
@@ -55,10 +57,9 @@ TEST_F(TcpListenerTest, CompletesTlsHandshakeWithOpensslClient)
                              QString("127.0.0.1:%1").arg(listener->serverPort())});
     ASSERT_TRUE(client.waitForStarted());
     ASSERT_TRUE(waitUntil([this] { return !m_sockets.empty(); }));
-    auto *socket = qobject_cast<QSslSocket *>(m_sockets.front().get());
+    auto *socket = qobject_cast<TlsServerSocket *>(m_sockets.front().get());
     ASSERT_NE(socket, nullptr);
     EXPECT_EQ(socket->parent(), nullptr);
-    EXPECT_EQ(socket->mode(), QSslSocket::SslServerMode);
     ASSERT_TRUE(waitUntil([socket] { return socket->isEncrypted(); }));
 
     socket->write("hello from the server\n");
@@ -92,6 +93,19 @@ TEST_F(TcpListenerTest, NullCertificateGivesPlainSockets)
     ASSERT_TRUE(waitUntil([socket] { return socket->canReadLine(); }));
     EXPECT_EQ(socket->readLine(), "plain\n");
     EXPECT_FALSE(listener->hasPendingConnections());
+}
+
+// Qt's own sockets take a pair that OpenSSL refuses, and fail each handshake
+// as they always did.
+TEST_F(TcpListenerTest, KeyOfAnotherCertificateGivesQtSslSockets)
+{
+    const SslCertificate &certificate = sharedSelfSignedCertificate();
+    const SslCertificate other = TestCertificateAuthority().issueForLoopback();
+    const auto listener = listen(certificate.certificate(), other.key());
+    QTcpSocket client;
+    client.connectToHost("127.0.0.1", listener->serverPort());
+    ASSERT_TRUE(waitUntil([this] { return !m_sockets.empty(); }));
+    EXPECT_NE(qobject_cast<QSslSocket *>(m_sockets.front().get()), nullptr);
 }
 
 TEST(TcpListenerDeathTest, PortAlreadyTakenEndsTheProcess)

@@ -1,0 +1,673 @@
+#include "TlsServerSocket.h"
+
+#include "impl/TlsSocketBio.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QVariant>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A TLS record carries at most this much plaintext.
+constexpr qint64 tlsRecordPayloadSize = 16384;
+
+// Qt's names for what OpenSSL found wrong with a certificate, so that the
+// lines read as they do for Qt's own sockets.
+QSslError::SslError sslErrorOfVerifyResult(int result)
+{
+    switch (result) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+        return QSslError::UnableToGetIssuerCertificate;
+    case X509_V_ERR_UNABLE_TO_DECRYPT_CERT_SIGNATURE:
+        return QSslError::UnableToDecryptCertificateSignature;
+    case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY:
+        return QSslError::UnableToDecodeIssuerPublicKey;
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+        return QSslError::CertificateSignatureFailed;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return QSslError::CertificateNotYetValid;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return QSslError::CertificateExpired;
+    case X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD:
+        return QSslError::InvalidNotBeforeField;
+    case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD:
+        return QSslError::InvalidNotAfterField;
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+        return QSslError::SelfSignedCertificate;
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        return QSslError::SelfSignedCertificateInChain;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+        return QSslError::UnableToGetLocalIssuerCertificate;
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+        return QSslError::UnableToVerifyFirstCertificate;
+    case X509_V_ERR_CERT_REVOKED:
+        return QSslError::CertificateRevoked;
+    case X509_V_ERR_INVALID_CA:
+        return QSslError::InvalidCaCertificate;
+    case X509_V_ERR_PATH_LENGTH_EXCEEDED:
+        return QSslError::PathLengthExceeded;
+    case X509_V_ERR_INVALID_PURPOSE:
+        return QSslError::InvalidPurpose;
+    case X509_V_ERR_CERT_UNTRUSTED:
+        return QSslError::CertificateUntrusted;
+    case X509_V_ERR_CERT_REJECTED:
+        return QSslError::CertificateRejected;
+    default:
+        return QSslError::UnspecifiedError;
+    }
+}
+
+// No key is ever offered: the client's request is logged and refused.
+unsigned int refusePreSharedKey(SSL *, const char *, unsigned char *, unsigned int)
+{
+    qDebug() << "SslSocketLogger::onPreSharedKeyAuthenticationRequired";
+    return 0;
+}
+
+// OpenSSL's queued errors in one line, as Qt words a handshake failure.
+QString takeTlsErrorText(const char *what)
+{
+    QString text = QString::fromLatin1(what);
+    bool isFirst = true;
+    while (const unsigned long error = ERR_get_error()) {
+        char line[256];
+        ERR_error_string_n(error, line, sizeof line);
+        text += (isFirst ? QStringLiteral(": ") : QStringLiteral(", ")) + QString::fromLatin1(line);
+        isFirst = false;
+    }
+    return text;
+}
+
+quint16 portOfSocketAddress(const sockaddr_storage &address)
+{
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 *>(&address)->sin6_port);
+    return ntohs(reinterpret_cast<const sockaddr_in *>(&address)->sin_port);
+}
+
+QString remoteHostClosedText()
+{
+    return QStringLiteral("The remote host closed the connection");
+}
+
+// Which option of the system a socket option is; level -1 for none.
+struct SystemSocketOption
+{
+    int level = -1;
+    int name = 0;
+};
+
+SystemSocketOption systemSocketOption(QAbstractSocket::SocketOption option)
+{
+    switch (option) {
+    case QAbstractSocket::LowDelayOption:
+        return {IPPROTO_TCP, TCP_NODELAY};
+    case QAbstractSocket::KeepAliveOption:
+        return {SOL_SOCKET, SO_KEEPALIVE};
+    case QAbstractSocket::SendBufferSizeSocketOption:
+        return {SOL_SOCKET, SO_SNDBUF};
+    case QAbstractSocket::ReceiveBufferSizeSocketOption:
+        return {SOL_SOCKET, SO_RCVBUF};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TlsServerSocket::TlsServerSocket(ssl_ctx_st *context, QObject *parent)
+    : QTcpSocket(parent)
+    , m_ssl(context ? SSL_new(context) : nullptr)
+{
+    if (!m_ssl)
+        return;
+    SSL_set_app_data(m_ssl, this);
+    SSL_set_accept_state(m_ssl);
+    // As Qt's server sockets do: a certificate is asked for, never required.
+    SSL_set_verify(m_ssl, SSL_VERIFY_PEER, &TlsServerSocket::notePeerVerifyResult);
+    SSL_set_psk_server_callback(m_ssl, refusePreSharedKey);
+}
+
+TlsServerSocket::~TlsServerSocket()
+{
+    writeRecordsBeforeRelease();
+    releaseConnection();
+    // QAbstractSocket's destructor would otherwise abort with signals.
+    setSocketState(UnconnectedState);
+}
+
+bool TlsServerSocket::setSocketDescriptor(qintptr socketDescriptor, SocketState state,
+                                          OpenMode openMode)
+{
+    const int descriptor = int(socketDescriptor);
+    sockaddr_storage peer {};
+    sockaddr_storage local {};
+    socklen_t peerSize = sizeof peer;
+    socklen_t localSize = sizeof local;
+    if (!m_ssl || m_descriptor != -1 || state != ConnectedState
+        || getsockname(descriptor, reinterpret_cast<sockaddr *>(&local), &localSize) != 0) {
+        return false;
+    }
+    // A peer that has already reset the connection has no address any more;
+    // the first read tells that it is gone.
+    if (getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+        peer.ss_family = AF_UNSPEC;
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags == -1 || fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == -1)
+        return false;
+    BIO *bio = qtaux_network_impl::newTlsSocketBio(descriptor);
+    if (!bio)
+        return false;
+    SSL_set_bio(m_ssl, bio, bio);
+    m_descriptor = descriptor;
+    setPeerAddress(QHostAddress(reinterpret_cast<const sockaddr *>(&peer)));
+    setPeerPort(portOfSocketAddress(peer));
+    setLocalAddress(QHostAddress(reinterpret_cast<const sockaddr *>(&local)));
+    setLocalPort(portOfSocketAddress(local));
+    setSocketState(ConnectedState);
+    // Unbuffered: reads go straight to the caller; only peeks and
+    // transactions fill QIODevice's buffer.
+    setOpenMode(openMode | Unbuffered);
+    m_readNotifier = new QSocketNotifier(socketDescriptor, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &TlsServerSocket::onReadable);
+    return true;
+}
+
+qintptr TlsServerSocket::socketDescriptor() const
+{
+    return m_descriptor;
+}
+
+qint64 TlsServerSocket::bytesAvailable() const
+{
+    return QIODevice::bytesAvailable() + m_readBuffer.size();
+}
+
+qint64 TlsServerSocket::bytesToWrite() const
+{
+    return m_writeBuffer.size();
+}
+
+bool TlsServerSocket::canReadLine() const
+{
+    return QIODevice::canReadLine() || m_readBuffer.contains('\n');
+}
+
+void TlsServerSocket::close()
+{
+    if (!isOpen()) {
+        disconnectFromHost();
+        return;
+    }
+    // abort() takes the write channel away before it closes.
+    const bool isAbort = writeChannelCount() == 0;
+    QIODevice::close();
+    m_readBuffer.clear();
+    if (isAbort)
+        abortConnection();
+    else
+        disconnectFromHost();
+}
+
+void TlsServerSocket::disconnectFromHost()
+{
+    const SocketState current = state();
+    if (current == UnconnectedState)
+        return;
+    if (current != ClosingState) {
+        setSocketState(ClosingState);
+        const QPointer<TlsServerSocket> self(this);
+        emit stateChanged(ClosingState);
+        if (!self || state() != ClosingState)
+            return;
+    }
+    // As Qt's sockets do, a closing connection reads no more; a handshake
+    // still running goes on, for the writes that wait for it.
+    if (m_isEncrypted && m_readNotifier)
+        m_readNotifier->setEnabled(false);
+    if (m_writeBuffer.isEmpty() || !m_ssl)
+        finishDisconnecting();
+}
+
+void TlsServerSocket::setReadBufferSize(qint64 size)
+{
+    QTcpSocket::setReadBufferSize(size);
+    resumeReading();
+}
+
+void TlsServerSocket::setSocketOption(SocketOption option, const QVariant &value)
+{
+    const SystemSocketOption systemOption = systemSocketOption(option);
+    if (m_descriptor == -1 || systemOption.level == -1)
+        return;
+    const int number = value.toInt();
+    setsockopt(m_descriptor, systemOption.level, systemOption.name, &number, sizeof number);
+}
+
+QVariant TlsServerSocket::socketOption(SocketOption option)
+{
+    const SystemSocketOption systemOption = systemSocketOption(option);
+    int number = 0;
+    socklen_t size = sizeof number;
+    if (m_descriptor == -1 || systemOption.level == -1
+        || getsockopt(m_descriptor, systemOption.level, systemOption.name, &number, &size) != 0) {
+        return {};
+    }
+    return number;
+}
+
+bool TlsServerSocket::waitForConnected(int)
+{
+    return false;
+}
+
+bool TlsServerSocket::waitForReadyRead(int)
+{
+    return false;
+}
+
+bool TlsServerSocket::waitForBytesWritten(int)
+{
+    return false;
+}
+
+bool TlsServerSocket::waitForDisconnected(int)
+{
+    return false;
+}
+
+qint64 TlsServerSocket::readData(char *data, qint64 maxSize)
+{
+    noteDeviceBufferUse();
+    const qint64 size = qMin(maxSize, qint64(m_readBuffer.size()));
+    if (size == 0)
+        return maxSize > 0 && state() == UnconnectedState ? -1 : 0;
+    std::memcpy(data, m_readBuffer.constData(), size_t(size));
+    takeFromReadBuffer(size);
+    return size;
+}
+
+qint64 TlsServerSocket::readLineData(char *data, qint64 maxSize)
+{
+    noteDeviceBufferUse();
+    const qsizetype newline = m_readBuffer.indexOf('\n');
+    const qint64 lineSize = newline < 0 ? m_readBuffer.size() : newline + 1;
+    const qint64 size = qMin(maxSize, lineSize);
+    if (size == 0)
+        return maxSize > 0 && state() == UnconnectedState ? -1 : 0;
+    std::memcpy(data, m_readBuffer.constData(), size_t(size));
+    takeFromReadBuffer(size);
+    return size;
+}
+
+qint64 TlsServerSocket::skipData(qint64 maxSize)
+{
+    const qint64 size = qMin(maxSize, qint64(m_readBuffer.size()));
+    if (size == 0)
+        return maxSize > 0 && state() == UnconnectedState ? -1 : 0;
+    takeFromReadBuffer(size);
+    return size;
+}
+
+qint64 TlsServerSocket::writeData(const char *data, qint64 size)
+{
+    if (state() == UnconnectedState) {
+        setSocketError(UnknownSocketError);
+        setErrorString(QStringLiteral("Socket is not connected"));
+        return -1;
+    }
+    m_writeBuffer.append(data, qsizetype(size));
+    if (m_isEncrypted)
+        scheduleWrite();
+    return size;
+}
+
+int TlsServerSocket::notePeerVerifyResult(int isVerified, x509_store_ctx_st *storeContext)
+{
+    if (!isVerified) {
+        const auto *ssl = static_cast<const SSL *>(
+                X509_STORE_CTX_get_ex_data(storeContext, SSL_get_ex_data_X509_STORE_CTX_idx()));
+        if (auto *socket = ssl ? static_cast<TlsServerSocket *>(SSL_get_app_data(ssl)) : nullptr)
+            socket->m_peerVerifyErrors.append(
+                    sslErrorOfVerifyResult(X509_STORE_CTX_get_error(storeContext)));
+    }
+    return 1;
+}
+
+void TlsServerSocket::onReadable()
+{
+    m_isReadScheduled = false;
+    if (!m_ssl)
+        return;
+    if (!m_isEncrypted && (!continueHandshake() || !m_isEncrypted))
+        return;
+    readRecords();
+}
+
+void TlsServerSocket::onWritable()
+{
+    setWaitingToWrite(false);
+    if (!m_ssl)
+        return;
+    if (m_isEncrypted) {
+        if (!writeRecords())
+            return;
+    } else if (!continueHandshake() || !m_isEncrypted) {
+        return;
+    }
+    if (m_ssl && !m_isReadPaused)
+        readRecords();
+}
+
+bool TlsServerSocket::continueHandshake()
+{
+    ERR_clear_error();
+    const int result = SSL_do_handshake(m_ssl);
+    if (result == 1) {
+        m_isEncrypted = true;
+        logPeerVerifyErrors();
+        if (!m_writeBuffer.isEmpty() && !writeRecords())
+            return false;
+        return m_ssl != nullptr;
+    }
+    const int error = SSL_get_error(m_ssl, result);
+    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+        setWaitingToWrite(error == SSL_ERROR_WANT_WRITE);
+        return true;
+    }
+    if (error == SSL_ERROR_ZERO_RETURN || (error == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)) {
+        ERR_clear_error();
+        endConnection(RemoteHostClosedError, remoteHostClosedText());
+    } else {
+        endConnection(SslHandshakeFailedError, takeTlsErrorText("Error during SSL handshake"));
+    }
+    return false;
+}
+
+void TlsServerSocket::readRecords()
+{
+    if (state() != ConnectedState)
+        return;
+    bool hasNewBytes = false;
+    int error = SSL_ERROR_NONE;
+    while (error == SSL_ERROR_NONE) {
+        const qint64 room = readLimit() - bytesAvailable();
+        if (room <= 0) {
+            m_isReadPaused = true;
+            m_readNotifier->setEnabled(false);
+            break;
+        }
+        // Through the stack, so that the buffer grows by what came, not by
+        // a record's worth for every small message.
+        char record[tlsRecordPayloadSize];
+        size_t taken = 0;
+        ERR_clear_error();
+        const int result = SSL_read_ex(m_ssl, record, size_t(qMin(room, tlsRecordPayloadSize)),
+                                       &taken);
+        if (result == 1) {
+            m_readBuffer.append(record, qsizetype(taken));
+            hasNewBytes = true;
+        } else {
+            error = SSL_get_error(m_ssl, result);
+        }
+    }
+    if (error == SSL_ERROR_WANT_WRITE)
+        setWaitingToWrite(true);
+    const QPointer<TlsServerSocket> self(this);
+    if (hasNewBytes) {
+        emit readyRead();
+        if (!self)
+            return;
+        releaseDeviceBufferWhenEmpty();
+    }
+    if (!m_ssl || error == SSL_ERROR_NONE || error == SSL_ERROR_WANT_READ
+        || error == SSL_ERROR_WANT_WRITE) {
+        return;
+    }
+    if (error == SSL_ERROR_ZERO_RETURN || (error == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)) {
+        ERR_clear_error();
+        endConnection(RemoteHostClosedError, remoteHostClosedText());
+    } else {
+        endConnection(SslInternalError, takeTlsErrorText("Error while reading"));
+    }
+}
+
+bool TlsServerSocket::writeRecords()
+{
+    const QPointer<TlsServerSocket> self(this);
+    qint64 written = 0;
+    int error = SSL_ERROR_NONE;
+    while (!m_writeBuffer.isEmpty() && error == SSL_ERROR_NONE) {
+        size_t taken = 0;
+        ERR_clear_error();
+        const int result = SSL_write_ex(m_ssl, m_writeBuffer.constData(),
+                                        size_t(m_writeBuffer.size()), &taken);
+        if (result != 1) {
+            error = SSL_get_error(m_ssl, result);
+            break;
+        }
+        written += qint64(taken);
+        if (qsizetype(taken) == m_writeBuffer.size())
+            m_writeBuffer.clear(); // releases the memory, unlike remove()
+        else
+            m_writeBuffer.remove(0, qsizetype(taken));
+    }
+    setWaitingToWrite(error == SSL_ERROR_WANT_WRITE);
+    if (error == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
+        endConnection(RemoteHostClosedError, remoteHostClosedText());
+        return self;
+    }
+    if (error != SSL_ERROR_NONE && error != SSL_ERROR_WANT_WRITE && error != SSL_ERROR_WANT_READ) {
+        endConnection(SslInternalError, takeTlsErrorText("Error while writing"));
+        return self;
+    }
+    if (written > 0 && !m_isEmittingBytesWritten) {
+        m_isEmittingBytesWritten = true;
+        emit bytesWritten(written);
+        if (!self)
+            return false;
+        m_isEmittingBytesWritten = false;
+    }
+    if (m_writeBuffer.isEmpty() && state() == ClosingState)
+        finishDisconnecting();
+    return self;
+}
+
+void TlsServerSocket::scheduleWrite()
+{
+    if (m_isWriteScheduled || m_isWaitingToWrite)
+        return;
+    m_isWriteScheduled = true;
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_isWriteScheduled = false;
+                if (m_ssl && m_isEncrypted && !m_isWaitingToWrite)
+                    writeRecords();
+            },
+            Qt::QueuedConnection);
+}
+
+// What OpenSSL has decrypted or received already brings no notification.
+void TlsServerSocket::scheduleRead()
+{
+    if (m_isReadScheduled)
+        return;
+    m_isReadScheduled = true;
+    QMetaObject::invokeMethod(this, &TlsServerSocket::onReadable, Qt::QueuedConnection);
+}
+
+void TlsServerSocket::resumeReading()
+{
+    if (!m_isReadPaused || !m_ssl || state() != ConnectedState || bytesAvailable() >= readLimit())
+        return;
+    m_isReadPaused = false;
+    m_readNotifier->setEnabled(true);
+    if (SSL_has_pending(m_ssl))
+        scheduleRead();
+}
+
+void TlsServerSocket::takeFromReadBuffer(qint64 size)
+{
+    if (size == m_readBuffer.size())
+        m_readBuffer.clear(); // releases the memory, unlike remove()
+    else
+        m_readBuffer.remove(0, qsizetype(size));
+    resumeReading();
+}
+
+void TlsServerSocket::setWaitingToWrite(bool isWaiting)
+{
+    m_isWaitingToWrite = isWaiting;
+    if (isWaiting && !m_writeNotifier && m_descriptor != -1) {
+        m_writeNotifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Write, this);
+        connect(m_writeNotifier, &QSocketNotifier::activated, this, &TlsServerSocket::onWritable);
+    }
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(isWaiting);
+}
+
+qint64 TlsServerSocket::readLimit() const
+{
+    return readBufferSize() > 0 ? readBufferSize() : defaultReadBufferSize;
+}
+
+// Qt's server sockets tell every error twice: once as it is found, once in
+// the list of all.
+void TlsServerSocket::logPeerVerifyErrors()
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QSslError::SslError error : std::as_const(m_peerVerifyErrors))
+            qDebug() << QSslError(error);
+    }
+    m_peerVerifyErrors = {};
+}
+
+void TlsServerSocket::endConnection(SocketError error, const QString &text)
+{
+    setSocketError(error);
+    setErrorString(text);
+    const QPointer<TlsServerSocket> self(this);
+    emit errorOccurred(error);
+    if (!self)
+        return;
+    abortConnection();
+}
+
+void TlsServerSocket::abortConnection()
+{
+    const bool wasConnected = state() != UnconnectedState;
+    releaseConnection();
+    m_writeBuffer.clear();
+    if (wasConnected)
+        becomeUnconnected();
+}
+
+void TlsServerSocket::finishDisconnecting()
+{
+    if (m_ssl && m_isEncrypted) {
+        ERR_clear_error();
+        SSL_shutdown(m_ssl);
+        ERR_clear_error();
+    }
+    releaseConnection();
+    becomeUnconnected();
+}
+
+// The owner may delete the socket right after its last write (the answer to
+// a logout), as it may a QSslSocket after flush(): what the system takes now
+// still reaches the peer once the descriptor is closed. Nothing is emitted.
+void TlsServerSocket::writeRecordsBeforeRelease()
+{
+    if (!m_ssl || !m_isEncrypted || state() == UnconnectedState)
+        return;
+    qsizetype written = 0;
+    size_t taken = 0;
+    while (written < m_writeBuffer.size()
+           && SSL_write_ex(m_ssl, m_writeBuffer.constData() + written,
+                           size_t(m_writeBuffer.size() - written), &taken) == 1) {
+        written += qsizetype(taken);
+    }
+    ERR_clear_error();
+}
+
+void TlsServerSocket::releaseConnection()
+{
+    // Only disabled here: this may run inside a notifier's own signal.
+    for (QSocketNotifier **notifier : {&m_readNotifier, &m_writeNotifier}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            (*notifier)->deleteLater();
+            *notifier = nullptr;
+        }
+    }
+    if (m_ssl) {
+        SSL_free(m_ssl);
+        m_ssl = nullptr;
+    }
+    if (m_descriptor != -1) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+    m_isWaitingToWrite = false;
+    m_isReadPaused = false;
+}
+
+void TlsServerSocket::becomeUnconnected()
+{
+    setSocketState(UnconnectedState);
+    const QPointer<TlsServerSocket> self(this);
+    emit stateChanged(UnconnectedState);
+    if (!self)
+        return;
+    emit readChannelFinished();
+    if (!self)
+        return;
+    emit disconnected();
+}
+
+// Inside readData QIODevice's buffer holds bytes only when it is being filled.
+void TlsServerSocket::noteDeviceBufferUse()
+{
+    if (QIODevice::bytesAvailable() > 0)
+        m_mayHoldDeviceBuffer = true;
+    if (!m_mayHoldDeviceBuffer || m_isDeviceBufferReleaseScheduled)
+        return;
+    m_isDeviceBufferReleaseScheduled = true;
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_isDeviceBufferReleaseScheduled = false;
+                releaseDeviceBufferWhenEmpty();
+            },
+            Qt::QueuedConnection);
+}
+
+// Reopening drops QIODevice's read buffer; it must not run inside a read.
+void TlsServerSocket::releaseDeviceBufferWhenEmpty()
+{
+    if (!m_mayHoldDeviceBuffer || QIODevice::bytesAvailable() > 0 || isTransactionStarted()
+        || !isOpen()) {
+        return;
+    }
+    const OpenMode mode = openMode();
+    setOpenMode(NotOpen);
+    setOpenMode(mode);
+    m_mayHoldDeviceBuffer = false;
+}

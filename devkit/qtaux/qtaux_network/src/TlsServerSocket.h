@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSslError>
+#include <QTcpSocket>
+
+class QSocketNotifier;
+struct ssl_ctx_st;
+struct ssl_st;
+struct x509_store_ctx_st;
+
+// The server end of an accepted TLS connection, driven by OpenSSL directly,
+// usable wherever a QTcpSocket is taken: reads give the decrypted bytes,
+// writes are encrypted, bytesWritten tells the plaintext bytes whose records
+// reached the system, and bytesToWrite counts every plaintext byte that has
+// not yet.
+//
+// An idle connection holds no buffers: OpenSSL releases its record buffers,
+// and the socket's own buffers (and the one a peek leaves in QIODevice) are
+// freed once read or sent. It runs on its thread's event loop and has no
+// timers: a peer that never completes the handshake stays until its owner
+// gives up on it. The waitFor* functions do not block and return false.
+//
+// The handshake starts with setSocketDescriptor and goes on unseen. The
+// client is asked for a certificate that it need not send; the errors found
+// in one that it sends are logged at debug level and do not end the
+// handshake. A failed handshake ends the connection with
+// SslHandshakeFailedError, a peer gone with RemoteHostClosedError. Reading
+// pauses while readBufferSize() bytes (or, when that is 0,
+// defaultReadBufferSize) wait unread. One thread at a time; it may be moved
+// to another thread between events.
+class TlsServerSocket : public QTcpSocket
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 defaultReadBufferSize = 1024 * 1024;
+
+    // The context is shared, not taken: it may go before the socket.
+    explicit TlsServerSocket(ssl_ctx_st *context, QObject *parent = nullptr);
+    ~TlsServerSocket() override;
+
+    // Takes over a connected descriptor, which it closes when done; false
+    // (the descriptor left open) when it is not a connected socket or the
+    // socket already has one. The state must be ConnectedState.
+    bool setSocketDescriptor(qintptr socketDescriptor, SocketState state = ConnectedState,
+                             OpenMode openMode = ReadWrite) override;
+    qintptr socketDescriptor() const override;
+    // True once the handshake has completed.
+    bool isEncrypted() const { return m_isEncrypted; }
+
+    qint64 bytesAvailable() const override;
+    qint64 bytesToWrite() const override;
+    bool canReadLine() const override;
+    // After abort() pending writes are dropped; otherwise they are sent first.
+    void close() override;
+    // Sends what is pending, then the closing alert, and closes.
+    void disconnectFromHost() override;
+    void setReadBufferSize(qint64 size) override;
+    // LowDelayOption, KeepAliveOption and the two buffer sizes; the others
+    // are ignored and read as null.
+    void setSocketOption(SocketOption option, const QVariant &value) override;
+    QVariant socketOption(SocketOption option) override;
+    bool waitForConnected(int msecs = 30000) override;
+    bool waitForReadyRead(int msecs = 30000) override;
+    bool waitForBytesWritten(int msecs = 30000) override;
+    bool waitForDisconnected(int msecs = 30000) override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 readLineData(char *data, qint64 maxSize) override;
+    qint64 skipData(qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    // Notes what a client's certificate failed and lets the handshake go on.
+    static int notePeerVerifyResult(int isVerified, x509_store_ctx_st *storeContext);
+
+    void onReadable();
+    void onWritable();
+    // False when the connection ended on the way.
+    bool continueHandshake();
+    void readRecords();
+    // False when the socket was deleted on the way.
+    bool writeRecords();
+    void scheduleWrite();
+    void scheduleRead();
+    void resumeReading();
+    void takeFromReadBuffer(qint64 size);
+    void setWaitingToWrite(bool isWaiting);
+    qint64 readLimit() const;
+    void logPeerVerifyErrors();
+    void endConnection(SocketError error, const QString &text);
+    void abortConnection();
+    void finishDisconnecting();
+    void writeRecordsBeforeRelease();
+    void releaseConnection();
+    void becomeUnconnected();
+    void noteDeviceBufferUse();
+    void releaseDeviceBufferWhenEmpty();
+
+    ssl_st *m_ssl = nullptr;
+    int m_descriptor = -1;
+    QSocketNotifier *m_readNotifier = nullptr;
+    // Made the first time the system takes less than is written.
+    QSocketNotifier *m_writeNotifier = nullptr;
+    // Decrypted bytes not yet read.
+    QByteArray m_readBuffer;
+    // Bytes written by the owner whose records have not reached the system.
+    QByteArray m_writeBuffer;
+    // What the client's certificate failed, kept until the handshake ends.
+    QList<QSslError::SslError> m_peerVerifyErrors;
+    bool m_isEncrypted = false;
+    bool m_isReadPaused = false;
+    bool m_isReadScheduled = false;
+    bool m_isWriteScheduled = false;
+    bool m_isWaitingToWrite = false;
+    bool m_isEmittingBytesWritten = false;
+    // A peek or a transaction fills QIODevice's own buffer, which keeps a
+    // block once emptied.
+    bool m_mayHoldDeviceBuffer = false;
+    bool m_isDeviceBufferReleaseScheduled = false;
+};

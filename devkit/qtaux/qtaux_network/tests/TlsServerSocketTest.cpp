@@ -1,0 +1,470 @@
+#include "TcpListener.h"
+#include "TlsServerSocket.h"
+
+#include "prime/HostPort.h"
+
+#include "test_support/LogCapturingTest.h"
+#include "test_support/QtPrinters.h"
+#include "test_support/TestCertificateAuthority.h"
+#include "test_support/WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QSslSocket>
+#include <QThread>
+
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using test_support::LogCapturingTest;
+using test_support::waitUntil;
+
+// Bytes whose position shows in their value, so that a lost, doubled or
+// reordered piece does not compare equal.
+QByteArray numberedBytes(qsizetype size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i / 251 + i * 7 + seed) & 0xff);
+    return bytes;
+}
+
+QString debugText(const QSslError &error)
+{
+    QString text;
+    QDebug(&text) << error;
+    return text.trimmed();
+}
+
+class TlsServerSocketTest : public LogCapturingTest
+{
+protected:
+    void SetUp() override
+    {
+        LogCapturingTest::SetUp();
+        m_listener = std::make_unique<TcpListener>(HostPort("127.0.0.1", 0),
+                                                   m_certificate.certificate(),
+                                                   m_certificate.key(), nullptr);
+        QObject::connect(m_listener.get(), &TcpListener::newConnection, m_listener.get(),
+                         [this](QTcpSocket *socket) {
+                             m_accepted.emplace_back(socket);
+                             if (m_onAccepted)
+                                 m_onAccepted(socket);
+                         });
+    }
+
+    void TearDown() override
+    {
+        for (const QPointer<QTcpSocket> &socket : m_accepted) {
+            if (socket && socket->thread() == QThread::currentThread())
+                delete socket;
+        }
+        LogCapturingTest::TearDown();
+    }
+
+    QSslSocket *connectClient(QSsl::SslProtocol protocol = QSsl::SecureProtocols)
+    {
+        m_client.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_client.setProtocol(protocol);
+        m_client.connectToHostEncrypted("127.0.0.1", m_listener->serverPort());
+        return &m_client;
+    }
+
+    TlsServerSocket *accepted()
+    {
+        if (!waitUntil([this] { return !m_accepted.empty(); }))
+            return nullptr;
+        return qobject_cast<TlsServerSocket *>(m_accepted.front().data());
+    }
+
+    // The server end of an encrypted connection from m_client.
+    TlsServerSocket *encryptedPair(QSsl::SslProtocol protocol = QSsl::SecureProtocols)
+    {
+        connectClient(protocol);
+        TlsServerSocket *socket = accepted();
+        if (!socket
+            || !waitUntil([this, socket] { return m_client.isEncrypted() && socket->isEncrypted(); }))
+            return nullptr;
+        return socket;
+    }
+
+    // What the client receives, collected as it arrives.
+    QByteArray *collectClientInput()
+    {
+        QObject::connect(&m_client, &QIODevice::readyRead, &m_client,
+                         [this] { m_clientInput += m_client.readAll(); });
+        return &m_clientInput;
+    }
+
+    const SslCertificate m_certificate = TestCertificateAuthority().issueForLoopback();
+    std::unique_ptr<TcpListener> m_listener;
+    std::vector<QPointer<QTcpSocket>> m_accepted;
+    std::function<void(QTcpSocket *)> m_onAccepted;
+    QSslSocket m_client;
+    QByteArray m_clientInput;
+};
+
+class TlsServerSocketProtocolTest : public TlsServerSocketTest,
+                                    public ::testing::WithParamInterface<QSsl::SslProtocol>
+{
+};
+
+TEST_P(TlsServerSocketProtocolTest, HandshakesAndCarriesLinesBothWays)
+{
+    TlsServerSocket *socket = encryptedPair(GetParam());
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(socket->parent(), nullptr);
+    EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(m_client.sessionProtocol(), GetParam());
+    EXPECT_EQ(m_client.peerCertificate(), m_certificate.certificate());
+    EXPECT_EQ(socket->peerAddress(), m_client.localAddress());
+    EXPECT_EQ(socket->peerPort(), m_client.localPort());
+    EXPECT_EQ(socket->localPort(), m_listener->serverPort());
+
+    m_client.write("hello from the client\n");
+    ASSERT_TRUE(waitUntil([socket] { return socket->canReadLine(); }));
+    EXPECT_EQ(socket->readLine(), "hello from the client\n");
+    socket->write("hello from the server\n");
+    ASSERT_TRUE(waitUntil([this] { return m_client.canReadLine(); }));
+    EXPECT_EQ(m_client.readLine(), "hello from the server\n");
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, TlsServerSocketProtocolTest,
+                         ::testing::Values(QSsl::TlsV1_2, QSsl::TlsV1_3));
+
+TEST_F(TlsServerSocketTest, CarriesSeveralMegabytesBothWaysInOrder)
+{
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    constexpr qsizetype size = 8 * 1024 * 1024;
+    const QByteArray upstream = numberedBytes(size, 1);
+    const QByteArray downstream = numberedBytes(size, 2);
+
+    QByteArray received;
+    QObject::connect(socket, &QIODevice::readyRead, socket,
+                     [socket, &received] { received += socket->readAll(); });
+    m_client.write(upstream);
+    ASSERT_TRUE(waitUntil([&] { return received.size() >= size; }));
+    EXPECT_TRUE(received == upstream);
+
+    qint64 reportedWritten = 0;
+    QObject::connect(socket, &QIODevice::bytesWritten, socket,
+                     [&reportedWritten](qint64 written) { reportedWritten += written; });
+    const QByteArray *clientInput = collectClientInput();
+    ASSERT_EQ(socket->write(downstream), size);
+    // Nothing goes out before the event loop runs: all of it is unsent.
+    EXPECT_EQ(socket->bytesToWrite(), size);
+    ASSERT_TRUE(waitUntil([&] { return clientInput->size() >= size && reportedWritten >= size; }));
+    EXPECT_TRUE(*clientInput == downstream);
+    EXPECT_EQ(reportedWritten, size);
+    EXPECT_EQ(socket->bytesToWrite(), 0);
+}
+
+// The protocol sniffer peeks at the first bytes; the owner it hands the
+// socket to reads them again, then whatever follows.
+TEST_F(TlsServerSocketTest, PeekedBytesAreReadAgain)
+{
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    const QByteArray requestLine = "GET /index.html HTTP/1.1\r\n";
+    m_client.write(requestLine);
+    ASSERT_TRUE(waitUntil([&] { return socket->bytesAvailable() >= requestLine.size(); }));
+
+    EXPECT_EQ(socket->peek(8), "GET /ind");
+    EXPECT_EQ(socket->bytesAvailable(), requestLine.size());
+    EXPECT_TRUE(socket->canReadLine());
+    EXPECT_EQ(socket->readLine(), requestLine);
+    EXPECT_EQ(socket->bytesAvailable(), 0);
+
+    // After the emptied peek buffer is dropped, reading goes on.
+    m_client.write("Host: a\r\n\r\nbody");
+    ASSERT_TRUE(waitUntil([socket] { return socket->bytesAvailable() >= 15; }));
+    EXPECT_EQ(socket->peek(4), "Host");
+    EXPECT_EQ(socket->skip(6), 6);
+    EXPECT_EQ(socket->readLine(), "a\r\n");
+    EXPECT_EQ(socket->readAll(), "\r\nbody");
+}
+
+struct BrokenPeer
+{
+    const char *name;
+    // Sends what the peer sends to the port, then goes or stays.
+    std::function<void(QTcpSocket *raw, QSslSocket *client, quint16 port)> act;
+    QAbstractSocket::SocketError expectedError;
+    // What the server can still read once the peer is gone.
+    QByteArray expectedInput;
+};
+
+void PrintTo(const BrokenPeer &peer, std::ostream *out)
+{
+    *out << peer.name;
+}
+
+class TlsServerSocketBrokenPeerTest : public TlsServerSocketTest,
+                                      public ::testing::WithParamInterface<BrokenPeer>
+{
+};
+
+TEST_P(TlsServerSocketBrokenPeerTest, EndsTheConnectionWithTheError)
+{
+    QList<QAbstractSocket::SocketError> errors;
+    int disconnectedCount = 0;
+    QByteArray input;
+    QPointer<QTcpSocket> watched;
+    bool isTlsServerSocket = false;
+    m_onAccepted = [&](QTcpSocket *socket) {
+        watched = socket;
+        isTlsServerSocket = qobject_cast<TlsServerSocket *>(socket) != nullptr;
+        QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
+                         [&errors](QAbstractSocket::SocketError error) { errors.append(error); });
+        QObject::connect(socket, &QIODevice::readyRead, socket,
+                         [socket, &input] { input += socket->readAll(); });
+        QObject::connect(socket, &QAbstractSocket::disconnected, socket, [&, socket] {
+            ++disconnectedCount;
+            input += socket->readAll();
+            socket->deleteLater();
+        });
+    };
+    QTcpSocket raw;
+    GetParam().act(&raw, &m_client, m_listener->serverPort());
+
+    ASSERT_TRUE(waitUntil([&] { return disconnectedCount > 0; }));
+    EXPECT_TRUE(isTlsServerSocket);
+    EXPECT_EQ(errors, QList<QAbstractSocket::SocketError> {GetParam().expectedError});
+    EXPECT_EQ(input, GetParam().expectedInput);
+    // The deferred deletion runs while nothing is left to happen to it.
+    ASSERT_TRUE(waitUntil([&] { return watched.isNull(); }));
+    EXPECT_EQ(disconnectedCount, 1);
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Peers, TlsServerSocketBrokenPeerTest,
+        ::testing::Values(
+                BrokenPeer {"GarbageInsteadOfClientHello",
+                            [](QTcpSocket *raw, QSslSocket *, quint16 port) {
+                                raw->connectToHost("127.0.0.1", port);
+                                raw->write("GET / HTTP/1.1\r\nHost: plain text\r\n\r\n");
+                            },
+                            QAbstractSocket::SslHandshakeFailedError, {}},
+                BrokenPeer {"ClosesInTheMiddleOfTheClientHello",
+                            [](QTcpSocket *raw, QSslSocket *, quint16 port) {
+                                raw->connectToHost("127.0.0.1", port);
+                                raw->write(QByteArray::fromHex("160301020001"));
+                                raw->disconnectFromHost();
+                            },
+                            QAbstractSocket::RemoteHostClosedError, {}},
+                BrokenPeer {"ClosesInTheMiddleOfATransfer",
+                            [](QTcpSocket *, QSslSocket *client, quint16 port) {
+                                client->setPeerVerifyMode(QSslSocket::VerifyNone);
+                                client->connectToHostEncrypted("127.0.0.1", port);
+                                QObject::connect(client, &QSslSocket::encrypted, client, [client] {
+                                    client->write("the last words");
+                                    client->flush();
+                                    client->abort();
+                                });
+                            },
+                            QAbstractSocket::RemoteHostClosedError, "the last words"}),
+        [](const ::testing::TestParamInfo<BrokenPeer> &info) { return info.param.name; });
+
+TEST_F(TlsServerSocketTest, StopsReadingAtTheReadBufferSize)
+{
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    constexpr qint64 limit = 64 * 1024;
+    socket->setReadBufferSize(limit);
+    // Far more than the system's buffers of both ends hold.
+    const QByteArray sent = numberedBytes(32 * 1024 * 1024, 3);
+    m_client.write(sent);
+
+    ASSERT_TRUE(waitUntil([socket] { return socket->bytesAvailable() >= limit; }));
+    for (int turn = 0; turn < 200; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(socket->bytesAvailable(), limit);
+
+    // Reading makes room, and the rest comes without a byte lost.
+    QByteArray received;
+    qint64 mostAvailable = 0;
+    const auto drain = [&] {
+        mostAvailable = qMax(mostAvailable, socket->bytesAvailable());
+        received += socket->read(1000);
+        received += socket->readAll();
+    };
+    QObject::connect(socket, &QIODevice::readyRead, socket, drain);
+    drain();
+    ASSERT_TRUE(waitUntil([&] { return received.size() >= sent.size(); }, 60000));
+    EXPECT_LE(mostAvailable, limit);
+    EXPECT_TRUE(received == sent);
+}
+
+TEST_F(TlsServerSocketTest, DisconnectFromHostSendsPendingBytesFirst)
+{
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    const QByteArray *clientInput = collectClientInput();
+    bool isClientDisconnected = false;
+    QObject::connect(&m_client, &QAbstractSocket::disconnected, &m_client,
+                     [&] { isClientDisconnected = true; });
+    int disconnectedCount = 0;
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket, [&] { ++disconnectedCount; });
+    const QByteArray sent = numberedBytes(4 * 1024 * 1024, 4);
+
+    socket->write(sent);
+    socket->disconnectFromHost();
+    EXPECT_EQ(socket->state(), QAbstractSocket::ClosingState);
+    ASSERT_TRUE(waitUntil([&] { return isClientDisconnected; }));
+    EXPECT_TRUE(*clientInput == sent);
+    EXPECT_EQ(disconnectedCount, 1);
+    EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
+}
+
+// The server deletes a connection right after the answer to a logout; the
+// answer must still arrive, as it did from a QSslSocket after flush().
+TEST_F(TlsServerSocketTest, DeletionRightAfterAWriteStillSendsIt)
+{
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    const QByteArray *clientInput = collectClientInput();
+    const QByteArray sent = numberedBytes(16 * 1024, 6);
+
+    socket->write(sent);
+    delete socket;
+    ASSERT_TRUE(waitUntil([&] { return clientInput->size() >= sent.size(); }));
+    EXPECT_TRUE(*clientInput == sent);
+}
+
+TEST_F(TlsServerSocketTest, AbortDropsPendingBytes)
+{
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    const QByteArray *clientInput = collectClientInput();
+    bool isClientDisconnected = false;
+    QObject::connect(&m_client, &QAbstractSocket::disconnected, &m_client,
+                     [&] { isClientDisconnected = true; });
+    int disconnectedCount = 0;
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket, [&] { ++disconnectedCount; });
+
+    socket->write(numberedBytes(1024 * 1024, 5));
+    socket->abort();
+    EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(disconnectedCount, 1);
+    EXPECT_EQ(socket->bytesToWrite(), 0);
+    ASSERT_TRUE(waitUntil([&] { return isClientDisconnected; }));
+    EXPECT_TRUE(clientInput->isEmpty());
+}
+
+// The server hands a socket to a worker thread once the protocol is known;
+// a socket moved while its handshake runs works as well.
+class TlsServerSocketThreadTest : public TlsServerSocketTest,
+                                  public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TlsServerSocketThreadTest, WorksOnTheThreadItWasMovedTo)
+{
+    const bool isMovedDuringHandshake = GetParam();
+    QThread thread;
+    thread.start();
+    // An echo, on whichever thread the socket is.
+    const auto moveToWorker = [&thread](QTcpSocket *socket) {
+        QObject::connect(socket, &QIODevice::readyRead, socket,
+                         [socket] { socket->write(socket->readAll()); });
+        socket->moveToThread(&thread);
+    };
+    if (isMovedDuringHandshake)
+        m_onAccepted = moveToWorker;
+    QPointer<TlsServerSocket> socket = isMovedDuringHandshake ? (connectClient(), accepted())
+                                                             : encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    if (!isMovedDuringHandshake)
+        moveToWorker(socket);
+
+    ASSERT_TRUE(waitUntil([this] { return m_client.isEncrypted(); }));
+    const QByteArray *clientInput = collectClientInput();
+    const QByteArray sent = numberedBytes(2 * 1024 * 1024, 6);
+    m_client.write(sent);
+    ASSERT_TRUE(waitUntil([&] { return clientInput->size() >= sent.size(); }));
+    EXPECT_TRUE(*clientInput == sent);
+
+    TlsServerSocket *moved = socket;
+    QMetaObject::invokeMethod(moved, [moved] { delete moved; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, TlsServerSocketThreadTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "DuringTheHandshake" : "AfterTheHandshake";
+                         });
+
+// Owners delete a socket from its own signals; whatever it still had queued
+// must not reach it afterwards.
+TEST_F(TlsServerSocketTest, DeletionFromItsOwnSignalsIsSafe)
+{
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    const QPointer<TlsServerSocket> watched(socket);
+    QObject::connect(socket, &QIODevice::readyRead, socket, [socket] {
+        socket->peek(4);
+        socket->write("answer");
+        delete socket;
+    });
+    m_client.write(numberedBytes(1024 * 1024, 7));
+    ASSERT_TRUE(waitUntil([&] { return watched.isNull(); }));
+    ASSERT_TRUE(waitUntil([this] { return m_client.state() == QAbstractSocket::UnconnectedState; }));
+    for (int turn = 0; turn < 100; ++turn)
+        QCoreApplication::processEvents();
+}
+
+// Qt's server sockets ask for a client certificate without requiring it and
+// log what they found wrong with one; the handshake still succeeds.
+TEST_F(TlsServerSocketTest, LogsTheFaultsOfAClientCertificateTwice)
+{
+    const SslCertificate clientCertificate = TestCertificateAuthority().issueForLoopback();
+    m_client.setLocalCertificate(clientCertificate.certificate());
+    m_client.setPrivateKey(clientCertificate.key());
+    logs().clear();
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+
+    QStringList lines;
+    for (const test_support::CapturedLogLine &line : logs().linesOfType(QtDebugMsg))
+        lines.append(line.text);
+    const QString unknownIssuer = debugText(QSslError(QSslError::UnableToGetLocalIssuerCertificate));
+    ASSERT_FALSE(lines.isEmpty());
+    ASSERT_EQ(lines.size() % 2, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.first(), unknownIssuer);
+    EXPECT_EQ(lines.mid(0, lines.size() / 2), lines.mid(lines.size() / 2));
+}
+
+TEST_F(TlsServerSocketTest, RefusesAPreSharedKeyWithTheLineQtLogged)
+{
+    QList<QAbstractSocket::SocketError> errors;
+    m_onAccepted = [&errors](QTcpSocket *socket) {
+        QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
+                         [&errors](QAbstractSocket::SocketError error) { errors.append(error); });
+    };
+    QProcess client;
+    client.start("openssl", {"s_client", "-connect",
+                             QString("127.0.0.1:%1").arg(m_listener->serverPort()), "-tls1_2",
+                             "-psk", "0102030405060708", "-cipher", "PSK-AES128-CBC-SHA"});
+    ASSERT_TRUE(client.waitForStarted());
+    TlsServerSocket *socket = accepted();
+    ASSERT_NE(socket, nullptr);
+    ASSERT_TRUE(waitUntil([socket] { return socket->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(errors, QList<QAbstractSocket::SocketError> {QAbstractSocket::SslHandshakeFailedError});
+    EXPECT_EQ(logs().countStartingWith(QtDebugMsg,
+                                       "SslSocketLogger::onPreSharedKeyAuthenticationRequired"),
+              1);
+    client.closeWriteChannel();
+    ASSERT_TRUE(waitUntil([&client] { return client.state() == QProcess::NotRunning; }));
+}
+
+} // namespace
