@@ -2,6 +2,7 @@
 
 #include "DataSyncRequiredEventSender.h"
 #include "HalvexServer.h"
+#include "RoomRecipientIndex.h"
 #include "ServerPropertyChangedEngineEventHandler.h"
 #include "TcpConnectionFinder.h"
 #include "UserSession.h"
@@ -87,6 +88,7 @@ EngineEventHandler::EngineEventHandler(HalvexServer *server)
     , m_server(server)
     , m_dataSyncRequiredEventSender(new DataSyncRequiredEventSender(server, this))
     , m_serverPropertyChangedEngineEventHandler(new ServerPropertyChangedEngineEventHandler(server, this))
+    , m_roomRecipients(new RoomRecipientIndex(server, this))
 {
     connect(server->engine(), &engine::Engine::engineEvent, this, &EngineEventHandler::onEngineEvent);
 }
@@ -94,7 +96,7 @@ EngineEventHandler::EngineEventHandler(HalvexServer *server)
 void EngineEventHandler::onEngineEvent(const engine::EngineEvent &event)
 {
     engine::Engine *engine = m_server->engine();
-    const TcpConnectionFinder finder(m_server);
+    forgetRoomRecipients(event);
     switch (event.type().value()) {
     case EngineEventType::UserCreated:
         handle(as<engine::UserCreatedEngineEvent>(event));
@@ -148,17 +150,19 @@ void EngineEventHandler::onEngineEvent(const engine::EngineEvent &event)
     case EngineEventType::TextMessagesUpdated:
         for (const TextMessage &textMessage :
              as<engine::TextMessagesUpdatedEngineEvent>(event).textMessages())
-            finder.ofRoomMembers(textMessage.roomId()).sendToEach(TextMessageUpdatedEvent(textMessage));
+            m_roomRecipients->ofRoomMembers(textMessage.roomId())
+                    .sendToEach(TextMessageUpdatedEvent(textMessage));
         break;
     case EngineEventType::TextMessageDeleted: {
         const TextMessage &textMessage = as<engine::TextMessageDeletedEngineEvent>(event).textMessage();
-        finder.ofRoomMembers(textMessage.roomId())
+        m_roomRecipients->ofRoomMembers(textMessage.roomId())
+                .connections()
                 .sendToAll(TextMessageDeletedEvent(textMessage.textMessageId()));
         break;
     }
     case EngineEventType::AttachmentCreated: {
         const auto &attachment = as<engine::AttachmentCreatedEngineEvent>(event).attachment();
-        finder.ofRoomMembers(attachment.roomId()).sendToEach(AttachmentCreatedEvent(attachment));
+        m_roomRecipients->ofRoomMembers(attachment.roomId()).sendToEach(AttachmentCreatedEvent(attachment));
         break;
     }
     case EngineEventType::AttachmentUpdated:
@@ -220,9 +224,7 @@ void EngineEventHandler::handleUserPictureEvent(qint64 userId)
 
 void EngineEventHandler::handleTextMessageCreated(const TextMessage &textMessage)
 {
-    TcpConnectionFinder(m_server)
-            .ofRoomMembers(textMessage.roomId())
-            .sendToEach(TextMessageCreatedEvent(textMessage));
+    m_roomRecipients->ofRoomMembers(textMessage.roomId()).sendToEach(TextMessageCreatedEvent(textMessage));
     enqueueTextMessagePushNotifications(textMessage);
 }
 
@@ -237,7 +239,7 @@ void EngineEventHandler::enqueueTextMessagePushNotifications(const TextMessage &
         return;
     std::optional<TextMessagePushContent> content;
     for (const UserSession *session :
-         m_server->userSessionPool()->userSessionsByRoomIds({textMessage.roomId()})) {
+         m_roomRecipients->sessionsWithDeviceToken(textMessage.roomId())) {
         if (!isEligibleForTextMessagePushNotification(session, textMessage))
             continue;
         if (!content)
@@ -277,21 +279,47 @@ void EngineEventHandler::handle(const engine::AttachmentUpdatedEngineEvent &even
         logTextMessageNotFound(attachment.textMessageId());
         return;
     }
-    TcpConnectionFinder(m_server).ofRoomMembers(attachment.roomId()).sendToEach(
-            AttachmentUpdatedEvent(attachment));
+    m_roomRecipients->ofRoomMembers(attachment.roomId()).sendToEach(AttachmentUpdatedEvent(attachment));
 }
 
 void EngineEventHandler::handle(const engine::AttachmentDeletedEngineEvent &event)
 {
     // From the event: deleted with its message, the attachment is announced
     // once the message is gone.
-    TcpConnectionFinder(m_server).ofRoomMembers(event.roomId()).sendToAll(
+    m_roomRecipients->ofRoomMembers(event.roomId()).connections().sendToAll(
             AttachmentDeletedEvent(event.attachmentId()));
 }
 
 void EngineEventHandler::resynchronise(const QList<qint64> &userIds)
 {
     m_dataSyncRequiredEventSender->scheduleForUsers(userIds);
+}
+
+// Before anything is sent for the event: the room's next news goes to its
+// members as they are now. A room is made with its first members at once.
+void EngineEventHandler::forgetRoomRecipients(const engine::EngineEvent &event)
+{
+    switch (event.type().value()) {
+    case EngineEventType::RoomCreated:
+        m_roomRecipients->forgetRoom(as<engine::RoomCreatedEngineEvent>(event).roomId());
+        break;
+    case EngineEventType::RoomDeleted:
+        m_roomRecipients->forgetRoom(as<engine::RoomDeletedEngineEvent>(event).roomId());
+        break;
+    case EngineEventType::UserToRoomRelationCreated:
+        m_roomRecipients->forgetRoom(
+                as<engine::UserToRoomRelationCreatedEngineEvent>(event).roomId());
+        break;
+    case EngineEventType::UserToRoomRelationDeleted:
+        m_roomRecipients->forgetRoom(
+                as<engine::UserToRoomRelationDeletedEngineEvent>(event).roomId());
+        break;
+    case EngineEventType::UserDeleted:
+        m_roomRecipients->forgetAll();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace halvex_server_core

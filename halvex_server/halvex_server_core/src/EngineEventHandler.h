@@ -19,6 +19,7 @@ namespace halvex_server_core {
 
 class DataSyncRequiredEventSender;
 class HalvexServer;
+class RoomRecipientIndex;
 class ServerPropertyChangedEngineEventHandler;
 class UserSession;
 
@@ -29,7 +30,8 @@ class UserSession;
 // member of its room, its author's sending connection included.
 //
 // Each event is encoded once for all its recipients; the engine's event
-// lives only during the call, so nothing of it is kept.
+// lives only during the call, so nothing of it is kept. The recipients of a
+// room's messages and attachments are kept per room between its events.
 class EngineEventHandler : public QObject
 {
 public:
@@ -54,10 +56,12 @@ private:
     void handle(const engine::AttachmentUpdatedEngineEvent &event);
     void handle(const engine::AttachmentDeletedEngineEvent &event);
     void resynchronise(const QList<qint64> &userIds);
+    void forgetRoomRecipients(const engine::EngineEvent &event);
 
     HalvexServer *m_server;
     DataSyncRequiredEventSender *m_dataSyncRequiredEventSender;
     ServerPropertyChangedEngineEventHandler *m_serverPropertyChangedEngineEventHandler;
+    RoomRecipientIndex *m_roomRecipients;
 };
 
 } // namespace halvex_server_core

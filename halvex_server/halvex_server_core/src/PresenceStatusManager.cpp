@@ -14,6 +14,8 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <utility>
+
 namespace halvex_server_core {
 
 using persistent_data_entities::PresenceStatus;
@@ -106,19 +108,34 @@ void PresenceStatusManager::scheduleRefresh(UserSession *session)
 
 void PresenceStatusManager::scheduleRefreshByUserId(qint64 userId)
 {
-    QTimer::singleShot(0, this, [this, userId] { refreshFinalPresenceStatus(userId); });
+    if (m_usersToRefresh.isEmpty())
+        QTimer::singleShot(0, this, &PresenceStatusManager::refreshFinalPresenceStatuses);
+    m_usersToRefresh.insert(userId);
 }
 
-void PresenceStatusManager::refreshFinalPresenceStatus(qint64 userId)
+void PresenceStatusManager::refreshFinalPresenceStatuses()
 {
-    const PresenceStatus status = finalPresenceStatus(userId);
-    if (status == m_announcedStatuses.value(userId, PresenceStatus::Offline))
-        return;
-    m_announcedStatuses.insert(userId, status);
-    client_server_protocol::PresenceStatusMap statuses;
-    statuses.insert(userId, status);
-    TcpConnectionFinder(m_server).ofUsersToNotifyAbout(userId).sendToAll(
-            client_server_protocol::PresenceStatusChangedEvent(statuses));
+    client_server_protocol::PresenceStatusMap changed;
+    for (qint64 userId : std::exchange(m_usersToRefresh, {})) {
+        const PresenceStatus status = finalPresenceStatus(userId);
+        if (status == m_announcedStatuses.value(userId, PresenceStatus::Offline))
+            continue;
+        m_announcedStatuses.insert(userId, status);
+        changed.insert(userId, status);
+    }
+    if (!changed.isEmpty())
+        announce(changed);
+}
+
+void PresenceStatusManager::announce(const client_server_protocol::PresenceStatusMap &statuses)
+{
+    for (const TcpConnectionFinder::Audience &audience :
+         TcpConnectionFinder(m_server).audiencesToNotifyAbout(statuses.keys())) {
+        client_server_protocol::PresenceStatusMap seen;
+        for (qint64 userId : audience.aboutUserIds)
+            seen.insert(userId, statuses.value(userId));
+        audience.connections.sendToAll(client_server_protocol::PresenceStatusChangedEvent(seen));
+    }
 }
 
 } // namespace halvex_server_core

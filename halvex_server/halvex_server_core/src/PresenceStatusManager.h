@@ -1,10 +1,12 @@
 #pragma once
 
 #include "enumerations/PresenceStatus.h"
+#include "records/EntityEntries.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 namespace tcp_connection {
 class TcpConnection;
@@ -20,9 +22,13 @@ class UserSession;
 // idle flags, connections and intercom activity; each change of the final
 // status is announced to the users who may see the user. Nothing is stored.
 //
-// Every trigger schedules its own refresh for a later turn of the event
-// loop, after the change that caused it is complete; a burst of triggers
-// announces at most one change.
+// A trigger schedules a refresh of the user for a later turn of the event
+// loop, after the change that caused it is complete. The users triggered in
+// one turn are refreshed together, and their changes announced together:
+// each group of recipients gets one event with the new statuses of all the
+// users it may see, so a login flood costs a few events per flush instead of
+// one per user and recipient. A burst of triggers announces at most one
+// change per user.
 class PresenceStatusManager : public QObject
 {
     Q_OBJECT
@@ -42,12 +48,16 @@ private slots:
     void onUserSessionIdSet(tcp_connection::TcpConnection *connection);
     void scheduleRefresh(halvex_server_core::UserSession *session);
     void scheduleRefreshByUserId(qint64 userId);
-    void refreshFinalPresenceStatus(qint64 userId);
+    void refreshFinalPresenceStatuses();
 
 private:
+    void announce(const client_server_protocol::PresenceStatusMap &statuses);
+
     HalvexServer *m_server;
     QHash<qint64, persistent_data_entities::PresenceStatus> m_chosenStatuses;
     QHash<qint64, persistent_data_entities::PresenceStatus> m_announcedStatuses;
+    // Triggered since the last refresh; at most every user once.
+    QSet<qint64> m_usersToRefresh;
 };
 
 } // namespace halvex_server_core

@@ -7,6 +7,7 @@
 
 #include "TcpConnectionPool.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -15,6 +16,17 @@ namespace halvex_server_core {
 
 using tcp_connection::TcpConnection;
 using tcp_connection::TcpConnectionList;
+
+namespace {
+
+QList<qint64> ascendingWithoutRepeats(QList<qint64> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+} // namespace
 
 TcpConnectionFinder::TcpConnectionFinder(HalvexServer *server)
     : m_server(server)
@@ -84,9 +96,64 @@ TcpConnectionList TcpConnectionFinder::ofUsersToNotifyAbout(qint64 userId) const
         if (lookup->isAdministrator(session->userId()))
             userIds.append(session->userId());
     }
-    std::sort(userIds.begin(), userIds.end());
-    userIds.erase(std::unique(userIds.begin(), userIds.end()), userIds.end());
-    return ofUsers(userIds);
+    return ofUsers(ascendingWithoutRepeats(userIds));
+}
+
+// A user with a session hears of the listed users of the rooms he is in, an
+// administrator of all of them. Recipients are first grouped by the listed
+// rooms they are in, which costs a look at each member of those rooms; the
+// users each group may see are then worked out once per group.
+QList<TcpConnectionFinder::Audience>
+TcpConnectionFinder::audiencesToNotifyAbout(const QList<qint64> &userIds) const
+{
+    const UserLookup *lookup = m_server->userLookup();
+    QHash<qint64, QList<qint64>> listedUserIdsByRoomId;
+    for (qint64 userId : userIds) {
+        for (qint64 roomId : lookup->roomIdsByUserId(userId))
+            listedUserIdsByRoomId[roomId].append(userId);
+    }
+    UserIdsByIds recipientIdsByAboutUserIds;
+    const UserIdsByIds groups = recipientIdsByListedRoomIds(listedUserIdsByRoomId);
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        // An administrator's key is empty: no member's is.
+        QList<qint64> aboutUserIds = group.key().isEmpty() ? userIds : QList<qint64>();
+        for (qint64 roomId : group.key())
+            aboutUserIds.append(listedUserIdsByRoomId.value(roomId));
+        recipientIdsByAboutUserIds[ascendingWithoutRepeats(aboutUserIds)].append(group.value());
+    }
+    QList<Audience> audiences;
+    for (auto group = recipientIdsByAboutUserIds.cbegin(); group != recipientIdsByAboutUserIds.cend();
+         ++group)
+        audiences.append(Audience {group.key(), ofUsers(ascendingWithoutRepeats(group.value()))});
+    return audiences;
+}
+
+// The users with sessions by the listed rooms they are in; administrators
+// under the empty list.
+TcpConnectionFinder::UserIdsByIds TcpConnectionFinder::recipientIdsByListedRoomIds(
+        const QHash<qint64, QList<qint64>> &listedUserIdsByRoomId) const
+{
+    const UserLookup *lookup = m_server->userLookup();
+    const UserSessionPool *sessions = m_server->userSessionPool();
+    // Rooms are appended in one order for everybody: alike lists are equal.
+    QHash<qint64, QList<qint64>> listedRoomIdsByMemberId;
+    for (auto room = listedUserIdsByRoomId.cbegin(); room != listedUserIdsByRoomId.cend(); ++room) {
+        for (qint64 memberId : lookup->userIdsByRoomId(room.key())) {
+            if (sessions->hasUserSessions(memberId))
+                listedRoomIdsByMemberId[memberId].append(room.key());
+        }
+    }
+    UserIdsByIds recipientIds;
+    for (qint64 userId : sessions->userIdsWithSessions()) {
+        if (lookup->isAdministrator(userId)) {
+            recipientIds[{}].append(userId);
+            continue;
+        }
+        const auto rooms = listedRoomIdsByMemberId.constFind(userId);
+        if (rooms != listedRoomIdsByMemberId.cend())
+            recipientIds[*rooms].append(userId);
+    }
+    return recipientIds;
 }
 
 } // namespace halvex_server_core

@@ -3,6 +3,7 @@
 #include "TcpConnectionList.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 
 namespace halvex_server_core {
@@ -16,6 +17,15 @@ class HalvexServer;
 class TcpConnectionFinder
 {
 public:
+    // Connections that are to hear of the same users, and those users.
+    struct Audience
+    {
+        // Ascending.
+        QList<qint64> aboutUserIds;
+        // In ascending user id order.
+        tcp_connection::TcpConnectionList connections;
+    };
+
     explicit TcpConnectionFinder(HalvexServer *server);
 
     tcp_connection::TcpConnectionList byUserSessionId(const QByteArray &userSessionId) const;
@@ -28,8 +38,20 @@ public:
     // Those who share a room with the user, and every administrator, in
     // ascending user id order.
     tcp_connection::TcpConnectionList ofUsersToNotifyAbout(qint64 userId) const;
+    // For news of several users at once: every connection that
+    // ofUsersToNotifyAbout gives for any of them, in the one audience that
+    // names all the users it gives it for; connections that are to hear of
+    // the same users share an audience. The cost grows with the size of the
+    // users' rooms and the number of users with sessions, not with their
+    // product.
+    QList<Audience> audiencesToNotifyAbout(const QList<qint64> &userIds) const;
 
 private:
+    using UserIdsByIds = QHash<QList<qint64>, QList<qint64>>;
+
+    UserIdsByIds
+    recipientIdsByListedRoomIds(const QHash<qint64, QList<qint64>> &listedUserIdsByRoomId) const;
+
     HalvexServer *m_server;
 };
 

@@ -14,6 +14,7 @@ public:
     virtual ~UserLookup() = default;
 
     virtual QList<qint64> userIdsByRoomId(qint64 roomId) const = 0;
+    virtual QList<qint64> roomIdsByUserId(qint64 userId) const = 0;
     // The users who share at least one room with the user.
     virtual QList<qint64> userIdsByMutualRooms(qint64 userId) const = 0;
     // Reads every user: for the rare questions about all administrators.

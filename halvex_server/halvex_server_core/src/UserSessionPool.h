@@ -50,6 +50,9 @@ public:
     // The sessions of the rooms' members, each once, at its first place.
     QList<UserSession *> userSessionsByRoomIds(const QList<qint64> &roomIds) const;
     QList<UserSession *> allUserSessions() const;
+    bool hasUserSessions(qint64 userId) const { return m_userSessionsByUserId.contains(userId); }
+    // The users with at least one session, each once.
+    QList<qint64> userIdsWithSessions() const { return m_userSessionsByUserId.uniqueKeys(); }
     int userSessionCount() const { return int(m_userSessionsById.size()); }
 
 signals:

@@ -105,6 +105,25 @@ UserSession *EngineServerTest::createSession(qint64 userId, ClientType clientTyp
 
 UserSession *EngineServerTest::login(qint64 userId, TestClient **client)
 {
+    TestClient *connected = handshakenClient();
+    if (!connected)
+        return nullptr;
+    UserSession *session = createSession(userId, ClientType::Windows);
+    m_lastConnection->setUserSessionId(session->userSessionId());
+    *client = connected;
+    return session;
+}
+
+TestClient *EngineServerTest::bindClient(UserSession *session)
+{
+    TestClient *connected = handshakenClient();
+    if (connected)
+        m_lastConnection->setUserSessionId(session->userSessionId());
+    return connected;
+}
+
+TestClient *EngineServerTest::handshakenClient()
+{
     auto connected = std::make_unique<TestClient>();
     if (!connected->connectTo(port()))
         return nullptr;
@@ -112,9 +131,6 @@ UserSession *EngineServerTest::login(qint64 userId, TestClient **client)
                                      {NetworkMessageType::PingRequest}));
     if (!connected->expect<HandshakeResponse>() || !m_lastConnection)
         return nullptr;
-    UserSession *session = createSession(userId, ClientType::Windows);
-    m_lastConnection->setUserSessionId(session->userSessionId());
-    *client = connected.get();
     m_clients.push_back(std::move(connected));
-    return session;
+    return m_clients.back().get();
 }

@@ -42,6 +42,11 @@ protected:
                                                    const QString &clientDeviceToken = QString());
     // A TLS client bound to a new session of the user, as after a login.
     halvex_server_core::UserSession *login(qint64 userId, halvex_test_client::TestClient **client);
+    // A further TLS client bound to the session, after its earlier ones.
+    halvex_test_client::TestClient *bindClient(halvex_server_core::UserSession *session);
+    // A TLS client that completed its handshake, kept by the test;
+    // m_lastConnection is its server side.
+    halvex_test_client::TestClient *handshakenClient();
 
     ManualClock m_clock;
     std::unique_ptr<engine::Engine> m_engine;

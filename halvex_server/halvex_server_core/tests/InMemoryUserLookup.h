@@ -14,6 +14,15 @@ public:
     {
         return m_membersByRoomId.value(roomId);
     }
+    QList<qint64> roomIdsByUserId(qint64 userId) const override
+    {
+        QList<qint64> result;
+        for (auto it = m_membersByRoomId.cbegin(); it != m_membersByRoomId.cend(); ++it) {
+            if (it.value().contains(userId))
+                result.append(it.key());
+        }
+        return result;
+    }
     QList<qint64> userIdsByMutualRooms(qint64 userId) const override
     {
         QList<qint64> result;

@@ -48,6 +48,24 @@ protected:
         return UserIntercomSummary(userId, IntercomPeers(roomIds), {}, {}, {});
     }
 
+    // Each PresenceStatusChangedEvent that the client got, as "user status"
+    // pairs in ascending user order.
+    static QStringList announcedEvents(halvex_test_client::TestClient *client, int millis = 200)
+    {
+        QStringList events;
+        for (const auto &message : client->messagesWithin(millis)) {
+            if (message->type() != NetworkMessageType::PresenceStatusChangedEvent)
+                continue;
+            const auto &statuses
+                    = static_cast<const PresenceStatusChangedEvent &>(*message).presenceStatuses();
+            QStringList pairs;
+            for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
+                pairs.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value().name()));
+            events.append(pairs.join(QStringLiteral(", ")));
+        }
+        return events;
+    }
+
     PresenceStatusManager *presence() const { return m_server->presenceStatusManager(); }
 };
 
@@ -70,6 +88,12 @@ TEST_F(PresenceAndIntercomTest, PresenceAsSeenByAnotherLoggedInUser)
         {"idle", [&] { desktop.session->setIdleState(true); }, {"Away"}},
         {"idle again", [&] { desktop.session->setIdleState(true); }, {}},
         {"active", [&] { desktop.session->setIdleState(false); }, {"Available"}},
+        {"away and back in one turn",
+         [&] {
+             desktop.session->setIdleState(true);
+             desktop.session->setIdleState(false);
+         },
+         {}},
         {"listens in a room",
          [&] { desktop.session->setUserIntercomSummary(listening(1, {7})); }, {"BusyMeeting"}},
         {"only watches video",
@@ -150,6 +174,51 @@ TEST_F(PresenceAndIntercomTest, CombinedSummaryGoesToUsersWithMutualRoomsOnly)
               (QList<qint64> {5}));
     for (const auto &message : loner.client->messagesWithin(100))
         EXPECT_NE(message->type(), NetworkMessageType::UserIntercomSummaryUpdatedEvent);
+}
+
+// Users who log in together are announced together: each recipient gets
+// one event with the new statuses of those of them it may see.
+TEST_F(PresenceAndIntercomTest, LoginsOfOneTurnAreAnnouncedInOneEventPerRecipient)
+{
+    // Room 9 holds users 3, 4, 5 and the administrator 6; user 8 is in no room.
+    m_users.m_membersByRoomId.insert(9, {3, 4, 5, 6});
+    m_users.m_administratorIds = {6};
+    const Device sharesRoom5 = login(2);
+    const Device sharesRoom9 = login(4);
+    const Device administrator = login(6);
+    const Device loner = login(8);
+    Connected first = handshaken();
+    Connected second = handshaken();
+    Connected withoutHandshake = connectedWithoutHandshake();
+    ASSERT_TRUE(sharesRoom5.client && sharesRoom9.client && administrator.client && loner.client
+                && first.client && second.client && withoutHandshake.client);
+    // A second device of user 4 that has not completed its handshake.
+    const Device unhandshaken = login(4, std::move(withoutHandshake));
+    drainAll();
+
+    const Device user1 = login(1, std::move(first));
+    const Device user3 = login(3, std::move(second));
+    // Made and gone in the same turn: nothing to tell.
+    delete m_server->userSessionPool()->createUserSession(
+            5, UserSession::generateUserSessionId(), ClientType::Windows, QString(), QString(),
+            QByteArray(), false);
+
+    const struct
+    {
+        const char *who;
+        halvex_test_client::TestClient *client;
+        QStringList events;
+    } recipients[] = {
+        {"member of room 5", sharesRoom5.client, {"1 Available"}},
+        {"member of room 9", sharesRoom9.client, {"3 Available"}},
+        {"administrator", administrator.client, {"1 Available, 3 Available"}},
+        {"in no room", loner.client, {}},
+        {"user 1 himself", user1.client, {"1 Available"}},
+        {"user 3 himself", user3.client, {"3 Available"}},
+        {"without handshake", unhandshaken.client, {}},
+    };
+    for (const auto &recipient : recipients)
+        EXPECT_EQ(announcedEvents(recipient.client), recipient.events) << recipient.who;
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "user_to_room_relations/UserToRoomRelation.h"
 #include "users/User.h"
 
+#include <functional>
+
 namespace {
 
 using namespace persistent_data_entities;
@@ -109,6 +111,36 @@ TEST_F(PushWiringTest, NewMessageQueuesOnePushPerPhoneOfEachOtherMemberWhoHasNot
     setPushEnabled(false);
     post(1, TextMarkupType::TextPlain, QStringLiteral("quiet"));
     EXPECT_TRUE(m_sender->queued.isEmpty());
+}
+
+// A phone that comes, or goes, after a message of the room counts for the
+// next one as it is then.
+TEST_F(PushWiringTest, PhonesThatComeOrGoBetweenMessagesCountAsTheyAreThen)
+{
+    const struct
+    {
+        const char *change;
+        std::function<void()> make;
+        QStringList tokens;
+    } steps[] = {
+        {"none", [] {}, {"android-2", "ios-2"}},
+        {"a new phone", [this] { phone(2, ClientType::Android, QStringLiteral("new-2")); },
+         {"android-2", "ios-2", "new-2"}},
+        {"the iPhone's session ends",
+         [this] {
+             for (UserSession *session : pool()->userSessionsByUserId(2)) {
+                 if (session->clientDeviceToken() == "ios-2")
+                     delete session;
+             }
+         },
+         {"android-2", "new-2"}},
+    };
+    for (const auto &step : steps) {
+        step.make();
+        m_sender->queued.clear();
+        post(1, TextMarkupType::TextPlain, QString::fromLatin1(step.change));
+        EXPECT_EQ(deviceTokens(m_sender->queued), step.tokens) << step.change;
+    }
 }
 
 // The callee is user 2; the caller's session need not be connected.

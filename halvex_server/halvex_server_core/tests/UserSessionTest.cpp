@@ -270,6 +270,24 @@ TEST_F(UserSessionTest, PoolAndFinderAnswerWhoGetsAMessage)
     EXPECT_EQ(finder.ofUsersToNotifyAbout(3),
               (TcpConnectionList {bobNewLatest, bobOldConnection, carolConnection, adminConnection}));
     EXPECT_EQ(finder.ofUsersToNotifyAbout(4), TcpConnectionList {adminConnection});
+    // News of users 1 and 3 at once: who may see the same of them share an
+    // audience; user 5, in no room, hears of neither.
+    const QHash<TcpConnection *, QString> names {
+            {aliceConnection, "alice"}, {bobNewLatest, "bobNew"}, {bobOldConnection, "bobOld"},
+            {carolConnection, "carol"}, {adminConnection, "admin"}};
+    QStringList audiences;
+    for (const TcpConnectionFinder::Audience &audience : finder.audiencesToNotifyAbout({1, 3})) {
+        QStringList line;
+        for (qint64 userId : audience.aboutUserIds)
+            line.append(QString::number(userId));
+        line.append("to");
+        for (TcpConnection *connection : audience.connections)
+            line.append(names.value(connection, "unknown"));
+        audiences.append(line.join(' '));
+    }
+    audiences.sort();
+    EXPECT_EQ(audiences,
+              (QStringList {"1 3 to bobNew bobOld admin", "1 to alice", "3 to carol"}));
     EXPECT_EQ(finder.ofAllUserSessions().size(), 5);
     EXPECT_TRUE(finder.ofUser(5).isEmpty());
     EXPECT_TRUE(finder.ofRoomMembers(99).isEmpty());

@@ -2,25 +2,20 @@
 
 #include "framework/NetworkMessage.h"
 
-#include "serialization/DataFrame.h"
-
 namespace tcp_connection {
 
-EncodedFrames::EncodedFrames(const QByteArray &plainFrame, const QByteArray &compressedFrame)
-    : m_plainFrame(plainFrame)
-    , m_compressedFrame(compressedFrame)
+EncodedFrames::EncodedFrames(const QByteArrayList &plainPieces, const QByteArrayList &compressedPieces)
+    : m_plainPieces(plainPieces)
+    , m_compressedPieces(compressedPieces)
 {
 }
 
 SharedEncodedFrames EncodedFrames::of(const client_server_protocol::NetworkMessage &message)
 {
-    const QByteArray plainPayload = message.toByteArray(false);
-    const QByteArray compressedPayload = message.toByteArray(true);
-    const QByteArray plainFrame = DataFrame(plainPayload).toByteArray();
-    const QByteArray compressedFrame = compressedPayload == plainPayload
-            ? plainFrame
-            : DataFrame(compressedPayload).toByteArray();
-    return SharedEncodedFrames(new EncodedFrames(plainFrame, compressedFrame));
+    const QByteArrayList plainPieces = message.toFramePieces(false);
+    const QByteArrayList compressedPieces = message.toFramePieces(true);
+    return SharedEncodedFrames(new EncodedFrames(
+            plainPieces, compressedPieces == plainPieces ? plainPieces : compressedPieces));
 }
 
 } // namespace tcp_connection

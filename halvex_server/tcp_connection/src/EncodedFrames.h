@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayList>
 #include <QSharedPointer>
 
 namespace client_server_protocol {
@@ -18,19 +18,21 @@ class EncodedFrames
 {
 public:
     // Both frames of the message; where compression does not pay, the two
-    // share one byte array.
+    // share their bytes.
     static QSharedPointer<const EncodedFrames> of(const client_server_protocol::NetworkMessage &message);
 
-    const QByteArray &frame(bool isCompressionAllowed) const
+    // The frame as NetworkMessage::toFramePieces gives it: pieces to write
+    // one after another, shared with every connection that takes this form.
+    const QByteArrayList &pieces(bool isCompressionAllowed) const
     {
-        return isCompressionAllowed ? m_compressedFrame : m_plainFrame;
+        return isCompressionAllowed ? m_compressedPieces : m_plainPieces;
     }
 
 private:
-    EncodedFrames(const QByteArray &plainFrame, const QByteArray &compressedFrame);
+    EncodedFrames(const QByteArrayList &plainPieces, const QByteArrayList &compressedPieces);
 
-    QByteArray m_plainFrame;
-    QByteArray m_compressedFrame;
+    QByteArrayList m_plainPieces;
+    QByteArrayList m_compressedPieces;
 };
 
 using SharedEncodedFrames = QSharedPointer<const EncodedFrames>;

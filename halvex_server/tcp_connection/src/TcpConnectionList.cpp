@@ -58,39 +58,65 @@ void TcpConnectionList::removeAllByUserSessionId(const QByteArray &userSessionId
 
 void TcpConnectionList::sendToAll(const client_server_protocol::NetworkMessage &networkMessage) const
 {
-    sendEncodedToEach(allByClientProtocolVersionRange(0, 0x7FFF), networkMessage);
+    Grouped(allByClientProtocolVersionRange(0, 0x7FFF)).sendToEach(networkMessage);
 }
 
 void TcpConnectionList::sendToEach(const client_server_protocol::NetworkMessage &networkMessage) const
 {
-    TcpConnectionList recipients;
-    QSet<const TcpConnection *> seen;
-    seen.reserve(size());
-    for (TcpConnection *connection : *this) {
-        if (connection && !seen.contains(connection)) {
-            seen.insert(connection);
-            recipients.append(connection);
-        }
-    }
-    sendEncodedToEach(recipients, networkMessage);
+    Grouped(*this).sendToEach(networkMessage);
 }
 
-// Encoded once, whichever gate each recipient's messages pass; the
-// connections of one pool share one gate.
-void TcpConnectionList::sendEncodedToEach(const TcpConnectionList &recipients,
-                                          const client_server_protocol::NetworkMessage &networkMessage)
+// The connections of one pool share one gate; every connection of a gate
+// share goes to a worker of its thread's list, in list order.
+TcpConnectionList::Grouped::Grouped(const TcpConnectionList &connections)
 {
-    if (recipients.isEmpty())
+    QSet<const TcpConnection *> seen;
+    seen.reserve(connections.size());
+    QHash<OutgoingMessageGate *, qsizetype> shareByGate;
+    QHash<std::pair<qsizetype, QThread *>, qsizetype> workersByShareAndThread;
+    for (TcpConnection *connection : connections) {
+        if (!connection || seen.contains(connection))
+            continue;
+        seen.insert(connection);
+        m_connections.append(connection);
+        OutgoingMessageGate *gate = connection->m_outgoingMessageGate.data();
+        const qsizetype share = shareByGate.value(gate, m_gateShares.size());
+        if (share == m_gateShares.size()) {
+            shareByGate.insert(gate, share);
+            m_gateShares.append(GateShare {gate, {}, {}});
+        }
+        GateShare &gateShare = m_gateShares[share];
+        gateShare.connections.append(connection);
+        const auto threadKey = std::make_pair(share, connection->m_worker->thread());
+        const qsizetype workers = workersByShareAndThread.value(threadKey, gateShare.workersByThread.size());
+        if (workers == gateShare.workersByThread.size()) {
+            workersByShareAndThread.insert(threadKey, workers);
+            gateShare.workersByThread.append(WorkersOfThread());
+        }
+        gateShare.workersByThread[workers].append(connection->m_worker);
+    }
+}
+
+// Encoded once, whichever gate each recipient's messages pass. When the
+// gate held the message and some recipients went meanwhile, the ones left
+// are grouped again: the worker a batch is posted to must still live.
+void TcpConnectionList::Grouped::sendToEach(const client_server_protocol::NetworkMessage &networkMessage) const
+{
+    if (m_connections.isEmpty())
         return;
     const SharedEncodedFrames frames = EncodedFrames::of(networkMessage);
-    QHash<OutgoingMessageGate *, TcpConnectionList> recipientsByGate;
-    for (TcpConnection *connection : recipients)
-        recipientsByGate[connection->m_outgoingMessageGate.data()].append(connection);
-    for (auto it = recipientsByGate.cbegin(); it != recipientsByGate.cend(); ++it) {
-        OutgoingMessageGate::handOver(it.key(), it.value(),
-                                      [frames](const TcpConnectionList &existing) {
-                                          handOverToWorkerThreads(existing, frames);
-                                      });
+    for (const GateShare &share : m_gateShares) {
+        OutgoingMessageGate::handOver(
+                share.gate.data(), share.connections,
+                [workersByThread = share.workersByThread, count = share.connections.size(),
+                 frames](const TcpConnectionList &existing) {
+                    if (existing.size() == count) {
+                        handOverToWorkerThreads(workersByThread, frames);
+                        return;
+                    }
+                    for (const GateShare &left : Grouped(existing).m_gateShares)
+                        handOverToWorkerThreads(left.workersByThread, frames);
+                });
     }
 }
 
@@ -100,13 +126,10 @@ void TcpConnectionList::sendEncodedToEach(const TcpConnectionList &recipients,
 // connections, so each connection's messages keep their order; a worker is
 // deleted only by an event posted after its connection is gone, which is
 // after this batch.
-void TcpConnectionList::handOverToWorkerThreads(const TcpConnectionList &recipients,
-                                                const SharedEncodedFrames &frames)
+void TcpConnectionList::Grouped::handOverToWorkerThreads(const QList<WorkersOfThread> &workersByThread,
+                                                         const SharedEncodedFrames &frames)
 {
-    QHash<QThread *, QList<QPointer<TcpSocketWorker>>> workersByThread;
-    for (TcpConnection *connection : recipients)
-        workersByThread[connection->m_worker->thread()].append(connection->m_worker);
-    for (const QList<QPointer<TcpSocketWorker>> &workers : std::as_const(workersByThread)) {
+    for (const WorkersOfThread &workers : workersByThread) {
         QMetaObject::invokeMethod(
                 workers.first(),
                 [workers, frames] {

@@ -4,13 +4,19 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 
 namespace client_server_protocol {
 class NetworkMessage;
 }
 
+namespace tcp_connection_impl {
+class TcpSocketWorker;
+}
+
 namespace tcp_connection {
 
+class OutgoingMessageGate;
 class TcpConnection;
 
 // Connections passed around by value; the list owns none of them. It may
@@ -19,6 +25,8 @@ class TcpConnectionList : public QList<TcpConnection *>
 {
 public:
     using QList<TcpConnection *>::QList;
+
+    class Grouped;
 
     // The distinct connections whose client protocol version lies in
     // [min, max], in list order.
@@ -30,12 +38,39 @@ public:
     void sendToAll(const client_server_protocol::NetworkMessage &networkMessage) const;
     // The same to each distinct connection, handshaken or not.
     void sendToEach(const client_server_protocol::NetworkMessage &networkMessage) const;
+};
+
+// The distinct connections of a list, grouped once by gate and by
+// socket worker thread, for whoever sends many messages to the same
+// recipients: each message then costs an encoding and a hand-over per
+// gate and thread, whatever the number of connections. It holds the
+// connections by plain pointer: its keeper drops it before any of them
+// is deleted.
+class TcpConnectionList::Grouped
+{
+public:
+    Grouped() = default;
+    // Nulls and duplicates are skipped silently.
+    explicit Grouped(const TcpConnectionList &connections);
+
+    const TcpConnectionList &connections() const { return m_connections; }
+    // The message to each connection, handshaken or not, encoded once.
+    void sendToEach(const client_server_protocol::NetworkMessage &networkMessage) const;
 
 private:
-    static void sendEncodedToEach(const TcpConnectionList &recipients,
-                                  const client_server_protocol::NetworkMessage &networkMessage);
-    static void handOverToWorkerThreads(const TcpConnectionList &recipients,
+    using WorkersOfThread = QList<QPointer<tcp_connection_impl::TcpSocketWorker>>;
+    struct GateShare
+    {
+        QPointer<OutgoingMessageGate> gate;
+        TcpConnectionList connections;
+        QList<WorkersOfThread> workersByThread;
+    };
+
+    static void handOverToWorkerThreads(const QList<WorkersOfThread> &workersByThread,
                                         const SharedEncodedFrames &frames);
+
+    TcpConnectionList m_connections;
+    QList<GateShare> m_gateShares;
 };
 
 } // namespace tcp_connection

@@ -39,7 +39,7 @@ protected:
         QTcpSocket *socket = m_server.nextPendingConnection();
         socket->setParent(nullptr);
         m_clients.push_back(std::move(client));
-        m_inputs.emplace_back(0x10000);
+        m_inputs.emplace_back(0x800000);
         m_texts.emplace_back();
         return m_pool.createConnection(socket);
     }
@@ -133,6 +133,74 @@ TEST_F(TcpConnectionTest, ListsSkipNullsDuplicatesAndUnhandshakenConnections)
     TcpConnectionList removing = list;
     removing.removeAllByUserSessionId("x");
     EXPECT_EQ(removing, TcpConnectionList {b});
+}
+
+// A message for many, sent through connections grouped beforehand, reaches
+// each distinct connection once, handshaken or not, spread over the worker
+// threads, in its place among the messages sent to each one alone.
+TEST_F(TcpConnectionTest, GroupedConnectionsGetEachMessageOnceInOrderWithTheirOwn)
+{
+    const size_t count = size_t(QThread::idealThreadCount() + 2);
+    TcpConnectionList connections;
+    for (size_t i = 0; i < count; ++i) {
+        TcpConnection *connection = connect();
+        ASSERT_TRUE(connection);
+        connections.append(connection);
+    }
+    connections.first()->setClientProtocolVersion(0);
+    TcpConnectionList withNullAndDuplicate = connections;
+    withNullAndDuplicate.insert(1, nullptr);
+    withNullAndDuplicate.append(connections.first());
+    const TcpConnectionList::Grouped grouped(withNullAndDuplicate);
+    EXPECT_EQ(grouped.connections(), connections);
+
+    send(connections[0], "own 1");
+    grouped.sendToEach(client_server_protocol::ServerErrorEvent("all 1"));
+    send(connections[1], "own 2");
+    grouped.sendToEach(client_server_protocol::ServerErrorEvent("all 2"));
+    // Whatever was sent before arrives before this.
+    for (TcpConnection *connection : connections)
+        send(connection, "end");
+
+    ASSERT_TRUE(waitUntil([&] {
+        for (size_t i = 0; i < count; ++i) {
+            if (received(i).isEmpty() || received(i).last() != "end")
+                return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(received(0), (QStringList {"own 1", "all 1", "all 2", "end"}));
+    EXPECT_EQ(received(1), (QStringList {"all 1", "own 2", "all 2", "end"}));
+    for (size_t i = 2; i < count; ++i)
+        EXPECT_EQ(received(i), (QStringList {"all 1", "all 2", "end"})) << i;
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+// The gate held a message for grouped connections, and one of them went
+// before the release: the others get it, the one gone nothing.
+TEST_F(TcpConnectionTest, AHeldMessageForGroupedConnectionsSkipsOnesThatWent)
+{
+    TcpConnection *a = connect();
+    TcpConnection *b = connect();
+    TcpConnection *c = connect();
+    ASSERT_TRUE(a && b && c);
+    OutgoingMessageGate *gate = m_pool.outgoingMessageGate();
+    bool holding = true;
+    gate->setHoldCondition([&holding] { return holding; });
+    const TcpConnectionList::Grouped grouped(TcpConnectionList {a, b, c});
+
+    grouped.sendToEach(client_server_protocol::ServerErrorEvent("held"));
+    delete a;
+    holding = false;
+    gate->release();
+
+    ASSERT_TRUE(waitUntil([this] {
+        return received(1).size() == 1 && received(2).size() == 1
+                && m_clients[0]->state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_EQ(received(0), QStringList {});
+    EXPECT_EQ(received(1), QStringList {"held"});
+    EXPECT_EQ(received(2), QStringList {"held"});
 }
 
 // While the gate holds, a message to one connection and one to many wait
@@ -280,6 +348,35 @@ TEST_F(TcpConnectionTest, TheLastMessageBeforeDestructionArrives)
     delete a;
     ASSERT_TRUE(waitUntil([this] { return !received(0).isEmpty(); }));
     EXPECT_EQ(received(0), QStringList {"last words"});
+}
+
+// A close asked for while megabytes still wait for a client that reads
+// slowly comes after the last of them; what is sent after the request to
+// close goes nowhere.
+TEST_F(TcpConnectionTest, ACloseComesAfterEverythingQueuedBeforeIt)
+{
+    TcpConnection *a = connect();
+    ASSERT_TRUE(a);
+    m_clients[0]->setReadBufferSize(256 * 1024);
+    const int count = 16;
+    const QString large(1024 * 1024, QLatin1Char('q'));
+    QStringList sent;
+    for (int i = 0; i < count; ++i) {
+        sent.append(QString::number(i) + large);
+        a->sendToClient(client_server_protocol::ServerErrorEvent(sent.last()));
+    }
+    a->closeAfterPendingWrites();
+    send(a, "after the close");
+
+    ASSERT_TRUE(waitUntil(
+            [this, count] {
+                return received(0).size() == count
+                        && m_clients[0]->state() == QAbstractSocket::UnconnectedState;
+            },
+            30000))
+            << received(0).size() << " messages arrived";
+    EXPECT_EQ(received(0), sent);
+    EXPECT_EQ(criticalCount(), 0);
 }
 
 // More connections than worker threads, so that threads share their ping

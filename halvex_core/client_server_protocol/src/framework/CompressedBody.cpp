@@ -102,6 +102,71 @@ private:
     bool m_isReady = false;
 };
 
+// Raw deflate streams, without the zlib header and trailer, each from a
+// fresh state: pieces that join into one zlib stream.
+class RawDeflater
+{
+public:
+    RawDeflater()
+    {
+        m_isReady = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS,
+                                 defaultMemoryLevel, Z_DEFAULT_STRATEGY)
+                == Z_OK;
+    }
+    ~RawDeflater()
+    {
+        if (m_isReady)
+            deflateEnd(&m_stream);
+    }
+    RawDeflater(const RawDeflater &) = delete;
+    RawDeflater &operator=(const RawDeflater &) = delete;
+
+    // Appends input deflated and ended by flush: Z_FINISH for the stream's
+    // last blocks, Z_FULL_FLUSH for blocks that others follow.
+    bool deflateFresh(const QByteArray &input, int flush, QByteArray *out)
+    {
+        if (!m_isReady)
+            return false;
+        deflateReset(&m_stream);
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+        m_stream.avail_in = uInt(input.size());
+        qsizetype used = out->size();
+        // The bound holds for Z_FINISH; a flush adds a few bytes.
+        out->resize(used + qsizetype(deflateBound(&m_stream, uLong(input.size()))) + flushMargin);
+        for (;;) {
+            m_stream.next_out = reinterpret_cast<Bytef *>(out->data() + used);
+            m_stream.avail_out = uInt(out->size() - used);
+            const int result = deflate(&m_stream, flush);
+            used = out->size() - qsizetype(m_stream.avail_out);
+            const bool isDone = flush == Z_FINISH ? result == Z_STREAM_END
+                                                  : result == Z_OK && m_stream.avail_out > 0;
+            if (isDone)
+                break;
+            if ((result != Z_OK && result != Z_BUF_ERROR) || m_stream.avail_out > 0)
+                return false;
+            out->resize(out->size() + flushMargin);
+        }
+        out->truncate(used);
+        return true;
+    }
+
+private:
+    static constexpr int defaultMemoryLevel = 8;
+    static constexpr qsizetype flushMargin = 64;
+
+    z_stream m_stream{};
+    bool m_isReady = false;
+};
+
+RawDeflater &threadRawDeflater()
+{
+    thread_local RawDeflater deflater;
+    return deflater;
+}
+
+// The header deflateInit writes at the default level and window.
+constexpr char zlibHeader[] = {char(0x78), char(0x9C)};
+
 } // namespace
 
 // The same bytes as qCompress at the default level. Setting up a deflate
@@ -111,6 +176,34 @@ QByteArray CompressedBody::compress(const QByteArray &body)
 {
     thread_local Deflater deflater;
     return deflater.compress(body);
+}
+
+std::optional<CompressedBody::DeflatedTail> CompressedBody::deflateTail(const QByteArray &tail)
+{
+    DeflatedTail deflated;
+    if (!threadRawDeflater().deflateFresh(tail, Z_FINISH, &deflated.deflated))
+        return std::nullopt;
+    deflated.adler32 = quint32(adler32_z(1, reinterpret_cast<const Bytef *>(tail.constData()),
+                                         size_t(tail.size())));
+    deflated.size = tail.size();
+    return deflated;
+}
+
+std::optional<CompressedBody::AroundTail> CompressedBody::compressAroundTail(const QByteArray &head,
+                                                                             const DeflatedTail &tail)
+{
+    AroundTail around;
+    around.before.resize(lengthPrefixSize);
+    qToBigEndian(quint32(head.size() + tail.size), around.before.data());
+    around.before.append(zlibHeader, qsizetype(sizeof zlibHeader));
+    if (!head.isEmpty() && !threadRawDeflater().deflateFresh(head, Z_FULL_FLUSH, &around.before))
+        return std::nullopt;
+    const uLong headAdler = adler32_z(1, reinterpret_cast<const Bytef *>(head.constData()),
+                                      size_t(head.size()));
+    const uLong adler = adler32_combine(headAdler, tail.adler32, z_off_t(tail.size));
+    around.after.resize(sizeof(quint32));
+    qToBigEndian(quint32(adler), around.after.data());
+    return around;
 }
 
 bool CompressedBody::uncompress(const QByteArray &compressed, QByteArray *body)

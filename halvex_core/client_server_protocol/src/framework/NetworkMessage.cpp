@@ -3,6 +3,7 @@
 #include "framework/CompressedBody.h"
 #include "framework/MessageRegistry.h"
 
+#include "serialization/LittleEndian.h"
 #include "serialization/RawByteAppenders.h"
 #include "serialization/RawByteReader.h"
 
@@ -22,6 +23,68 @@ bool readTypeValue(RawByteReader &reader, quint16 *typeValue)
     }
     *typeValue = reader.readUInt16();
     return true;
+}
+
+// The checksum of a frame's payload from those of two consecutive parts:
+// the hash steps h = h * 31 + b over the second part add to the first's
+// value times 31 to the power of its length.
+qint32 joinedChecksum(qint32 first, qint32 second, qsizetype secondSize)
+{
+    quint32 factor = 1;
+    quint32 power = 31;
+    for (quint64 n = quint64(secondSize); n != 0; n >>= 1) {
+        if (n & 1)
+            factor *= power;
+        power *= power;
+    }
+    return qint32(quint32(first) * factor + quint32(second));
+}
+
+// The frame's header and the payload's first part, which the shared and
+// trailing parts follow.
+QByteArray frameStart(const QByteArray &payloadStart, qsizetype payloadSize, qint32 checksum)
+{
+    QByteArray start;
+    start.reserve(DataFrame::headerSize + payloadStart.size());
+    start.append(DataFrame::signature());
+    little_endian::appendValue(start, qint32(payloadSize));
+    little_endian::appendValue(start, checksum);
+    start.append(payloadStart);
+    return start;
+}
+
+QByteArrayList plainFramePieces(NetworkMessageType type, const QByteArray &head,
+                                const SharedBodyTail &tail)
+{
+    QByteArray start;
+    appendRawInt16(start, type.toInt16());
+    start.append(head);
+    const QByteArray &entries = tail.entries().data();
+    const qint32 checksum = joinedChecksum(DataFrame::checksum(start), tail.checksum(), entries.size());
+    return {frameStart(start, start.size() + entries.size(), checksum), entries};
+}
+
+// Empty where zlib cannot get memory.
+QByteArrayList compressedFramePieces(NetworkMessageType type, const QByteArray &head,
+                                     const SharedBodyTail &tail)
+{
+    const CompressedBody::DeflatedTail *deflatedTail = tail.deflated();
+    if (!deflatedTail)
+        return {};
+    const std::optional<CompressedBody::AroundTail> around
+            = CompressedBody::compressAroundTail(head, *deflatedTail);
+    if (!around)
+        return {};
+    QByteArray start;
+    appendRawInt16(start, qint16(compressionMark));
+    appendRawInt16(start, type.toInt16());
+    start.append(around->before);
+    const QByteArray &deflated = deflatedTail->deflated;
+    const qint32 checksum = joinedChecksum(
+            joinedChecksum(DataFrame::checksum(start), tail.deflatedChecksum(), deflated.size()),
+            DataFrame::checksum(around->after), around->after.size());
+    const qsizetype payloadSize = start.size() + deflated.size() + around->after.size();
+    return {frameStart(start, payloadSize, checksum), deflated, around->after};
 }
 
 } // namespace
@@ -64,6 +127,25 @@ QByteArray NetworkMessage::toByteArray(bool allowCompression) const
         bytes.append(body);
     }
     return bytes;
+}
+
+NetworkMessage::SplitBody NetworkMessage::splitBody() const
+{
+    return {};
+}
+
+QByteArrayList NetworkMessage::toFramePieces(bool allowCompression) const
+{
+    const SplitBody body = splitBody();
+    if (!body.tail)
+        return {DataFrame(toByteArray(allowCompression)).toByteArray()};
+    const qsizetype bodySize = body.head.data().size() + body.tail->entries().data().size();
+    if (allowCompression && m_type.isCompressible() && bodySize > compressionThreshold) {
+        QByteArrayList pieces = compressedFramePieces(m_type, body.head.data(), *body.tail);
+        if (!pieces.isEmpty())
+            return pieces;
+    }
+    return plainFramePieces(m_type, body.head.data(), *body.tail);
 }
 
 std::unique_ptr<NetworkMessage>

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "framework/NetworkMessageType.h"
+#include "framework/SharedBodyTail.h"
 
 #include "serialization/ArgList.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <memory>
@@ -34,11 +36,28 @@ public:
 
     // The type header and the body, compressed when allowed and worthwhile.
     QByteArray toByteArray(bool allowCompression) const;
+    // The frame (DataFrame) of the message, in pieces to write one after
+    // another. A body tail shared with other messages goes in as kept:
+    // neither copied nor compressed again, nor read for the frame's checksum.
+    // Compressed, its bytes may differ from toByteArray's, never what they
+    // inflate to.
+    QByteArrayList toFramePieces(bool allowCompression) const;
     // The message of the class that the type names, or null after a log line.
     static std::unique_ptr<NetworkMessage> createFromByteArray(const QByteArray &serializedNetworkMessage);
 
 protected:
+    // A body as the entries of this message and the entries after them that
+    // it shares with other messages.
+    struct SplitBody
+    {
+        ArgList head;
+        SharedBodyTailPointer tail;
+    };
+
     NetworkMessage(NetworkMessageType type, bool isNull);
+    // With a null tail, for a body that toArgs() gives whole: all but the
+    // messages that share a tail.
+    virtual SplitBody splitBody() const;
     NetworkMessage(const NetworkMessage &) = default;
     NetworkMessage &operator=(const NetworkMessage &) = default;
 

@@ -49,8 +49,9 @@ public:
 
     bool operator==(const TextMessageProperties &) const = default;
 
-    // Bytes that are no ArgMap give the defaults without a log line; a missing
-    // enumeration key is logged by its fromInt and gives the same default.
+    // Bytes that are no ArgMap, and missing keys, give the defaults without a
+    // log line; an enumeration value outside its table is logged by its
+    // fromInt and gives the same default.
     static TextMessageProperties fromByteArray(const QByteArray &bytes);
     QByteArray toByteArray() const;
     // Decodes only the read times, for scans over many messages.

@@ -19,6 +19,11 @@ QList<qint64> EngineUserLookup::userIdsByRoomId(qint64 roomId) const
     return m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId);
 }
 
+QList<qint64> EngineUserLookup::roomIdsByUserId(qint64 userId) const
+{
+    return m_engine->userToRoomRelationEngine()->roomIdsByUserId(userId);
+}
+
 QList<qint64> EngineUserLookup::userIdsByMutualRooms(qint64 userId) const
 {
     return m_engine->userToRoomRelationEngine()->userIdsByMutualRooms(userId).list();

@@ -20,6 +20,7 @@ public:
     explicit EngineUserLookup(engine::Engine *engine);
 
     QList<qint64> userIdsByRoomId(qint64 roomId) const override;
+    QList<qint64> roomIdsByUserId(qint64 userId) const override;
     QList<qint64> userIdsByMutualRooms(qint64 userId) const override;
     QList<qint64> administratorUserIds() const override;
     bool isAdministrator(qint64 userId) const override;

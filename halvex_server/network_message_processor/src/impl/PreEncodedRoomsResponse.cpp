@@ -3,11 +3,12 @@
 namespace network_message_processor_impl {
 
 using client_server_protocol::RoomsByRoomIdsResponse;
+using client_server_protocol::SharedBodyTailPointer;
 
 PreEncodedRoomsResponse::PreEncodedRoomsResponse(
         int requestId, const persistent_data_entities::RoomSet &rooms,
         const persistent_data_entities::UserToRoomRelationList &memberships,
-        const ArgList &encodedFields)
+        const SharedBodyTailPointer &encodedFields)
     : RoomsByRoomIdsResponse(requestId, rooms, memberships)
     , m_encodedFields(encodedFields)
 {
@@ -15,9 +16,20 @@ PreEncodedRoomsResponse::PreEncodedRoomsResponse(
 
 ArgList PreEncodedRoomsResponse::toArgs() const
 {
+    ArgList args = requestIdArgs();
+    args.appendEntriesOf(m_encodedFields->entries());
+    return args;
+}
+
+PreEncodedRoomsResponse::SplitBody PreEncodedRoomsResponse::splitBody() const
+{
+    return {requestIdArgs(), m_encodedFields};
+}
+
+ArgList PreEncodedRoomsResponse::requestIdArgs() const
+{
     ArgList args;
     args.appendInt32(requestId());
-    args.appendEntriesOf(m_encodedFields);
     return args;
 }
 

@@ -2,6 +2,8 @@
 
 #include "impl/PreEncodedRoomsResponse.h"
 
+#include "FreedMemoryTrim.h"
+
 #include "engine/Engine.h"
 #include "engine/EngineEvent.h"
 #include "engine/RoomDeletedEngineEvent.h"
@@ -42,6 +44,10 @@ RoomAnswerCache::RoomAnswerCache(engine::Engine *engine)
 Response *RoomAnswerCache::answer(int requestId, qint64 roomId)
 {
     const Answer &kept = keptAnswer(roomId);
+    // A large room's members open it together: once they have their
+    // answers, the socket buffers that carried them are free.
+    if (keptBytesOf(kept) >= largeAnswerBytes)
+        tcp_connection::FreedMemoryTrim::request();
     return new PreEncodedRoomsResponse(requestId, kept.rooms, kept.memberships, kept.encodedFields);
 }
 
@@ -53,19 +59,24 @@ const RoomAnswerCache::Answer &RoomAnswerCache::keptAnswer(qint64 roomId)
     Answer answer;
     answer.rooms = m_engine->roomEngine()->roomsByRoomIds({roomId});
     answer.memberships = m_engine->userToRoomRelationEngine()->selectUserToRoomRelationsByRoomId(roomId);
-    answer.encodedFields = PreEncodedRoomsResponse::fieldsOf(
-            RoomsByRoomIdsResponse(0, answer.rooms, answer.memberships));
+    answer.encodedFields = client_server_protocol::SharedBodyTailPointer::create(
+            PreEncodedRoomsResponse::fieldsOf(RoomsByRoomIdsResponse(0, answer.rooms, answer.memberships)));
     keep(roomId, answer);
     return m_answers.find(roomId).value();
 }
 
+qsizetype RoomAnswerCache::keptBytesOf(const Answer &answer)
+{
+    return answer.encodedFields->entries().data().size();
+}
+
 void RoomAnswerCache::keep(qint64 roomId, const Answer &answer)
 {
-    while (!m_keptOrder.isEmpty() && m_keptBytes + answer.encodedFields.data().size() > maxKeptBytes)
+    while (!m_keptOrder.isEmpty() && m_keptBytes + keptBytesOf(answer) > maxKeptBytes)
         forget(m_keptOrder.first());
     m_answers.insert(roomId, answer);
     m_keptOrder.append(roomId);
-    m_keptBytes += answer.encodedFields.data().size();
+    m_keptBytes += keptBytesOf(answer);
 }
 
 void RoomAnswerCache::forget(qint64 roomId)
@@ -73,7 +84,7 @@ void RoomAnswerCache::forget(qint64 roomId)
     const auto found = m_answers.constFind(roomId);
     if (found == m_answers.cend())
         return;
-    m_keptBytes -= found->encodedFields.data().size();
+    m_keptBytes -= keptBytesOf(*found);
     m_answers.erase(found);
     m_keptOrder.removeOne(roomId);
 }

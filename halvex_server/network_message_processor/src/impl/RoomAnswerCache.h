@@ -3,7 +3,7 @@
 #include "rooms/RoomSet.h"
 #include "user_to_room_relations/UserToRoomRelationList.h"
 
-#include "serialization/ArgList.h"
+#include "framework/SharedBodyTail.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -37,8 +37,12 @@ class RoomAnswerCache : public QObject
     Q_OBJECT
 
 public:
-    // Encoded bytes kept over all rooms before the oldest is dropped.
+    // Encoded bytes kept over all rooms before the oldest is dropped; their
+    // compressed form, made when first asked for, adds less than as much.
     static constexpr qsizetype maxKeptBytes = 64 * 1024 * 1024;
+    // An answer at least this large asks for the freed memory to be given
+    // back once its flood is over.
+    static constexpr qsizetype largeAnswerBytes = 256 * 1024;
 
     static RoomAnswerCache *instance(engine::Engine *engine);
 
@@ -54,10 +58,12 @@ private:
     {
         persistent_data_entities::RoomSet rooms;
         persistent_data_entities::UserToRoomRelationList memberships;
-        ArgList encodedFields;
+        client_server_protocol::SharedBodyTailPointer encodedFields;
     };
 
     explicit RoomAnswerCache(engine::Engine *engine);
+
+    static qsizetype keptBytesOf(const Answer &answer);
 
     const Answer &keptAnswer(qint64 roomId);
     void keep(qint64 roomId, const Answer &answer);

@@ -1,13 +1,15 @@
 #include "impl/TcpSocketWorker.h"
 
+#include "FreedMemoryTrim.h"
 #include "impl/TcpSocketWorkerThread.h"
 
 #include "messages/connection/HandshakeRequest.h"
 
-#include "prime/GreenTimer.h"
-
 #include <QDebug>
+#include <QScopedValueRollback>
 #include <QSslSocket>
+
+#include <limits>
 
 namespace tcp_connection_impl {
 
@@ -52,8 +54,10 @@ TcpSocketWorker::~TcpSocketWorker()
     // The connection may be destroyed right after its last message (the
     // answer to a logout): that message is still waiting for the flush
     // scheduled behind this deletion, and would be lost with the socket.
-    if (m_socket->state() == QAbstractSocket::ConnectedState)
-        flushOutBuffer();
+    if (m_socket->state() == QAbstractSocket::ConnectedState && !m_outQueue.isEmpty()
+        && writeQueued(std::numeric_limits<qint64>::max())) {
+        m_socket->flush();
+    }
     delete m_socket;
     if (m_pingDeadlines)
         m_pingDeadlines->remove(&m_pingDeadline);
@@ -70,6 +74,11 @@ void TcpSocketWorker::start()
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketWorker::onSocketReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this,
             &TcpSocketWorker::onSocketDisconnectedFromHost);
+    // The queue refills the socket as it drains: its plain bytes, and over
+    // TLS the encrypted ones as well.
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpSocketWorker::flushOutBuffer);
+    if (auto *sslSocket = qobject_cast<QSslSocket *>(m_socket))
+        connect(sslSocket, &QSslSocket::encryptedBytesWritten, this, &TcpSocketWorker::flushOutBuffer);
     // The protocol sniffer only peeked: bytes already buffered get no
     // further readyRead.
     QMetaObject::invokeMethod(this, &TcpSocketWorker::onSocketReadyRead, Qt::QueuedConnection);
@@ -124,23 +133,26 @@ void TcpSocketWorker::dispatchPayload(const QByteArray &payload)
 void TcpSocketWorker::sendToClientWithDeletion(
         const tcp_connection::SharedNetworkMessage &networkMessage)
 {
-    appendFrame(DataFrame(networkMessage->toByteArray(m_isCompressionAllowed)).toByteArray());
+    appendFrame(networkMessage->toFramePieces(m_isCompressionAllowed));
 }
 
 void TcpSocketWorker::sendEncoded(const tcp_connection::SharedEncodedFrames &encodedFrames)
 {
-    appendFrame(encodedFrames->frame(m_isCompressionAllowed));
+    appendFrame(encodedFrames->pieces(m_isCompressionAllowed));
 }
 
-void TcpSocketWorker::appendFrame(const QByteArray &frame)
+void TcpSocketWorker::appendFrame(const QByteArrayList &pieces)
 {
     // Messages still queued for a connection that is closing or has closed
     // have nobody to reach: kept, they would pile up towards the buffer limit
     // and be reported as write failures of a connection that ended normally.
-    if (m_socket->state() != QAbstractSocket::ConnectedState)
+    if (m_socket->state() != QAbstractSocket::ConnectedState || m_isCloseRequested)
         return;
-    const qint64 pending = m_outBuffer.size() + pendingSocketBytes(*m_socket);
-    if (pending + frame.size() > maxOutBufferSize) {
+    qint64 frameSize = 0;
+    for (const QByteArray &piece : pieces)
+        frameSize += piece.size();
+    const qint64 pending = m_queuedBytes + pendingSocketBytes(*m_socket);
+    if (pending + frameSize > maxOutBufferSize) {
         // Dropping this message would leave a hole in the client's stream;
         // a client that does not read starts afresh with a new connection.
         qCritical() << "Unable to send networkMessage to client because m_outBuffer is full."
@@ -148,7 +160,8 @@ void TcpSocketWorker::appendFrame(const QByteArray &frame)
         abortConnection();
         return;
     }
-    m_outBuffer.append(frame);
+    m_outQueue.append(pieces);
+    m_queuedBytes += frameSize;
     scheduleFlush();
 }
 
@@ -168,43 +181,112 @@ void TcpSocketWorker::scheduleFlush()
             Qt::QueuedConnection);
 }
 
+// Called again whenever the socket has passed bytes on, until the queue is
+// empty. The socket's flush reports what it passed on while this runs (and
+// then never again for those bytes): the loop, not that nested call, goes on
+// while the socket takes more.
 void TcpSocketWorker::flushOutBuffer()
 {
-    if (m_outBuffer.isEmpty())
+    if (m_outQueue.isEmpty() || m_isFlushing)
         return;
     // The client has gone: what waits here can reach nobody.
     if (m_socket->state() == QAbstractSocket::UnconnectedState) {
-        m_outBuffer.clear();
+        clearQueue();
         return;
     }
-    const qint64 written = m_socket->write(m_outBuffer);
-    if (written == -1) {
-        qCritical() << "QTcpSocket write error.";
-        return;
-    }
-    if (written == m_outBuffer.size())
-        m_outBuffer.clear(); // releases the memory, unlike remove()
-    else
-        m_outBuffer.remove(0, written);
-    if (!m_outBuffer.isEmpty()) {
+    const QScopedValueRollback<bool> flushing(m_isFlushing, true);
+    do {
+        if (!writeQueued(maxSocketBacklog))
+            return;
+        m_socket->flush();
+    } while (!m_outQueue.isEmpty() && m_socket->state() == QAbstractSocket::ConnectedState
+             && pendingSocketBytes(*m_socket) < maxSocketBacklog);
+    if (!m_outQueue.isEmpty()) {
+        m_hasHadBacklog = true;
         qDebug() << "Not all data has been sent to the client. Another flushOutBuffer call "
                     "will be made.";
-        if (!m_flushRetryTimer) {
-            m_flushRetryTimer = new GreenTimer(this);
-            connect(m_flushRetryTimer, &GreenTimer::timeout, this, &TcpSocketWorker::flushOutBuffer);
-            m_flushRetryTimer->setInterval(partialWriteRetryMillis);
-            m_flushRetryTimer->setSingleShot(true);
-        }
-        m_flushRetryTimer->start();
+    } else if (m_isCloseRequested) {
+        m_socket->disconnectFromHost();
     }
-    m_socket->flush();
 }
 
-// A graceful close: what the client was sent before still reaches it.
+bool TcpSocketWorker::writeQueued(qint64 maxSocketBytes)
+{
+    while (!m_outQueue.isEmpty()) {
+        const qint64 room = maxSocketBytes - pendingSocketBytes(*m_socket);
+        if (room <= 0)
+            return true;
+        const QByteArray bytes = peekQueued(room);
+        const qint64 written = m_socket->write(bytes);
+        if (written == -1) {
+            qCritical() << "QTcpSocket write error.";
+            return false;
+        }
+        dropQueued(written);
+        if (written < bytes.size())
+            return true;
+    }
+    return true;
+}
+
+QByteArray TcpSocketWorker::peekQueued(qint64 maxBytes) const
+{
+    const QByteArray &first = m_outQueue.first();
+    if (m_writtenOfFirstPiece == 0 && first.size() <= maxBytes
+        && (m_outQueue.size() == 1 || first.size() + m_outQueue.at(1).size() > maxBytes)) {
+        return first;
+    }
+    QByteArray bytes;
+    bytes.reserve(qMin(maxBytes, m_queuedBytes));
+    qsizetype offset = m_writtenOfFirstPiece;
+    for (const QByteArray &piece : m_outQueue) {
+        const qsizetype taken = qMin(piece.size() - offset, qsizetype(maxBytes) - bytes.size());
+        bytes.append(piece.constData() + offset, taken);
+        if (bytes.size() == maxBytes)
+            break;
+        offset = 0;
+    }
+    return bytes;
+}
+
+void TcpSocketWorker::dropQueued(qint64 count)
+{
+    m_queuedBytes -= count;
+    while (count > 0) {
+        const qsizetype left = m_outQueue.first().size() - m_writtenOfFirstPiece;
+        if (count < left) {
+            m_writtenOfFirstPiece += qsizetype(count);
+            return;
+        }
+        count -= left;
+        m_outQueue.removeFirst();
+        m_writtenOfFirstPiece = 0;
+    }
+    if (m_outQueue.isEmpty())
+        clearQueue();
+}
+
+void TcpSocketWorker::clearQueue()
+{
+    m_outQueue = QByteArrayList(); // releases the list's memory, unlike clear()
+    m_writtenOfFirstPiece = 0;
+    m_queuedBytes = 0;
+    // The socket's buffers that held the backlog are free now.
+    if (m_hasHadBacklog) {
+        m_hasHadBacklog = false;
+        tcp_connection::FreedMemoryTrim::request();
+    }
+}
+
+// A graceful close: what the client was sent before still reaches it, as
+// fast as it reads.
 void TcpSocketWorker::closeAfterPendingWrites()
 {
-    flushOutBuffer();
-    m_socket->disconnectFromHost();
+    m_isCloseRequested = true;
+    if (m_outQueue.isEmpty())
+        m_socket->disconnectFromHost();
+    else
+        flushOutBuffer();
 }
 
 void TcpSocketWorker::onPingTimeout()
@@ -217,10 +299,8 @@ void TcpSocketWorker::abortConnection()
 {
     if (m_pingDeadlines)
         m_pingDeadlines->remove(&m_pingDeadline);
-    if (m_flushRetryTimer)
-        m_flushRetryTimer->stop();
     m_socket->abort();
-    m_outBuffer.clear();
+    clearQueue();
 }
 
 void TcpSocketWorker::onSocketDisconnectedFromHost()

@@ -8,9 +8,9 @@
 #include "serialization/DataFrameReader.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QObject>
 
-class GreenTimer;
 class QTcpSocket;
 
 namespace tcp_connection_impl {
@@ -20,11 +20,18 @@ namespace tcp_connection_impl {
 // for the main thread, and encodes, frames and writes the messages that the
 // main thread hands it.
 //
+// Frames wait in a queue of pieces, most of them shared with other
+// connections (a large room's member list, a fan-out event), and go into the
+// socket only while it holds less than maxSocketBacklog unsent bytes, more
+// as the client reads: the socket encrypts and copies what it is given, so
+// what a connection owns stays near that bound however much is queued.
+//
 // It closes the connection when nothing has arrived for pingTimeoutMillis
 // (counted by its thread's PingDeadlineList, not a timer of its own),
 // when the client keeps sending malformed frames, and when a client that
-// does not read lets more than maxOutBufferSize bytes pile up for it: a
-// message is never dropped from the middle of a live stream.
+// does not read lets more than maxOutBufferSize bytes pile up for it,
+// queued or in the socket: a message is never dropped from the middle of a
+// live stream.
 class TcpSocketWorker : public QObject
 {
     Q_OBJECT
@@ -33,7 +40,8 @@ public:
     static constexpr int maxFramePayloadSize = 0x800000;
     static constexpr qint64 pingTimeoutMillis = 31500;
     static constexpr qint64 maxOutBufferSize = 0x2800000;
-    static constexpr qint64 partialWriteRetryMillis = 100;
+    // Enough to keep a reading client's stream full between two refills.
+    static constexpr qint64 maxSocketBacklog = 256 * 1024;
 
     // Takes the socket as its child. Nothing is read before start().
     explicit TcpSocketWorker(QTcpSocket *socket);
@@ -62,8 +70,16 @@ private:
 
     void readFrames();
     void dispatchPayload(const QByteArray &payload);
-    void appendFrame(const QByteArray &frame);
+    void appendFrame(const QByteArrayList &pieces);
     void scheduleFlush();
+    // What the socket takes of the queue while it holds less than
+    // maxSocketBytes; false after a write error.
+    bool writeQueued(qint64 maxSocketBytes);
+    // The queue's first bytes, at most maxBytes; the first piece shared
+    // when it goes alone and whole.
+    QByteArray peekQueued(qint64 maxBytes) const;
+    void dropQueued(qint64 count);
+    void clearQueue();
     // Closes the socket at once; its disconnection ends the connection.
     void abortConnection();
 
@@ -72,13 +88,20 @@ private:
     // Over TLS a frame arrives intact or not at all: a client whose frames
     // the reader refuses is broken or hostile.
     DataFrameReader m_frameReader {maxFramePayloadSize};
-    QByteArray m_outBuffer;
+    // Frames not yet in the socket, the first one's first
+    // m_writtenOfFirstPiece bytes already written.
+    QByteArrayList m_outQueue;
+    qsizetype m_writtenOfFirstPiece = 0;
+    qint64 m_queuedBytes = 0;
     // The thread's list; null until start().
     PingDeadlineList *m_pingDeadlines = nullptr;
     PingDeadlineList::Entry m_pingDeadline {this};
-    // Made at the first partial write: most connections never have one.
-    GreenTimer *m_flushRetryTimer = nullptr;
     bool m_isFlushScheduled = false;
+    bool m_isFlushing = false;
+    // The socket was full while frames waited: draining it frees much.
+    bool m_hasHadBacklog = false;
+    // Asked to close once the queue is written: no further frames queue up.
+    bool m_isCloseRequested = false;
 };
 
 } // namespace tcp_connection_impl

@@ -1,0 +1,203 @@
+#include "framework/CompressedBody.h"
+#include "framework/NetworkMessage.h"
+#include "framework/SharedBodyTail.h"
+#include "messages/connection/ServerErrorEvent.h"
+
+#include "serialization/DataFrame.h"
+
+#include "test_support/LogCapturingTest.h"
+#include "test_support/QtPrinters.h"
+
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <random>
+
+using namespace client_server_protocol;
+
+namespace {
+
+// A message whose body ends in entries that other messages share, as the
+// answer to each member who opens a large room does.
+class TailSharingMessage final : public NetworkMessage
+{
+public:
+    TailSharingMessage(NetworkMessageType type, const ArgList &head, const SharedBodyTailPointer &tail)
+        : NetworkMessage(type, false)
+        , m_head(head)
+        , m_tail(tail)
+    {
+    }
+
+    ArgList toArgs() const override
+    {
+        ArgList args = m_head;
+        args.appendEntriesOf(m_tail->entries());
+        return args;
+    }
+    QString toString() const override { return QStringLiteral("TailSharingMessage"); }
+
+protected:
+    SplitBody splitBody() const override { return {m_head, m_tail}; }
+
+private:
+    ArgList m_head;
+    SharedBodyTailPointer m_tail;
+};
+
+// Bytes of every value, the high ones (negative as signed bytes, which the
+// frame checksum adds as such) included; deflate cannot shrink them.
+QByteArray noiseOfSize(qsizetype size)
+{
+    std::mt19937 generator {quint32(size)};
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(generator());
+    return bytes;
+}
+
+ArgList entriesOfBytes(const QByteArrayList &values)
+{
+    ArgList args;
+    for (const QByteArray &value : values)
+        args.appendByteArray(value);
+    return args;
+}
+
+// The payload of the one frame that the joined pieces must be, checked
+// against the header by recomputing length and checksum over the joined
+// bytes; null after a failure.
+QByteArray payloadOfSingleFrame(const QByteArrayList &pieces)
+{
+    const QByteArray frame = pieces.join();
+    if (frame.size() < DataFrame::headerSize || !frame.startsWith(DataFrame::signature())) {
+        ADD_FAILURE() << "No frame header";
+        return {};
+    }
+    const QByteArray payload = frame.mid(DataFrame::headerSize);
+    EXPECT_EQ(qFromLittleEndian<qint32>(frame.constData() + 8), payload.size());
+    EXPECT_EQ(qFromLittleEndian<qint32>(frame.constData() + 12), DataFrame::checksum(payload));
+    return payload;
+}
+
+// What a client with nothing but zlib makes of a compressed payload: the
+// uncompressed size announced behind the two type values, then one stream.
+QByteArray inflatedWithZlib(const QByteArray &payload)
+{
+    const uLong announced = qFromBigEndian<quint32>(payload.constData() + 4);
+    QByteArray body(qsizetype(announced), Qt::Uninitialized);
+    uLongf bodySize = announced;
+    const int result = uncompress(reinterpret_cast<Bytef *>(body.data()), &bodySize,
+                                  reinterpret_cast<const Bytef *>(payload.constData() + 8),
+                                  uLong(payload.size() - 8));
+    EXPECT_EQ(result, Z_OK);
+    EXPECT_EQ(bodySize, announced);
+    return body;
+}
+
+class FramePiecesTest : public test_support::LogCapturingTest
+{
+};
+
+// Each joined frame must pass a reader's checks and carry the very body that
+// toByteArray gives: compressed exactly where toByteArray compresses, and
+// then readable by zlib's uncompress, qUncompress and the server's decoder.
+TEST_F(FramePiecesTest, joinedPiecesAreOneValidFrameOfTheWholeBody)
+{
+    ArgList requestId;
+    requestId.appendInt32(-77);
+    ArgList oneSmallEntry;
+    oneSmallEntry.appendInt8(-1);
+    // One entry is a type byte and an int32 length before the bytes.
+    const auto tailOfBodySize = [&requestId](qsizetype bodySize) {
+        return entriesOfBytes({QByteArray(bodySize - requestId.data().size() - 5, 'm')});
+    };
+    const NetworkMessageType compressible(NetworkMessageType::RoomsByRoomIdsResponse);
+    const NetworkMessageType neverCompressed(NetworkMessageType::UserPictureResponse);
+
+    struct Case
+    {
+        const char *name;
+        NetworkMessageType type;
+        ArgList head;
+        ArgList tail;
+        bool allowCompression;
+        bool isCompressed;
+    };
+    const Case cases[] = {
+        {"a body of 256 bytes stays plain", compressible, requestId, tailOfBodySize(256), true, false},
+        {"a body of 257 bytes is compressed", compressible, requestId, tailOfBodySize(257), true, true},
+        {"an empty head", compressible, ArgList(), entriesOfBytes({QByteArray(5000, 'r')}), true, true},
+        {"a tail of one small entry", compressible, entriesOfBytes({noiseOfSize(3000)}), oneSmallEntry,
+         true, true},
+        {"a tail of several MB, noise and text", compressible, requestId,
+         entriesOfBytes({noiseOfSize(3 * 1024 * 1024), QByteArray(2 * 1024 * 1024, 't')}), true, true},
+        {"compression not allowed", compressible, requestId, entriesOfBytes({noiseOfSize(70000)}),
+         false, false},
+        {"a type never compressed", neverCompressed, requestId, entriesOfBytes({noiseOfSize(70000)}),
+         true, false},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const TailSharingMessage message(testCase.type, testCase.head,
+                                         SharedBodyTailPointer::create(testCase.tail));
+        const QByteArray body = message.toArgs().toByteArray();
+
+        const QByteArray payload = payloadOfSingleFrame(message.toFramePieces(testCase.allowCompression));
+
+        if (!testCase.isCompressed) {
+            EXPECT_EQ(payload, message.toByteArray(testCase.allowCompression));
+            continue;
+        }
+        QByteArray header;
+        qint16 typeValues[] = {qToLittleEndian(qint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark)),
+                               qToLittleEndian(testCase.type.toInt16())};
+        header.append(reinterpret_cast<const char *>(typeValues), sizeof typeValues);
+        EXPECT_TRUE(payload.startsWith(header));
+        EXPECT_EQ(inflatedWithZlib(payload), body);
+        EXPECT_EQ(qUncompress(payload.mid(4)), body);
+        QByteArray decoded;
+        EXPECT_TRUE(CompressedBody::uncompress(payload.mid(4), &decoded));
+        EXPECT_EQ(decoded, body);
+    }
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+// The point of a shared tail: every message that ends in it carries the same
+// bytes, plain or deflated, without a copy and without a second deflate.
+TEST_F(FramePiecesTest, messagesSharingATailShareItsBytes)
+{
+    const auto tail = SharedBodyTailPointer::create(entriesOfBytes({QByteArray(100000, 'x')}));
+    ArgList firstHead;
+    firstHead.appendInt32(1);
+    ArgList secondHead;
+    secondHead.appendInt32(2);
+    const NetworkMessageType type(NetworkMessageType::RoomsByRoomIdsResponse);
+    const TailSharingMessage first(type, firstHead, tail);
+    const TailSharingMessage second(type, secondHead, tail);
+
+    for (const bool allowCompression : {false, true}) {
+        SCOPED_TRACE(allowCompression ? "compressed" : "plain");
+        const QByteArrayList firstPieces = first.toFramePieces(allowCompression);
+        const QByteArrayList secondPieces = second.toFramePieces(allowCompression);
+        ASSERT_GE(firstPieces.size(), 2);
+        ASSERT_EQ(firstPieces.size(), secondPieces.size());
+        EXPECT_EQ(firstPieces.at(1).constData(), secondPieces.at(1).constData());
+        EXPECT_NE(firstPieces.first(), secondPieces.first());
+    }
+    EXPECT_EQ(first.toFramePieces(false).at(1).constData(), tail->entries().data().constData());
+    EXPECT_EQ(first.toFramePieces(true).at(1).constData(), tail->deflated()->deflated.constData());
+}
+
+// A message without a shared tail is framed whole, as before.
+TEST_F(FramePiecesTest, aWholeBodyIsOneFramePiece)
+{
+    const ServerErrorEvent event(QString(1000, QLatin1Char('e')));
+    for (const bool allowCompression : {false, true}) {
+        EXPECT_EQ(event.toFramePieces(allowCompression),
+                  QByteArrayList {DataFrame(event.toByteArray(allowCompression)).toByteArray()});
+    }
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "FreedMemoryTrim.h"
+
+#include "prime/GreenTimer.h"
+
+#include <QCoreApplication>
+
+#include <malloc.h>
+
+#include <atomic>
+
+namespace tcp_connection {
+
+namespace {
+
+std::atomic<bool> isTrimScheduled {false};
+std::atomic<bool> wasRequestedWhileScheduled {false};
+
+void trimWhenQuiet(GreenTimer *timer)
+{
+    if (wasRequestedWhileScheduled.exchange(false)) {
+        timer->start();
+        return;
+    }
+    isTrimScheduled = false;
+    malloc_trim(0);
+}
+
+// On the main thread: one timer for the process, made at the first request.
+void startTrimTimer()
+{
+    static GreenTimer *const timer = [] {
+        auto *made = new GreenTimer(QCoreApplication::instance());
+        made->setInterval(FreedMemoryTrim::quietMillis);
+        made->setSingleShot(true);
+        QObject::connect(made, &GreenTimer::timeout, made, [made] { trimWhenQuiet(made); });
+        return made;
+    }();
+    timer->start();
+}
+
+} // namespace
+
+void FreedMemoryTrim::request()
+{
+    // None while the application object is made or torn down.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    if (isTrimScheduled.exchange(true)) {
+        wasRequestedWhileScheduled = true;
+        return;
+    }
+    QMetaObject::invokeMethod(application, &startTrimTimer, Qt::QueuedConnection);
+}
+
+} // namespace tcp_connection
