@@ -101,12 +101,23 @@ protected:
         return &m_clientInput;
     }
 
+    // Both ends' disconnected signals, counted from now on.
+    void watchDisconnects(TlsServerSocket *socket)
+    {
+        QObject::connect(&m_client, &QAbstractSocket::disconnected, &m_client,
+                         [this] { m_isClientDisconnected = true; });
+        QObject::connect(socket, &QAbstractSocket::disconnected, socket,
+                         [this] { ++m_serverDisconnectedCount; });
+    }
+
     const SslCertificate m_certificate = TestCertificateAuthority().issueForLoopback();
     std::unique_ptr<TcpListener> m_listener;
     std::vector<QPointer<QTcpSocket>> m_accepted;
     std::function<void(QTcpSocket *)> m_onAccepted;
     QSslSocket m_client;
     QByteArray m_clientInput;
+    bool m_isClientDisconnected = false;
+    int m_serverDisconnectedCount = 0;
 };
 
 class TlsServerSocketProtocolTest : public TlsServerSocketTest,
@@ -308,19 +319,15 @@ TEST_F(TlsServerSocketTest, DisconnectFromHostSendsPendingBytesFirst)
     TlsServerSocket *socket = encryptedPair();
     ASSERT_NE(socket, nullptr);
     const QByteArray *clientInput = collectClientInput();
-    bool isClientDisconnected = false;
-    QObject::connect(&m_client, &QAbstractSocket::disconnected, &m_client,
-                     [&] { isClientDisconnected = true; });
-    int disconnectedCount = 0;
-    QObject::connect(socket, &QAbstractSocket::disconnected, socket, [&] { ++disconnectedCount; });
+    watchDisconnects(socket);
     const QByteArray sent = numberedBytes(4 * 1024 * 1024, 4);
 
     socket->write(sent);
     socket->disconnectFromHost();
     EXPECT_EQ(socket->state(), QAbstractSocket::ClosingState);
-    ASSERT_TRUE(waitUntil([&] { return isClientDisconnected; }));
+    ASSERT_TRUE(waitUntil([&] { return m_isClientDisconnected; }));
     EXPECT_TRUE(*clientInput == sent);
-    EXPECT_EQ(disconnectedCount, 1);
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
     EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
 }
 
@@ -344,18 +351,14 @@ TEST_F(TlsServerSocketTest, AbortDropsPendingBytes)
     TlsServerSocket *socket = encryptedPair();
     ASSERT_NE(socket, nullptr);
     const QByteArray *clientInput = collectClientInput();
-    bool isClientDisconnected = false;
-    QObject::connect(&m_client, &QAbstractSocket::disconnected, &m_client,
-                     [&] { isClientDisconnected = true; });
-    int disconnectedCount = 0;
-    QObject::connect(socket, &QAbstractSocket::disconnected, socket, [&] { ++disconnectedCount; });
+    watchDisconnects(socket);
 
     socket->write(numberedBytes(1024 * 1024, 5));
     socket->abort();
     EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
-    EXPECT_EQ(disconnectedCount, 1);
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
     EXPECT_EQ(socket->bytesToWrite(), 0);
-    ASSERT_TRUE(waitUntil([&] { return isClientDisconnected; }));
+    ASSERT_TRUE(waitUntil([&] { return m_isClientDisconnected; }));
     EXPECT_TRUE(clientInput->isEmpty());
 }
 
