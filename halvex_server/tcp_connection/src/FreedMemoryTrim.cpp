@@ -3,6 +3,7 @@
 #include "prime/GreenTimer.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <malloc.h>
 
@@ -25,16 +26,18 @@ void trimWhenQuiet(GreenTimer *timer)
     malloc_trim(0);
 }
 
-// On the main thread: one timer for the process, made at the first request.
+// On the main thread: one timer for the application object, made at its
+// first request (and again for a later application object, as tests make).
 void startTrimTimer()
 {
-    static GreenTimer *const timer = [] {
-        auto *made = new GreenTimer(QCoreApplication::instance());
-        made->setInterval(FreedMemoryTrim::quietMillis);
-        made->setSingleShot(true);
+    static QPointer<GreenTimer> timer;
+    if (!timer) {
+        timer = new GreenTimer(QCoreApplication::instance());
+        timer->setInterval(FreedMemoryTrim::quietMillis);
+        timer->setSingleShot(true);
+        GreenTimer *made = timer;
         QObject::connect(made, &GreenTimer::timeout, made, [made] { trimWhenQuiet(made); });
-        return made;
-    }();
+    }
     timer->start();
 }
 

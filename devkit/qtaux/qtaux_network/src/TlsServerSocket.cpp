@@ -101,9 +101,11 @@ quint16 portOfSocketAddress(const sockaddr_storage &address)
     return ntohs(reinterpret_cast<const sockaddr_in *>(&address)->sin_port);
 }
 
-QString remoteHostClosedText()
+// No error, or one that the next notification of the socket resolves.
+bool isRetryable(int tlsError)
 {
-    return QStringLiteral("The remote host closed the connection");
+    return tlsError == SSL_ERROR_NONE || tlsError == SSL_ERROR_WANT_READ
+            || tlsError == SSL_ERROR_WANT_WRITE;
 }
 
 // Which option of the system a socket option is; level -1 for none.
@@ -295,12 +297,7 @@ bool TlsServerSocket::waitForDisconnected(int)
 qint64 TlsServerSocket::readData(char *data, qint64 maxSize)
 {
     noteDeviceBufferUse();
-    const qint64 size = qMin(maxSize, qint64(m_readBuffer.size()));
-    if (size == 0)
-        return maxSize > 0 && state() == UnconnectedState ? -1 : 0;
-    std::memcpy(data, m_readBuffer.constData(), size_t(size));
-    takeFromReadBuffer(size);
-    return size;
+    return takeFromReadBuffer(data, qMin(maxSize, qint64(m_readBuffer.size())), maxSize);
 }
 
 qint64 TlsServerSocket::readLineData(char *data, qint64 maxSize)
@@ -308,21 +305,12 @@ qint64 TlsServerSocket::readLineData(char *data, qint64 maxSize)
     noteDeviceBufferUse();
     const qsizetype newline = m_readBuffer.indexOf('\n');
     const qint64 lineSize = newline < 0 ? m_readBuffer.size() : newline + 1;
-    const qint64 size = qMin(maxSize, lineSize);
-    if (size == 0)
-        return maxSize > 0 && state() == UnconnectedState ? -1 : 0;
-    std::memcpy(data, m_readBuffer.constData(), size_t(size));
-    takeFromReadBuffer(size);
-    return size;
+    return takeFromReadBuffer(data, qMin(maxSize, lineSize), maxSize);
 }
 
 qint64 TlsServerSocket::skipData(qint64 maxSize)
 {
-    const qint64 size = qMin(maxSize, qint64(m_readBuffer.size()));
-    if (size == 0)
-        return maxSize > 0 && state() == UnconnectedState ? -1 : 0;
-    takeFromReadBuffer(size);
-    return size;
+    return takeFromReadBuffer(nullptr, qMin(maxSize, qint64(m_readBuffer.size())), maxSize);
 }
 
 qint64 TlsServerSocket::writeData(const char *data, qint64 size)
@@ -391,12 +379,7 @@ bool TlsServerSocket::continueHandshake()
         setWaitingToWrite(error == SSL_ERROR_WANT_WRITE);
         return true;
     }
-    if (error == SSL_ERROR_ZERO_RETURN || (error == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)) {
-        ERR_clear_error();
-        endConnection(RemoteHostClosedError, remoteHostClosedText());
-    } else {
-        endConnection(SslHandshakeFailedError, takeTlsErrorText("Error during SSL handshake"));
-    }
+    endAfterTlsError(error, SslHandshakeFailedError, "Error during SSL handshake");
     return false;
 }
 
@@ -436,16 +419,8 @@ void TlsServerSocket::readRecords()
             return;
         releaseDeviceBufferWhenEmpty();
     }
-    if (!m_ssl || error == SSL_ERROR_NONE || error == SSL_ERROR_WANT_READ
-        || error == SSL_ERROR_WANT_WRITE) {
-        return;
-    }
-    if (error == SSL_ERROR_ZERO_RETURN || (error == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)) {
-        ERR_clear_error();
-        endConnection(RemoteHostClosedError, remoteHostClosedText());
-    } else {
-        endConnection(SslInternalError, takeTlsErrorText("Error while reading"));
-    }
+    if (m_ssl && !isRetryable(error))
+        endAfterTlsError(error, SslInternalError, "Error while reading");
 }
 
 bool TlsServerSocket::writeRecords()
@@ -469,12 +444,8 @@ bool TlsServerSocket::writeRecords()
             m_writeBuffer.remove(0, qsizetype(taken));
     }
     setWaitingToWrite(error == SSL_ERROR_WANT_WRITE);
-    if (error == SSL_ERROR_SYSCALL && ERR_peek_error() == 0) {
-        endConnection(RemoteHostClosedError, remoteHostClosedText());
-        return self;
-    }
-    if (error != SSL_ERROR_NONE && error != SSL_ERROR_WANT_WRITE && error != SSL_ERROR_WANT_READ) {
-        endConnection(SslInternalError, takeTlsErrorText("Error while writing"));
+    if (!isRetryable(error)) {
+        endAfterTlsError(error, SslInternalError, "Error while writing");
         return self;
     }
     if (written > 0 && !m_isEmittingBytesWritten) {
@@ -523,13 +494,20 @@ void TlsServerSocket::resumeReading()
         scheduleRead();
 }
 
-void TlsServerSocket::takeFromReadBuffer(qint64 size)
+// The first size bytes of the read buffer, copied to data unless it is null;
+// with none, -1 once the connection has ended (when any were asked for).
+qint64 TlsServerSocket::takeFromReadBuffer(char *data, qint64 size, qint64 maxSize)
 {
+    if (size == 0)
+        return maxSize > 0 && state() == UnconnectedState ? -1 : 0;
+    if (data)
+        std::memcpy(data, m_readBuffer.constData(), size_t(size));
     if (size == m_readBuffer.size())
         m_readBuffer.clear(); // releases the memory, unlike remove()
     else
         m_readBuffer.remove(0, qsizetype(size));
     resumeReading();
+    return size;
 }
 
 void TlsServerSocket::setWaitingToWrite(bool isWaiting)
@@ -557,6 +535,19 @@ void TlsServerSocket::logPeerVerifyErrors()
             qDebug() << QSslError(error);
     }
     m_peerVerifyErrors = {};
+}
+
+// A peer gone, with or without its closing alert, or else a failure worded
+// after what was being done.
+void TlsServerSocket::endAfterTlsError(int tlsError, SocketError failure, const char *what)
+{
+    if (tlsError == SSL_ERROR_ZERO_RETURN
+        || (tlsError == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)) {
+        ERR_clear_error();
+        endConnection(RemoteHostClosedError, QStringLiteral("The remote host closed the connection"));
+    } else {
+        endConnection(failure, takeTlsErrorText(what));
+    }
 }
 
 void TlsServerSocket::endConnection(SocketError error, const QString &text)

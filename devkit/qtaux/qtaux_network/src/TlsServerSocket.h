@@ -87,10 +87,11 @@ private:
     void scheduleWrite();
     void scheduleRead();
     void resumeReading();
-    void takeFromReadBuffer(qint64 size);
+    qint64 takeFromReadBuffer(char *data, qint64 size, qint64 maxSize);
     void setWaitingToWrite(bool isWaiting);
     qint64 readLimit() const;
     void logPeerVerifyErrors();
+    void endAfterTlsError(int tlsError, SocketError failure, const char *what);
     void endConnection(SocketError error, const QString &text);
     void abortConnection();
     void finishDisconnecting();

@@ -65,43 +65,6 @@ private:
     bool m_isReady = false;
 };
 
-class Deflater
-{
-public:
-    Deflater() { m_isReady = deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) == Z_OK; }
-    ~Deflater()
-    {
-        if (m_isReady)
-            deflateEnd(&m_stream);
-    }
-    Deflater(const Deflater &) = delete;
-    Deflater &operator=(const Deflater &) = delete;
-
-    // The length prefix and one zlib stream; bodies come from frames, far
-    // below the 4 GiB that the prefix and zlib's counters hold.
-    QByteArray compress(const QByteArray &body)
-    {
-        if (!m_isReady)
-            return qCompress(body, -1);
-        deflateReset(&m_stream);
-        const uLong bound = deflateBound(&m_stream, uLong(body.size()));
-        QByteArray compressed(lengthPrefixSize + qsizetype(bound), Qt::Uninitialized);
-        qToBigEndian(quint32(body.size()), compressed.data());
-        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.constData()));
-        m_stream.avail_in = uInt(body.size());
-        m_stream.next_out = reinterpret_cast<Bytef *>(compressed.data() + lengthPrefixSize);
-        m_stream.avail_out = uInt(bound);
-        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
-            return qCompress(body, -1); // not expected with an output of deflateBound
-        compressed.truncate(lengthPrefixSize + qsizetype(m_stream.total_out));
-        return compressed;
-    }
-
-private:
-    z_stream m_stream{};
-    bool m_isReady = false;
-};
-
 // Raw deflate streams, without the zlib header and trailer, each from a
 // fresh state: pieces that join into one zlib stream.
 class RawDeflater
@@ -158,6 +121,8 @@ private:
     bool m_isReady = false;
 };
 
+// Setting up a deflate stream costs far more than compressing a typical
+// body, so each thread keeps one and resets it.
 RawDeflater &threadRawDeflater()
 {
     thread_local RawDeflater deflater;
@@ -167,15 +132,37 @@ RawDeflater &threadRawDeflater()
 // The header deflateInit writes at the default level and window.
 constexpr char zlibHeader[] = {char(0x78), char(0x9C)};
 
+QByteArray lengthPrefixAndZlibHeader(qsizetype bodySize)
+{
+    QByteArray bytes(lengthPrefixSize, Qt::Uninitialized);
+    qToBigEndian(quint32(bodySize), bytes.data());
+    bytes.append(zlibHeader, qsizetype(sizeof zlibHeader));
+    return bytes;
+}
+
+quint32 adler32Of(const QByteArray &bytes)
+{
+    return quint32(adler32_z(1, reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
+}
+
+QByteArray bigEndian32(quint32 value)
+{
+    QByteArray bytes(sizeof value, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
 } // namespace
 
-// The same bytes as qCompress at the default level. Setting up a deflate
-// stream costs far more than compressing a typical body, so each thread
-// keeps one and resets it.
+// The same bytes as qCompress at the default level: a zlib stream is its
+// header, the raw deflate and the adler32 of the body.
 QByteArray CompressedBody::compress(const QByteArray &body)
 {
-    thread_local Deflater deflater;
-    return deflater.compress(body);
+    QByteArray compressed = lengthPrefixAndZlibHeader(body.size());
+    if (!threadRawDeflater().deflateFresh(body, Z_FINISH, &compressed))
+        return qCompress(body, -1);
+    compressed.append(bigEndian32(adler32Of(body)));
+    return compressed;
 }
 
 std::optional<CompressedBody::DeflatedTail> CompressedBody::deflateTail(const QByteArray &tail)
@@ -183,8 +170,7 @@ std::optional<CompressedBody::DeflatedTail> CompressedBody::deflateTail(const QB
     DeflatedTail deflated;
     if (!threadRawDeflater().deflateFresh(tail, Z_FINISH, &deflated.deflated))
         return std::nullopt;
-    deflated.adler32 = quint32(adler32_z(1, reinterpret_cast<const Bytef *>(tail.constData()),
-                                         size_t(tail.size())));
+    deflated.adler32 = adler32Of(tail);
     deflated.size = tail.size();
     return deflated;
 }
@@ -193,16 +179,10 @@ std::optional<CompressedBody::AroundTail> CompressedBody::compressAroundTail(con
                                                                              const DeflatedTail &tail)
 {
     AroundTail around;
-    around.before.resize(lengthPrefixSize);
-    qToBigEndian(quint32(head.size() + tail.size), around.before.data());
-    around.before.append(zlibHeader, qsizetype(sizeof zlibHeader));
+    around.before = lengthPrefixAndZlibHeader(head.size() + tail.size);
     if (!head.isEmpty() && !threadRawDeflater().deflateFresh(head, Z_FULL_FLUSH, &around.before))
         return std::nullopt;
-    const uLong headAdler = adler32_z(1, reinterpret_cast<const Bytef *>(head.constData()),
-                                      size_t(head.size()));
-    const uLong adler = adler32_combine(headAdler, tail.adler32, z_off_t(tail.size));
-    around.after.resize(sizeof(quint32));
-    qToBigEndian(quint32(adler), around.after.data());
+    around.after = bigEndian32(quint32(adler32_combine(adler32Of(head), tail.adler32, z_off_t(tail.size))));
     return around;
 }
 
