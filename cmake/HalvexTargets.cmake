@@ -53,13 +53,16 @@ function(halvex_add_precompiled_headers)
         <QTimeZone> <QTimer> <QUrl> <QUrlQuery> <QVarLengthArray> <QVariant> <QWaitCondition>
         <QtEndian> <QtGlobal>)
 
+    # An empty moc unit would pay for reading the header, for nothing.
     set(empty_source "${CMAKE_BINARY_DIR}/halvex_precompiled_header.cpp")
     file(CONFIGURE OUTPUT "${empty_source}" CONTENT "// Only carries the precompiled header.\n")
     add_library(halvex_library_pch STATIC "${empty_source}")
+    set_target_properties(halvex_library_pch PROPERTIES AUTOMOC OFF)
     target_link_libraries(halvex_library_pch PRIVATE Qt6::Core)
     target_precompile_headers(halvex_library_pch PRIVATE ${headers})
     if(HALVEX_BUILD_TESTS)
         add_library(halvex_test_pch STATIC "${empty_source}")
+        set_target_properties(halvex_test_pch PROPERTIES AUTOMOC OFF)
         target_link_libraries(halvex_test_pch PRIVATE Qt6::Core GTest::gtest GTest::gmock)
         target_precompile_headers(halvex_test_pch PRIVATE ${headers} <gtest/gtest.h>)
         halvex_use_test_compile_options(halvex_test_pch)
@@ -76,10 +79,26 @@ function(halvex_use_test_compile_options target)
     endif()
 endfunction()
 
-function(halvex_use_precompiled_header target kind)
-    if(TARGET halvex_${kind}_pch)
-        target_precompile_headers(${target} REUSE_FROM halvex_${kind}_pch)
+# Reading a precompiled header costs a unit about as much as compiling a
+# small file (mostly page faults on its 150-200 MB), so the moc unit of a
+# target without a QObject, which AUTOMOC makes all the same and leaves
+# empty, goes without. A QObject added later only makes that unit slower
+# until the next configure, never wrong.
+function(halvex_use_precompiled_header target kind sources)
+    if(NOT TARGET halvex_${kind}_pch)
+        return()
     endif()
+    target_precompile_headers(${target} REUSE_FROM halvex_${kind}_pch)
+    set(headers ${sources})
+    list(FILTER headers INCLUDE REGEX "\\.h$")
+    foreach(header IN LISTS headers)
+        file(STRINGS "${header}" declares_qobject REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(declares_qobject)
+            return()
+        endif()
+    endforeach()
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 function(halvex_library name)
@@ -93,7 +112,7 @@ function(halvex_library name)
     target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
     halvex_set_warnings(${name})
-    halvex_use_precompiled_header(${name} library)
+    halvex_use_precompiled_header(${name} library "${sources}")
 
     if(HALVEX_BUILD_TESTS AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
         file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS
@@ -105,7 +124,7 @@ function(halvex_library name)
         target_link_libraries(${name}_tests PRIVATE ${name} test_support)
         halvex_set_warnings(${name}_tests)
         halvex_use_test_compile_options(${name}_tests)
-        halvex_use_precompiled_header(${name}_tests test)
+        halvex_use_precompiled_header(${name}_tests test "${test_sources}")
         halvex_register_tests(${name} "${ARG_TEST_SHARDS}")
     endif()
 
@@ -117,7 +136,7 @@ function(halvex_library name)
         add_executable(${name}_benchmarks ${benchmark_sources})
         target_link_libraries(${name}_benchmarks PRIVATE ${name} benchmark::benchmark_main)
         halvex_set_warnings(${name}_benchmarks)
-        halvex_use_precompiled_header(${name}_benchmarks library)
+        halvex_use_precompiled_header(${name}_benchmarks library "${benchmark_sources}")
     endif()
 
     if(HALVEX_FUZZ)

@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ ccache pkg-config
+    mold # links the test executables in a fraction of GNU ld's time
     qt6-base-dev qt6-websockets-dev qt6-5compat-dev libqt6sql6-sqlite
     libssl-dev libsqlite3-dev zlib1g-dev
     libdw-dev # source lines in crash reports

@@ -16,7 +16,7 @@ UserToImport userToImport(const QString &name)
                         {1, 2}, {2});
 }
 
-ArgList bodyOf(const UserToImport &user)
+ArgList bodyOfUser(const UserToImport &user)
 {
     ArgList args;
     ArgList::fromByteArray(UserToImportSerializer::toByteArray(user), &args);
@@ -42,7 +42,7 @@ TEST_F(ImportAndVideoCodersTest, importListReadsUsersAndNullRecords)
     ASSERT_TRUE(UserToImportSerializer::fromByteArray(QByteArray(), &decoded));
     EXPECT_TRUE(decoded.isEmpty());
 
-    ArgList longer = bodyOf(userToImport(QStringLiteral("bob")));
+    ArgList longer = bodyOfUser(userToImport(QStringLiteral("bob")));
     longer.appendBool(true);
     UserToImport user;
     EXPECT_TRUE(UserToImportSerializer::fromByteArray(longer.toByteArray(), &user));
@@ -53,7 +53,7 @@ TEST_F(ImportAndVideoCodersTest, importListReadsUsersAndNullRecords)
 // The coders log nothing; the import request reports the failure.
 TEST_F(ImportAndVideoCodersTest, importListThatIsNotAListOfUsersIsRefused)
 {
-    ArgList shortBody = bodyOf(userToImport(QStringLiteral("bob")));
+    ArgList shortBody = bodyOfUser(userToImport(QStringLiteral("bob")));
     shortBody.removeLast();
     ArgList shortEntry;
     shortEntry.appendByteArray(
