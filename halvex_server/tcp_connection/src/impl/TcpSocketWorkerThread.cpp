@@ -2,6 +2,7 @@
 
 #include "impl/TcpSocketWorker.h"
 
+#include "event_dispatcher/EpollEventDispatcher.h"
 #include "prime/StringUtil.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,11 @@ TcpSocketWorkerThread::TcpSocketWorkerThread()
             QStringLiteral("tcp_connection_impl::TcpSocketWorkerThread::TcpSocketWorkerThread"));
     setObjectName(shortName + QLatin1Char('-')
                   + QString::number(quintptr(this), 16));
+    // A worker holds a thousand or more sockets, and Qt's own dispatcher
+    // polls every one of them on each wake. Without an epoll set (out of
+    // descriptors) the thread keeps Qt's.
+    if (EpollEventDispatcher *dispatcher = EpollEventDispatcher::create())
+        setEventDispatcher(dispatcher);
     start(QThread::InheritPriority);
 }
 

@@ -13,6 +13,8 @@ namespace tcp_connection_impl {
 // when deleted, ends its event loop and waits for it. It keeps the ping
 // deadlines of its workers, so that the list outlives every worker that is
 // deleted while the thread finishes.
+// Its event loop watches the sockets through an epoll set, so that a wake
+// costs in proportion to the sockets that are ready, not to all it holds.
 class TcpSocketWorkerThread : public MonitoredThread
 {
     Q_OBJECT
