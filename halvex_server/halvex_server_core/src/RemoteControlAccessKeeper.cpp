@@ -37,10 +37,6 @@ RemoteControlAccessKeeper::RemoteControlAccessKeeper(HalvexServer *server,
     : m_server(server)
     , m_ownerUserSessionId(ownerUserSessionId)
 {
-    connect(server->userSessionPool(), &UserSessionPool::userSessionCreated, this,
-            &RemoteControlAccessKeeper::onUserSessionCreated);
-    connect(server->userSessionPool(), &UserSessionPool::userSessionIsAboutToBeDestroyed, this,
-            &RemoteControlAccessKeeper::onUserSessionIsAboutToBeDestroyed);
 }
 
 void RemoteControlAccessKeeper::setRemoteControlEnabled(qint64 roomId, QList<qint64> enabledUserIds)
@@ -53,6 +49,7 @@ void RemoteControlAccessKeeper::setRemoteControlEnabled(qint64 roomId, QList<qin
     enabledUserIds = sortedUnique(enabledUserIds);
     if (granted == m_grants.cend()) {
         m_grants.insert(roomId, enabledUserIds);
+        followSessionsWhileGranting();
         sendToUsers(roomId, enabledUserIds, enabledUserIds);
         return;
     }
@@ -71,6 +68,7 @@ void RemoteControlAccessKeeper::resetRoom(qint64 roomId)
         return;
     const QList<qint64> formerUserIds = *granted;
     m_grants.remove(roomId);
+    followSessionsWhileGranting();
     sendToUsers(roomId, {}, formerUserIds);
 }
 
@@ -102,6 +100,24 @@ void RemoteControlAccessKeeper::resetAllRooms()
     for (auto room = grants.cbegin(); room != grants.cend(); ++room)
         sendToUsers(room.key(), {}, room.value());
     m_grants.clear();
+    followSessionsWhileGranting();
+}
+
+void RemoteControlAccessKeeper::followSessionsWhileGranting()
+{
+    const bool isToFollow = !m_grants.isEmpty();
+    if (isToFollow == m_isFollowingSessions)
+        return;
+    m_isFollowingSessions = isToFollow;
+    UserSessionPool *pool = m_server->userSessionPool();
+    if (!isToFollow) {
+        disconnect(pool, nullptr, this, nullptr);
+        return;
+    }
+    connect(pool, &UserSessionPool::userSessionCreated, this,
+            &RemoteControlAccessKeeper::onUserSessionCreated);
+    connect(pool, &UserSessionPool::userSessionIsAboutToBeDestroyed, this,
+            &RemoteControlAccessKeeper::onUserSessionIsAboutToBeDestroyed);
 }
 
 void RemoteControlAccessKeeper::sendRemoteControlStateTo(const QByteArray &userSessionId)

@@ -17,7 +17,9 @@ class UserSession;
 // Which users may control the screen that one session shares, per room. It
 // tells the users who gain or lose the right, repeats the grants to their
 // sessions that log in later and withdraws everything when the owner session
-// goes. Grants live in memory only. Each session owns one.
+// goes. Grants live in memory only. Each session owns one; only one that
+// holds grants follows the sessions of the pool, so that a login costs
+// nothing per idle session.
 class RemoteControlAccessKeeper : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ private:
     void onUserSessionCreated(halvex_server_core::UserSession *session);
     void onUserSessionIsAboutToBeDestroyed(halvex_server_core::UserSession *session);
     void resetAllRooms();
+    // Follows the pool's sessions while there are grants, and stops after.
+    void followSessionsWhileGranting();
     void sendRemoteControlStateTo(const QByteArray &userSessionId);
     // The owner's user, or -1 when the pool no longer knows the owner.
     qint64 allowerUserId() const;
@@ -47,6 +51,7 @@ private:
     QByteArray m_ownerUserSessionId;
     // Each list ascending, without repeats and never empty.
     QMap<qint64, QList<qint64>> m_grants;
+    bool m_isFollowingSessions = false;
 };
 
 } // namespace halvex_server_core

@@ -18,11 +18,7 @@ SvcVideoQualityManager::SvcVideoQualityManager(UserSession *session)
     , m_lastDowngradeMillis(now())
     , m_lastUpgradeMillis(now())
     , m_lastCongestionMillis(now())
-    , m_staleStreamTimer(new GreenTimer(this))
 {
-    m_staleStreamTimer->setInterval(staleStreamSweepMillis);
-    connect(m_staleStreamTimer, &GreenTimer::timeout, this,
-            &SvcVideoQualityManager::removeStaleStreams);
 }
 
 qint64 SvcVideoQualityManager::now()
@@ -106,6 +102,13 @@ SvcReceiverStatistics &SvcVideoQualityManager::streamFor(const QByteArray &sende
         stream = &m_streams.last();
     }
     stream->touch();
+    // Made with the first stream: most sessions never receive video.
+    if (!m_staleStreamTimer) {
+        m_staleStreamTimer = new GreenTimer(this);
+        m_staleStreamTimer->setInterval(staleStreamSweepMillis);
+        connect(m_staleStreamTimer, &GreenTimer::timeout, this,
+                &SvcVideoQualityManager::removeStaleStreams);
+    }
     if (!m_staleStreamTimer->isActive())
         m_staleStreamTimer->start();
     return *stream;

@@ -65,7 +65,7 @@ private:
     qint64 m_lastDowngradeMillis;
     qint64 m_lastUpgradeMillis;
     qint64 m_lastCongestionMillis;
-    GreenTimer *m_staleStreamTimer;
+    GreenTimer *m_staleStreamTimer = nullptr;
 };
 
 } // namespace halvex_server_core

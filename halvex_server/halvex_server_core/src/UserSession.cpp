@@ -5,6 +5,7 @@
 #include "SvcVideoQualityManager.h"
 #include "UserLookup.h"
 #include "UserSessionExpirer.h"
+#include "UserSessionPool.h"
 
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
@@ -13,9 +14,10 @@
 #include "AesCrypt.h"
 #include "misc/RandomUtil.h"
 #include "prime/Clock.h"
-#include "prime/GreenTimer.h"
 
 #include <QDebug>
+
+#include <utility>
 
 namespace halvex_server_core {
 
@@ -56,16 +58,11 @@ UserSession::UserSession(qint64 userId, const QByteArray &userSessionId, ClientT
     , m_server(server)
     , m_userSessionExpirer(new UserSessionExpirer(this))
     , m_svcVideoQualityManager(new SvcVideoQualityManager(this))
-    , m_remoteControlAccessKeeper(new RemoteControlAccessKeeper(server, userSessionId))
     , m_userIntercomSummary(emptyIntercomSummary())
     , m_clientDeviceToken(clientDeviceToken)
     , m_voIpDeviceToken(voIpDeviceToken)
     , m_pushNotificationEncryptionKey(pushNotificationEncryptionKey)
-    , m_udpCryptKeyRenewalTimer(new GreenTimer(this))
 {
-    connect(m_udpCryptKeyRenewalTimer, &GreenTimer::timeout, this,
-            &UserSession::generateUdpCryptKey);
-    m_udpCryptKeyRenewalTimer->setSingleShot(true);
     // During the turn of its creation a session has no key yet.
     QMetaObject::invokeMethod(this, &UserSession::generateUdpCryptKey, Qt::QueuedConnection);
     qDebug() << "UserSession created (userId:" << m_userId << ")";
@@ -73,8 +70,12 @@ UserSession::UserSession(qint64 userId, const QByteArray &userSessionId, ClientT
 
 UserSession::~UserSession()
 {
+    if (UserSessionPool *pool = this->pool()) {
+        pool->cancelUdpCryptKeyRenewal(this, m_udpCryptKeyRenewalDeadline);
+        pool->onUserSessionIsAboutToBeDestroyed(this);
+    }
     emit isAboutToBeDestroyed(this);
-    delete m_remoteControlAccessKeeper;
+    delete std::exchange(m_remoteControlAccessKeeper, nullptr);
     const tcp_connection::TcpConnectionList connections
             = m_server->tcpConnectionPool()->connectionsByUserSessionId(m_userSessionId);
     qDeleteAll(connections);
@@ -89,6 +90,13 @@ UserIntercomSummary UserSession::emptyIntercomSummary() const
                                IntercomPeers());
 }
 
+RemoteControlAccessKeeper *UserSession::remoteControlAccessKeeper() const
+{
+    if (!m_remoteControlAccessKeeper)
+        m_remoteControlAccessKeeper = new RemoteControlAccessKeeper(m_server, m_userSessionId);
+    return m_remoteControlAccessKeeper;
+}
+
 QString UserSession::effectiveVoIpDeviceToken() const
 {
     return m_clientType == ClientType::Android ? m_clientDeviceToken : m_voIpDeviceToken;
@@ -99,6 +107,7 @@ void UserSession::setIdleState(bool isIdleState)
     if (m_isIdleState == isIdleState)
         return;
     m_isIdleState = isIdleState;
+    announce(&UserSessionPool::userSessionIdleStateChanged);
     emit idleStateChanged();
 }
 
@@ -107,6 +116,7 @@ void UserSession::setUserSessionSettings(const UserSessionSettings &settings)
     if (m_userSessionSettings == settings)
         return;
     m_userSessionSettings = settings;
+    announce(&UserSessionPool::userSessionClientSettingsChanged);
     emit userSessionSettingsChanged(this);
 }
 
@@ -115,6 +125,7 @@ void UserSession::setUserIntercomSummary(const UserIntercomSummary &summary)
     if (m_userIntercomSummary == summary)
         return;
     m_userIntercomSummary = summary;
+    announce(&UserSessionPool::userSessionUserIntercomSummaryChanged);
     emit userIntercomSummaryChanged();
 }
 
@@ -123,6 +134,7 @@ void UserSession::setVoIpDeviceToken(const QString &voIpDeviceToken)
     if (m_voIpDeviceToken == voIpDeviceToken)
         return;
     m_voIpDeviceToken = voIpDeviceToken;
+    announce(&UserSessionPool::userSessionVoIpDeviceTokenChanged);
     emit voIpDeviceTokenChanged(this);
 }
 
@@ -131,6 +143,7 @@ void UserSession::setPushNotificationEncryptionKey(const QByteArray &pushNotific
     if (m_pushNotificationEncryptionKey == pushNotificationEncryptionKey)
         return;
     m_pushNotificationEncryptionKey = pushNotificationEncryptionKey;
+    announce(&UserSessionPool::userSessionPushNotificationEncryptionKeyChanged);
     emit pushNotificationEncryptionKeyChanged(this);
 }
 
@@ -157,8 +170,24 @@ void UserSession::end()
 void UserSession::generateUdpCryptKey()
 {
     m_udpCryptKey = AesCrypt::generateKey();
-    m_udpCryptKeyRenewalTimer->startWithInterval(udpCryptKeyRenewalMillis);
+    if (UserSessionPool *pool = this->pool()) {
+        pool->cancelUdpCryptKeyRenewal(this, m_udpCryptKeyRenewalDeadline);
+        m_udpCryptKeyRenewalDeadline = Clock::current().monotonicMillis() + udpCryptKeyRenewalMillis;
+        pool->scheduleUdpCryptKeyRenewal(this, m_udpCryptKeyRenewalDeadline);
+    }
+    announce(&UserSessionPool::userSessionUdpCryptKeyChanged);
     emit udpCryptKeyChanged(this);
+}
+
+UserSessionPool *UserSession::pool() const
+{
+    return qobject_cast<UserSessionPool *>(parent());
+}
+
+void UserSession::announce(void (UserSessionPool::*poolSignal)(UserSession *))
+{
+    if (UserSessionPool *pool = this->pool())
+        emit (pool->*poolSignal)(this);
 }
 
 } // namespace halvex_server_core

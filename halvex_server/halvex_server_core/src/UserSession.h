@@ -10,20 +10,19 @@
 #include <QObject>
 #include <QString>
 
-class GreenTimer;
-
 namespace halvex_server_core {
 
 class HalvexServer;
 class RemoteControlAccessKeeper;
 class SvcVideoQualityManager;
 class UserSessionExpirer;
+class UserSessionPool;
 
 // One logged-in client of a user. It outlives the connections that carry it:
 // a reconnecting client is bound to it again, and a phone session with a
 // device token stays without any connection so that pushes still reach it.
 // It makes the key of the encrypted UDP channel a turn after its creation
-// and renews it every hour.
+// and has its pool renew it every hour.
 //
 // Made only by the UserSessionPool, its parent. The session id is a secret:
 // it never appears in a log line or a text form.
@@ -66,10 +65,8 @@ public:
     bool isEnding() const { return m_isEnding; }
     UserSessionExpirer *userSessionExpirer() const { return m_userSessionExpirer; }
     SvcVideoQualityManager *svcVideoQualityManager() const { return m_svcVideoQualityManager; }
-    RemoteControlAccessKeeper *remoteControlAccessKeeper() const
-    {
-        return m_remoteControlAccessKeeper;
-    }
+    // Made on first use: most sessions never share their screen.
+    RemoteControlAccessKeeper *remoteControlAccessKeeper() const;
     const persistent_data_entities::UserSessionSettings &userSessionSettings() const
     {
         return m_userSessionSettings;
@@ -117,7 +114,15 @@ signals:
     void pushNotificationEncryptionKeyChanged(halvex_server_core::UserSession *session);
 
 private:
+    // Renews it.
+    friend class UserSessionPool;
+
     void generateUdpCryptKey();
+    // The pool that made the session; null once it lets the session go.
+    UserSessionPool *pool() const;
+    // Emits the pool's signal for a change of this session, before the
+    // session's own; the pool's listeners run first, as they always have.
+    void announce(void (UserSessionPool::*poolSignal)(UserSession *));
     persistent_data_entities::UserIntercomSummary emptyIntercomSummary() const;
 
     qint64 m_userId;
@@ -131,7 +136,7 @@ private:
     SvcVideoQualityManager *m_svcVideoQualityManager;
     // Not a child: it goes first when the session ends, right after the
     // session announced it, while the grants can still be withdrawn.
-    RemoteControlAccessKeeper *m_remoteControlAccessKeeper;
+    mutable RemoteControlAccessKeeper *m_remoteControlAccessKeeper = nullptr;
     persistent_data_entities::UserSessionSettings m_userSessionSettings;
     bool m_isIdleState = false;
     bool m_isEnding = false;
@@ -141,7 +146,8 @@ private:
     QString m_voIpDeviceToken;
     QByteArray m_pushNotificationEncryptionKey;
     QByteArray m_udpCryptKey;
-    GreenTimer *m_udpCryptKeyRenewalTimer;
+    // When the pool renews the key; -1 before the first.
+    qint64 m_udpCryptKeyRenewalDeadline = -1;
 };
 
 } // namespace halvex_server_core

@@ -7,6 +7,9 @@
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 
+#include "prime/Clock.h"
+#include "prime/GreenTimer.h"
+
 #include <QSet>
 
 namespace halvex_server_core {
@@ -17,9 +20,13 @@ using tcp_connection::TcpConnectionPool;
 UserSessionPool::UserSessionPool(HalvexServer *server)
     : QObject(server)
     , m_server(server)
+    , m_udpCryptKeyRenewalTimer(new GreenTimer(this))
 {
     connect(m_server->tcpConnectionPool(), &TcpConnectionPool::connectionIsAboutToBeDestroyed, this,
             &UserSessionPool::onConnectionIsAboutToBeDestroyed);
+    m_udpCryptKeyRenewalTimer->setSingleShot(true);
+    connect(m_udpCryptKeyRenewalTimer, &GreenTimer::timeout, this,
+            &UserSessionPool::renewDueUdpCryptKeys);
 }
 
 UserSessionPool::~UserSessionPool()
@@ -29,8 +36,9 @@ UserSessionPool::~UserSessionPool()
     m_userSessionsById.clear();
     m_userSessionsByIdHash.clear();
     m_userSessionsByUserId.clear();
+    // Without its pool a session announces nothing.
     for (UserSession *session : sessions) {
-        disconnect(session, nullptr, this, nullptr);
+        session->setParent(nullptr);
         delete session;
     }
 }
@@ -53,23 +61,6 @@ void UserSessionPool::addUserSession(UserSession *session)
     m_userSessionsById.insert(session->userSessionId(), session);
     m_userSessionsByIdHash.insert(session->userSessionIdHash(), session);
     m_userSessionsByUserId.insert(session->userId(), session);
-
-    connect(session, &UserSession::isAboutToBeDestroyed, this,
-            &UserSessionPool::onUserSessionIsAboutToBeDestroyed);
-    connect(session, &UserSession::idleStateChanged, this,
-            &UserSessionPool::onUserSessionIdleStateChanged);
-    connect(session, &UserSession::userIntercomSummaryChanged, this,
-            &UserSessionPool::onUserSessionUserIntercomSummaryChanged);
-    connect(session, &UserSession::userSessionSettingsChanged, this,
-            &UserSessionPool::userSessionClientSettingsChanged);
-    connect(session, &UserSession::udpCryptKeyChanged, this,
-            &UserSessionPool::userSessionUdpCryptKeyChanged);
-    connect(session, &UserSession::clientDeviceTokenChanged, this,
-            &UserSessionPool::userSessionClientDeviceTokenChanged);
-    connect(session, &UserSession::voIpDeviceTokenChanged, this,
-            &UserSessionPool::userSessionVoIpDeviceTokenChanged);
-    connect(session, &UserSession::pushNotificationEncryptionKeyChanged, this,
-            &UserSessionPool::userSessionPushNotificationEncryptionKeyChanged);
     emit userSessionCreated(session);
 }
 
@@ -127,14 +118,47 @@ void UserSessionPool::onUserSessionIsAboutToBeDestroyed(UserSession *session)
     m_userSessionsByUserId.remove(session->userId(), session);
 }
 
-void UserSessionPool::onUserSessionIdleStateChanged()
+void UserSessionPool::scheduleUdpCryptKeyRenewal(UserSession *session, qint64 deadline)
 {
-    emit userSessionIdleStateChanged(qobject_cast<UserSession *>(sender()));
+    const auto scheduled = m_udpCryptKeyRenewals.emplace_hint(
+            m_udpCryptKeyRenewals.lower_bound(deadline), deadline, session);
+    if (scheduled == m_udpCryptKeyRenewals.begin())
+        armUdpCryptKeyRenewalTimer();
 }
 
-void UserSessionPool::onUserSessionUserIntercomSummaryChanged()
+// A timer that then finds nothing due only arms itself again.
+void UserSessionPool::cancelUdpCryptKeyRenewal(UserSession *session, qint64 deadline)
 {
-    emit userSessionUserIntercomSummaryChanged(qobject_cast<UserSession *>(sender()));
+    auto [first, last] = m_udpCryptKeyRenewals.equal_range(deadline);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == session) {
+            m_udpCryptKeyRenewals.erase(it);
+            return;
+        }
+    }
+}
+
+// One at a time: a renewal's listeners may end other sessions that are due.
+void UserSessionPool::renewDueUdpCryptKeys()
+{
+    const qint64 now = Clock::current().monotonicMillis();
+    while (!m_udpCryptKeyRenewals.empty() && m_udpCryptKeyRenewals.begin()->first <= now) {
+        UserSession *session = m_udpCryptKeyRenewals.begin()->second;
+        m_udpCryptKeyRenewals.erase(m_udpCryptKeyRenewals.begin());
+        session->generateUdpCryptKey();
+    }
+    armUdpCryptKeyRenewalTimer();
+}
+
+void UserSessionPool::armUdpCryptKeyRenewalTimer()
+{
+    if (m_udpCryptKeyRenewals.empty()) {
+        m_udpCryptKeyRenewalTimer->stop();
+        return;
+    }
+    const qint64 earliest = m_udpCryptKeyRenewals.begin()->first;
+    m_udpCryptKeyRenewalTimer->startWithInterval(
+            qMax<qint64>(0, earliest - Clock::current().monotonicMillis()));
 }
 
 void UserSessionPool::onConnectionIsAboutToBeDestroyed(TcpConnection *connection)

@@ -9,6 +9,10 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
+
+class GreenTimer;
+
 namespace tcp_connection {
 class TcpConnection;
 }
@@ -19,9 +23,12 @@ class HalvexServer;
 class UserSession;
 
 // The one owner and directory of the live user sessions: by id, by id hash
-// and by user. It relays every session's signals as its own, so the rest of
-// the server connects once, and tells a session when its last connection is
-// going away.
+// and by user. Every session's signals come out of it as its own, so the rest
+// of the server connects once, and it tells a session when its last
+// connection is going away. A session announces its changes here itself,
+// before its own signals, rather than through connections of its own, and
+// one timer of the pool renews the sessions' UDP keys: a timer of each
+// session's own would cost an idle one about as much as the session itself.
 class UserSessionPool : public QObject
 {
     Q_OBJECT
@@ -70,18 +77,28 @@ signals:
     void lastConnectionForUserSessionIsAboutToBeDestroyed(halvex_server_core::UserSession *session);
 
 private slots:
-    void onUserSessionIsAboutToBeDestroyed(halvex_server_core::UserSession *session);
-    void onUserSessionIdleStateChanged();
-    void onUserSessionUserIntercomSummaryChanged();
     void onConnectionIsAboutToBeDestroyed(tcp_connection::TcpConnection *connection);
 
 private:
+    // The sessions announce themselves.
+    friend class UserSession;
+
     void addUserSession(UserSession *session);
+    void onUserSessionIsAboutToBeDestroyed(halvex_server_core::UserSession *session);
+    // The deadline is on Clock's monotonic clock.
+    void scheduleUdpCryptKeyRenewal(UserSession *session, qint64 deadline);
+    void cancelUdpCryptKeyRenewal(UserSession *session, qint64 deadline);
+    void renewDueUdpCryptKeys();
+    void armUdpCryptKeyRenewalTimer();
 
     HalvexServer *m_server;
     QHash<QByteArray, UserSession *> m_userSessionsById;
     QHash<QByteArray, UserSession *> m_userSessionsByIdHash;
     QMultiHash<qint64, UserSession *> m_userSessionsByUserId;
+    // Earliest first; among equal deadlines the most recently scheduled
+    // first, as the timers of a thread fire.
+    std::multimap<qint64, UserSession *> m_udpCryptKeyRenewals;
+    GreenTimer *m_udpCryptKeyRenewalTimer;
 };
 
 } // namespace halvex_server_core

@@ -150,4 +150,46 @@ TEST_F(SessionInfoAndRemoteControlTest, LaterSessionOfAGrantedUserLearnsTheGrant
     EXPECT_TRUE(grants(owner.client).isEmpty());
 }
 
+// After each change of the owner's grants a further device of user 3 logs in
+// and learns what stands then, once, however often grants came and went.
+TEST_F(SessionInfoAndRemoteControlTest, LaterSessionLearnsTheGrantsThatStandWhenItComes)
+{
+    const Device owner = login(1);
+    drainAll();
+    RemoteControlAccessKeeper *keeper = owner.session->remoteControlAccessKeeper();
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+        QStringList toNewDevice;
+    } steps[] = {
+            {"nothing granted yet", [] {}, {}},
+            {"room 1 granted", [&] { keeper->setRemoteControlEnabled(1, {3}); }, {"1 from 1: 3"}},
+            {"room 1 withdrawn", [&] { keeper->resetRoom(1); }, {}},
+            {"room 2 granted after that", [&] { keeper->setRemoteControlEnabled(2, {3, 4}); },
+             {"2 from 1: 3,4"}},
+            {"room 1 granted beside it", [&] { keeper->setRemoteControlEnabled(1, {3}); },
+             {"1 from 1: 3", "2 from 1: 3,4"}},
+            {"both withdrawn by empty lists",
+             [&] {
+                 keeper->setRemoteControlEnabled(1, {});
+                 keeper->setRemoteControlEnabled(2, {});
+             },
+             {}},
+            {"room 2 granted once more", [&] { keeper->setRemoteControlEnabled(2, {3}); },
+             {"2 from 1: 3"}},
+    };
+    for (const auto &step : steps) {
+        step.change();
+        drainAll();
+        const Device newDevice = login(3);
+        EXPECT_EQ(grants(newDevice.client, 300), step.toNewDevice) << step.what;
+        drainAll();
+    }
+    delete owner.session;
+    const Device afterOwner = login(3);
+    EXPECT_TRUE(grants(afterOwner.client, 300).isEmpty());
+}
+
 } // namespace

@@ -11,7 +11,10 @@
 
 #include "test_support/WaitUntil.h"
 
+#include <QHash>
 #include <QPointer>
+
+#include <functional>
 
 namespace {
 
@@ -100,6 +103,70 @@ TEST_F(UserSessionTest, UdpKeyComesOneTurnLaterToTheLatestConnectionAndIsRenewed
     m_clock.advance(1000);
     ASSERT_TRUE(waitUntil([&renewals] { return renewals == 1; }));
     EXPECT_NE(session->udpCryptKey(), firstKey);
+}
+
+// Each session keeps its own hour, however many there are and whichever end.
+TEST_F(UserSessionTest, UdpKeysOfSeveralSessionsAreRenewedEachOnItsOwnHour)
+{
+    constexpr qint64 minute = 60 * 1000;
+    QStringList renewed;
+    QHash<const UserSession *, QString> names;
+    QObject::connect(pool(), &UserSessionPool::userSessionUdpCryptKeyChanged,
+                     [&](UserSession *session) { renewed.append(names.value(session)); });
+    QPointer<UserSession> first = createSession(1, ClientType::Windows);
+    names.insert(first, "first");
+    settle(100);
+    m_clock.advance(20 * minute);
+    QPointer<UserSession> second = createSession(2, ClientType::Windows);
+    names.insert(second, "second");
+    QPointer<UserSession> third = createSession(3, ClientType::Windows);
+    names.insert(third, "third");
+    settle(100);
+    ASSERT_EQ(renewed, QStringList({"first", "second", "third"}));
+    renewed.clear();
+
+    const struct
+    {
+        const char *what;
+        qint64 advance;
+        std::function<void()> before;
+        QStringList renewed;
+    } steps[] = {
+            {"a minute before the first hour", 39 * minute, [] {}, {}},
+            {"the first session's hour", minute, [] {}, {"first"}},
+            {"the later ones' hour, one of them gone", 20 * minute, [&] { delete second; },
+             {"third"}},
+            {"the first's second hour", 40 * minute, [] {}, {"first"}},
+            {"the third's second hour, the first gone", 20 * minute, [&] { delete first; },
+             {"third"}},
+    };
+    for (const auto &step : steps) {
+        step.before();
+        m_clock.advance(step.advance);
+        settle(200);
+        EXPECT_EQ(renewed, step.renewed) << step.what;
+        renewed.clear();
+    }
+    EXPECT_TRUE(third);
+}
+
+// The server's listeners may be gone by then: the pool's teardown tells them
+// nothing, while a session still tells its own listeners that it goes.
+TEST_F(UserSessionTest, SessionsTornDownWithThePoolAnnounceNothingThroughIt)
+{
+    int poolSignals = 0;
+    int sessionSignals = 0;
+    QObject::connect(pool(), &UserSessionPool::userSessionIsAboutToBeDestroyed,
+                     [&poolSignals] { ++poolSignals; });
+    for (ClientType clientType : {ClientType::Windows, ClientType::Android}) {
+        UserSession *session = createSession(1, clientType, "token");
+        ASSERT_TRUE(bindClient(session));
+        QObject::connect(session, &UserSession::isAboutToBeDestroyed,
+                         [&sessionSignals] { ++sessionSignals; });
+    }
+    m_server.reset();
+    EXPECT_EQ(poolSignals, 0);
+    EXPECT_EQ(sessionSignals, 2);
 }
 
 TEST_F(UserSessionTest, SettersAnnounceRealChangesOnly)

@@ -303,6 +303,54 @@ TEST_F(UdpRelayTest, ConnectionsTakeChannelIdsInOrderAndADuplicateKeepsTheFirst)
     EXPECT_TRUE(listener.takeEvents().isEmpty());
 }
 
+// A session's cipher is made by its first datagram, whenever that comes: its
+// key is whatever the session holds by then.
+TEST_F(UdpRelayTest, TalkerStartingLateUsesTheKeyItHoldsThen)
+{
+    const struct
+    {
+        const char *what;
+        bool hasKeyAtFirstDatagram;
+        bool isKeyRenewedBefore;
+    } cases[] = {
+            {"first datagram long after the key", true, false},
+            {"key renewed before the first datagram", true, true},
+            {"first datagram before any key", false, false},
+    };
+    UdpTestPeer &listener = addPeer(2, {5}, {});
+    qint64 talkerUserId = 10;
+    for (const auto &testCase : cases) {
+        m_peers.push_back(std::make_unique<UdpTestPeer>(talkerUserId));
+        UdpTestPeer &talker = *m_peers.back();
+        m_relay->createUdpConnection(talkerUserId, talker.userSessionId(), talker.userSessionIdHash());
+        setSummary(talker, {}, {5});
+        setMembers({{2, 5}, {talkerUserId++, 5}});
+        ASSERT_TRUE(registerAll()) << testCase.what;
+        QByteArray key = talker.udpCryptKey();
+        if (testCase.hasKeyAtFirstDatagram)
+            m_relay->setUdpCryptKey(talker.userSessionId(), key);
+        if (testCase.isKeyRenewedBefore) {
+            key = AesCrypt::generateKey();
+            m_relay->setUdpCryptKey(talker.userSessionId(), key);
+        }
+        ASSERT_TRUE(catchUp()) << testCase.what;
+        talker.send(talker.sealedFrame("first", key, talker.userSessionId()), m_port);
+        ASSERT_TRUE(catchUp()) << testCase.what;
+        if (!testCase.hasKeyAtFirstDatagram)
+            m_relay->setUdpCryptKey(talker.userSessionId(), key);
+        talker.send(talker.sealedFrame("second", key, talker.userSessionId()), m_port);
+        ASSERT_TRUE(catchUp()) << testCase.what;
+
+        QStringList heard;
+        for (const ReceivedFrame &event : listener.takeEvents())
+            heard.append(QString::fromLatin1(event.frame));
+        const QStringList expected = testCase.hasKeyAtFirstDatagram
+                ? QStringList {"first", "second"}
+                : QStringList {"second"};
+        EXPECT_EQ(heard, expected) << testCase.what;
+    }
+}
+
 TEST_F(UdpRelayTest, MembershipChangesReachTheRelay)
 {
     UdpTestPeer &talker = addPeer(1, {}, {5});

@@ -1,6 +1,7 @@
 #include "TlsServerSocket.h"
 
 #include "impl/TlsSocketBio.h"
+#include "impl/TlsSocketNotifier.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -186,8 +187,8 @@ bool TlsServerSocket::setSocketDescriptor(qintptr socketDescriptor, SocketState 
     // Unbuffered: reads go straight to the caller; only peeks and
     // transactions fill QIODevice's buffer.
     setOpenMode(openMode | Unbuffered);
-    m_readNotifier = new QSocketNotifier(socketDescriptor, QSocketNotifier::Read, this);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, &TlsServerSocket::onReadable);
+    m_readNotifier = new qtaux_network_impl::TlsSocketNotifier(
+            socketDescriptor, QSocketNotifier::Read, [this] { onReadable(); }, this);
     return true;
 }
 
@@ -514,8 +515,8 @@ void TlsServerSocket::setWaitingToWrite(bool isWaiting)
 {
     m_isWaitingToWrite = isWaiting;
     if (isWaiting && !m_writeNotifier && m_descriptor != -1) {
-        m_writeNotifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Write, this);
-        connect(m_writeNotifier, &QSocketNotifier::activated, this, &TlsServerSocket::onWritable);
+        m_writeNotifier = new qtaux_network_impl::TlsSocketNotifier(
+                m_descriptor, QSocketNotifier::Write, [this] { onWritable(); }, this);
     }
     if (m_writeNotifier)
         m_writeNotifier->setEnabled(isWaiting);

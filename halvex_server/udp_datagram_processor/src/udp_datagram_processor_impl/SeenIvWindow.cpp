@@ -12,18 +12,21 @@ bool SeenIvWindow::insert(const QByteArray &sealed)
     if (m_seen.contains(key))
         return false;
     m_seen.insert(key);
-    m_order.push_back(key);
-    if (m_order.size() > size_t(maxCount)) {
-        m_seen.remove(m_order.front());
-        m_order.pop_front();
+    if (m_order.size() < maxCount) {
+        m_order.append(key);
+        return true;
     }
+    m_seen.remove(m_order.at(m_oldest));
+    m_order[m_oldest] = key;
+    m_oldest = (m_oldest + 1) % maxCount;
     return true;
 }
 
 void SeenIvWindow::clear()
 {
-    m_seen.clear();
-    m_order.clear();
+    m_seen = {};
+    m_order = {};
+    m_oldest = 0;
 }
 
 } // namespace udp_datagram_processor_impl

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSet>
-
-#include <deque>
 
 namespace udp_datagram_processor_impl {
 
@@ -25,7 +24,10 @@ public:
 
 private:
     QSet<quint64> m_seen;
-    std::deque<quint64> m_order;
+    // A ring once full, m_oldest its next to go; nothing is allocated while
+    // it is empty, as it stays for a session that never uses the relay.
+    QList<quint64> m_order;
+    qsizetype m_oldest = 0;
 };
 
 } // namespace udp_datagram_processor_impl

@@ -14,7 +14,6 @@ UdpConnection::UdpConnection(qint64 userId, const QByteArray &userSessionId,
     , m_userIntercomSummary(userId, IntercomPeers(), IntercomPeers(), IntercomPeers(),
                             IntercomPeers())
 {
-    m_aesCrypt.setPaddingEnabled(false);
 }
 
 void UdpConnection::setUdpCryptKey(const QByteArray &udpCryptKey)
@@ -33,14 +32,23 @@ QByteArray UdpConnection::decrypt(const QByteArray &sealed)
 {
     if (m_udpCryptKey.isEmpty())
         return QByteArray();
-    return m_aesCrypt.decrypt(sealed, m_udpCryptKey);
+    return aesCrypt()->decrypt(sealed, m_udpCryptKey);
 }
 
 QByteArray UdpConnection::encrypt(const QByteArray &plain)
 {
     if (m_udpCryptKey.isEmpty())
         return QByteArray();
-    return m_aesCrypt.encrypt(plain, m_udpCryptKey);
+    return aesCrypt()->encrypt(plain, m_udpCryptKey);
+}
+
+AesCrypt *UdpConnection::aesCrypt()
+{
+    if (!m_aesCrypt) {
+        m_aesCrypt = std::make_unique<AesCrypt>();
+        m_aesCrypt->setPaddingEnabled(false);
+    }
+    return m_aesCrypt.get();
 }
 
 } // namespace udp_datagram_processor_impl

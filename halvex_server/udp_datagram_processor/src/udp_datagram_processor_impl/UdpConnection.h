@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QHostAddress>
 
+#include <memory>
+
 namespace udp_datagram_processor_impl {
 
 // One user session's end of the audio relay: its key, what it listens to and
@@ -51,6 +53,8 @@ public:
     QByteArray encrypt(const QByteArray &plain);
 
 private:
+    AesCrypt *aesCrypt();
+
     qint64 m_userId;
     QByteArray m_userSessionId;
     QByteArray m_userSessionIdHash;
@@ -60,7 +64,9 @@ private:
     QHostAddress m_lastSenderAddress;
     quint16 m_lastSenderPort = 0;
     QByteArray m_udpCryptKey;
-    AesCrypt m_aesCrypt;
+    // Made by the first datagram to or from the session: most sessions never
+    // use the relay, and a cipher context costs as much as the rest of it.
+    std::unique_ptr<AesCrypt> m_aesCrypt;
     SeenIvWindow m_seenIvs;
 };
 
