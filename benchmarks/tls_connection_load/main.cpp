@@ -100,12 +100,18 @@ auto onGroupThread(ClientGroup *group, Function function)
 class ServerProcess
 {
 public:
+    // The cores are chosen by the parent before it pins itself: a child
+    // inherits the parent's cores, and half of those would be the clients'.
+    explicit ServerProcess(const QList<int> &cpus)
+        : m_cpus(cpu_pinning::cpuListText(cpus))
+    {
+    }
     bool start(const QString &storageDir, int seededUsers, quint16 port)
     {
         QStringList command = qEnvironmentVariable("TLS_CONNECTION_LOAD_SERVER_WRAPPER")
                                       .split(QLatin1Char(' '), Qt::SkipEmptyParts);
         command << QCoreApplication::applicationFilePath() << QStringLiteral("--serve") << storageDir
-                << QString::number(seededUsers) << QString::number(port);
+                << QString::number(seededUsers) << QString::number(port) << m_cpus;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(command.takeFirst(), command);
         // The wrapper may write lines of its own before the server's.
@@ -133,6 +139,7 @@ public:
     qint64 pid() const { return m_pid; }
 
 private:
+    QString m_cpus;
     QProcess m_process;
     quint16 m_port = 0;
     qint64 m_pid = 0;
@@ -314,18 +321,18 @@ int main(int argc, char **argv)
     raiseOpenFileLimit();
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
-    if (args.size() > 4 && args.at(1) == QLatin1String("--serve")) {
-        // The server on the first half of the cores, the clients on the other.
-        cpu_pinning::pinTo(cpu_pinning::defaultServerCpus());
+    if (args.size() > 5 && args.at(1) == QLatin1String("--serve")) {
+        cpu_pinning::pinTo(cpu_pinning::parseCpuList(args.at(5)));
         // A line per connection and session would be most of the work.
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
         return serveLogins(args.at(2), args.at(3).toInt(), quint16(args.at(4).toUInt()));
     }
+    // The server on the first half of the cores, the clients on the other.
+    ServerProcess server(cpu_pinning::defaultServerCpus());
     cpu_pinning::pinTo(cpu_pinning::defaultClientCpus());
     const Options options = parse(args);
 
     QTemporaryDir storageDir;
-    ServerProcess server;
     if (!server.start(storageDir.path(), options.clients + 1, 0)) {
         std::fprintf(stderr, "The server did not start\n");
         return 1;

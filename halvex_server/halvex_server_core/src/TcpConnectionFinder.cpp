@@ -89,14 +89,33 @@ TcpConnectionList TcpConnectionFinder::ofUsersToNotifyAbout(qint64 userId) const
 {
     const UserLookup *lookup = m_server->userLookup();
     QList<qint64> userIds = lookup->userIdsByMutualRooms(userId);
-    // Administrators hear of every user. Only connected ones can be told, so
-    // only their sessions are looked at: asking for all administrators would
-    // read every user at every event (a bulk import of n users read n²).
-    for (const UserSession *session : m_server->userSessionPool()->allUserSessions()) {
-        if (lookup->isAdministrator(session->userId()))
-            userIds.append(session->userId());
-    }
+    // Administrators hear of every user.
+    userIds.append(administratorsWithSessions());
     return ofUsers(ascendingWithoutRepeats(userIds));
+}
+
+// Only administrators with a session can be told anything. With a few users
+// online each one's record is read; with more, one pass over every user's
+// role costs less than a record per online user, which at every login of a
+// crowd coming back made the logins quadratic.
+QList<qint64> TcpConnectionFinder::administratorsWithSessions() const
+{
+    const UserLookup *lookup = m_server->userLookup();
+    const UserSessionPool *sessions = m_server->userSessionPool();
+    const QList<qint64> onlineUserIds = sessions->userIdsWithSessions();
+    QList<qint64> administratorIds;
+    if (onlineUserIds.size() <= onlineUsersReadOneByOne) {
+        for (qint64 userId : onlineUserIds) {
+            if (lookup->isAdministrator(userId))
+                administratorIds.append(userId);
+        }
+        return administratorIds;
+    }
+    for (qint64 userId : lookup->administratorUserIds()) {
+        if (sessions->hasUserSessions(userId))
+            administratorIds.append(userId);
+    }
+    return administratorIds;
 }
 
 // A user with a session hears of the listed users of the rooms he is in, an
@@ -144,15 +163,13 @@ TcpConnectionFinder::UserIdsByIds TcpConnectionFinder::recipientIdsByListedRoomI
         }
     }
     UserIdsByIds recipientIds;
-    for (qint64 userId : sessions->userIdsWithSessions()) {
-        if (lookup->isAdministrator(userId)) {
-            recipientIds[{}].append(userId);
-            continue;
-        }
-        const auto rooms = listedRoomIdsByMemberId.constFind(userId);
-        if (rooms != listedRoomIdsByMemberId.cend())
-            recipientIds[*rooms].append(userId);
+    for (qint64 administratorId : administratorsWithSessions()) {
+        recipientIds[{}].append(administratorId);
+        listedRoomIdsByMemberId.remove(administratorId);
     }
+    for (auto member = listedRoomIdsByMemberId.cbegin(); member != listedRoomIdsByMemberId.cend();
+         ++member)
+        recipientIds[member.value()].append(member.key());
     return recipientIds;
 }
 

@@ -49,6 +49,13 @@ public:
 private:
     using UserIdsByIds = QHash<QList<qint64>, QList<qint64>>;
 
+    // Up to this many users online, each one's record tells whether he is an
+    // administrator; above, every user's role is read at once.
+    static constexpr qsizetype onlineUsersReadOneByOne = 32;
+
+    // In no particular order.
+    QList<qint64> administratorsWithSessions() const;
+
     UserIdsByIds
     recipientIdsByListedRoomIds(const QHash<qint64, QList<qint64>> &listedUserIdsByRoomId) const;
 

@@ -221,4 +221,58 @@ TEST_F(PresenceAndIntercomTest, LoginsOfOneTurnAreAnnouncedInOneEventPerRecipien
         EXPECT_EQ(announcedEvents(recipient.client), recipient.events) << recipient.who;
 }
 
+// Whether few users are online or a crowd, an administrator hears of every
+// login once, also when he shares a room with the user.
+TEST_F(PresenceAndIntercomTest, AdministratorsHearOfEachLoginOnceHoweverManyAreOnline)
+{
+    // Room 9 holds users 3, 4 and the administrator 6; the administrator 7
+    // and users 8 and 12 are in no room.
+    m_users.m_membersByRoomId.insert(9, {3, 4, 6});
+    m_users.m_administratorIds = {6, 7};
+    for (int crowd : {0, 40}) {
+        SCOPED_TRACE(crowd);
+        // Sessions without a connection: online users that hear nothing.
+        std::vector<std::unique_ptr<UserSession>> others;
+        for (int i = 0; i < crowd; ++i)
+            others.emplace_back(m_server->userSessionPool()->createUserSession(
+                    100 + i, UserSession::generateUserSessionId(), ClientType::Windows, QString(),
+                    QString(), QByteArray(), false));
+        const Device member = login(4);
+        const Device administratorInRoom = login(6);
+        const Device administrator = login(7);
+        const Device bystander = login(12);
+        Connected first = handshaken();
+        Connected second = handshaken();
+        ASSERT_TRUE(member.client && administratorInRoom.client && administrator.client
+                    && bystander.client && first.client && second.client);
+        drainAll();
+
+        const Device user3 = login(3, std::move(first));
+        const Device user8 = login(8, std::move(second));
+
+        const struct
+        {
+            const char *who;
+            halvex_test_client::TestClient *client;
+            QStringList events;
+        } recipients[] = {
+            {"member of room 9", member.client, {"3 Available"}},
+            {"administrator in room 9", administratorInRoom.client, {"3 Available, 8 Available"}},
+            {"administrator in no room", administrator.client, {"3 Available, 8 Available"}},
+            {"in no room", bystander.client, {}},
+            {"user 3 himself", user3.client, {"3 Available"}},
+        };
+        for (const auto &recipient : recipients)
+            EXPECT_EQ(announcedEvents(recipient.client), recipient.events) << recipient.who;
+
+        // Everybody leaves before the next round.
+        others.clear();
+        for (const Device &device :
+             {member, administratorInRoom, administrator, bystander, user3, user8})
+            delete device.session;
+        m_clients.clear();
+        drainAll();
+    }
+}
+
 } // namespace

@@ -23,6 +23,7 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
 {
     const QString address = hostPort.toHostAndPortString();
     qDebug().noquote() << QStringLiteral("Starting listening on ") + address + QStringLiteral("...");
+    setListenBacklogSize(listenBacklogSize);
     if (listen(QHostAddress(hostPort.host()), hostPort.port())) {
         qDebug().noquote() << QStringLiteral("Successfully bound to ")
                         + serverAddress().toString() + QLatin1Char(':')

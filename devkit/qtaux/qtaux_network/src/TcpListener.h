@@ -20,6 +20,13 @@ class TcpListener : public QTcpServer
     Q_OBJECT
 
 public:
+    // Connections the system completes and holds until they are accepted
+    // (it takes at most its own limit, net.core.somaxconn). When every
+    // client of a restarted server comes back at once, a short queue makes
+    // the system drop their openings, and each client waits seconds,
+    // doubling, before it tries again.
+    static constexpr int listenBacklogSize = 4096;
+
     TcpListener(const HostPort &hostPort, const QSslCertificate &certificate, const QSslKey &key,
                 QObject *parent);
 

@@ -9,15 +9,25 @@
 #include "test_support/WaitUntil.h"
 #include "test_support/QtPrinters.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +116,94 @@ TEST_F(TcpListenerTest, KeyOfAnotherCertificateGivesQtSslSockets)
     client.connectToHost("127.0.0.1", listener->serverPort());
     ASSERT_TRUE(waitUntil([this] { return !m_sockets.empty(); }));
     EXPECT_NE(qobject_cast<QSslSocket *>(m_sockets.front().get()), nullptr);
+}
+
+// An issuer that the system's authorities hold for the certificate goes with
+// it to every client, as it did when each handshake looked it up.
+TEST_F(TcpListenerTest, IssuerHeldByTheSystemAuthoritiesIsSentWithTheCertificate)
+{
+    const TestCertificateAuthority authority;
+    const SslCertificate issued = authority.issueForLoopback();
+    QTemporaryDir dir;
+    QFile authorities(dir.filePath("authorities.pem"));
+    ASSERT_TRUE(authorities.open(QIODevice::WriteOnly));
+    authorities.write(authority.certificate().toPem());
+    authorities.close();
+    // Where OpenSSL finds the system's authorities, for this listener only.
+    const QByteArray systemAuthorities = qgetenv("SSL_CERT_FILE");
+    qputenv("SSL_CERT_FILE", authorities.fileName().toLocal8Bit());
+    const auto listener = listen(issued.certificate(), issued.key());
+    if (systemAuthorities.isNull())
+        qunsetenv("SSL_CERT_FILE");
+    else
+        qputenv("SSL_CERT_FILE", systemAuthorities);
+
+    QProcess client;
+    client.start("openssl", {"s_client", "-showcerts", "-connect",
+                             QString("127.0.0.1:%1").arg(listener->serverPort())});
+    ASSERT_TRUE(client.waitForStarted());
+    client.closeWriteChannel();
+    ASSERT_TRUE(waitUntil([&client] { return client.state() == QProcess::NotRunning; }));
+    const QByteArray output = client.readAllStandardOutput();
+    EXPECT_EQ(output.count("-----BEGIN CERTIFICATE-----"), 2);
+    EXPECT_TRUE(output.contains(authority.certificate().toPem().trimmed()));
+}
+
+// A loopback connection opened without the event loop: the system completes
+// it while the listener has room in its queue of connections not yet
+// accepted, and drops the opening otherwise.
+class RawConnection
+{
+public:
+    explicit RawConnection(quint16 port)
+        : m_descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(m_descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    }
+    ~RawConnection() { ::close(m_descriptor); }
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+
+    // Waits for the system to complete the connection: a dropped opening is
+    // tried again only a second later, and fails again while nobody accepts.
+    bool isEstablishedWithin(int millis) const
+    {
+        pollfd descriptor {m_descriptor, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        return ::poll(&descriptor, 1, millis) == 1
+                && ::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &error, &size) == 0
+                && error == 0;
+    }
+
+private:
+    int m_descriptor;
+};
+
+// Clients that come back together after a restart open their connections
+// faster than one event-loop turn accepts them: the system holds all of them
+// until the listener takes them, instead of making most wait to try again.
+TEST_F(TcpListenerTest, CrowdConnectingAtOnceIsHeldUntilAccepted)
+{
+    // Four times the queue that a listener has unless told otherwise.
+    constexpr int crowd = 200;
+    const auto listener = listen(QSslCertificate(), QSslKey());
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (int i = 0; i < crowd; ++i)
+        connections.push_back(std::make_unique<RawConnection>(listener->serverPort()));
+    // Without room in the queue, waiting longer changes nothing.
+    const QDeadlineTimer deadline(3000);
+    int established = 0;
+    for (const auto &connection : connections)
+        established += connection->isEstablishedWithin(int(deadline.remainingTime())) ? 1 : 0;
+    EXPECT_EQ(established, crowd);
+
+    EXPECT_TRUE(waitUntil([&] { return int(m_sockets.size()) == crowd; }));
+    EXPECT_EQ(int(m_sockets.size()), crowd);
 }
 
 TEST(TcpListenerDeathTest, PortAlreadyTakenEndsTheProcess)

@@ -69,9 +69,16 @@ TlsServerContext newTlsServerContext(const QSslCertificate &certificate, const Q
     // A certificate that a client sends is checked against the system's
     // authorities, for the log; the store loads them only when one comes.
     SSL_CTX_set_default_verify_paths(context.get());
+    // The issuers sent with the certificate are those that the system's
+    // authorities give for it, looked up once here: left to each handshake,
+    // the lookup read the authorities' folder every time, a fifth of the
+    // main thread's work when many clients log in.
+    SSL_CTX_build_cert_chain(context.get(), SSL_BUILD_CHAIN_FLAG_UNTRUSTED
+                                                    | SSL_BUILD_CHAIN_FLAG_IGNORE_ERROR
+                                                    | SSL_BUILD_CHAIN_FLAG_CLEAR_ERROR);
     SSL_CTX_set_mode(context.get(),
                      SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE
-                             | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+                             | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_NO_AUTO_CHAIN);
     // Every restart makes new ticket keys, so resumption could only serve
     // a reconnection to the same process; the cache and tickets would cost
     // memory and a ticket per handshake for that.
