@@ -41,6 +41,7 @@ constexpr int pingIntervalMs = 10000;
 // overflow the server's listen backlog, and the dropped ones come back only
 // after the kernel's retry back-off, which would measure the back-off.
 constexpr int maxLoginsInFlight = 32;
+constexpr qint64 clientReadChunkSize = 64 * 1024;
 
 } // namespace
 
@@ -72,6 +73,24 @@ NetworkMessageType peekedType(const QByteArray &payload)
             = first == quint16(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark) ? rawAt(2)
                                                                                               : first;
     return NetworkMessageType::fromInt16Value(qint16(value));
+}
+
+// The post's time from the event's text, "load " and its digits as the
+// frame holds them (strings travel as UTF-8), without decoding the message:
+// a thousand members decoding every event would cost the load program more
+// than the server spends sending it. -1 when the text is not there, as in a
+// compressed frame.
+qint64 postedNanosIn(const QByteArray &payload)
+{
+    const qsizetype at = payload.indexOf(QByteArrayView(postPrefix));
+    if (at < 0)
+        return -1;
+    qint64 nanos = 0;
+    qsizetype end = at + qsizetype(sizeof(postPrefix)) - 1;
+    const qsizetype digitsStart = end;
+    for (; end < payload.size() && payload.at(end) >= '0' && payload.at(end) <= '9'; ++end)
+        nanos = nanos * 10 + (payload.at(end) - '0');
+    return end > digitsStart ? nanos : -1;
 }
 
 QSslConfiguration unverified()
@@ -169,6 +188,11 @@ void MemberGroup::connectBinary(Member *member)
     member->socket = std::make_unique<QSslSocket>();
     QSslSocket *socket = member->socket.get();
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+    // Bytes behind a busy member are taken a bounded chunk at a time:
+    // whole, they pass through a TLS input buffer that is grown, zeroed and
+    // copied again for every larger backlog, which costs the load program
+    // more than the decryption.
+    socket->setReadBufferSize(clientReadChunkSize);
     connect(socket, &QSslSocket::readyRead, this, [this, member] { onReadyRead(member); });
     connect(socket, &QSslSocket::disconnected, this, [this, member] { onBinaryLoginEnded(member); });
     connect(socket, &QSslSocket::errorOccurred, this, [this, member, socket] {
@@ -253,6 +277,12 @@ void MemberGroup::onFrame(Member *member, const QByteArray &payload)
             || (type == NetworkMessageType::TextMessageCreatedEvent && m_transport == EventTransport::Binary);
     if (!isWanted)
         return;
+    if (type == NetworkMessageType::TextMessageCreatedEvent) {
+        if (const qint64 postedNanos = postedNanosIn(payload); postedNanos >= 0) {
+            deliver(postedNanos);
+            return;
+        }
+    }
     if (type == NetworkMessageType::RoomsByRoomIdsResponse) {
         ++m_roomFetchedCount;
         // One answer of the group is read whole, to show that it lists the room's members.

@@ -26,11 +26,14 @@ bool OutgoingMessageGate::isHolding() const
 
 void OutgoingMessageGate::hold(const TcpConnectionList &recipients, HandOver handOver)
 {
-    QList<QPointer<TcpConnection>> guarded;
-    guarded.reserve(recipients.size());
-    for (TcpConnection *connection : recipients)
-        guarded.append(connection);
-    m_held.push_back(Held {guarded, std::move(handOver), {}, {}});
+    keep(recipients, std::move(handOver), {}, {});
+}
+
+void OutgoingMessageGate::keep(TcpConnectionList recipients, HandOver handOver,
+                               std::function<void()> action, std::function<void()> drop)
+{
+    m_held.push_back(Held {m_nextNumber++, std::move(recipients), std::move(handOver),
+                           std::move(action), std::move(drop)});
 }
 
 void OutgoingMessageGate::runAfterWhatWaits(std::function<void()> action)
@@ -38,58 +41,80 @@ void OutgoingMessageGate::runAfterWhatWaits(std::function<void()> action)
     if (m_held.empty())
         action();
     else
-        m_held.push_back(Held {{}, {}, std::move(action), {}});
+        keep({}, {}, std::move(action), {});
 }
 
 void OutgoingMessageGate::deliverOnceCommitted(std::function<void()> deliver,
                                                std::function<void()> drop)
 {
     if (isHolding())
-        m_held.push_back(Held {{}, {}, std::move(deliver), std::move(drop)});
+        keep({}, {}, std::move(deliver), std::move(drop));
     else
         deliver();
 }
 
-TcpConnectionList OutgoingMessageGate::existing(const QList<QPointer<TcpConnection>> &recipients)
+void OutgoingMessageGate::forgetConnection(TcpConnection *connection)
 {
+    if (!m_held.empty() || m_releaseDepth > 0)
+        m_goneBeforeNumber.insert(connection, m_nextNumber);
+}
+
+TcpConnectionList OutgoingMessageGate::existing(const Held &held) const
+{
+    if (m_goneBeforeNumber.isEmpty())
+        return held.recipients;
     TcpConnectionList result;
-    result.reserve(recipients.size());
-    for (const QPointer<TcpConnection> &connection : recipients) {
-        if (connection)
-            result.append(connection.data());
+    result.reserve(held.recipients.size());
+    for (TcpConnection *connection : held.recipients) {
+        if (m_goneBeforeNumber.value(connection, -1) <= held.number)
+            result.append(connection);
     }
     return result;
+}
+
+void OutgoingMessageGate::forgetGoneWhenIdle()
+{
+    if (m_held.empty() && m_releaseDepth == 0)
+        m_goneBeforeNumber.clear();
 }
 
 void OutgoingMessageGate::release()
 {
     // Taken out first: a hand-over only posts to the worker threads, but
-    // whatever it causes must not find these still waiting.
+    // whatever it causes must not find these still waiting. An action among
+    // them may destroy connections that later ones were for: those are still
+    // told apart while this runs.
     std::vector<Held> held;
     held.swap(m_held);
+    ++m_releaseDepth;
     for (const Held &each : held) {
         if (each.action) {
             each.action();
             continue;
         }
-        const TcpConnectionList recipients = existing(each.recipients);
+        const TcpConnectionList recipients = existing(each);
         if (!recipients.isEmpty())
             each.handOver(recipients);
     }
+    --m_releaseDepth;
+    forgetGoneWhenIdle();
 }
 
 void OutgoingMessageGate::discardAndClose()
 {
     std::vector<Held> held;
     held.swap(m_held);
-    if (held.empty())
+    if (held.empty()) {
+        forgetGoneWhenIdle();
         return;
+    }
+    ++m_releaseDepth;
     QSet<TcpConnection *> closed;
     int dropped = 0;
     for (const Held &each : held) {
         if (!each.action || each.drop)
             ++dropped;
-        for (TcpConnection *connection : existing(each.recipients)) {
+        for (TcpConnection *connection : existing(each)) {
             if (!closed.contains(connection)) {
                 closed.insert(connection);
                 connection->closeAfterPendingWrites();
@@ -105,6 +130,8 @@ void OutgoingMessageGate::discardAndClose()
         else if (each.action)
             each.action();
     }
+    --m_releaseDepth;
+    forgetGoneWhenIdle();
 }
 
 } // namespace tcp_connection

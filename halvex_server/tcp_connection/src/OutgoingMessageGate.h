@@ -2,9 +2,8 @@
 
 #include "TcpConnectionList.h"
 
-#include <QList>
+#include <QHash>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <utility>
@@ -67,6 +66,9 @@ public:
 public slots:
     // Hands over what waits, in order, to the recipients still connected.
     void release();
+    // The connection is being destroyed: nothing that waits now reaches it.
+    // Its pool calls this for each of its connections.
+    void forgetConnection(tcp_connection::TcpConnection *connection);
     // Drops what waits and closes every connection it was for; the actions
     // waiting among it still run.
     void discardAndClose();
@@ -74,20 +76,36 @@ public slots:
 private:
     // A hand-over; or, when handOver is null, an action (with no
     // recipients) that runs either way unless a drop replaces it on a
-    // rollback.
+    // rollback. The recipients are the sender's list, shared, not copied:
+    // a room's message held for a thousand members costs what one costs.
     struct Held
     {
-        QList<QPointer<TcpConnection>> recipients;
+        qint64 number;
+        TcpConnectionList recipients;
         HandOver handOver;
         std::function<void()> action;
         std::function<void()> drop;
     };
 
     void hold(const TcpConnectionList &recipients, HandOver handOver);
-    static TcpConnectionList existing(const QList<QPointer<TcpConnection>> &recipients);
+    void keep(TcpConnectionList recipients, HandOver handOver, std::function<void()> action,
+              std::function<void()> drop);
+    // The recipients of the held entry that were not destroyed after it
+    // was held; the same list when none of them was.
+    TcpConnectionList existing(const Held &held) const;
+    // Nothing waits and nothing is being released: what went is no longer
+    // needed.
+    void forgetGoneWhenIdle();
 
     std::function<bool()> m_holdCondition;
     std::vector<Held> m_held;
+    // Entries are numbered as they are held. For each connection destroyed
+    // while anything waited, the number the next entry would have had then:
+    // the entries numbered below it were held for the connection that went,
+    // those from it on (a new connection at the same address) were not.
+    qint64 m_nextNumber = 0;
+    QHash<const TcpConnection *, qint64> m_goneBeforeNumber;
+    int m_releaseDepth = 0;
 };
 
 } // namespace tcp_connection

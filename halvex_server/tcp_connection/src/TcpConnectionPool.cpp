@@ -9,6 +9,8 @@ TcpConnectionPool::TcpConnectionPool(QObject *parent)
     : QObject(parent)
     , m_outgoingMessageGate(new OutgoingMessageGate(this))
 {
+    connect(this, &TcpConnectionPool::connectionIsAboutToBeDestroyed, m_outgoingMessageGate,
+            &OutgoingMessageGate::forgetConnection);
 }
 
 TcpConnectionPool::~TcpConnectionPool()

@@ -2,6 +2,7 @@
 #include "TcpConnection.h"
 #include "TcpConnectionList.h"
 #include "TcpConnectionPool.h"
+#include "impl/TcpSocketWorker.h"
 
 #include "messages/connection/ServerErrorEvent.h"
 
@@ -30,6 +31,13 @@ class TcpConnectionTest : public test_support::LogCapturingTest
 protected:
     TcpConnection *connect()
     {
+        QTcpSocket *socket = accept();
+        return socket ? m_pool.createConnection(socket) : nullptr;
+    }
+
+    // The server's end of a new loopback connection, without a parent.
+    QTcpSocket *accept()
+    {
         if (!m_server.isListening())
             m_server.listen(QHostAddress::LocalHost, 0);
         auto client = std::make_unique<QTcpSocket>();
@@ -41,7 +49,7 @@ protected:
         m_clients.push_back(std::move(client));
         m_inputs.emplace_back(0x800000);
         m_texts.emplace_back();
-        return m_pool.createConnection(socket);
+        return socket;
     }
 
     // The explanations of the ServerErrorEvents that the client of the
@@ -201,6 +209,56 @@ TEST_F(TcpConnectionTest, AHeldMessageForGroupedConnectionsSkipsOnesThatWent)
     EXPECT_EQ(received(0), QStringList {});
     EXPECT_EQ(received(1), QStringList {"held"});
     EXPECT_EQ(received(2), QStringList {"held"});
+}
+
+// An action released among the held messages (a session's end, say) may
+// destroy a connection that later ones were for: those skip it, whether
+// held for it alone or for a group, and the others still get them.
+TEST_F(TcpConnectionTest, AConnectionEndedWhileReleasingMissesWhatWaitedBehind)
+{
+    TcpConnection *a = connect();
+    TcpConnection *b = connect();
+    ASSERT_TRUE(a && b);
+    OutgoingMessageGate *gate = m_pool.outgoingMessageGate();
+    bool holding = true;
+    gate->setHoldCondition([&holding] { return holding; });
+    const TcpConnectionList::Grouped grouped(TcpConnectionList {a, b});
+
+    grouped.sendToEach(client_server_protocol::ServerErrorEvent("before"));
+    gate->runAfterWhatWaits([a] { delete a; });
+    send(a, "alone");
+    grouped.sendToEach(client_server_protocol::ServerErrorEvent("after"));
+    holding = false;
+    gate->release();
+
+    ASSERT_TRUE(waitUntil([this] {
+        return received(0).size() == 1 && received(1).size() == 2
+                && m_clients[0]->state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_EQ(received(0), QStringList {"before"});
+    EXPECT_EQ(received(1), (QStringList {"before", "after"}));
+}
+
+// The workers of a thread that got frames are flushed together by one pass,
+// posted with the first of them: when that one goes before the pass runs,
+// the others are flushed all the same.
+TEST_F(TcpConnectionTest, AWorkerGoneBeforeItsThreadsFlushLeavesTheOthersFlushed)
+{
+    QTcpSocket *firstSocket = accept();
+    QTcpSocket *secondSocket = accept();
+    ASSERT_TRUE(firstSocket && secondSocket);
+    auto *first = new tcp_connection_impl::TcpSocketWorker(firstSocket);
+    tcp_connection_impl::TcpSocketWorker second(secondSocket);
+    const SharedEncodedFrames frames
+            = EncodedFrames::of(client_server_protocol::ServerErrorEvent("flushed"));
+
+    first->sendEncoded(frames);
+    second.sendEncoded(frames);
+    delete first;
+
+    ASSERT_TRUE(waitUntil([this] { return received(0).size() == 1 && received(1).size() == 1; }));
+    EXPECT_EQ(received(0), QStringList {"flushed"});
+    EXPECT_EQ(received(1), QStringList {"flushed"});
 }
 
 // While the gate holds, a message to one connection and one to many wait

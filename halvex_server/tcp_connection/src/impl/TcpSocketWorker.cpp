@@ -10,6 +10,7 @@
 #include <QSslSocket>
 
 #include <limits>
+#include <utility>
 
 namespace tcp_connection_impl {
 
@@ -25,6 +26,8 @@ namespace {
 // over without a copy, and none allocates more than it returns.
 constexpr qint64 readChunkSize = 0x100000;
 constexpr qint64 maxPendingInputSize = DataFrame::headerSize + TcpSocketWorker::maxFramePayloadSize;
+// Entries of the out queue kept between messages: a few frames' pieces.
+constexpr qsizetype keptQueueCapacity = 8;
 
 bool allowsCompression(const NetworkMessage &message)
 {
@@ -41,6 +44,14 @@ qint64 pendingSocketBytes(const QTcpSocket &socket)
     return socket.bytesToWrite() + (sslSocket ? sslSocket->encryptedBytesToWrite() : 0);
 }
 
+// The workers of the calling thread that have frames to flush, in the order
+// in which they got them; the pass is posted with the first as its context.
+QList<TcpSocketWorker *> &workersAwaitingFlush()
+{
+    thread_local QList<TcpSocketWorker *> workers;
+    return workers;
+}
+
 } // namespace
 
 TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket)
@@ -51,6 +62,7 @@ TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket)
 
 TcpSocketWorker::~TcpSocketWorker()
 {
+    leaveFlushPass();
     // The connection may be destroyed right after its last message (the
     // answer to a logout): that message is still waiting for the flush
     // scheduled behind this deletion, and would be lost with the socket.
@@ -165,20 +177,46 @@ void TcpSocketWorker::appendFrame(const QByteArrayList &pieces)
     scheduleFlush();
 }
 
-// The messages already queued for this connection join the same write: under
-// load one TLS record and one system call carry many frames.
+// One pass per thread flushes every worker that got frames since the last
+// one, after whatever the thread has queued meanwhile: under load a batch of
+// fan-out events reaches many connections before any is written, one TLS
+// record and one system call carry several frames per connection, and the
+// thread is woken once per pass rather than once per connection.
 void TcpSocketWorker::scheduleFlush()
 {
     if (m_isFlushScheduled)
         return;
     m_isFlushScheduled = true;
-    QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_isFlushScheduled = false;
-                flushOutBuffer();
-            },
-            Qt::QueuedConnection);
+    QList<TcpSocketWorker *> &waiting = workersAwaitingFlush();
+    waiting.append(this);
+    if (waiting.size() == 1)
+        QMetaObject::invokeMethod(this, &TcpSocketWorker::runFlushPass, Qt::QueuedConnection);
+}
+
+// Taken out first: a worker given frames while this runs joins the next
+// pass. No worker is deleted while this runs: workers go by deleteLater.
+void TcpSocketWorker::runFlushPass()
+{
+    const QList<TcpSocketWorker *> workers = std::exchange(workersAwaitingFlush(), {});
+    for (TcpSocketWorker *worker : workers) {
+        worker->m_isFlushScheduled = false;
+        worker->flushOutBuffer();
+    }
+}
+
+// The pass was posted with the first waiting worker as its context: when
+// that one goes, the pass is posted again for the others.
+void TcpSocketWorker::leaveFlushPass()
+{
+    if (!m_isFlushScheduled)
+        return;
+    m_isFlushScheduled = false;
+    QList<TcpSocketWorker *> &waiting = workersAwaitingFlush();
+    const bool wasContext = !waiting.isEmpty() && waiting.first() == this;
+    waiting.removeOne(this);
+    if (wasContext && !waiting.isEmpty())
+        QMetaObject::invokeMethod(waiting.first(), &TcpSocketWorker::runFlushPass,
+                                  Qt::QueuedConnection);
 }
 
 // Called again whenever the socket has passed bytes on, until the queue is
@@ -210,43 +248,28 @@ void TcpSocketWorker::flushOutBuffer()
     }
 }
 
+// Piece by piece: the socket gathers what it is given until it encrypts, so
+// frames need no joining here.
 bool TcpSocketWorker::writeQueued(qint64 maxSocketBytes)
 {
     while (!m_outQueue.isEmpty()) {
         const qint64 room = maxSocketBytes - pendingSocketBytes(*m_socket);
         if (room <= 0)
             return true;
-        const QByteArray bytes = peekQueued(room);
-        const qint64 written = m_socket->write(bytes);
+        const QByteArray &piece = m_outQueue.first();
+        const qint64 size = qMin(room, qint64(piece.size() - m_writtenOfFirstPiece));
+        const qint64 written = m_writtenOfFirstPiece == 0 && size == piece.size()
+                ? m_socket->write(piece)
+                : m_socket->write(piece.constData() + m_writtenOfFirstPiece, size);
         if (written == -1) {
             qCritical() << "QTcpSocket write error.";
             return false;
         }
         dropQueued(written);
-        if (written < bytes.size())
+        if (written < size)
             return true;
     }
     return true;
-}
-
-QByteArray TcpSocketWorker::peekQueued(qint64 maxBytes) const
-{
-    const QByteArray &first = m_outQueue.first();
-    if (m_writtenOfFirstPiece == 0 && first.size() <= maxBytes
-        && (m_outQueue.size() == 1 || first.size() + m_outQueue.at(1).size() > maxBytes)) {
-        return first;
-    }
-    QByteArray bytes;
-    bytes.reserve(qMin(maxBytes, m_queuedBytes));
-    qsizetype offset = m_writtenOfFirstPiece;
-    for (const QByteArray &piece : m_outQueue) {
-        const qsizetype taken = qMin(piece.size() - offset, qsizetype(maxBytes) - bytes.size());
-        bytes.append(piece.constData() + offset, taken);
-        if (bytes.size() == maxBytes)
-            break;
-        offset = 0;
-    }
-    return bytes;
 }
 
 void TcpSocketWorker::dropQueued(qint64 count)
@@ -268,7 +291,12 @@ void TcpSocketWorker::dropQueued(qint64 count)
 
 void TcpSocketWorker::clearQueue()
 {
-    m_outQueue = QByteArrayList(); // releases the list's memory, unlike clear()
+    // A list long enough for a backlog is released; the few entries of a
+    // fan-out's frames are kept, not allocated again for every message.
+    if (m_outQueue.capacity() > keptQueueCapacity)
+        m_outQueue = QByteArrayList();
+    else
+        m_outQueue.clear();
     m_writtenOfFirstPiece = 0;
     m_queuedBytes = 0;
     // The socket's buffers that held the backlog are free now.

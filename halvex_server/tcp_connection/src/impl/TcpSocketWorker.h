@@ -71,13 +71,14 @@ private:
     void readFrames();
     void dispatchPayload(const QByteArray &payload);
     void appendFrame(const QByteArrayList &pieces);
+    // Joins this worker to its thread's next flush pass.
     void scheduleFlush();
+    // Flushes every worker of the calling thread that has joined the pass.
+    static void runFlushPass();
+    void leaveFlushPass();
     // What the socket takes of the queue while it holds less than
     // maxSocketBytes; false after a write error.
     bool writeQueued(qint64 maxSocketBytes);
-    // The queue's first bytes, at most maxBytes; the first piece shared
-    // when it goes alone and whole.
-    QByteArray peekQueued(qint64 maxBytes) const;
     void dropQueued(qint64 count);
     void clearQueue();
     // Closes the socket at once; its disconnection ends the connection.
