@@ -1,6 +1,7 @@
 #include "LoadServer.h"
 
 #include "HalvexServer.h"
+#include "LoadCertificate.h"
 #include "ParentLifetime.h"
 #include "HalvexServerSettings.h"
 #include "HttpRequestProcessor.h"
@@ -61,6 +62,7 @@ int serveRoom(int memberCount)
                     nullptr),
             nullptr);
     const qint64 roomId = seed(engine, memberCount);
+    load_certificate::seedP256Certificate(engine);
     {
         halvex_server_core::HalvexServer server(
                 halvex_server_core::HalvexServerSettings(HostPort("127.0.0.1", 0), false,

@@ -4,17 +4,17 @@
 //                     [binary|websocket] [--server-cpus=LIST] [--client-cpus=LIST]
 // e.g. room_message_load 1000,5000,10000 10 100,300,1000 5 4 binary --server-cpus=0-3
 // For each room size in turn it starts the server in a child process (this
-// program with "--serve") over a fresh storage, with the members and their
-// one room seeded through the engine. Every member logs in and follows the
-// room's events: with "binary" (the default) over its own TLS connection of
-// the binary protocol, with "websocket" as a Web API client, logged in by
-// POST /api/v1/login and following /api/v1/events with its session cookie
-// (the posters also log in over the binary protocol, through which they
-// post). With "binary" every member then fetches the room with its member
-// list, as a client does when it opens the room (the join). The posters post
-// into the room at each total rate in turn, and every member measures the
-// delay from post to event (the TextMessageCreatedEvent or the WebSocket
-// frame).
+// program with "--serve") over a fresh storage, with the members, their one
+// room and an ECDSA P-256 certificate seeded through the engine. Every member
+// logs in and follows the room's events: with "binary" (the default) over its
+// own TLS connection of the binary protocol, with "websocket" as a Web API
+// client, logged in by POST /api/v1/login and following /api/v1/events with
+// its session cookie (the posters also log in over the binary protocol,
+// through which they post). With "binary" every member then fetches the room
+// with its member list, as a client does when it opens the room (the join).
+// The posters post into the room at each total rate in turn, and every member
+// measures the delay from post to event (the TextMessageCreatedEvent or the
+// WebSocket frame).
 // The server and the load program run on separate cores, by default the
 // first half of the cores for the server and the rest for the program. It
 // prints the time and the server's CPU seconds of the login and the join,

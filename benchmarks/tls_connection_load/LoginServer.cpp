@@ -1,6 +1,7 @@
 #include "LoginServer.h"
 
 #include "HalvexServer.h"
+#include "LoadCertificate.h"
 #include "ParentLifetime.h"
 #include "HalvexServerSettings.h"
 #include "NetworkMessageProcessor.h"
@@ -8,14 +9,11 @@
 #include "TcpConnection.h"
 
 #include "engine/Engine.h"
-#include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
 #include "storage_cache/StorageCache.h"
 #include "storage_impl/StorageImpl.h"
 
 #include "prime/Clock.h"
-#include "server_properties/ServerSslOptions.h"
-#include "test_support/TestCertificateAuthority.h"
 #include "users/User.h"
 #include "users/UserPassword.h"
 
@@ -40,15 +38,6 @@ void seedUsers(engine::Engine *engine, int userCount)
     }
 }
 
-// TLS 1.3 with an ECDSA P-256 certificate, the set-up the figures compare against.
-void seedP256Certificate(engine::Engine *engine)
-{
-    const SslCertificate certificate = TestCertificateAuthority().issueForLoopback(-1, 30);
-    engine->serverPropertyEngine()->setServerSslOptions(
-            ServerSslOptions(true, QString::fromLatin1(certificate.certificate().toPem()),
-                             QString::fromLatin1(certificate.key().toPem()), QString()));
-}
-
 } // namespace
 
 int serveLogins(const QString &storageDir, int userCount, quint16 port)
@@ -63,7 +52,7 @@ int serveLogins(const QString &storageDir, int userCount, quint16 port)
             nullptr);
     if (userCount > 0) {
         seedUsers(engine, userCount);
-        seedP256Certificate(engine);
+        load_certificate::seedP256Certificate(engine);
     }
     {
         halvex_server_core::HalvexServer server(
