@@ -8,14 +8,15 @@
 //
 //     "pbkdf2-sha256$<iterations>$<salt, base64>$<hash, base64>"
 //
-// PBKDF2-HMAC-SHA256 (OpenSSL) over a 16-byte salt drawn from the CSPRNG,
+// PBKDF2-HMAC-SHA256 (on OpenSSL's SHA-256) over a 16-byte salt drawn from the CSPRNG,
 // giving 32 bytes. Because the iteration count is part of the text, the
 // default can be raised later and texts made with an older count still
 // verify. Every function is thread-safe; none keeps state.
 class Pbkdf2Hash
 {
 public:
-    // About 5 ms of one core per derivation on the server this was tuned on.
+    // About 2.3 ms of one core per derivation on the server this was tuned
+    // on (5 ms before its HMAC states were reused).
     static constexpr int defaultIterations = 20000;
     // A text asking for more is refused unchecked: it bounds what one stored
     // text can cost.
@@ -24,8 +25,7 @@ public:
     Pbkdf2Hash() = delete;
 
     // A new text with a fresh salt; iterations are clamped to
-    // [1, maxIterations]. Empty on failure (after one critical log line,
-    // which never shows the secret).
+    // [1, maxIterations].
     static QString derive(const QByteArray &secret, int iterations = defaultIterations);
     // True when the text is well formed and was derived from this secret.
     // The hashes are compared in constant time.

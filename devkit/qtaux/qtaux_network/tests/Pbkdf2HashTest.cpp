@@ -20,10 +20,11 @@ QByteArray hashField(const QString &text)
     return QByteArray::fromBase64(text.section(QLatin1Char('$'), 3, 3).toLatin1());
 }
 
-QByteArray opensslPbkdf2(const QByteArray &secret, const QByteArray &salt, int iterations)
+QByteArray opensslPbkdf2(const QByteArray &secret, const QByteArray &salt, int iterations,
+                         int size = 32)
 {
     const OpenSslRun run = runOpenSsl(
-        {"kdf", "-keylen", "32", "-kdfopt", "digest:SHA256", "-kdfopt",
+        {"kdf", "-keylen", QString::number(size), "-kdfopt", "digest:SHA256", "-kdfopt",
          "hexpass:" + QString::fromLatin1(secret.toHex()), "-kdfopt",
          "hexsalt:" + QString::fromLatin1(salt.toHex()), "-kdfopt",
          "iter:" + QString::number(iterations), "PBKDF2"});
@@ -35,8 +36,9 @@ QByteArray opensslPbkdf2(const QByteArray &secret, const QByteArray &salt, int i
 // text's own salt and count.
 TEST_F(Pbkdf2HashTest, AgreesWithOpensslCommandLine)
 {
+    // A key of a whole SHA-256 block is used as it is, a longer one hashed first.
     const QByteArray sha1Form("2aae6c35c94fcfb415dbe95f408b9ce91ee846ed");
-    for (const QByteArray &secret : {QByteArray(), sha1Form}) {
+    for (const QByteArray &secret : {QByteArray(), sha1Form, QByteArray(64, 'k'), QByteArray(65, 'k')}) {
         for (int iterations : {1, 1000}) {
             const QString text = Pbkdf2Hash::derive(secret, iterations);
             const QStringList fields = text.split(QLatin1Char('$'));
@@ -49,6 +51,28 @@ TEST_F(Pbkdf2HashTest, AgreesWithOpensslCommandLine)
         }
     }
     EXPECT_EQ(criticalCount(), 0);
+}
+
+// A stored hash longer than one SHA-256 output takes further PBKDF2 blocks,
+// each numbered in the salt's HMAC; a text made elsewhere checks as it was made.
+TEST_F(Pbkdf2HashTest, VerifiesTextsOfIndependentHashesOfEverySize)
+{
+    const QByteArray secret("correct horse");
+    const QByteArray salt = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
+    for (int size : {16, 32, 33, 48, 64, 100}) {
+        const QByteArray hash = opensslPbkdf2(secret, salt, 7, size);
+        ASSERT_EQ(hash.size(), size);
+        const QString text = QStringLiteral("pbkdf2-sha256$7$%1$%2")
+                                 .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+        EXPECT_TRUE(Pbkdf2Hash::verify(secret, text)) << size;
+        EXPECT_FALSE(Pbkdf2Hash::verify("correct hors", text)) << size;
+        QByteArray lastBitFlipped = hash;
+        lastBitFlipped[size - 1] = char(lastBitFlipped.at(size - 1) ^ 1);
+        EXPECT_FALSE(Pbkdf2Hash::verify(secret, QStringLiteral("pbkdf2-sha256$7$%1$%2")
+                                                    .arg(QString::fromLatin1(salt.toBase64()),
+                                                         QString::fromLatin1(lastBitFlipped.toBase64()))))
+            << size;
+    }
 }
 
 TEST_F(Pbkdf2HashTest, VerifiesOnlyTheSecretItWasDerivedFrom)
