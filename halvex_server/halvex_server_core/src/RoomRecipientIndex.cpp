@@ -60,11 +60,14 @@ const RoomRecipientIndex::Entry &RoomRecipientIndex::entryOf(qint64 roomId)
     entry.memberIds = m_server->userLookup()->userIdsByRoomId(roomId);
     entry.recipients
         = TcpConnectionList::Grouped(TcpConnectionFinder(m_server).ofUsers(entry.memberIds));
-    entry.sessionsWithDeviceToken = m_server->userSessionPool()->userSessionsByRoomIds({roomId});
-    entry.sessionsWithDeviceToken.removeIf(
-        [](const UserSession *session) { return session->clientDeviceToken().isEmpty(); });
-    for (qint64 memberId : std::as_const(entry.memberIds))
+    // From the members already read: a session has one user, so none repeats.
+    for (qint64 memberId : std::as_const(entry.memberIds)) {
+        for (UserSession *session : m_server->userSessionPool()->userSessionsByUserId(memberId)) {
+            if (!session->clientDeviceToken().isEmpty())
+                entry.sessionsWithDeviceToken.append(session);
+        }
         m_roomIdsByMemberId[memberId].append(roomId);
+    }
     return *m_entriesByRoomId.insert(roomId, entry);
 }
 

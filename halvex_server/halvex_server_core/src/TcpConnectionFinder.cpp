@@ -102,10 +102,10 @@ QList<qint64> TcpConnectionFinder::administratorsWithSessions() const
 {
     const UserLookup *lookup = m_server->userLookup();
     const UserSessionPool *sessions = m_server->userSessionPool();
-    const QList<qint64> onlineUserIds = sessions->userIdsWithSessions();
     QList<qint64> administratorIds;
-    if (onlineUserIds.size() <= onlineUsersReadOneByOne) {
-        for (qint64 userId : onlineUserIds) {
+    // There are at least as many sessions as users online.
+    if (sessions->userSessionCount() <= onlineUsersReadOneByOne) {
+        for (qint64 userId : sessions->userIdsWithSessions()) {
             if (lookup->isAdministrator(userId))
                 administratorIds.append(userId);
         }
@@ -127,8 +127,12 @@ TcpConnectionFinder::audiencesToNotifyAbout(const QList<qint64> &userIds) const
 {
     const UserLookup *lookup = m_server->userLookup();
     QHash<qint64, QList<qint64>> listedUserIdsByRoomId;
+    QList<qint64> userIdsInNoRoom;
     for (qint64 userId : userIds) {
-        for (qint64 roomId : lookup->roomIdsByUserId(userId))
+        const QList<qint64> roomIds = lookup->roomIdsByUserId(userId);
+        if (roomIds.isEmpty())
+            userIdsInNoRoom.append(userId);
+        for (qint64 roomId : roomIds)
             listedUserIdsByRoomId[roomId].append(userId);
     }
     UserIdsByIds recipientIdsByAboutUserIds;
@@ -139,6 +143,13 @@ TcpConnectionFinder::audiencesToNotifyAbout(const QList<qint64> &userIds) const
         for (qint64 roomId : group.key())
             aboutUserIds.append(listedUserIdsByRoomId.value(roomId));
         recipientIdsByAboutUserIds[ascendingWithoutRepeats(aboutUserIds)].append(group.value());
+    }
+    // A user in no room still hears of himself on his other devices, as
+    // ofUsersToNotifyAbout has it; an administrator hears of him already.
+    const QList<qint64> administratorIds = groups.value({});
+    for (qint64 userId : std::as_const(userIdsInNoRoom)) {
+        if (m_server->userSessionPool()->hasUserSessions(userId) && !administratorIds.contains(userId))
+            recipientIdsByAboutUserIds[{userId}].append(userId);
     }
     QList<Audience> audiences;
     for (auto group = recipientIdsByAboutUserIds.cbegin(); group != recipientIdsByAboutUserIds.cend();

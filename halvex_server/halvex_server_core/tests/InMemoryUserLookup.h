@@ -34,6 +34,9 @@ public:
                     result.append(member);
             }
         }
+        // As the storage has it: a user in no room shares his changes with himself.
+        if (result.isEmpty())
+            result.append(userId);
         return result;
     }
     QList<qint64> administratorUserIds() const override { return m_administratorIds; }

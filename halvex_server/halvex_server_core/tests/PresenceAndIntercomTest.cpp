@@ -180,7 +180,7 @@ TEST_F(PresenceAndIntercomTest, CombinedSummaryGoesToUsersWithMutualRoomsOnly)
 // one event with the new statuses of those of them it may see.
 TEST_F(PresenceAndIntercomTest, LoginsOfOneTurnAreAnnouncedInOneEventPerRecipient)
 {
-    // Room 9 holds users 3, 4, 5 and the administrator 6; user 8 is in no room.
+    // Room 9 holds users 3, 4, 5 and the administrator 6; users 8 and 10 are in no room.
     m_users.m_membersByRoomId.insert(9, {3, 4, 5, 6});
     m_users.m_administratorIds = {6};
     const Device sharesRoom5 = login(2);
@@ -194,10 +194,14 @@ TEST_F(PresenceAndIntercomTest, LoginsOfOneTurnAreAnnouncedInOneEventPerRecipien
                 && first.client && second.client && withoutHandshake.client);
     // A second device of user 4 that has not completed its handshake.
     const Device unhandshaken = login(4, std::move(withoutHandshake));
+    Connected third = handshaken();
+    ASSERT_TRUE(third.client);
     drainAll();
 
     const Device user1 = login(1, std::move(first));
     const Device user3 = login(3, std::move(second));
+    // User 10, in no room as well, hears of himself.
+    const Device user10 = login(10, std::move(third));
     // Made and gone in the same turn: nothing to tell.
     delete m_server->userSessionPool()->createUserSession(
             5, UserSession::generateUserSessionId(), ClientType::Windows, QString(), QString(),
@@ -211,9 +215,10 @@ TEST_F(PresenceAndIntercomTest, LoginsOfOneTurnAreAnnouncedInOneEventPerRecipien
     } recipients[] = {
         {"member of room 5", sharesRoom5.client, {"1 Available"}},
         {"member of room 9", sharesRoom9.client, {"3 Available"}},
-        {"administrator", administrator.client, {"1 Available, 3 Available"}},
+        {"administrator", administrator.client, {"1 Available, 3 Available, 10 Available"}},
         {"in no room", loner.client, {}},
         {"user 1 himself", user1.client, {"1 Available"}},
+        {"user 10 himself, in no room", user10.client, {"10 Available"}},
         {"user 3 himself", user3.client, {"3 Available"}},
         {"without handshake", unhandshaken.client, {}},
     };

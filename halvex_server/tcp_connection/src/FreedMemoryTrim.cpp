@@ -37,6 +37,12 @@ void startTrimTimer()
         timer->setSingleShot(true);
         GreenTimer *made = timer;
         QObject::connect(made, &GreenTimer::timeout, made, [made] { trimWhenQuiet(made); });
+        // A trim that waited on an application object gone leaves none
+        // scheduled: the next object's requests start afresh.
+        QObject::connect(made, &QObject::destroyed, [] {
+            isTrimScheduled = false;
+            wasRequestedWhileScheduled = false;
+        });
     }
     timer->start();
 }

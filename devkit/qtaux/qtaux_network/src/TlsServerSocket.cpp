@@ -304,7 +304,10 @@ qint64 TlsServerSocket::readData(char *data, qint64 maxSize)
 qint64 TlsServerSocket::readLineData(char *data, qint64 maxSize)
 {
     noteDeviceBufferUse();
-    const qsizetype newline = m_readBuffer.indexOf('\n');
+    // No further than the caller can take: the buffer may hold a megabyte.
+    const qsizetype newline = QByteArrayView(m_readBuffer)
+                                      .first(qsizetype(qMin(maxSize, qint64(m_readBuffer.size()))))
+                                      .indexOf('\n');
     const qint64 lineSize = newline < 0 ? m_readBuffer.size() : newline + 1;
     return takeFromReadBuffer(data, qMin(maxSize, lineSize), maxSize);
 }
@@ -354,13 +357,17 @@ void TlsServerSocket::onWritable()
     setWaitingToWrite(false);
     if (!m_ssl)
         return;
+    const bool wasHandshaking = !m_isEncrypted;
     if (m_isEncrypted) {
         if (!writeRecords())
             return;
     } else if (!continueHandshake() || !m_isEncrypted) {
         return;
     }
-    if (m_ssl && !m_isReadPaused)
+    // Reading goes on here only once the handshake is done or where it
+    // stopped for this write: otherwise it would cost a read that finds
+    // nothing on every write a full send buffer held up.
+    if (m_ssl && !m_isReadPaused && (wasHandshaking || m_isReadWaitingForWrite))
         readRecords();
 }
 
@@ -386,8 +393,12 @@ bool TlsServerSocket::continueHandshake()
 
 void TlsServerSocket::readRecords()
 {
-    if (state() != ConnectedState)
+    // A connection closed during its handshake reads no more once it is
+    // encrypted; a notifier left on would fire for its unread bytes forever.
+    if (state() != ConnectedState) {
+        m_readNotifier->setEnabled(false);
         return;
+    }
     bool hasNewBytes = false;
     int error = SSL_ERROR_NONE;
     while (error == SSL_ERROR_NONE) {
@@ -411,7 +422,8 @@ void TlsServerSocket::readRecords()
             error = SSL_get_error(m_ssl, result);
         }
     }
-    if (error == SSL_ERROR_WANT_WRITE)
+    m_isReadWaitingForWrite = error == SSL_ERROR_WANT_WRITE;
+    if (m_isReadWaitingForWrite)
         setWaitingToWrite(true);
     const QPointer<TlsServerSocket> self(this);
     if (hasNewBytes) {

@@ -114,6 +114,8 @@ private:
     QList<QSslError::SslError> m_peerVerifyErrors;
     bool m_isEncrypted = false;
     bool m_isReadPaused = false;
+    // The last read stopped until the socket can take a write.
+    bool m_isReadWaitingForWrite = false;
     bool m_isReadScheduled = false;
     bool m_isWriteScheduled = false;
     bool m_isWaitingToWrite = false;
