@@ -1,6 +1,7 @@
 #include "TcpConnection.h"
 
 #include "OutgoingMessageGate.h"
+#include "TcpConnectionPool.h"
 
 #include "impl/TcpSocketWorker.h"
 #include "impl/TcpSocketWorkerThread.h"
@@ -15,24 +16,14 @@ namespace tcp_connection {
 using client_server_protocol::NetworkMessage;
 using tcp_connection_impl::TcpSocketWorker;
 
-TcpConnection::TcpConnection(QTcpSocket *socket, OutgoingMessageGate *outgoingMessageGate,
-                             QObject *parent)
-    : QObject(parent)
+TcpConnection::TcpConnection(QTcpSocket *socket, TcpConnectionPool *pool)
+    : QObject(pool)
     , m_connectionId(RandomUtil::randomBytes(connectionIdSize))
-    , m_worker(new TcpSocketWorker(socket))
+    , m_pool(pool)
+    , m_worker(new TcpSocketWorker(socket, this))
     , m_peerAddress(socket->peerAddress())
-    , m_outgoingMessageGate(outgoingMessageGate)
+    , m_outgoingMessageGate(pool->outgoingMessageGate())
 {
-    static const int registered = qRegisterMetaType<SharedNetworkMessage>();
-    Q_UNUSED(registered);
-
-    connect(this, &TcpConnection::sendToClientWithDeletionRequested, m_worker,
-            &TcpSocketWorker::sendToClientWithDeletion);
-    connect(m_worker, &TcpSocketWorker::networkMessageCreated, this,
-            &TcpConnection::onNetworkMessageCreated);
-    connect(m_worker, &TcpSocketWorker::disconnectedFromHost, this,
-            &TcpConnection::onDisconnectedFromHost);
-    // Connected first: the worker may read and emit as soon as it starts.
     m_worker->moveToThread(tcp_connection_impl::randomSocketWorkerThread());
     QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::start, Qt::QueuedConnection);
     qDebug() << "TcpConnection created";
@@ -40,7 +31,11 @@ TcpConnection::TcpConnection(QTcpSocket *socket, OutgoingMessageGate *outgoingMe
 
 TcpConnection::~TcpConnection()
 {
-    emit isAboutToBeDestroyed(this);
+    if (m_pool)
+        m_pool->onConnectionIsAboutToBeDestroyed(this);
+    // What the worker reports from now on has nobody to reach; what it
+    // posted before goes with this object.
+    m_worker->detachConnection();
     // On its own thread; it takes the socket with it.
     m_worker->deleteLater();
     qDebug() << "TcpConnection destroyed";
@@ -71,7 +66,8 @@ void TcpConnection::setUserSessionId(const QByteArray &userSessionId)
         return;
     }
     m_userSessionId = userSessionId;
-    emit userSessionIdSet(this);
+    if (m_pool)
+        m_pool->onUserSessionIdSet(this);
 }
 
 void TcpConnection::sendToClient(const NetworkMessage &networkMessage)
@@ -94,8 +90,7 @@ void TcpConnection::sendShared(const SharedNetworkMessage &networkMessage)
     OutgoingMessageGate::handOver(m_outgoingMessageGate.data(), TcpConnectionList {this},
                                   [networkMessage](const TcpConnectionList &recipients) {
                                       for (TcpConnection *connection : recipients)
-                                          emit connection->sendToClientWithDeletionRequested(
-                                                  networkMessage);
+                                          connection->postToWorker(networkMessage);
                                   });
 }
 
@@ -105,14 +100,26 @@ void TcpConnection::closeAfterPendingWrites()
                               Qt::QueuedConnection);
 }
 
+// Posted like the batches of a fan-out, into the same queue of the worker's
+// thread: the messages to one connection keep their order, and the worker
+// is deleted only by an event posted after its connection is gone.
+void TcpConnection::postToWorker(const SharedNetworkMessage &networkMessage)
+{
+    QMetaObject::invokeMethod(
+            m_worker,
+            [worker = m_worker, networkMessage] { worker->sendToClientWithDeletion(networkMessage); },
+            Qt::QueuedConnection);
+}
+
 void TcpConnection::onNetworkMessageCreated(const SharedNetworkMessage &networkMessage)
 {
-    emit this->networkMessage(*networkMessage, this);
+    if (m_pool)
+        m_pool->onNetworkMessage(*networkMessage, this);
 }
 
 void TcpConnection::onDisconnectedFromHost()
 {
-    emit disconnectedFromHost(this);
+    deleteLater();
 }
 
 } // namespace tcp_connection

@@ -18,12 +18,18 @@ class TcpSocketWorker;
 namespace tcp_connection {
 
 class OutgoingMessageGate;
+class TcpConnectionPool;
 
 // One client connection of the binary protocol as the main thread sees it:
 // a random id, the client's protocol version learnt at the handshake and the
 // user session bound at login. Its socket lives on a socket worker thread;
-// the two sides meet only through queued signals, so messages to one
-// connection are written in the order in which they were sent.
+// the two sides meet only through events posted to each other's thread, so
+// messages to one connection are written in the order in which they were
+// sent.
+//
+// It reports to its pool by direct calls, not signals: a server holds
+// thousands of idle connections, and a signal connection costs each of them
+// about a hundred bytes.
 class TcpConnection : public QObject
 {
     Q_OBJECT
@@ -31,9 +37,9 @@ class TcpConnection : public QObject
 public:
     static constexpr int connectionIdSize = 16;
 
-    // Takes the socket and starts reading it on one of the worker threads.
-    // Without a gate, messages are handed over at once.
-    TcpConnection(QTcpSocket *socket, OutgoingMessageGate *outgoingMessageGate, QObject *parent);
+    // Takes the socket and starts reading it on one of the worker threads;
+    // the pool is the parent, and its gate holds what is sent.
+    TcpConnection(QTcpSocket *socket, TcpConnectionPool *pool);
     ~TcpConnection() override;
 
     const QByteArray &connectionId() const { return m_connectionId; }
@@ -58,26 +64,23 @@ public:
     // follows as for a client that left.
     void closeAfterPendingWrites();
 
-signals:
-    void sendToClientWithDeletionRequested(const tcp_connection::SharedNetworkMessage &networkMessage);
-    void userSessionIdSet(tcp_connection::TcpConnection *signalSender);
-    // The message lives only while the signal is delivered.
-    void networkMessage(const client_server_protocol::NetworkMessage &networkMessage,
-                        tcp_connection::TcpConnection *signalSender);
-    void disconnectedFromHost(tcp_connection::TcpConnection *signalSender);
-    void isAboutToBeDestroyed(tcp_connection::TcpConnection *connection);
-
-private slots:
-    void onNetworkMessageCreated(const tcp_connection::SharedNetworkMessage &networkMessage);
-    void onDisconnectedFromHost();
-
 private:
     // Sends one message to many connections with one hand-over per thread.
     friend class TcpConnectionList;
+    // Forgets its connections before they go with it.
+    friend class TcpConnectionPool;
+    // Reports what the client sent and when it left.
+    friend class tcp_connection_impl::TcpSocketWorker;
+
+    void postToWorker(const SharedNetworkMessage &networkMessage);
+    void onNetworkMessageCreated(const SharedNetworkMessage &networkMessage);
+    void onDisconnectedFromHost();
 
     QByteArray m_connectionId;
     int m_clientProtocolVersion = -1;
     QByteArray m_userSessionId;
+    // Null once the pool is being torn down.
+    TcpConnectionPool *m_pool;
     tcp_connection_impl::TcpSocketWorker *m_worker;
     QHostAddress m_peerAddress;
     // Goes before the connections when its pool is torn down.

@@ -15,24 +15,18 @@ TcpConnectionPool::TcpConnectionPool(QObject *parent)
 
 TcpConnectionPool::~TcpConnectionPool()
 {
-    // The children go after this body: their last signals must not reach
+    // The children go after this body: their last reports must not reach
     // indexes that are being torn down.
     for (TcpConnection *connection : std::as_const(m_connectionsById))
-        disconnect(connection, nullptr, this, nullptr);
+        connection->m_pool = nullptr;
     m_connectionsById.clear();
     m_connectionsByUserSessionId.clear();
 }
 
 TcpConnection *TcpConnectionPool::createConnection(QTcpSocket *socket)
 {
-    auto *connection = new TcpConnection(socket, m_outgoingMessageGate, this);
+    auto *connection = new TcpConnection(socket, this);
     m_connectionsById.insert(connection->connectionId(), connection);
-    connect(connection, &TcpConnection::networkMessage, this, &TcpConnectionPool::networkMessage);
-    connect(connection, &TcpConnection::disconnectedFromHost, connection, &QObject::deleteLater);
-    connect(connection, &TcpConnection::userSessionIdSet, this,
-            &TcpConnectionPool::onUserSessionIdSet);
-    connect(connection, &TcpConnection::isAboutToBeDestroyed, this,
-            &TcpConnectionPool::onConnectionIsAboutToBeDestroyed);
     emit connectionCreated(connection);
     return connection;
 }
@@ -46,6 +40,12 @@ TcpConnectionList TcpConnectionPool::connectionsByUserSessionId(const QByteArray
 {
     const QList<TcpConnection *> connections = m_connectionsByUserSessionId.values(userSessionId);
     return TcpConnectionList(connections.begin(), connections.end());
+}
+
+void TcpConnectionPool::onNetworkMessage(const client_server_protocol::NetworkMessage &networkMessage,
+                                         TcpConnection *signalSender)
+{
+    emit this->networkMessage(networkMessage, signalSender);
 }
 
 void TcpConnectionPool::onUserSessionIdSet(TcpConnection *signalSender)

@@ -50,11 +50,15 @@ signals:
     void networkMessage(const client_server_protocol::NetworkMessage &networkMessage,
                         tcp_connection::TcpConnection *signalSender);
 
-private slots:
-    void onUserSessionIdSet(tcp_connection::TcpConnection *signalSender);
-    void onConnectionIsAboutToBeDestroyed(tcp_connection::TcpConnection *connection);
-
 private:
+    // Its connections report here directly.
+    friend class TcpConnection;
+
+    void onNetworkMessage(const client_server_protocol::NetworkMessage &networkMessage,
+                          TcpConnection *signalSender);
+    void onUserSessionIdSet(TcpConnection *signalSender);
+    void onConnectionIsAboutToBeDestroyed(TcpConnection *connection);
+
     OutgoingMessageGate *m_outgoingMessageGate;
     QHash<QByteArray, TcpConnection *> m_connectionsById;
     QMultiHash<QByteArray, TcpConnection *> m_connectionsByUserSessionId;

@@ -1,6 +1,7 @@
 #include "impl/TcpSocketWorker.h"
 
 #include "FreedMemoryTrim.h"
+#include "TcpConnection.h"
 #include "impl/TcpSocketWorkerThread.h"
 
 #include "messages/connection/HandshakeRequest.h"
@@ -54,8 +55,9 @@ QList<TcpSocketWorker *> &workersAwaitingFlush()
 
 } // namespace
 
-TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket)
+TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket, tcp_connection::TcpConnection *connection)
     : m_socket(socket)
+    , m_connection(connection)
 {
     m_socket->setParent(this);
 }
@@ -73,6 +75,25 @@ TcpSocketWorker::~TcpSocketWorker()
     delete m_socket;
     if (m_pingDeadlines)
         m_pingDeadlines->remove(&m_pingDeadline);
+}
+
+void TcpSocketWorker::detachConnection()
+{
+    const QMutexLocker locker(&m_connectionLock);
+    m_connection = nullptr;
+}
+
+// The connection is the event's receiver: events still waiting when it is
+// deleted are deleted with it.
+template<typename Call>
+void TcpSocketWorker::postToConnection(Call call)
+{
+    const QMutexLocker locker(&m_connectionLock);
+    if (m_connection) {
+        QMetaObject::invokeMethod(
+                m_connection, [connection = m_connection, call = std::move(call)] { call(connection); },
+                Qt::QueuedConnection);
+    }
 }
 
 void TcpSocketWorker::start()
@@ -139,7 +160,10 @@ void TcpSocketWorker::dispatchPayload(const QByteArray &payload)
     }
     if (message->type() == NetworkMessageType::HandshakeRequest)
         m_isCompressionAllowed = allowsCompression(*message);
-    emit networkMessageCreated(tcp_connection::SharedNetworkMessage(message.release()));
+    postToConnection([networkMessage = tcp_connection::SharedNetworkMessage(message.release())](
+                             tcp_connection::TcpConnection *connection) {
+        connection->onNetworkMessageCreated(networkMessage);
+    });
 }
 
 void TcpSocketWorker::sendToClientWithDeletion(
@@ -334,7 +358,8 @@ void TcpSocketWorker::abortConnection()
 void TcpSocketWorker::onSocketDisconnectedFromHost()
 {
     qDebug() << "Disconnected From Host.";
-    emit disconnectedFromHost();
+    postToConnection(
+            [](tcp_connection::TcpConnection *connection) { connection->onDisconnectedFromHost(); });
 }
 
 } // namespace tcp_connection_impl

@@ -9,9 +9,14 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QMutex>
 #include <QObject>
 
 class QTcpSocket;
+
+namespace tcp_connection {
+class TcpConnection;
+}
 
 namespace tcp_connection_impl {
 
@@ -25,6 +30,9 @@ namespace tcp_connection_impl {
 // socket only while it holds less than maxSocketBacklog unsent bytes, more
 // as the client reads: the socket encrypts and copies what it is given, so
 // what a connection owns stays near that bound however much is queued.
+//
+// What it reads and the client's leaving are posted to its connection on
+// the main thread, as long as that connection lives.
 //
 // It closes the connection when nothing has arrived for pingTimeoutMillis
 // (counted by its thread's PingDeadlineList, not a timer of its own),
@@ -43,9 +51,14 @@ public:
     // Enough to keep a reading client's stream full between two refills.
     static constexpr qint64 maxSocketBacklog = 256 * 1024;
 
-    // Takes the socket as its child. Nothing is read before start().
-    explicit TcpSocketWorker(QTcpSocket *socket);
+    // Takes the socket as its child and reports to the connection (none:
+    // to nobody). Nothing is read before start().
+    explicit TcpSocketWorker(QTcpSocket *socket, tcp_connection::TcpConnection *connection = nullptr);
     ~TcpSocketWorker() override;
+
+    // Called by the connection as it goes, on its own thread: nothing is
+    // posted to it afterwards.
+    void detachConnection();
 
 public slots:
     // Runs once, on the worker thread.
@@ -54,10 +67,6 @@ public slots:
     // Called on the worker's thread with a message framed for many connections.
     void sendEncoded(const tcp_connection::SharedEncodedFrames &encodedFrames);
     void closeAfterPendingWrites();
-
-signals:
-    void networkMessageCreated(const tcp_connection::SharedNetworkMessage &networkMessage);
-    void disconnectedFromHost();
 
 private slots:
     void onSocketReadyRead();
@@ -68,6 +77,10 @@ private slots:
 private:
     friend class PingDeadlineList;
 
+    // Runs the call with the connection on its thread, unless it has gone
+    // by then.
+    template<typename Call>
+    void postToConnection(Call call);
     void readFrames();
     void dispatchPayload(const QByteArray &payload);
     void appendFrame(const QByteArrayList &pieces);
@@ -85,6 +98,10 @@ private:
     void abortConnection();
 
     QTcpSocket *m_socket;
+    // Guards the pointer, not the connection: a post made under it is
+    // either done before the connection starts going or not made at all.
+    QMutex m_connectionLock;
+    tcp_connection::TcpConnection *m_connection;
     bool m_isCompressionAllowed = false;
     // Over TLS a frame arrives intact or not at all: a client whose frames
     // the reader refuses is broken or hostile.
