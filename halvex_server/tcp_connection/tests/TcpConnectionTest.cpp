@@ -408,6 +408,30 @@ TEST_F(TcpConnectionTest, TheLastMessageBeforeDestructionArrives)
     EXPECT_EQ(received(0), QStringList {"last words"});
 }
 
+// The worker reads on its own thread while the main thread deletes the
+// connection: what it read or saw afterwards, the client's leaving
+// included, reaches nobody, and nothing touches the deleted connection.
+TEST_F(TcpConnectionTest, WhatArrivesWhileTheConnectionGoesReachesNobody)
+{
+    int messageCount = 0;
+    QObject::connect(&m_pool, &TcpConnectionPool::networkMessage, [&messageCount] { ++messageCount; });
+    TcpConnection *a = connect();
+    ASSERT_TRUE(a);
+    sendFromClient(0);
+    ASSERT_TRUE(waitUntil([&messageCount] { return messageCount == 1; }));
+
+    for (int i = 0; i < 200; ++i)
+        sendFromClient(0);
+    m_clients[0]->flush();
+    delete a;
+    const int countAtDeletion = messageCount;
+    m_clients[0]->disconnectFromHost();
+    waitUntil([] { return false; }, 300);
+
+    EXPECT_EQ(messageCount, countAtDeletion);
+    EXPECT_EQ(m_pool.connectionCount(), 0);
+}
+
 // A close asked for while megabytes still wait for a client that reads
 // slowly comes after the last of them; what is sent after the request to
 // close goes nowhere.
