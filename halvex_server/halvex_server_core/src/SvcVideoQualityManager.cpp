@@ -13,11 +13,11 @@ using client_server_protocol::SvcVideoFrameEvent;
 using persistent_data_entities::SvcVideoFrame;
 using persistent_data_entities::SvcVideoFrameLayer;
 
-SvcVideoQualityManager::SvcVideoQualityManager(UserSession *session)
-    : QObject(session)
-    , m_lastDowngradeMillis(now())
-    , m_lastUpgradeMillis(now())
-    , m_lastCongestionMillis(now())
+SvcVideoQualityManager::SvcVideoQualityManager(qint64 watchedSinceMillis, QObject *parent)
+    : QObject(parent)
+    , m_lastDowngradeMillis(watchedSinceMillis)
+    , m_lastUpgradeMillis(watchedSinceMillis)
+    , m_lastCongestionMillis(watchedSinceMillis)
 {
 }
 

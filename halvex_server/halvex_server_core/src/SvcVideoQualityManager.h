@@ -27,7 +27,7 @@ class UserSession;
 // each until the receiver confirms it, and from the confirmations judges
 // whether the receiver keeps up: falling behind lowers the stream with the
 // most layers (at most once per 2.5 s); 20 s without trouble raise the one
-// with the fewest. Each session owns one; main thread only.
+// with the fewest. A session makes its own on first use; main thread only.
 class SvcVideoQualityManager : public QObject
 {
     Q_OBJECT
@@ -39,8 +39,10 @@ public:
     static constexpr double congestionRatio = 0.08;
     static constexpr qint64 staleStreamSweepMillis = 30000;
 
-    // The session is the parent.
-    explicit SvcVideoQualityManager(UserSession *session);
+    // Times the first downgrade and upgrade from watchedSinceMillis (on the
+    // monotonic clock) as if it had watched since then: the session's
+    // creation, however late the first frame comes.
+    SvcVideoQualityManager(qint64 watchedSinceMillis, QObject *parent);
 
     // No event while 40 events wait for confirmation.
     std::optional<client_server_protocol::SvcVideoFrameEvent>

@@ -4,7 +4,6 @@
 #include "RemoteControlAccessKeeper.h"
 #include "SvcVideoQualityManager.h"
 #include "UserLookup.h"
-#include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
 
 #include "TcpConnection.h"
@@ -56,8 +55,8 @@ UserSession::UserSession(qint64 userId, const QByteArray &userSessionId, ClientT
     , m_clientType(clientType)
     , m_isClientSignedByProductionCertificate(isClientSignedByProductionCertificate)
     , m_server(server)
-    , m_userSessionExpirer(new UserSessionExpirer(this))
-    , m_svcVideoQualityManager(new SvcVideoQualityManager(this))
+    , m_createdMonotonicMillis(Clock::current().monotonicMillis())
+    , m_userSessionExpirer(this)
     , m_userIntercomSummary(emptyIntercomSummary())
     , m_clientDeviceToken(clientDeviceToken)
     , m_voIpDeviceToken(voIpDeviceToken)
@@ -95,6 +94,13 @@ RemoteControlAccessKeeper *UserSession::remoteControlAccessKeeper() const
     if (!m_remoteControlAccessKeeper)
         m_remoteControlAccessKeeper = new RemoteControlAccessKeeper(m_server, m_userSessionId);
     return m_remoteControlAccessKeeper;
+}
+
+SvcVideoQualityManager *UserSession::svcVideoQualityManager()
+{
+    if (!m_svcVideoQualityManager)
+        m_svcVideoQualityManager = new SvcVideoQualityManager(m_createdMonotonicMillis, this);
+    return m_svcVideoQualityManager;
 }
 
 QString UserSession::effectiveVoIpDeviceToken() const

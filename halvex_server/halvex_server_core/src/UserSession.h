@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UserSessionExpirer.h"
+
 #include "enumerations/ClientType.h"
 #include "intercom/UserIntercomSummary.h"
 #include "sessions/UserSessionInfo.h"
@@ -15,7 +17,6 @@ namespace halvex_server_core {
 class HalvexServer;
 class RemoteControlAccessKeeper;
 class SvcVideoQualityManager;
-class UserSessionExpirer;
 class UserSessionPool;
 
 // One logged-in client of a user. It outlives the connections that carry it:
@@ -63,8 +64,11 @@ public:
     // closes goes Offline at once, not Away for a turn first.
     void end();
     bool isEnding() const { return m_isEnding; }
-    UserSessionExpirer *userSessionExpirer() const { return m_userSessionExpirer; }
-    SvcVideoQualityManager *svcVideoQualityManager() const { return m_svcVideoQualityManager; }
+    // Touched through const sessions too: when the client was last seen is
+    // not part of what the session is.
+    UserSessionExpirer *userSessionExpirer() const { return &m_userSessionExpirer; }
+    // Made on first use: most sessions never receive video.
+    SvcVideoQualityManager *svcVideoQualityManager();
     // Made on first use: most sessions never share their screen.
     RemoteControlAccessKeeper *remoteControlAccessKeeper() const;
     const persistent_data_entities::UserSessionSettings &userSessionSettings() const
@@ -131,15 +135,19 @@ private:
     qint64 m_userSessionCreatedUtcInMillis;
     persistent_data_entities::ClientType m_clientType;
     bool m_isClientSignedByProductionCertificate;
-    HalvexServer *m_server;
-    UserSessionExpirer *m_userSessionExpirer;
-    SvcVideoQualityManager *m_svcVideoQualityManager;
-    // Not a child: it goes first when the session ends, right after the
-    // session announced it, while the grants can still be withdrawn.
-    mutable RemoteControlAccessKeeper *m_remoteControlAccessKeeper = nullptr;
+    // The small members side by side: together they fill one word.
     persistent_data_entities::UserSessionSettings m_userSessionSettings;
     bool m_isIdleState = false;
     bool m_isEnding = false;
+    HalvexServer *m_server;
+    // From which the video quality manager times its changes.
+    qint64 m_createdMonotonicMillis;
+    // After the client type and the server, which it reads.
+    mutable UserSessionExpirer m_userSessionExpirer;
+    SvcVideoQualityManager *m_svcVideoQualityManager = nullptr;
+    // Not a child: it goes first when the session ends, right after the
+    // session announced it, while the grants can still be withdrawn.
+    mutable RemoteControlAccessKeeper *m_remoteControlAccessKeeper = nullptr;
     persistent_data_entities::UserIntercomSummary m_userIntercomSummary;
     QList<qint16> m_pingRoundTripTimes;
     QString m_clientDeviceToken;

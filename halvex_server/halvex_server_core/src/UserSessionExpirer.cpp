@@ -32,16 +32,14 @@ qint64 UserSessionExpirer::userSessionTimeoutInMillis(ClientType clientType,
 }
 
 UserSessionExpirer::UserSessionExpirer(UserSession *session)
-    : QObject(session)
-    , m_session(session)
-    , m_lastAccessedByClientUtcMillis(Clock::current().utcMillis())
+    : m_lastAccessedByClientUtcMillis(Clock::current().utcMillis())
 {
     const qint64 timeout
             = userSessionTimeoutInMillis(session->clientType(), session->server()->settings());
     if (timeout == -1)
         return;
-    m_expireTimer = new GreenTimer(this);
-    connect(m_expireTimer, &GreenTimer::timeout, this, &UserSessionExpirer::onExpireTimeout);
+    m_expireTimer = new GreenTimer(session);
+    QObject::connect(m_expireTimer, &GreenTimer::timeout, session, [session] { expire(session); });
     m_expireTimer->setSingleShot(true);
     m_expireTimer->startWithInterval(timeout);
 }
@@ -53,11 +51,11 @@ void UserSessionExpirer::touch()
         m_expireTimer->start();
 }
 
-void UserSessionExpirer::onExpireTimeout()
+void UserSessionExpirer::expire(UserSession *session)
 {
-    qDebug() << "The" << m_session->clientType().name()
+    qDebug() << "The" << session->clientType().name()
              << "client UserSession will be deleted because it has expired by timeout.";
-    m_session->end();
+    session->end();
 }
 
 } // namespace halvex_server_core

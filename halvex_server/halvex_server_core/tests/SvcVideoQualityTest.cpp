@@ -155,4 +155,30 @@ TEST_F(SvcVideoQualityManagerTest, CongestionLowersTheHeaviestStreamNotTheConges
     EXPECT_EQ(receiver()->levelOf(idOf(1)), 2);
 }
 
+// A receiver's quality clock runs from its session's start, not from the
+// first frame it gets: a cut stream is raised by the first clean
+// confirmation once the quiet time has passed since the session began.
+TEST_F(SvcVideoQualityManagerTest, QuietTimeBeforeAnUpgradeCountsFromTheSessionsStart)
+{
+    const struct
+    {
+        qint64 millisSinceStart;
+        int levelAfterConfirmation;
+    } cases[] = {{SvcVideoQualityManager::quietMillisBeforeUpgrade - 1, 2},
+                 {SvcVideoQualityManager::quietMillisBeforeUpgrade, 3}};
+    qint64 userId = 10;
+    for (const auto &[millisSinceStart, levelAfterConfirmation] : cases) {
+        UserSession *session = m_server->userSessionPool()->createUserSession(
+                userId++, UserSession::generateUserSessionId(), ClientType::Windows, QString(),
+                QString(), QByteArray(), false);
+        m_clock.advance(millisSinceStart);
+        SvcVideoQualityManager *manager = session->svcVideoQualityManager();
+        const auto event = manager->createFrameEventFor(m_sessions[0], frameWithLayers(2));
+        ASSERT_TRUE(event);
+        EXPECT_EQ(manager->levelOf(idOf(0)), 2);
+        manager->onFrameConfirmed(event->svcVideoFrameEventId(), m_clock.utcMillis());
+        EXPECT_EQ(manager->levelOf(idOf(0)), levelAfterConfirmation) << millisSinceStart;
+    }
+}
+
 } // namespace

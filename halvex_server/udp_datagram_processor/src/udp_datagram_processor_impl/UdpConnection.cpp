@@ -2,7 +2,6 @@
 
 namespace udp_datagram_processor_impl {
 
-using persistent_data_entities::IntercomPeers;
 using persistent_data_entities::UserIntercomSummary;
 
 UdpConnection::UdpConnection(qint64 userId, const QByteArray &userSessionId,
@@ -11,15 +10,31 @@ UdpConnection::UdpConnection(qint64 userId, const QByteArray &userSessionId,
     , m_userSessionId(userSessionId)
     , m_userSessionIdHash(userSessionIdHash)
     , m_audioChannelId(audioChannelId)
-    , m_userIntercomSummary(userId, IntercomPeers(), IntercomPeers(), IntercomPeers(),
-                            IntercomPeers())
 {
+}
+
+void UdpConnection::setUserIntercomSummary(const UserIntercomSummary &summary)
+{
+    m_peersToReceiveAudioFrom = summary.peersToReceiveAudioFrom();
+    m_peersToStreamAudioTo = summary.peersToStreamAudioTo();
+}
+
+const QHostAddress &UdpConnection::lastSenderAddress() const
+{
+    static const QHostAddress none;
+    return m_lastSenderAddress ? *m_lastSenderAddress : none;
 }
 
 void UdpConnection::setUdpCryptKey(const QByteArray &udpCryptKey)
 {
     m_udpCryptKey = udpCryptKey;
-    m_seenIvs.clear();
+    if (m_channel)
+        m_channel->seenIvs.clear();
+}
+
+bool UdpConnection::acceptIv(const QByteArray &sealed)
+{
+    return channel().seenIvs.insert(sealed);
 }
 
 void UdpConnection::setLastSender(const QHostAddress &address, quint16 port)
@@ -32,23 +47,26 @@ QByteArray UdpConnection::decrypt(const QByteArray &sealed)
 {
     if (m_udpCryptKey.isEmpty())
         return QByteArray();
-    return aesCrypt()->decrypt(sealed, m_udpCryptKey);
+    return channel().aesCrypt.decrypt(sealed, m_udpCryptKey);
 }
 
 QByteArray UdpConnection::encrypt(const QByteArray &plain)
 {
     if (m_udpCryptKey.isEmpty())
         return QByteArray();
-    return aesCrypt()->encrypt(plain, m_udpCryptKey);
+    return channel().aesCrypt.encrypt(plain, m_udpCryptKey);
 }
 
-AesCrypt *UdpConnection::aesCrypt()
+UdpConnection::Channel::Channel()
 {
-    if (!m_aesCrypt) {
-        m_aesCrypt = std::make_unique<AesCrypt>();
-        m_aesCrypt->setPaddingEnabled(false);
-    }
-    return m_aesCrypt.get();
+    aesCrypt.setPaddingEnabled(false);
+}
+
+UdpConnection::Channel &UdpConnection::channel()
+{
+    if (!m_channel)
+        m_channel = std::make_unique<Channel>();
+    return *m_channel;
 }
 
 } // namespace udp_datagram_processor_impl

@@ -10,6 +10,7 @@
 #include <QHostAddress>
 
 #include <memory>
+#include <optional>
 
 namespace udp_datagram_processor_impl {
 
@@ -26,48 +27,61 @@ public:
     const QByteArray &userSessionIdHash() const { return m_userSessionIdHash; }
     qint32 audioChannelId() const { return m_audioChannelId; }
 
-    const persistent_data_entities::UserIntercomSummary &userIntercomSummary() const
+    // Of the summary the relay keeps only the audio rooms.
+    const persistent_data_entities::IntercomPeers &peersToReceiveAudioFrom() const
     {
-        return m_userIntercomSummary;
+        return m_peersToReceiveAudioFrom;
     }
-    void setUserIntercomSummary(const persistent_data_entities::UserIntercomSummary &summary)
+    const persistent_data_entities::IntercomPeers &peersToStreamAudioTo() const
     {
-        m_userIntercomSummary = summary;
+        return m_peersToStreamAudioTo;
     }
+    void setUserIntercomSummary(const persistent_data_entities::UserIntercomSummary &summary);
     bool isVoiceEchoEnabled() const { return m_isVoiceEchoEnabled; }
     void setVoiceEchoEnabled(bool enabled) { m_isVoiceEchoEnabled = enabled; }
     // A new key also forgets the IVs seen under the old one.
     void setUdpCryptKey(const QByteArray &udpCryptKey);
 
     // Null (and port 0) until the first authentic datagram.
-    const QHostAddress &lastSenderAddress() const { return m_lastSenderAddress; }
+    const QHostAddress &lastSenderAddress() const;
     quint16 lastSenderPort() const { return m_lastSenderPort; }
     // Only for datagrams that proved to be the session's own and new.
     void setLastSender(const QHostAddress &address, quint16 port);
 
     // False for a sealed part whose IV was accepted before.
-    bool acceptIv(const QByteArray &sealed) { return m_seenIvs.insert(sealed); }
+    bool acceptIv(const QByteArray &sealed);
 
     // Empty on failure (no key yet, too short).
     QByteArray decrypt(const QByteArray &sealed);
     QByteArray encrypt(const QByteArray &plain);
 
 private:
-    AesCrypt *aesCrypt();
+    // Made by the first datagram to or from the session: most sessions never
+    // use the relay, and a cipher context costs as much as the rest of it.
+    struct Channel
+    {
+        Channel();
+
+        AesCrypt aesCrypt;
+        SeenIvWindow seenIvs;
+    };
+
+    Channel &channel();
 
     qint64 m_userId;
     QByteArray m_userSessionId;
     QByteArray m_userSessionIdHash;
+    // The small members share one word.
     qint32 m_audioChannelId;
-    persistent_data_entities::UserIntercomSummary m_userIntercomSummary;
     bool m_isVoiceEchoEnabled = false;
-    QHostAddress m_lastSenderAddress;
     quint16 m_lastSenderPort = 0;
+    persistent_data_entities::IntercomPeers m_peersToReceiveAudioFrom;
+    persistent_data_entities::IntercomPeers m_peersToStreamAudioTo;
+    // Empty until the first authentic datagram: even a null QHostAddress
+    // allocates, and most sessions never use the relay.
+    std::optional<QHostAddress> m_lastSenderAddress;
     QByteArray m_udpCryptKey;
-    // Made by the first datagram to or from the session: most sessions never
-    // use the relay, and a cipher context costs as much as the rest of it.
-    std::unique_ptr<AesCrypt> m_aesCrypt;
-    SeenIvWindow m_seenIvs;
+    std::unique_ptr<Channel> m_channel;
 };
 
 } // namespace udp_datagram_processor_impl

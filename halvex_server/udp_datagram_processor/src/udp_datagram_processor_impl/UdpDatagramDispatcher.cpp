@@ -28,14 +28,14 @@ QList<UdpConnection *> UdpDatagramDispatcher::recipientsOf(UdpConnection *sender
 {
     QList<UdpConnection *> recipients;
     QSet<UdpConnection *> taken;
-    for (qint64 roomId : sender->userIntercomSummary().peersToStreamAudioTo().roomIds()) {
+    for (qint64 roomId : sender->peersToStreamAudioTo().roomIds()) {
         const auto members = m_roomIdToUserIds.constFind(roomId);
         if (members == m_roomIdToUserIds.cend() || !members->contains(sender->userId()))
             continue;
         for (qint64 userId : *members) {
             for (UdpConnection *candidate : m_udpConnectionPool->udpConnectionsByUserId(userId)) {
                 if (taken.contains(candidate)
-                    || !candidate->userIntercomSummary().peersToReceiveAudioFrom().roomIds().contains(roomId)
+                    || !candidate->peersToReceiveAudioFrom().roomIds().contains(roomId)
                     || (candidate == sender && !sender->isVoiceEchoEnabled()))
                     continue;
                 taken.insert(candidate);
