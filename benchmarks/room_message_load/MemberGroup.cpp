@@ -4,6 +4,7 @@
 
 #include "messages/connection/HandshakeRequest.h"
 #include "messages/connection/PingRequest.h"
+#include "messages/presence/PresenceStatusesRequest.h"
 #include "messages/rooms/RoomsByRoomIdsRequest.h"
 #include "messages/rooms/RoomsByRoomIdsResponse.h"
 #include "messages/sessions/LoginRequest.h"
@@ -274,6 +275,7 @@ void MemberGroup::onFrame(Member *member, const QByteArray &payload)
     const NetworkMessageType type = peekedType(payload);
     const bool isWanted = type == NetworkMessageType::LoginResponse
             || type == NetworkMessageType::RoomsByRoomIdsResponse
+            || type == NetworkMessageType::PresenceStatusesResponse
             || (type == NetworkMessageType::TextMessageCreatedEvent && m_transport == EventTransport::Binary);
     if (!isWanted)
         return;
@@ -282,6 +284,10 @@ void MemberGroup::onFrame(Member *member, const QByteArray &payload)
             deliver(postedNanos);
             return;
         }
+    }
+    if (type == NetworkMessageType::PresenceStatusesResponse) {
+        ++m_presenceAnsweredCount;
+        return;
     }
     if (type == NetworkMessageType::RoomsByRoomIdsResponse) {
         ++m_roomFetchedCount;
@@ -309,13 +315,17 @@ void MemberGroup::onFrame(Member *member, const QByteArray &payload)
     }
 }
 
-void MemberGroup::fetchRoom()
+void MemberGroup::fetchRoom(bool askPresence)
 {
     m_roomFetchedCount = 0;
+    m_presenceAnsweredCount = 0;
     m_fetchedMemberCount = -1;
     for (const auto &member : m_members) {
-        if (member->socket)
-            member->socket->write(framed(RoomsByRoomIdsRequest(++m_nextRequestId, {m_roomId})));
+        if (!member->socket)
+            continue;
+        member->socket->write(framed(RoomsByRoomIdsRequest(++m_nextRequestId, {m_roomId})));
+        if (askPresence)
+            member->socket->write(framed(PresenceStatusesRequest(++m_nextRequestId, QList<qint64>())));
     }
 }
 

@@ -51,11 +51,14 @@ public:
     // Members whose binary connection ended before their login succeeded.
     int failedCount() const { return m_failedCount; }
     // Every member with a binary connection asks for the room with its
-    // members, as a client does when it opens the room.
-    void fetchRoom();
+    // members, as a client does when it opens the room; with askPresence
+    // also for the presence of every user he may see, as a client does
+    // after its login.
+    void fetchRoom(bool askPresence);
     // Members answered since fetchRoom, and how many members the first
     // answer of the group listed (-1 before it came).
     int roomFetchedCount() const { return m_roomFetchedCount; }
+    int presenceAnsweredCount() const { return m_presenceAnsweredCount; }
     int fetchedMemberCount() const { return m_fetchedMemberCount; }
     int posterCount() const { return m_posterCount; }
     qint64 deliveryCount() const { return m_results.deliveries; }
@@ -94,6 +97,7 @@ private:
     int m_loginsInFlight = 0;
     int m_failedCount = 0;
     int m_roomFetchedCount = 0;
+    int m_presenceAnsweredCount = 0;
     int m_fetchedMemberCount = -1;
     QTimer *m_postTimer = nullptr;
     qint64 m_postStartNanos = 0;

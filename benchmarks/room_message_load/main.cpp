@@ -1,7 +1,7 @@
 // Measures the main road of a chat message under load, on the loopback
 // interface:
 //   room_message_load [members] [posters] [rates] [seconds per rate] [client threads]
-//                     [binary|websocket] [--server-cpus=LIST] [--client-cpus=LIST]
+//                     [binary|websocket] [--server-cpus=LIST] [--client-cpus=LIST] [--presence]
 // e.g. room_message_load 1000,5000,10000 10 100,300,1000 5 4 binary --server-cpus=0-3
 // For each room size in turn it starts the server in a child process (this
 // program with "--serve") over a fresh storage, with the members, their one
@@ -11,7 +11,9 @@
 // client, logged in by POST /api/v1/login and following /api/v1/events with
 // its session cookie (the posters also log in over the binary protocol,
 // through which they post). With "binary" every member then fetches the room
-// with its member list, as a client does when it opens the room (the join).
+// with its member list, as a client does when it opens the room (the join);
+// with --presence each also asks for the presence of every user he may see,
+// as a client does after its login.
 // The posters post into the room at each total rate in turn, and every member
 // measures the delay from post to event (the TextMessageCreatedEvent or the
 // WebSocket frame).
@@ -24,6 +26,9 @@
 // seconds per 1,000 copies; then the first rate whose p99 passes 50 ms.
 // ROOM_LOAD_SERVER_WRAPPER names a program to run the server under (a
 // profiler); the CPU and memory figures are then those of its process.
+// ROOM_LOAD_HOLD_SECONDS keeps the members logged in and idle that long after
+// the join's memory is measured (a SIGKILL of the server then leaves a heap
+// profiler with what the members hold).
 
 #include "CpuPinning.h"
 #include "LoadServer.h"
@@ -90,6 +95,7 @@ struct Options
     int seconds = 5;
     int threads = 4;
     EventTransport transport = EventTransport::Binary;
+    bool askPresence = false;
     QList<int> serverCpus = cpu_pinning::defaultServerCpus();
     QList<int> clientCpus = cpu_pinning::defaultClientCpus();
 };
@@ -111,6 +117,8 @@ bool parse(const QStringList &arguments, Options *options)
             options->serverCpus = cpu_pinning::parseCpuList(arg.section(QLatin1Char('='), 1));
         else if (arg.startsWith(QLatin1String("--client-cpus=")))
             options->clientCpus = cpu_pinning::parseCpuList(arg.section(QLatin1Char('='), 1));
+        else if (arg == QLatin1String("--presence"))
+            options->askPresence = true;
         else
             args.append(arg);
     }
@@ -252,12 +260,18 @@ void RoomRun::join()
     const ServerFigures before = ServerFigures::of(m_serverPid);
     QElapsedTimer phase;
     phase.start();
+    const bool askPresence = m_options.askPresence;
     for (MemberGroup *group : m_groups)
-        QMetaObject::invokeMethod(group, [group] { group->fetchRoom(); });
+        QMetaObject::invokeMethod(group, [group, askPresence] { group->fetchRoom(askPresence); });
     const auto fetched = [this] {
         return sumOverGroups([](MemberGroup *g) { return g->roomFetchedCount(); });
     };
-    waitUntil([&] { return fetched() >= m_readyMembers; }, maxPhaseMs);
+    const auto presenceAnswered = [this] {
+        return sumOverGroups([](MemberGroup *g) { return g->presenceAnsweredCount(); });
+    };
+    waitUntil([&] {
+        return fetched() >= m_readyMembers && (!askPresence || presenceAnswered() >= m_readyMembers);
+    }, maxPhaseMs);
     const double seconds = double(phase.elapsed()) / 1000;
     const ServerFigures joined = ServerFigures::of(m_serverPid);
     const int listed = onGroupThread(m_groups.front(), [group = m_groups.front()] {
@@ -265,10 +279,14 @@ void RoomRun::join()
     });
     QThread::msleep(settleMs);
     const qint64 settledKilobytes = load_support::residentKilobytes(m_serverPid);
-    std::printf("join: %d of %d members fetched the room (an answer lists %d members) in %.1f s, "
+    QByteArray presence;
+    if (askPresence)
+        presence = " and " + QByteArray::number(presenceAnswered()) + " the presence of their room mates";
+    std::printf("join: %d of %d members fetched the room (an answer lists %d members)%s in %.1f s, "
                 "server %.1f CPU-s; server resident memory %lld kB after the join (%.1f kB per "
                 "member above the idle server), %lld kB %d s later (%.1f kB per member)\n",
-                fetched(), m_members, listed, seconds, joined.cpuSeconds - before.cpuSeconds,
+                fetched(), m_members, listed, presence.constData(), seconds,
+                joined.cpuSeconds - before.cpuSeconds,
                 (long long)joined.residentKilobytes,
                 kilobytesPerMemberAboveIdle(joined.residentKilobytes), (long long)settledKilobytes,
                 settleMs / 1000, kilobytesPerMemberAboveIdle(settledKilobytes));
@@ -372,6 +390,7 @@ int runRoom(const QString &program, const Options &options, int members)
                     started.value(1).toLongLong());
         run.logIn();
         run.join();
+        QThread::sleep(qEnvironmentVariableIntValue("ROOM_LOAD_HOLD_SECONDS"));
         const int firstRateOverLimit = run.post();
         if (firstRateOverLimit < 0)
             std::printf("p99 stayed under 50 ms at every rate tried\n");

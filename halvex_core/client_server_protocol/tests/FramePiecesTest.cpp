@@ -190,6 +190,43 @@ TEST_F(FramePiecesTest, messagesSharingATailShareItsBytes)
     EXPECT_EQ(first.toFramePieces(true).at(1).constData(), tail->deflated()->deflated.constData());
 }
 
+// A tail lives as long as the room state it encodes, so it holds its bytes,
+// plain and deflated, at their size rather than in the room they were built
+// in: up to twice as much for a large room's member list.
+TEST_F(FramePiecesTest, aSharedTailHoldsItsBytesAtTheirSize)
+{
+    ArgList rows;
+    for (qint64 id = 1; id <= 20000; ++id)
+        rows.appendInt64(id);
+    struct Case
+    {
+        const char *name;
+        ArgList entries;
+    };
+    const Case cases[] = {
+        {"many small entries, appended one by one", rows},
+        {"one entry of text", entriesOfBytes({QByteArray(300000, 't')})},
+        {"noise that deflate cannot shrink", entriesOfBytes({noiseOfSize(300000)})},
+        {"no entries", ArgList()},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const SharedBodyTail tail(testCase.entries);
+
+        const QByteArray &bytes = tail.entries().data();
+        EXPECT_EQ(bytes, testCase.entries.data());
+        EXPECT_EQ(bytes.capacity(), bytes.size());
+        ASSERT_EQ(tail.entries().count(), testCase.entries.count());
+        const qint64 last = testCase.entries.count() - 1;
+        EXPECT_EQ(tail.entries().entryToString(last), testCase.entries.entryToString(last));
+        EXPECT_EQ(tail.checksum(), DataFrame::checksum(testCase.entries.data()));
+        ASSERT_NE(tail.deflated(), nullptr);
+        const QByteArray &deflated = tail.deflated()->deflated;
+        EXPECT_EQ(deflated.capacity(), deflated.size());
+        EXPECT_EQ(tail.deflatedChecksum(), DataFrame::checksum(deflated));
+    }
+}
+
 // A message without a shared tail is framed whole, as before.
 TEST_F(FramePiecesTest, aWholeBodyIsOneFramePiece)
 {

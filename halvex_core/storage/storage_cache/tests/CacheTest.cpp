@@ -268,6 +268,41 @@ TEST_F(CacheTest, ReadMarksEmptyTheMessageLruButKeepTheRoomMaps)
     EXPECT_EQ(m_trace.statements(), QStringList());
 }
 
+// Every member of a room asks for his room mates: the members of one room
+// share that room's set rather than hold a copy each, which in a large room
+// grew with the square of its size. A write forgets the set.
+TEST_F(CacheTest, MembersOfOneRoomShareTheirRoomMates)
+{
+    for (qint64 id = 3; id <= 5; ++id)
+        users()->insertUser(records::user(id, QStringLiteral("user%1").arg(id)));
+    rooms()->insertRoom(records::room(20));
+    for (const auto &[userId, roomId] : {std::pair {2, 10}, {3, 10}, {3, 20}, {4, 20}})
+        members()->insertUserToRoomRelation(records::relation(userId, roomId));
+    endTurn();
+
+    const struct
+    {
+        qint64 userId;
+        QList<qint64> roomMates;
+    } cases[] = {
+        {1, {1, 2, 3}},
+        {2, {1, 2, 3}},
+        {3, {1, 2, 3, 4}},
+        {4, {3, 4}},
+        {5, {5}},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.userId);
+        EXPECT_EQ(members()->userIdsByMutualRooms(testCase.userId).list(), testCase.roomMates);
+    }
+    EXPECT_EQ(members()->userIdsByMutualRooms(1).list().constData(),
+              members()->userIdsByMutualRooms(2).list().constData());
+
+    members()->insertUserToRoomRelation(records::relation(4, 10));
+    endTurn();
+    EXPECT_EQ(members()->userIdsByMutualRooms(1).list(), (QList<qint64> {1, 2, 3, 4}));
+}
+
 TEST_F(CacheTest, BulkDeletesForgetEverything)
 {
     messages()->discussionChartByRoomId(10);

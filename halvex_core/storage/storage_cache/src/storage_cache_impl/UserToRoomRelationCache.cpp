@@ -106,7 +106,21 @@ UserToRoomRelation UserToRoomRelationCache::findUserToRoomRelationByUserIdAndRoo
 FlatSet<qint64> UserToRoomRelationCache::userIdsByMutualRooms(qint64 userId)
 {
     return readThrough(&m_userIdsByMutualRoomsCache, userId,
-                       [this](qint64 id) { return m_dao->userIdsByMutualRooms(id); });
+                       [this](qint64 id) { return readUserIdsByMutualRooms(id); });
+}
+
+// Every member of a large room asks for his room mates (a client's presence
+// request does at login), and a set of its own for each of them grew with
+// the square of the room: 200 MB for 5,000 members. The members of one room
+// share that room's set instead. Several rooms make a union of one's own.
+FlatSet<qint64> UserToRoomRelationCache::readUserIdsByMutualRooms(qint64 userId)
+{
+    const UserToRoomRelationList relations = selectUserToRoomRelationsByUserId(userId);
+    if (relations.size() != 1)
+        return m_dao->userIdsByMutualRooms(userId);
+    return readThrough(&m_memberIdsByRoomIdCache, relations.first().roomId(), [this](qint64 roomId) {
+        return selectUserToRoomRelationsByRoomId(roomId).userIds();
+    });
 }
 
 void UserToRoomRelationCache::clear()
@@ -115,6 +129,7 @@ void UserToRoomRelationCache::clear()
     m_userIdsByMutualRoomsCache = {};
     m_byUserIdCache = {};
     m_byRoomIdCache = {};
+    m_memberIdsByRoomIdCache = {};
 }
 
 QString UserToRoomRelationCache::toString() const

@@ -41,6 +41,8 @@ public:
     persistent_data_entities::UserToRoomRelationMap selectAllUserToRoomRelations() override;
     persistent_data_entities::UserToRoomRelation
     findUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId) override;
+    // For a member of one room, the set of that room's members, one for all
+    // of them; else the DAO's answer.
     persistent_data_entities::FlatSet<qint64> userIdsByMutualRooms(qint64 userId) override;
 
     void clear();
@@ -48,12 +50,15 @@ public:
 
 private:
     void membershipsChanged(const persistent_data_entities::FlatSet<qint64> &userIds);
+    persistent_data_entities::FlatSet<qint64> readUserIdsByMutualRooms(qint64 userId);
 
     storage::UserToRoomRelationDao *m_dao;
     persistent_data_entities::UserToRoomRelationMap m_byUserIdAndRoomIdCache;
     QHash<qint64, persistent_data_entities::FlatSet<qint64>> m_userIdsByMutualRoomsCache;
     QHash<qint64, persistent_data_entities::UserToRoomRelationList> m_byUserIdCache;
     QHash<qint64, persistent_data_entities::UserToRoomRelationList> m_byRoomIdCache;
+    // The ids in m_byRoomIdCache's lists, for the members of one room alone.
+    QHash<qint64, persistent_data_entities::FlatSet<qint64>> m_memberIdsByRoomIdCache;
     MembershipsChanged m_membershipsChanged;
 };
 
