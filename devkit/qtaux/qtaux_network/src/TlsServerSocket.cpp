@@ -1,6 +1,6 @@
 #include "TlsServerSocket.h"
 
-#include "impl/TlsSocketBio.h"
+#include "impl/TlsSocketBioBinding.h"
 #include "impl/TlsSocketNotifier.h"
 
 #include <QDebug>
@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -24,6 +25,8 @@
 #include <unistd.h>
 
 namespace {
+
+using qtaux_network_impl::TlsSocketBioBinding;
 
 // A TLS record carries at most this much plaintext.
 constexpr qint64 tlsRecordPayloadSize = 16384;
@@ -95,6 +98,18 @@ QString takeTlsErrorText(const char *what)
     return text;
 }
 
+// Every connection that a listener accepts has the same local address; one
+// copy of it serves them all instead of one allocation each. Equal addresses
+// may still differ in their scope.
+QHostAddress sharedLocalAddress(const sockaddr_storage &local)
+{
+    thread_local QHostAddress shared;
+    const QHostAddress address(reinterpret_cast<const sockaddr *>(&local));
+    if (address != shared || address.scopeId() != shared.scopeId())
+        shared = address;
+    return shared;
+}
+
 quint16 portOfSocketAddress(const sockaddr_storage &address)
 {
     if (address.ss_family == AF_INET6)
@@ -132,7 +147,18 @@ SystemSocketOption systemSocketOption(QAbstractSocket::SocketOption option)
     }
 }
 
+QString noBioText(const char *what)
+{
+    return QString::fromLatin1(what) + QStringLiteral(": out of memory for the socket's BIO");
+}
+
 } // namespace
+
+// The socket whose handshake runs on this thread: OpenSSL calls back about a
+// client's certificate only from inside SSL_do_handshake, and pointing each
+// connection at its socket through ex_data would cost every connection an
+// allocation for as long as it lives.
+thread_local TlsServerSocket *TlsServerSocket::t_handshakingSocket = nullptr;
 
 TlsServerSocket::TlsServerSocket(ssl_ctx_st *context, QObject *parent)
     : QTcpSocket(parent)
@@ -140,7 +166,6 @@ TlsServerSocket::TlsServerSocket(ssl_ctx_st *context, QObject *parent)
 {
     if (!m_ssl)
         return;
-    SSL_set_app_data(m_ssl, this);
     SSL_set_accept_state(m_ssl);
     // As Qt's server sockets do: a certificate is asked for, never required.
     SSL_set_verify(m_ssl, SSL_VERIFY_PEER, &TlsServerSocket::notePeerVerifyResult);
@@ -174,21 +199,20 @@ bool TlsServerSocket::setSocketDescriptor(qintptr socketDescriptor, SocketState 
     const int flags = fcntl(descriptor, F_GETFL);
     if (flags == -1 || fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == -1)
         return false;
-    BIO *bio = qtaux_network_impl::newTlsSocketBio(descriptor);
-    if (!bio)
+    if (!TlsSocketBioBinding(m_ssl, descriptor).isBound())
         return false;
-    SSL_set_bio(m_ssl, bio, bio);
     m_descriptor = descriptor;
     setPeerAddress(QHostAddress(reinterpret_cast<const sockaddr *>(&peer)));
     setPeerPort(portOfSocketAddress(peer));
-    setLocalAddress(QHostAddress(reinterpret_cast<const sockaddr *>(&local)));
+    setLocalAddress(sharedLocalAddress(local));
     setLocalPort(portOfSocketAddress(local));
     setSocketState(ConnectedState);
     // Unbuffered: reads go straight to the caller; only peeks and
     // transactions fill QIODevice's buffer.
     setOpenMode(openMode | Unbuffered);
     m_readNotifier = new qtaux_network_impl::TlsSocketNotifier(
-            socketDescriptor, QSocketNotifier::Read, [this] { onReadable(); }, this);
+            socketDescriptor, QSocketNotifier::Read,
+            [](QObject *owner) { static_cast<TlsServerSocket *>(owner)->onReadable(); }, this);
     return true;
 }
 
@@ -332,12 +356,9 @@ qint64 TlsServerSocket::writeData(const char *data, qint64 size)
 
 int TlsServerSocket::notePeerVerifyResult(int isVerified, x509_store_ctx_st *storeContext)
 {
-    if (!isVerified) {
-        const auto *ssl = static_cast<const SSL *>(
-                X509_STORE_CTX_get_ex_data(storeContext, SSL_get_ex_data_X509_STORE_CTX_idx()));
-        if (auto *socket = ssl ? static_cast<TlsServerSocket *>(SSL_get_app_data(ssl)) : nullptr)
-            socket->m_peerVerifyErrors.append(
-                    sslErrorOfVerifyResult(X509_STORE_CTX_get_error(storeContext)));
+    if (!isVerified && t_handshakingSocket) {
+        t_handshakingSocket->m_peerVerifyErrors.append(
+                sslErrorOfVerifyResult(X509_STORE_CTX_get_error(storeContext)));
     }
     return 1;
 }
@@ -373,8 +394,21 @@ void TlsServerSocket::onWritable()
 
 bool TlsServerSocket::continueHandshake()
 {
-    ERR_clear_error();
-    const int result = SSL_do_handshake(m_ssl);
+    int result = 0;
+    int error = SSL_ERROR_NONE;
+    {
+        const TlsSocketBioBinding binding(m_ssl, m_descriptor);
+        if (!binding.isBound()) {
+            endConnection(SslHandshakeFailedError, noBioText("Error during SSL handshake"));
+            return false;
+        }
+        TlsServerSocket *const interrupted = std::exchange(t_handshakingSocket, this);
+        ERR_clear_error();
+        result = SSL_do_handshake(m_ssl);
+        t_handshakingSocket = interrupted;
+        if (result != 1)
+            error = SSL_get_error(m_ssl, result);
+    }
     if (result == 1) {
         m_isEncrypted = true;
         logPeerVerifyErrors();
@@ -382,7 +416,6 @@ bool TlsServerSocket::continueHandshake()
             return false;
         return m_ssl != nullptr;
     }
-    const int error = SSL_get_error(m_ssl, result);
     if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
         setWaitingToWrite(error == SSL_ERROR_WANT_WRITE);
         return true;
@@ -401,25 +434,32 @@ void TlsServerSocket::readRecords()
     }
     bool hasNewBytes = false;
     int error = SSL_ERROR_NONE;
-    while (error == SSL_ERROR_NONE) {
-        const qint64 room = readLimit() - bytesAvailable();
-        if (room <= 0) {
-            m_isReadPaused = true;
-            m_readNotifier->setEnabled(false);
-            break;
+    {
+        const TlsSocketBioBinding binding(m_ssl, m_descriptor);
+        if (!binding.isBound()) {
+            endConnection(SslInternalError, noBioText("Error while reading"));
+            return;
         }
-        // Through the stack, so that the buffer grows by what came, not by
-        // a record's worth for every small message.
-        char record[tlsRecordPayloadSize];
-        size_t taken = 0;
-        ERR_clear_error();
-        const int result = SSL_read_ex(m_ssl, record, size_t(qMin(room, tlsRecordPayloadSize)),
-                                       &taken);
-        if (result == 1) {
-            m_readBuffer.append(record, qsizetype(taken));
-            hasNewBytes = true;
-        } else {
-            error = SSL_get_error(m_ssl, result);
+        while (error == SSL_ERROR_NONE) {
+            const qint64 room = readLimit() - bytesAvailable();
+            if (room <= 0) {
+                m_isReadPaused = true;
+                m_readNotifier->setEnabled(false);
+                break;
+            }
+            // Through the stack, so that the buffer grows by what came, not
+            // by a record's worth for every small message.
+            char record[tlsRecordPayloadSize];
+            size_t taken = 0;
+            ERR_clear_error();
+            const int result = SSL_read_ex(m_ssl, record,
+                                           size_t(qMin(room, tlsRecordPayloadSize)), &taken);
+            if (result == 1) {
+                m_readBuffer.append(record, qsizetype(taken));
+                hasNewBytes = true;
+            } else {
+                error = SSL_get_error(m_ssl, result);
+            }
         }
     }
     m_isReadWaitingForWrite = error == SSL_ERROR_WANT_WRITE;
@@ -441,20 +481,27 @@ bool TlsServerSocket::writeRecords()
     const QPointer<TlsServerSocket> self(this);
     qint64 written = 0;
     int error = SSL_ERROR_NONE;
-    while (!m_writeBuffer.isEmpty() && error == SSL_ERROR_NONE) {
-        size_t taken = 0;
-        ERR_clear_error();
-        const int result = SSL_write_ex(m_ssl, m_writeBuffer.constData(),
-                                        size_t(m_writeBuffer.size()), &taken);
-        if (result != 1) {
-            error = SSL_get_error(m_ssl, result);
-            break;
+    {
+        const TlsSocketBioBinding binding(m_ssl, m_descriptor);
+        if (!binding.isBound()) {
+            endConnection(SslInternalError, noBioText("Error while writing"));
+            return self;
         }
-        written += qint64(taken);
-        if (qsizetype(taken) == m_writeBuffer.size())
-            m_writeBuffer.clear(); // releases the memory, unlike remove()
-        else
-            m_writeBuffer.remove(0, qsizetype(taken));
+        while (!m_writeBuffer.isEmpty() && error == SSL_ERROR_NONE) {
+            size_t taken = 0;
+            ERR_clear_error();
+            const int result = SSL_write_ex(m_ssl, m_writeBuffer.constData(),
+                                            size_t(m_writeBuffer.size()), &taken);
+            if (result != 1) {
+                error = SSL_get_error(m_ssl, result);
+                break;
+            }
+            written += qint64(taken);
+            if (qsizetype(taken) == m_writeBuffer.size())
+                m_writeBuffer.clear(); // releases the memory, unlike remove()
+            else
+                m_writeBuffer.remove(0, qsizetype(taken));
+        }
     }
     setWaitingToWrite(error == SSL_ERROR_WANT_WRITE);
     if (!isRetryable(error)) {
@@ -528,7 +575,9 @@ void TlsServerSocket::setWaitingToWrite(bool isWaiting)
     m_isWaitingToWrite = isWaiting;
     if (isWaiting && !m_writeNotifier && m_descriptor != -1) {
         m_writeNotifier = new qtaux_network_impl::TlsSocketNotifier(
-                m_descriptor, QSocketNotifier::Write, [this] { onWritable(); }, this);
+                m_descriptor, QSocketNotifier::Write,
+                [](QObject *owner) { static_cast<TlsServerSocket *>(owner)->onWritable(); },
+                this);
     }
     if (m_writeNotifier)
         m_writeNotifier->setEnabled(isWaiting);
@@ -586,8 +635,10 @@ void TlsServerSocket::abortConnection()
 void TlsServerSocket::finishDisconnecting()
 {
     if (m_ssl && m_isEncrypted) {
+        const TlsSocketBioBinding binding(m_ssl, m_descriptor);
         ERR_clear_error();
-        SSL_shutdown(m_ssl);
+        if (binding.isBound())
+            SSL_shutdown(m_ssl);
         ERR_clear_error();
     }
     releaseConnection();
@@ -601,9 +652,10 @@ void TlsServerSocket::writeRecordsBeforeRelease()
 {
     if (!m_ssl || !m_isEncrypted || state() == UnconnectedState)
         return;
+    const TlsSocketBioBinding binding(m_ssl, m_descriptor);
     qsizetype written = 0;
     size_t taken = 0;
-    while (written < m_writeBuffer.size()
+    while (binding.isBound() && written < m_writeBuffer.size()
            && SSL_write_ex(m_ssl, m_writeBuffer.constData() + written,
                            size_t(m_writeBuffer.size() - written), &taken) == 1) {
         written += qsizetype(taken);

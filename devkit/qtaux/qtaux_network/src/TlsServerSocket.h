@@ -101,6 +101,8 @@ private:
     void noteDeviceBufferUse();
     void releaseDeviceBufferWhenEmpty();
 
+    static thread_local TlsServerSocket *t_handshakingSocket;
+
     ssl_st *m_ssl = nullptr;
     int m_descriptor = -1;
     QSocketNotifier *m_readNotifier = nullptr;

@@ -407,6 +407,95 @@ INSTANTIATE_TEST_SUITE_P(Moments, TlsServerSocketThreadTest, ::testing::Bool(),
                              return info.param ? "DuringTheHandshake" : "AfterTheHandshake";
                          });
 
+// Connections on one thread read and write through what they share there;
+// bytes of one must never reach another, whether their handshakes and
+// transfers interleave on one thread or some of them move to another, and
+// a peer that goes midway must leave the others undisturbed.
+struct ClientCrowd
+{
+    const char *name;
+    // Every second accepted socket moves to a worker thread during its
+    // handshake.
+    bool spreadsOverTwoThreads;
+    // The first client aborts right after its handshake.
+    bool firstClientGoesEarly;
+};
+
+void PrintTo(const ClientCrowd &crowd, std::ostream *out)
+{
+    *out << crowd.name;
+}
+
+class TlsServerSocketCrowdTest : public TlsServerSocketTest,
+                                 public ::testing::WithParamInterface<ClientCrowd>
+{
+};
+
+TEST_P(TlsServerSocketCrowdTest, EachClientGetsBackExactlyItsOwnBytes)
+{
+    constexpr int clientCount = 6;
+    constexpr qsizetype size = 512 * 1024;
+    QThread thread;
+    thread.start();
+    int acceptedCount = 0;
+    m_onAccepted = [&](QTcpSocket *socket) {
+        QObject::connect(socket, &QIODevice::readyRead, socket,
+                         [socket] { socket->write(socket->readAll()); });
+        if (GetParam().spreadsOverTwoThreads && acceptedCount++ % 2 == 1)
+            socket->moveToThread(&thread);
+    };
+    std::vector<std::unique_ptr<QSslSocket>> clients;
+    std::vector<QByteArray> sent;
+    for (int i = 0; i < clientCount; ++i)
+        sent.push_back(numberedBytes(size, 10 + i));
+    std::vector<QByteArray> received(clientCount);
+    for (int i = 0; i < clientCount; ++i) {
+        clients.push_back(std::make_unique<QSslSocket>());
+        QSslSocket *client = clients.back().get();
+        const bool goesEarly = i == 0 && GetParam().firstClientGoesEarly;
+        QObject::connect(client, &QIODevice::readyRead, client,
+                         [client, &input = received[size_t(i)]] { input += client->readAll(); });
+        QObject::connect(client, &QSslSocket::encrypted, client,
+                         [client, goesEarly, &bytes = sent[size_t(i)]] {
+                             client->write(bytes);
+                             if (goesEarly)
+                                 client->abort();
+                         });
+        client->setPeerVerifyMode(QSslSocket::VerifyNone);
+        client->connectToHostEncrypted("127.0.0.1", m_listener->serverPort());
+    }
+
+    const int firstStaying = GetParam().firstClientGoesEarly ? 1 : 0;
+    const bool isEchoed = waitUntil([&] {
+        for (int i = firstStaying; i < clientCount; ++i) {
+            if (received[size_t(i)].size() < size)
+                return false;
+        }
+        return true;
+    });
+    for (int i = firstStaying; i < clientCount; ++i)
+        EXPECT_TRUE(received[size_t(i)] == sent[size_t(i)]) << "client " << i;
+    EXPECT_TRUE(isEchoed);
+    for (const QPointer<QTcpSocket> &socket : m_accepted) {
+        if (socket && socket->thread() == &thread) {
+            QTcpSocket *moved = socket;
+            QMetaObject::invokeMethod(moved, [moved] { delete moved; },
+                                      Qt::BlockingQueuedConnection);
+        }
+    }
+    thread.quit();
+    thread.wait();
+    EXPECT_EQ(criticalCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Crowds, TlsServerSocketCrowdTest,
+        ::testing::Values(ClientCrowd {"OnOneThread", false, false},
+                          ClientCrowd {"SpreadOverTwoThreads", true, false},
+                          ClientCrowd {"OneGoesEarlyOnOneThread", false, true},
+                          ClientCrowd {"OneGoesEarlySpreadOverTwoThreads", true, true}),
+        [](const ::testing::TestParamInfo<ClientCrowd> &info) { return info.param.name; });
+
 // Owners delete a socket from its own signals; whatever it still had queued
 // must not reach it afterwards.
 TEST_F(TlsServerSocketTest, DeletionFromItsOwnSignalsIsSafe)

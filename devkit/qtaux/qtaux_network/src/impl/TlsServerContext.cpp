@@ -76,6 +76,12 @@ TlsServerContext newTlsServerContext(const QSslCertificate &certificate, const Q
     SSL_CTX_build_cert_chain(context.get(), SSL_BUILD_CHAIN_FLAG_UNTRUSTED
                                                     | SSL_BUILD_CHAIN_FLAG_IGNORE_ERROR
                                                     | SSL_BUILD_CHAIN_FLAG_CLEAR_ERROR);
+    // No issuer found (a self-signed certificate, say): every connection
+    // would copy the empty list, and with no list and no automatic chain
+    // (below) the certificate goes alone just the same.
+    STACK_OF(X509) *chain = nullptr;
+    if (SSL_CTX_get0_chain_certs(context.get(), &chain) == 1 && sk_X509_num(chain) == 0)
+        SSL_CTX_clear_chain_certs(context.get());
     SSL_CTX_set_mode(context.get(),
                      SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE
                              | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_NO_AUTO_CHAIN);

@@ -4,10 +4,10 @@
 
 namespace qtaux_network_impl {
 
-TlsSocketNotifier::TlsSocketNotifier(qintptr descriptor, Type type,
-                                     std::function<void()> onActivated, QObject *parent)
-    : QSocketNotifier(descriptor, type, parent)
-    , m_onActivated(std::move(onActivated))
+TlsSocketNotifier::TlsSocketNotifier(qintptr descriptor, Type type, Handler onActivated,
+                                     QObject *owner)
+    : QSocketNotifier(descriptor, type, owner)
+    , m_onActivated(onActivated)
 {
 }
 
@@ -15,7 +15,7 @@ bool TlsSocketNotifier::event(QEvent *event)
 {
     if (event->type() != QEvent::SockAct && event->type() != QEvent::SockClose)
         return QSocketNotifier::event(event);
-    m_onActivated();
+    m_onActivated(parent());
     return true;
 }
 

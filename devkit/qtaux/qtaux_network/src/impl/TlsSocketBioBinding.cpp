@@ -1,6 +1,7 @@
-#include "impl/TlsSocketBio.h"
+#include "impl/TlsSocketBioBinding.h"
 
 #include <openssl/bio.h>
+#include <openssl/ssl.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +11,8 @@
 namespace qtaux_network_impl {
 
 namespace {
+
+constexpr std::intptr_t noSocketDescriptor = -1;
 
 int descriptorOfBio(BIO *bio)
 {
@@ -67,18 +70,72 @@ BIO_METHOD *newSocketBioMethod()
     return method;
 }
 
-} // namespace
-
-bio_st *newTlsSocketBio(int descriptor)
+BIO *newSocketBio()
 {
-    // Shared by every connection for the life of the process.
+    // Shared by every BIO for the life of the process.
     static BIO_METHOD *const method = newSocketBioMethod();
     BIO *bio = method ? BIO_new(method) : nullptr;
     if (bio) {
-        BIO_set_data(bio, reinterpret_cast<void *>(std::intptr_t(descriptor)));
+        BIO_set_data(bio, reinterpret_cast<void *>(noSocketDescriptor));
         BIO_set_init(bio, 1);
     }
     return bio;
+}
+
+// A plain pointer, so that a socket freed after the thread's objects (late
+// in its exit) still finds it, or makes one that then stays.
+thread_local BIO *t_socketBio = nullptr;
+
+// The thread gives up its reference when it ends; connections that still
+// hold the BIO keep it until they take another thread's or are freed.
+struct ThreadSocketBioRelease
+{
+    ~ThreadSocketBioRelease()
+    {
+        BIO_free(t_socketBio);
+        t_socketBio = nullptr;
+    }
+};
+
+BIO *threadSocketBio()
+{
+    if (!t_socketBio) {
+        t_socketBio = newSocketBio();
+        thread_local ThreadSocketBioRelease release;
+        Q_UNUSED(release);
+    }
+    return t_socketBio;
+}
+
+// The connection holds a reference for each direction, as SSL_set0_rbio and
+// SSL_set0_wbio take one each; they free the BIO it held before.
+void giveBioToConnection(SSL *ssl, BIO *bio)
+{
+    BIO_up_ref(bio);
+    SSL_set0_rbio(ssl, bio);
+    BIO_up_ref(bio);
+    SSL_set0_wbio(ssl, bio);
+}
+
+} // namespace
+
+TlsSocketBioBinding::TlsSocketBioBinding(ssl_st *ssl, int descriptor)
+    : m_bio(threadSocketBio())
+{
+    if (!m_bio)
+        return;
+    if (SSL_get_rbio(ssl) != m_bio)
+        giveBioToConnection(ssl, m_bio);
+    m_interruptedData = BIO_get_data(m_bio);
+    BIO_set_data(m_bio, reinterpret_cast<void *>(std::intptr_t(descriptor)));
+    // What the last connection's calls left must not speak for this one.
+    BIO_clear_flags(m_bio, BIO_FLAGS_IN_EOF | BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
+}
+
+TlsSocketBioBinding::~TlsSocketBioBinding()
+{
+    if (m_bio)
+        BIO_set_data(m_bio, m_interruptedData);
 }
 
 } // namespace qtaux_network_impl
