@@ -65,6 +65,17 @@ ArgList entriesOfBytes(const QByteArrayList &values)
     return args;
 }
 
+// Entries whose bytes fill their allocation, as a tail keeps them: the tail
+// then shares them with the caller.
+ArgList exactSizeCopy(const ArgList &entries)
+{
+    ArgList copy;
+    const bool isRead = ArgList::fromByteArray(QByteArray(entries.data().constData(), entries.data().size()),
+                                               &copy);
+    EXPECT_TRUE(isRead);
+    return copy;
+}
+
 // The payload of the one frame that the joined pieces must be, checked
 // against the header by recomputing length and checksum over the joined
 // bytes; null after a failure.
@@ -225,6 +236,54 @@ TEST_F(FramePiecesTest, aSharedTailHoldsItsBytesAtTheirSize)
         EXPECT_EQ(deflated.capacity(), deflated.size());
         EXPECT_EQ(tail.deflatedChecksum(), DataFrame::checksum(deflated));
     }
+}
+
+// Most clients take compressed messages: a deflated tail lets go of its
+// plain entries unless a client asked for them, and makes them again, the
+// same bytes, for the first that asks later, then keeps them. Entries at
+// their size are shared with the caller, so whether the tail still holds
+// the caller's shows in whether those are still shared.
+TEST_F(FramePiecesTest, aDeflatedTailKeepsItsPlainEntriesOnlyWhenAskedFor)
+{
+    ArgList head;
+    head.appendInt32(7);
+    const NetworkMessageType type(NetworkMessageType::RoomsByRoomIdsResponse);
+    struct Case
+    {
+        const char *name;
+        QList<bool> allowCompressionInOrder;
+        bool sharesCallersEntries;
+    };
+    const Case cases[] = {
+        {"only compressed", {true, true}, false},
+        {"plain, then compressed", {false, true}, true},
+        {"compressed, then plain", {true, false, true}, false},
+        {"only plain", {false}, true},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const ArgList entries = exactSizeCopy(entriesOfBytes({QByteArray(50000, 'p'), noiseOfSize(3000)}));
+        const auto tail = SharedBodyTailPointer::create(entries);
+        const TailSharingMessage message(type, head, tail);
+        ArgList wholeBody = head;
+        wholeBody.appendEntriesOf(entries);
+
+        for (const bool allowCompression : testCase.allowCompressionInOrder) {
+            const QByteArray payload = payloadOfSingleFrame(message.toFramePieces(allowCompression));
+            if (allowCompression)
+                EXPECT_EQ(inflatedWithZlib(payload), wholeBody.data());
+            else
+                EXPECT_EQ(payload.mid(2), wholeBody.data());
+        }
+
+        EXPECT_EQ(entries.data().isDetached(), !testCase.sharesCallersEntries);
+        EXPECT_EQ(tail->entries().data().constData(), tail->entries().data().constData());
+        EXPECT_EQ(tail->size(), entries.data().size());
+        EXPECT_EQ(tail->entries().data(), entries.data());
+        EXPECT_EQ(tail->entries().count(), entries.count());
+        EXPECT_EQ(tail->checksum(), DataFrame::checksum(entries.data()));
+    }
+    EXPECT_EQ(criticalCount(), 0);
 }
 
 // A message without a shared tail is framed whole, as before.

@@ -139,7 +139,7 @@ QByteArrayList NetworkMessage::toFramePieces(bool allowCompression) const
     const SplitBody body = splitBody();
     if (!body.tail)
         return {DataFrame(toByteArray(allowCompression)).toByteArray()};
-    const qsizetype bodySize = body.head.data().size() + body.tail->entries().data().size();
+    const qsizetype bodySize = body.head.data().size() + body.tail->size();
     if (allowCompression && m_type.isCompressible() && bodySize > compressionThreshold) {
         QByteArrayList pieces = compressedFramePieces(m_type, body.head.data(), *body.tail);
         if (!pieces.isEmpty())

@@ -67,7 +67,7 @@ const RoomAnswerCache::Answer &RoomAnswerCache::keptAnswer(qint64 roomId)
 
 qsizetype RoomAnswerCache::keptBytesOf(const Answer &answer)
 {
-    return answer.encodedFields->entries().data().size();
+    return answer.encodedFields->size();
 }
 
 void RoomAnswerCache::keep(qint64 roomId, const Answer &answer)

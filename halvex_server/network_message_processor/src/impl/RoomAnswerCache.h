@@ -37,8 +37,9 @@ class RoomAnswerCache : public QObject
     Q_OBJECT
 
 public:
-    // Encoded bytes kept over all rooms before the oldest is dropped; their
-    // compressed form, made when first asked for, adds less than as much.
+    // Encoded bytes over all rooms before the oldest is dropped, counted
+    // plain: a room kept only compressed, as most clients take it, holds
+    // less.
     static constexpr qsizetype maxKeptBytes = 64 * 1024 * 1024;
     // An answer at least this large asks for the freed memory to be given
     // back once its flood is over.
