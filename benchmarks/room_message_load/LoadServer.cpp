@@ -31,6 +31,24 @@ using namespace persistent_data_entities;
 
 namespace {
 
+// Also puts the members of the room into that many smaller rooms, in turn, as a
+// company's department rooms beside its everyone room: each member then has
+// room mates in two rooms.
+void seedDepartments(engine::Engine *engine, const UserToRoomRelationList &everyone, int departmentCount)
+{
+    const qint64 now = Clock::current().utcMillis();
+    for (int department = 0; department < departmentCount; ++department) {
+        const qint64 roomId = engine->roomEngine()->nextRoomId();
+        UserToRoomRelationList relations;
+        for (qsizetype i = department; i < everyone.size(); i += departmentCount)
+            relations.append(UserToRoomRelation(everyone.at(i).userId(), roomId, {}));
+        engine->roomEngine()->createRoom(
+                Room(roomId, RoomType::Public, QStringLiteral("Department %1").arg(department + 1), {},
+                     now, now),
+                relations);
+    }
+}
+
 qint64 seed(engine::Engine *engine, int memberCount)
 {
     const qint64 now = Clock::current().utcMillis();
@@ -46,6 +64,7 @@ qint64 seed(engine::Engine *engine, int memberCount)
     }
     engine->roomEngine()->createRoom(Room(roomId, RoomType::Public, QStringLiteral("Load"), {}, now, now),
                                      relations);
+    seedDepartments(engine, relations, qEnvironmentVariableIntValue("ROOM_LOAD_DEPARTMENTS"));
     return roomId;
 }
 

@@ -26,6 +26,8 @@
 // seconds per 1,000 copies; then the first rate whose p99 passes 50 ms.
 // ROOM_LOAD_SERVER_WRAPPER names a program to run the server under (a
 // profiler); the CPU and memory figures are then those of its process.
+// ROOM_LOAD_DEPARTMENTS=N also puts every member into one of N smaller rooms
+// beside the measured one, as department rooms beside an everyone room.
 // ROOM_LOAD_HOLD_SECONDS keeps the members logged in and idle that long after
 // the join's memory is measured (a SIGKILL of the server then leaves a heap
 // profiler with what the members hold).

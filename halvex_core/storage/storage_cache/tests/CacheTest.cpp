@@ -7,6 +7,9 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+#include <vector>
+
 using namespace persistent_data_entities;
 
 namespace {
@@ -268,6 +271,16 @@ TEST_F(CacheTest, ReadMarksEmptyTheMessageLruButKeepTheRoomMaps)
     EXPECT_EQ(m_trace.statements(), QStringList());
 }
 
+// Each user's room mates, in ascending order.
+void expectRoomMates(storage::UserToRoomRelationDao *relations,
+                     const std::vector<std::pair<qint64, QList<qint64>>> &roomMatesByUser)
+{
+    for (const auto &[userId, roomMates] : roomMatesByUser) {
+        SCOPED_TRACE(userId);
+        EXPECT_EQ(relations->userIdsByMutualRooms(userId).list(), roomMates);
+    }
+}
+
 // Every member of a room asks for his room mates: the members of one room
 // share that room's set rather than hold a copy each, which in a large room
 // grew with the square of its size. A write forgets the set.
@@ -280,27 +293,60 @@ TEST_F(CacheTest, MembersOfOneRoomShareTheirRoomMates)
         members()->insertUserToRoomRelation(records::relation(userId, roomId));
     endTurn();
 
-    const struct
-    {
-        qint64 userId;
-        QList<qint64> roomMates;
-    } cases[] = {
-        {1, {1, 2, 3}},
-        {2, {1, 2, 3}},
-        {3, {1, 2, 3, 4}},
-        {4, {3, 4}},
-        {5, {5}},
-    };
-    for (const auto &testCase : cases) {
-        SCOPED_TRACE(testCase.userId);
-        EXPECT_EQ(members()->userIdsByMutualRooms(testCase.userId).list(), testCase.roomMates);
-    }
+    expectRoomMates(members(), {
+                                       {1, {1, 2, 3}},
+                                       {2, {1, 2, 3}},
+                                       {3, {1, 2, 3, 4}},
+                                       {4, {3, 4}},
+                                       {5, {5}},
+                               });
     EXPECT_EQ(members()->userIdsByMutualRooms(1).list().constData(),
               members()->userIdsByMutualRooms(2).list().constData());
 
     members()->insertUserToRoomRelation(records::relation(4, 10));
     endTurn();
     EXPECT_EQ(members()->userIdsByMutualRooms(1).list(), (QList<qint64> {1, 2, 3, 4}));
+}
+
+// A member of several rooms (an "everyone" room and a department) gets the
+// union of their member sets, remembered for nobody: a copy per member grew
+// with the square of the largest room. Every write changes the union.
+TEST_F(CacheTest, MembersOfSeveralRoomsGetTheUnionOfTheirRooms)
+{
+    for (qint64 id = 3; id <= 6; ++id)
+        users()->insertUser(records::user(id, QStringLiteral("user%1").arg(id)));
+    rooms()->insertRoom(records::room(20));
+    rooms()->insertRoom(records::room(30));
+    for (const auto &[userId, roomId] :
+         {std::pair {2, 10}, {3, 10}, {3, 20}, {4, 20}, {5, 10}, {5, 20}, {5, 30}, {6, 30}})
+        members()->insertUserToRoomRelation(records::relation(userId, roomId));
+    endTurn();
+
+    expectRoomMates(members(), {
+                                       {1, {1, 2, 3, 5}},
+                                       {2, {1, 2, 3, 5}},
+                                       {3, {1, 2, 3, 4, 5}},
+                                       {4, {3, 4, 5}},
+                                       {5, {1, 2, 3, 4, 5, 6}},
+                                       {6, {5, 6}},
+                               });
+    // Users 3 and 5 hold nothing of their own.
+    const QString sizes = cache()->toString();
+    EXPECT_TRUE(sizes.contains(QStringLiteral("m_userIdsByMutualRoomsCache.size()=4")))
+        << sizes.toStdString();
+
+    members()->insertUserToRoomRelation(records::relation(6, 20));
+    members()->deleteUserToRoomRelationByUserIdAndRoomId(5, 30);
+    endTurn();
+    EXPECT_EQ(members()->userIdsByMutualRooms(3).list(), (QList<qint64> {1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(members()->userIdsByMutualRooms(5).list(), (QList<qint64> {1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(members()->userIdsByMutualRooms(6).list(), (QList<qint64> {3, 4, 5, 6}));
+
+    members()->deleteUserToRoomRelationByUserIdAndRoomId(3, 20);
+    endTurn();
+    EXPECT_EQ(members()->userIdsByMutualRooms(3).list(), (QList<qint64> {1, 2, 3, 5}));
+    EXPECT_EQ(members()->userIdsByMutualRooms(3).list().constData(),
+              members()->userIdsByMutualRooms(1).list().constData());
 }
 
 TEST_F(CacheTest, BulkDeletesForgetEverything)

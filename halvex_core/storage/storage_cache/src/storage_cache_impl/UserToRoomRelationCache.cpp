@@ -3,6 +3,9 @@
 #include "prime/ToStringBuilder.h"
 #include "storage_cache_impl/ReadThrough.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace persistent_data_entities;
 
 namespace storage_cache_impl {
@@ -12,6 +15,27 @@ namespace {
 FlatSet<qint64> oneUser(qint64 userId)
 {
     return FlatSet<qint64>(QList<qint64> {userId});
+}
+
+// A member of several rooms gets their union made anew at each call rather
+// than a copy of his own: remembered per user, an "everyone" room plus a
+// department room each grew with the square of the everyone room. The merge
+// costs no more than what every caller then does with each id.
+FlatSet<qint64> unionOfIdSets(const QList<FlatSet<qint64>> &sets)
+{
+    QList<qint64> merged;
+    for (const FlatSet<qint64> &set : sets) {
+        QList<qint64> next;
+        next.reserve(merged.size() + set.size());
+        std::set_union(merged.cbegin(), merged.cend(), set.begin(), set.end(),
+                       std::back_inserter(next));
+        merged.swap(next);
+    }
+    FlatSet<qint64> result;
+    // Ascending already: each insert is an append.
+    for (qint64 id : std::as_const(merged))
+        result.insert(id);
+    return result;
 }
 
 } // namespace
@@ -105,21 +129,35 @@ UserToRoomRelation UserToRoomRelationCache::findUserToRoomRelationByUserIdAndRoo
 
 FlatSet<qint64> UserToRoomRelationCache::userIdsByMutualRooms(qint64 userId)
 {
-    return readThrough(&m_userIdsByMutualRoomsCache, userId,
-                       [this](qint64 id) { return readUserIdsByMutualRooms(id); });
+    const UserToRoomRelationList relations = selectUserToRoomRelationsByUserId(userId);
+    if (relations.size() <= 1) {
+        return readThrough(&m_userIdsByMutualRoomsCache, userId, [this, &relations](qint64 id) {
+            return roomMatesInOneRoom(id, relations);
+        });
+    }
+    QList<FlatSet<qint64>> roomMembers;
+    roomMembers.reserve(relations.size());
+    for (const UserToRoomRelation &relation : relations)
+        roomMembers.append(memberIdsOfRoom(relation.roomId()));
+    return unionOfIdSets(roomMembers);
 }
 
 // Every member of a large room asks for his room mates (a client's presence
 // request does at login), and a set of its own for each of them grew with
 // the square of the room: 200 MB for 5,000 members. The members of one room
-// share that room's set instead. Several rooms make a union of one's own.
-FlatSet<qint64> UserToRoomRelationCache::readUserIdsByMutualRooms(qint64 userId)
+// share that room's set instead.
+FlatSet<qint64> UserToRoomRelationCache::roomMatesInOneRoom(qint64 userId,
+                                                            const UserToRoomRelationList &relations)
 {
-    const UserToRoomRelationList relations = selectUserToRoomRelationsByUserId(userId);
-    if (relations.size() != 1)
+    if (relations.isEmpty())
         return m_dao->userIdsByMutualRooms(userId);
-    return readThrough(&m_memberIdsByRoomIdCache, relations.first().roomId(), [this](qint64 roomId) {
-        return selectUserToRoomRelationsByRoomId(roomId).userIds();
+    return memberIdsOfRoom(relations.first().roomId());
+}
+
+FlatSet<qint64> UserToRoomRelationCache::memberIdsOfRoom(qint64 roomId)
+{
+    return readThrough(&m_memberIdsByRoomIdCache, roomId, [this](qint64 id) {
+        return selectUserToRoomRelationsByRoomId(id).userIds();
     });
 }
 

@@ -42,7 +42,8 @@ public:
     persistent_data_entities::UserToRoomRelation
     findUserToRoomRelationByUserIdAndRoomId(qint64 userId, qint64 roomId) override;
     // For a member of one room, the set of that room's members, one for all
-    // of them; else the DAO's answer.
+    // of them; for a member of several, the union of their sets, remembered
+    // for nobody; for a user in no room, the DAO's answer.
     persistent_data_entities::FlatSet<qint64> userIdsByMutualRooms(qint64 userId) override;
 
     void clear();
@@ -50,14 +51,18 @@ public:
 
 private:
     void membershipsChanged(const persistent_data_entities::FlatSet<qint64> &userIds);
-    persistent_data_entities::FlatSet<qint64> readUserIdsByMutualRooms(qint64 userId);
+    persistent_data_entities::FlatSet<qint64>
+    roomMatesInOneRoom(qint64 userId,
+                       const persistent_data_entities::UserToRoomRelationList &relations);
+    persistent_data_entities::FlatSet<qint64> memberIdsOfRoom(qint64 roomId);
 
     storage::UserToRoomRelationDao *m_dao;
     persistent_data_entities::UserToRoomRelationMap m_byUserIdAndRoomIdCache;
+    // The answers for users in at most one room.
     QHash<qint64, persistent_data_entities::FlatSet<qint64>> m_userIdsByMutualRoomsCache;
     QHash<qint64, persistent_data_entities::UserToRoomRelationList> m_byUserIdCache;
     QHash<qint64, persistent_data_entities::UserToRoomRelationList> m_byRoomIdCache;
-    // The ids in m_byRoomIdCache's lists, for the members of one room alone.
+    // The ids in m_byRoomIdCache's lists, for the room mates' answers.
     QHash<qint64, persistent_data_entities::FlatSet<qint64>> m_memberIdsByRoomIdCache;
     MembershipsChanged m_membershipsChanged;
 };
