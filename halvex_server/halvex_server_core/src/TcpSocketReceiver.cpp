@@ -2,6 +2,8 @@
 
 #include "impl/TcpSocketGuider.h"
 
+#include "TlsServerSocket.h"
+
 #include "prime/Clock.h"
 #include "prime/GreenTimer.h"
 
@@ -43,8 +45,12 @@ TcpSocketReceiver::TcpSocketReceiver(QTcpSocket *socket, HalvexServer *server)
     giveUpTimer->setSingleShot(true);
     giveUpTimer->startWithInterval(giveUpMillis);
 
-    connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketReceiver::onReadyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    // Signal connections would leave their connection data in the socket
+    // for the rest of its life.
+    if (!setTlsListener(this)) {
+        connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketReceiver::onReadyRead);
+        connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    }
 
     // Bytes buffered before this receiver was connected bring no readyRead.
     auto *pollTimer = new GreenTimer(this);
@@ -54,7 +60,30 @@ TcpSocketReceiver::TcpSocketReceiver(QTcpSocket *socket, HalvexServer *server)
 
 TcpSocketReceiver::~TcpSocketReceiver()
 {
+    setTlsListener(nullptr);
     delete m_socket;
+}
+
+void TcpSocketReceiver::onTlsSocketReadyRead()
+{
+    onReadyRead();
+}
+
+void TcpSocketReceiver::onTlsSocketBytesWritten(qint64)
+{
+}
+
+void TcpSocketReceiver::onTlsSocketDisconnected()
+{
+    deleteLater();
+}
+
+bool TcpSocketReceiver::setTlsListener(TlsServerSocketListener *listener)
+{
+    auto *tlsSocket = qobject_cast<TlsServerSocket *>(m_socket);
+    if (tlsSocket)
+        tlsSocket->setListener(listener);
+    return tlsSocket != nullptr;
 }
 
 void TcpSocketReceiver::onReadyRead()
@@ -73,6 +102,7 @@ void TcpSocketReceiver::onReadyRead()
     // The new owner must not share the socket with this receiver's
     // connections: the hand-off waits for its destruction.
     connect(this, &QObject::destroyed, guider, &halvex_server_core_impl::TcpSocketGuider::guideLater);
+    setTlsListener(nullptr);
     m_socket = nullptr;
     deleteLater();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TlsServerSocketListener.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -13,8 +15,9 @@ class HalvexServer;
 // binary protocol, then hands it on with every byte still unread: HTTP to
 // the server's httpRequest, the rest to the connection pool. It looks
 // without reading and deletes itself; a socket that sends nothing within
-// giveUpMillis, or disconnects first, is deleted with it.
-class TcpSocketReceiver : public QObject
+// giveUpMillis, or disconnects first, is deleted with it. A TlsServerSocket
+// calls it directly, other sockets through their signals.
+class TcpSocketReceiver : public QObject, private TlsServerSocketListener
 {
     Q_OBJECT
 
@@ -40,6 +43,12 @@ public:
     ~TcpSocketReceiver() override;
 
 private:
+    void onTlsSocketReadyRead() override;
+    void onTlsSocketBytesWritten(qint64 bytes) override;
+    void onTlsSocketDisconnected() override;
+    // Listens to the socket (or stops: null) when it is a TlsServerSocket;
+    // false when it is not.
+    bool setTlsListener(TlsServerSocketListener *listener);
     void onReadyRead();
     bool isMethodPrefixWaitOver();
 

@@ -73,6 +73,33 @@ TEST_F(ProtocolSniffingTest, HttpGoesToTheHttpSideWithEveryByteUnread)
     EXPECT_EQ(connectionCount(), 0);
 }
 
+// The sniffer that handed the socket on is gone: what comes later, and the
+// client's leaving, reach the HTTP side alone.
+TEST_F(ProtocolSniffingTest, HttpSideHearsWhatComesAfterTheHandOver)
+{
+    takeHttpSockets();
+    TestClient client;
+    ASSERT_TRUE(client.connectTo(port()));
+    client.sendRaw("GET /a HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(waitUntil([this] { return !m_httpSockets.empty(); }));
+    QTcpSocket *socket = m_httpSockets.front().get();
+    QByteArray received;
+    bool isDisconnected = false;
+    QObject::connect(socket, &QIODevice::readyRead, socket,
+                     [&] { received += socket->readAll(); });
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket,
+                     [&] { isDisconnected = true; });
+    received = socket->readAll();
+    settle(100); // the sniffer's deletion and the hand-over have run
+
+    client.sendRaw("GET /b HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 38; }));
+    client.disconnectFromServer();
+    ASSERT_TRUE(waitUntil([&] { return isDisconnected; }));
+    EXPECT_EQ(received, "GET /a HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(connectionCount(), 0);
+}
+
 TEST_F(ProtocolSniffingTest, HttpWithoutAnHttpSideIsClosed)
 {
     TestClient client;

@@ -1,5 +1,7 @@
 #include "TlsServerSocket.h"
 
+#include "TlsServerSocketListener.h"
+
 #include "impl/TlsSocketBioBinding.h"
 #include "impl/TlsSocketNotifier.h"
 
@@ -467,6 +469,11 @@ void TlsServerSocket::readRecords()
         setWaitingToWrite(true);
     const QPointer<TlsServerSocket> self(this);
     if (hasNewBytes) {
+        if (m_listener) {
+            m_listener->onTlsSocketReadyRead();
+            if (!self)
+                return;
+        }
         emit readyRead();
         if (!self)
             return;
@@ -510,6 +517,11 @@ bool TlsServerSocket::writeRecords()
     }
     if (written > 0 && !m_isEmittingBytesWritten) {
         m_isEmittingBytesWritten = true;
+        if (m_listener) {
+            m_listener->onTlsSocketBytesWritten(written);
+            if (!self)
+                return false;
+        }
         emit bytesWritten(written);
         if (!self)
             return false;
@@ -695,6 +707,11 @@ void TlsServerSocket::becomeUnconnected()
     emit readChannelFinished();
     if (!self)
         return;
+    if (m_listener) {
+        m_listener->onTlsSocketDisconnected();
+        if (!self)
+            return;
+    }
     emit disconnected();
 }
 

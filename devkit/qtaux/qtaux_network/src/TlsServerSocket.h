@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 class QSocketNotifier;
+class TlsServerSocketListener;
 struct ssl_ctx_st;
 struct ssl_st;
 struct x509_store_ctx_st;
@@ -30,6 +31,9 @@ struct x509_store_ctx_st;
 // pauses while readBufferSize() bytes (or, when that is 0,
 // defaultReadBufferSize) wait unread. One thread at a time; it may be moved
 // to another thread between events.
+//
+// Its listener, when it has one, hears of readyRead, bytesWritten and
+// disconnected right before they are emitted.
 class TlsServerSocket : public QTcpSocket
 {
     Q_OBJECT
@@ -47,6 +51,9 @@ public:
     bool setSocketDescriptor(qintptr socketDescriptor, SocketState state = ConnectedState,
                              OpenMode openMode = ReadWrite) override;
     qintptr socketDescriptor() const override;
+    // Calls the listener (none: null) from now on, in place of an earlier
+    // one; whoever sets it clears it before the listener goes.
+    void setListener(TlsServerSocketListener *listener) { m_listener = listener; }
     // True once the handshake has completed.
     bool isEncrypted() const { return m_isEncrypted; }
 
@@ -104,6 +111,7 @@ private:
     static thread_local TlsServerSocket *t_handshakingSocket;
 
     ssl_st *m_ssl = nullptr;
+    TlsServerSocketListener *m_listener = nullptr;
     int m_descriptor = -1;
     QSocketNotifier *m_readNotifier = nullptr;
     // Made the first time the system takes less than is written.

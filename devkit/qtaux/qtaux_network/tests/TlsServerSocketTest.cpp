@@ -1,5 +1,6 @@
 #include "TcpListener.h"
 #include "TlsServerSocket.h"
+#include "TlsServerSocketListener.h"
 
 #include "prime/HostPort.h"
 
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSslSocket>
+#include <QStringList>
 #include <QThread>
 
 #include <functional>
@@ -557,6 +559,102 @@ TEST_F(TlsServerSocketTest, RefusesAPreSharedKeyWithTheLineQtLogged)
               1);
     client.closeWriteChannel();
     ASSERT_TRUE(waitUntil([&client] { return client.state() == QProcess::NotRunning; }));
+}
+
+// Records its calls and the socket's signals in one list, so that their
+// order shows; it may be told to delete the socket when bytes arrive.
+class EventRecordingListener : public TlsServerSocketListener
+{
+public:
+    EventRecordingListener(TlsServerSocket *socket, QStringList *events)
+        : m_socket(socket)
+        , m_events(events)
+    {
+        QObject::connect(socket, &QIODevice::readyRead, socket, [socket, events] {
+            events->append("signal readyRead " + socket->readAll());
+        });
+        QObject::connect(socket, &QIODevice::bytesWritten, socket, [events](qint64 bytes) {
+            events->append(QString("signal bytesWritten %1").arg(bytes));
+        });
+        QObject::connect(socket, &QAbstractSocket::disconnected, socket,
+                         [events] { events->append("signal disconnected"); });
+    }
+
+    void onTlsSocketReadyRead() override
+    {
+        m_events->append(QString("listener readyRead %1").arg(m_socket->bytesAvailable()));
+        if (m_deletesSocket)
+            delete m_socket;
+    }
+    void onTlsSocketBytesWritten(qint64 bytes) override
+    {
+        m_events->append(QString("listener bytesWritten %1").arg(bytes));
+    }
+    void onTlsSocketDisconnected() override { m_events->append("listener disconnected"); }
+
+    bool m_deletesSocket = false;
+
+private:
+    TlsServerSocket *m_socket;
+    QStringList *m_events;
+};
+
+// The connection's owner hears of each event directly, before any other
+// user of the socket gets its signal with the same bytes still unread.
+TEST_F(TlsServerSocketTest, ListenerHearsEachEventRightBeforeItsSignal)
+{
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    QStringList events;
+    EventRecordingListener listener(socket, &events);
+    socket->setListener(&listener);
+
+    m_client.write("ping");
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 2; }));
+    socket->write("answer");
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 4; }));
+    m_client.disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 6; }));
+    EXPECT_EQ(events, QStringList({"listener readyRead 4", "signal readyRead ping",
+                                   "listener bytesWritten 6", "signal bytesWritten 6",
+                                   "listener disconnected", "signal disconnected"}));
+}
+
+// A receiver that has handed the socket on clears itself; one that deletes
+// the socket from its call gets nothing more, nor does anyone else.
+TEST_F(TlsServerSocketTest, ListenerClearedOrDeletingTheSocketIsNotCalledAgain)
+{
+    const struct
+    {
+        const char *name;
+        bool isCleared;
+        QStringList expected;
+    } cases[] {
+            {"cleared", true, {"signal readyRead ping"}},
+            {"deleting", false, {"listener readyRead 4"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_accepted.clear(); // the last case's socket is deleted
+        TlsServerSocket *socket = encryptedPair();
+        ASSERT_NE(socket, nullptr);
+        const QPointer<TlsServerSocket> watched(socket);
+        QStringList events;
+        EventRecordingListener listener(socket, &events);
+        listener.m_deletesSocket = !c.isCleared;
+        socket->setListener(&listener);
+        if (c.isCleared)
+            socket->setListener(nullptr);
+
+        m_client.write("ping");
+        ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+        for (int turn = 0; turn < 100; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(events, c.expected);
+        EXPECT_EQ(watched.isNull(), !c.isCleared);
+        delete watched.data();
+        m_client.abort();
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "messages/connection/HandshakeRequest.h"
 
+#include "TlsServerSocket.h"
+
 #include <QDebug>
 #include <QScopedValueRollback>
 #include <QSslSocket>
@@ -64,6 +66,8 @@ TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket, tcp_connection::TcpConnecti
 
 TcpSocketWorker::~TcpSocketWorker()
 {
+    if (auto *tlsSocket = qobject_cast<TlsServerSocket *>(m_socket))
+        tlsSocket->setListener(nullptr);
     leaveFlushPass();
     // The connection may be destroyed right after its last message (the
     // answer to a logout): that message is still waiting for the flush
@@ -104,14 +108,22 @@ void TcpSocketWorker::start()
     m_pingDeadlines = static_cast<TcpSocketWorkerThread *>(thread())->pingDeadlines();
     m_pingDeadlines->restart(&m_pingDeadline);
 
-    connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketWorker::onSocketReadyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this,
-            &TcpSocketWorker::onSocketDisconnectedFromHost);
-    // The queue refills the socket as it drains: its plain bytes, and over
-    // TLS the encrypted ones as well.
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpSocketWorker::flushOutBuffer);
-    if (auto *sslSocket = qobject_cast<QSslSocket *>(m_socket))
-        connect(sslSocket, &QSslSocket::encryptedBytesWritten, this, &TcpSocketWorker::flushOutBuffer);
+    // Signal connections would cost every idle TLS connection their
+    // connection data for as long as it lives.
+    if (auto *tlsSocket = qobject_cast<TlsServerSocket *>(m_socket)) {
+        tlsSocket->setListener(this);
+    } else {
+        connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocketWorker::onSocketReadyRead);
+        connect(m_socket, &QTcpSocket::disconnected, this,
+                &TcpSocketWorker::onSocketDisconnectedFromHost);
+        // The queue refills the socket as it drains: its plain bytes, and
+        // over Qt's TLS the encrypted ones as well.
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpSocketWorker::flushOutBuffer);
+        if (auto *sslSocket = qobject_cast<QSslSocket *>(m_socket)) {
+            connect(sslSocket, &QSslSocket::encryptedBytesWritten, this,
+                    &TcpSocketWorker::flushOutBuffer);
+        }
+    }
     // The protocol sniffer only peeked: bytes already buffered get no
     // further readyRead.
     QMetaObject::invokeMethod(this, &TcpSocketWorker::onSocketReadyRead, Qt::QueuedConnection);
@@ -120,6 +132,23 @@ void TcpSocketWorker::start()
     if (m_socket->state() == QAbstractSocket::UnconnectedState)
         QMetaObject::invokeMethod(this, &TcpSocketWorker::onSocketDisconnectedFromHost,
                                   Qt::QueuedConnection);
+}
+
+void TcpSocketWorker::onTlsSocketReadyRead()
+{
+    onSocketReadyRead();
+}
+
+// A TlsServerSocket counts only records that reached the system: one call
+// covers what QSslSocket tells in two signals.
+void TcpSocketWorker::onTlsSocketBytesWritten(qint64)
+{
+    flushOutBuffer();
+}
+
+void TcpSocketWorker::onTlsSocketDisconnected()
+{
+    onSocketDisconnectedFromHost();
 }
 
 void TcpSocketWorker::onSocketReadyRead()

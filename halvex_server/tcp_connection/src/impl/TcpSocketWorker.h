@@ -7,6 +7,8 @@
 
 #include "serialization/DataFrameReader.h"
 
+#include "TlsServerSocketListener.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QMutex>
@@ -40,7 +42,9 @@ namespace tcp_connection_impl {
 // does not read lets more than maxOutBufferSize bytes pile up for it,
 // queued or in the socket: a message is never dropped from the middle of a
 // live stream.
-class TcpSocketWorker : public QObject
+//
+// A TlsServerSocket calls it directly, other sockets through their signals.
+class TcpSocketWorker : public QObject, private TlsServerSocketListener
 {
     Q_OBJECT
 
@@ -76,6 +80,10 @@ private slots:
 
 private:
     friend class PingDeadlineList;
+
+    void onTlsSocketReadyRead() override;
+    void onTlsSocketBytesWritten(qint64 bytes) override;
+    void onTlsSocketDisconnected() override;
 
     // Runs the call with the connection on its thread, unless it has gone
     // by then.
