@@ -1,3 +1,4 @@
+#include "records/EntityEntries.h"
 #include "records/EntityPageSerializer.h"
 #include "records/IdPairMapSerializer.h"
 #include "records/IdToBytesMapSerializer.h"
@@ -44,7 +45,7 @@ TEST_F(CollectionSerializersTest, presenceStatusesReadWholeEntriesAndKeepTheLate
         appendRawInt8(bytes, status);
     }
     bytes.append("\x01\x02", 2);
-    QMap<qint64, PresenceStatus> statuses;
+    PresenceStatusMap statuses;
     ASSERT_TRUE(PresenceStatusMapSerializer::fromByteArray(bytes, &statuses));
     EXPECT_EQ(statuses.size(), 2);
     EXPECT_EQ(statuses.value(7), PresenceStatus::Sleeping);
@@ -52,6 +53,40 @@ TEST_F(CollectionSerializersTest, presenceStatusesReadWholeEntriesAndKeepTheLate
     EXPECT_EQ(criticalCountStartingWith(QStringLiteral("Unexpected intValue:")), 1);
 
     EXPECT_EQ(PresenceStatusMapSerializer::toByteArray(statuses).size(), 18);
+}
+
+// One status per id in id order, whether built one by one or from a list,
+// and an absent id gives the caller's default.
+TEST_F(CollectionSerializersTest, presenceStatusesStayOnePerIdInIdOrderHoweverTheyArrive)
+{
+    struct Case
+    {
+        const char *name;
+        QList<PresenceStatusMap::Entry> arriving;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"ascending", {{1, PresenceStatus::Available}, {5, PresenceStatus::Away}},
+         {"1:Available", "5:Away"}},
+        {"before the first and between",
+         {{5, PresenceStatus::Away}, {9, PresenceStatus::Offline}, {1, PresenceStatus::Available},
+          {7, PresenceStatus::Sleeping}},
+         {"1:Available", "5:Away", "7:Sleeping", "9:Offline"}},
+        {"repeated ids keep the later status",
+         {{5, PresenceStatus::Away}, {9, PresenceStatus::Offline}, {5, PresenceStatus::Available},
+          {9, PresenceStatus::Sleeping}, {9, PresenceStatus::BusyMeeting}},
+         {"5:Available", "9:BusyMeeting"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PresenceStatusMap inserted;
+        for (const PresenceStatusMap::Entry &entry : c.arriving)
+            inserted.insert(entry.userId, entry.status);
+        EXPECT_EQ(presenceEntryTexts(inserted), c.expected);
+        EXPECT_EQ(presenceEntryTexts(PresenceStatusMap(c.arriving)), c.expected);
+        EXPECT_EQ(inserted.value(4, PresenceStatus::BusyWorking), PresenceStatus::BusyWorking);
+        EXPECT_EQ(inserted.value(10), PresenceStatus::Undefined);
+    }
 }
 
 TEST_F(CollectionSerializersTest, idToIdMapsAcceptOnlyWholePairs)

@@ -115,16 +115,17 @@ void PresenceStatusManager::scheduleRefreshByUserId(qint64 userId)
 
 void PresenceStatusManager::refreshFinalPresenceStatuses()
 {
-    client_server_protocol::PresenceStatusMap changed;
+    // Gathered unordered and sorted once: a login flood changes thousands.
+    QList<client_server_protocol::PresenceStatusMap::Entry> changed;
     for (qint64 userId : std::exchange(m_usersToRefresh, {})) {
         const PresenceStatus status = finalPresenceStatus(userId);
         if (status == m_announcedStatuses.value(userId, PresenceStatus::Offline))
             continue;
         m_announcedStatuses.insert(userId, status);
-        changed.insert(userId, status);
+        changed.append({userId, status});
     }
     if (!changed.isEmpty())
-        announce(changed);
+        announce(client_server_protocol::PresenceStatusMap(std::move(changed)));
 }
 
 void PresenceStatusManager::announce(const client_server_protocol::PresenceStatusMap &statuses)

@@ -59,8 +59,8 @@ protected:
             const auto &statuses
                     = static_cast<const PresenceStatusChangedEvent &>(*message).presenceStatuses();
             QStringList pairs;
-            for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
-                pairs.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value().name()));
+            for (const PresenceStatusMap::Entry &entry : statuses)
+                pairs.append(QStringLiteral("%1 %2").arg(entry.userId).arg(entry.status.name()));
             events.append(pairs.join(QStringLiteral(", ")));
         }
         return events;

@@ -14,8 +14,8 @@ QStringList checksumEntryTexts(const ChecksumByRoomId &checksums)
 QStringList presenceEntryTexts(const PresenceStatusMap &statuses)
 {
     QStringList texts;
-    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
-        texts.append(QString::number(it.key()) + QLatin1Char(':') + it.value().name());
+    for (const PresenceStatusMap::Entry &entry : statuses)
+        texts.append(QString::number(entry.userId) + QLatin1Char(':') + entry.status.name());
     return texts;
 }
 

@@ -69,7 +69,6 @@ template<typename ListCodec, typename Collection> struct CollectionAsListEntry
 };
 
 
-using PresenceStatusMap = QMap<qint64, persistent_data_entities::PresenceStatus>;
 using ChecksumByRoomId = QMap<qint64, QByteArray>;
 
 using AttachmentEntry

@@ -13,26 +13,26 @@ constexpr qsizetype presenceEntrySize = 9;
 
 } // namespace
 
-bool PresenceStatusMapSerializer::fromByteArray(const QByteArray &bytes,
-                                                QMap<qint64, PresenceStatus> *out)
+bool PresenceStatusMapSerializer::fromByteArray(const QByteArray &bytes, PresenceStatusMap *out)
 {
-    QMap<qint64, PresenceStatus> statuses;
+    QList<PresenceStatusMap::Entry> entries;
+    entries.reserve(bytes.size() / presenceEntrySize);
     for (qsizetype offset = 0; bytes.size() - offset >= presenceEntrySize;
          offset += presenceEntrySize) {
         const qint64 userId = little_endian::readValue<qint64>(bytes.constData() + offset);
-        statuses.insert(userId, PresenceStatus::fromInt(qint8(bytes.at(offset + 8))));
+        entries.append({userId, PresenceStatus::fromInt(qint8(bytes.at(offset + 8)))});
     }
-    *out = statuses;
+    *out = PresenceStatusMap(std::move(entries));
     return true;
 }
 
-QByteArray PresenceStatusMapSerializer::toByteArray(const QMap<qint64, PresenceStatus> &statuses)
+QByteArray PresenceStatusMapSerializer::toByteArray(const PresenceStatusMap &statuses)
 {
     QByteArray bytes;
     bytes.reserve(statuses.size() * presenceEntrySize);
-    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it) {
-        appendRawInt64(bytes, it.key());
-        appendRawInt8(bytes, qint8(it.value().toInt()));
+    for (const PresenceStatusMap::Entry &entry : statuses) {
+        appendRawInt64(bytes, entry.userId);
+        appendRawInt8(bytes, qint8(entry.status.toInt()));
     }
     return bytes;
 }

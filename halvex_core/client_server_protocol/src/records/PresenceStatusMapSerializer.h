@@ -1,9 +1,8 @@
 #pragma once
 
-#include "enumerations/PresenceStatus.h"
+#include "records/PresenceStatusMap.h"
 
 #include <QByteArray>
-#include <QMap>
 
 namespace client_server_protocol {
 
@@ -14,10 +13,8 @@ class PresenceStatusMapSerializer
 public:
     // A shorter tail is ignored and a repeated id keeps the later status;
     // never fails.
-    static bool fromByteArray(const QByteArray &bytes,
-                              QMap<qint64, persistent_data_entities::PresenceStatus> *out);
-    static QByteArray
-    toByteArray(const QMap<qint64, persistent_data_entities::PresenceStatus> &statuses);
+    static bool fromByteArray(const QByteArray &bytes, PresenceStatusMap *out);
+    static QByteArray toByteArray(const PresenceStatusMap &statuses);
 };
 
 } // namespace client_server_protocol

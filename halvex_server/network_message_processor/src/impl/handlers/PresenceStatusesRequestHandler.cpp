@@ -20,24 +20,45 @@ namespace network_message_processor_impl {
 
 using namespace client_server_protocol;
 
+namespace {
+
+// The visible ids come ascending, so each status is appended to the flat
+// map; the peer's list, which may be long, is only put into a set when it
+// names anybody.
+PresenceStatusMap visiblePresence(halvex_server_core::PresenceStatusManager *presence,
+                                  const QList<qint64> &visible, const QList<qint64> &askedIds)
+{
+    PresenceStatusMap statuses;
+    if (askedIds.isEmpty()) {
+        statuses.reserve(visible.size());
+        for (qint64 id : visible)
+            statuses.insert(id, presence->presenceStatus(id));
+        return statuses;
+    }
+    const QSet<qint64> asked(askedIds.cbegin(), askedIds.cend());
+    for (qint64 id : visible) {
+        if (asked.contains(id))
+            statuses.insert(id, presence->presenceStatus(id));
+    }
+    return statuses;
+}
+
+} // namespace
+
 Response *PresenceStatusesRequestHandler::handle()
 {
-    const persistent_data_entities::User requester = engine()->userEngine()->findUserByUserId(userId());
+    const persistent_data_entities::User requester
+        = engine()->userEngine()->findUserByUserId(userId());
     if (requester.isNull()) {
         qCritical().noquote() << engine::userNotFoundText(userId());
         return new PresenceStatusesResponse(request().requestId(), PresenceStatusMap());
     }
-    QList<qint64> visible = requester.isAdmin()
-            ? engine()->userEngine()->allUsers().userIds().list()
-            : roomMateIds(engine(), userId());
-    // A set: the peer's list may be long, and each visible id is looked up in it.
-    const QSet<qint64> asked(request().userIds().cbegin(), request().userIds().cend());
-    if (!asked.isEmpty())
-        visible.removeIf([&asked](qint64 id) { return !asked.contains(id); });
-    PresenceStatusMap statuses;
-    for (qint64 id : visible)
-        statuses.insert(id, server()->presenceStatusManager()->presenceStatus(id));
-    return new PresenceStatusesResponse(request().requestId(), statuses);
+    const QList<qint64> visible = requester.isAdmin()
+        ? engine()->userEngine()->allUsers().userIds().list()
+        : roomMateIds(engine(), userId());
+    return new PresenceStatusesResponse(
+        request().requestId(),
+        visiblePresence(server()->presenceStatusManager(), visible, request().userIds()));
 }
 
 } // namespace network_message_processor_impl
