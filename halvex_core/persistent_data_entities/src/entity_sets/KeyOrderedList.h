@@ -42,6 +42,7 @@ public:
             m_elements.insert(index, element);
     }
 
+    void reserve(qsizetype size) { m_elements.reserve(size); }
     const QList<Element> &list() const { return m_elements; }
     qsizetype size() const { return m_elements.size(); }
     bool isEmpty() const { return m_elements.isEmpty(); }
