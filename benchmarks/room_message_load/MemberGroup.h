@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -35,8 +36,12 @@ public:
         qint64 deliveries = 0;
         // Of the steady clock, in nanoseconds; 0 before the first.
         qint64 lastDeliveryNanos = 0;
-        // Microseconds from the post to the member's event.
-        std::vector<qint64> delaysMicros;
+        // Microseconds from the post to the member's event. In blocks, not
+        // one array: a group records millions a run, and doubling an array
+        // of them (copying tens of megabytes on the thread that reads the
+        // events) stalled every member of the group for up to 150 ms, delays
+        // of the load program that showed up as the server's.
+        std::deque<qint64> delaysMicros;
     };
 
     // Members are numbered from 1; the first posterCount of this group post.

@@ -334,21 +334,26 @@ qint64 RoomRun::postAt(int rate)
     }
     const ServerFigures after = ServerFigures::of(m_serverPid);
     MemberGroup::Results total;
+    std::vector<MemberGroup::Results> groupResults;
     for (MemberGroup *group : m_groups) {
-        MemberGroup::Results results = onGroupThread(group, [group] { return group->takeResults(); });
+        groupResults.push_back(onGroupThread(group, [group] { return group->takeResults(); }));
+        const MemberGroup::Results &results = groupResults.back();
         total.posts += results.posts;
         total.deliveries += results.deliveries;
         total.lastDeliveryNanos = qMax(total.lastDeliveryNanos, results.lastDeliveryNanos);
-        total.delaysMicros.insert(total.delaysMicros.end(), results.delaysMicros.begin(),
-                                  results.delaysMicros.end());
     }
+    std::vector<qint64> delaysMicros;
+    delaysMicros.reserve(size_t(total.deliveries));
+    for (const MemberGroup::Results &results : groupResults)
+        delaysMicros.insert(delaysMicros.end(), results.delaysMicros.cbegin(),
+                            results.delaysMicros.cend());
     const qint64 expected = total.posts * m_readyMembers;
-    const qint64 p50 = percentile(total.delaysMicros, 0.50);
-    const qint64 p90 = percentile(total.delaysMicros, 0.90);
-    const qint64 p99 = percentile(total.delaysMicros, 0.99);
-    const qint64 max = total.delaysMicros.empty()
+    const qint64 p50 = percentile(delaysMicros, 0.50);
+    const qint64 p90 = percentile(delaysMicros, 0.90);
+    const qint64 p99 = percentile(delaysMicros, 0.99);
+    const qint64 max = delaysMicros.empty()
             ? -1
-            : *std::max_element(total.delaysMicros.cbegin(), total.delaysMicros.cend());
+            : *std::max_element(delaysMicros.cbegin(), delaysMicros.cend());
     std::printf("rate %d posts/s: %lld posts, %lld of %lld copies delivered (%lld lost), %.0f "
                 "copies/s, p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms, server %.3f CPU-s "
                 "per 1,000 copies, server resident memory %lld kB\n",
