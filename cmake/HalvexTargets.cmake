@@ -79,21 +79,33 @@ function(halvex_use_test_compile_options target)
     endif()
 endfunction()
 
-# Reading a precompiled header costs a unit about as much as compiling a
-# small file (mostly page faults on its 150-200 MB), so the moc unit of a
-# target without a QObject, which AUTOMOC makes all the same and leaves
-# empty, goes without. A QObject added later only makes that unit slower
-# until the next configure, never wrong.
+# Each source includes the moc output of its QObject header at its end
+# ("moc_Foo.cpp" in Foo.cpp), so that the moc code is compiled in the source's
+# unit, where the headers it needs are already parsed, instead of in AUTOMOC's
+# one moc unit per target, which parsed them all again: a tenth of the build.
+# That unit is then empty, and reading a precompiled header costs a unit about
+# as much as compiling a small file (mostly page faults on its 150-200 MB), so
+# it goes without, unless a QObject header's moc output is left to it. A moc
+# include added or dropped later only makes that unit slower until the next
+# configure, never wrong.
 function(halvex_use_precompiled_header target kind sources)
     if(NOT TARGET halvex_${kind}_pch)
         return()
     endif()
     target_precompile_headers(${target} REUSE_FROM halvex_${kind}_pch)
+    set(units ${sources})
+    list(FILTER units INCLUDE REGEX "\\.cpp$")
+    set(included_mocs "")
+    foreach(unit IN LISTS units)
+        file(STRINGS "${unit}" moc_includes REGEX "^#include \"moc_.*\\.cpp\"")
+        list(APPEND included_mocs ${moc_includes})
+    endforeach()
     set(headers ${sources})
     list(FILTER headers INCLUDE REGEX "\\.h$")
     foreach(header IN LISTS headers)
         file(STRINGS "${header}" declares_qobject REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
-        if(declares_qobject)
+        get_filename_component(base "${header}" NAME_WE)
+        if(declares_qobject AND NOT "#include \"moc_${base}.cpp\"" IN_LIST included_mocs)
             return()
         endif()
     endforeach()

@@ -133,3 +133,5 @@ void CeilingConnection::streamBulk()
         m_bulkBytesLeft -= size;
     }
 }
+
+#include "moc_CeilingConnection.cpp"

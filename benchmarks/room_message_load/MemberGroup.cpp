@@ -392,3 +392,5 @@ MemberGroup::Results MemberGroup::takeResults()
     m_results = Results();
     return results;
 }
+
+#include "moc_MemberGroup.cpp"

@@ -168,3 +168,5 @@ void ClientGroup::sendPings(int pingsPerClient)
             client->socket->write(burst);
     }
 }
+
+#include "moc_ClientGroup.cpp"

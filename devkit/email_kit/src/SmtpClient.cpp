@@ -7,3 +7,5 @@ SmtpClient *SmtpClient::create(const SmtpClientConfig &config, const QString &ba
 {
     return new email_kit_impl::SmtpClientImpl(config, backupName, parent);
 }
+
+#include "moc_SmtpClient.cpp"

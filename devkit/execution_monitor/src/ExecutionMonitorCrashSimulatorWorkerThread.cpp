@@ -11,3 +11,5 @@ void ExecutionMonitorCrashSimulatorWorkerThread::run()
 {
     ExecutionMonitor::execute([] { ExecutionMonitor::simulateCrashInCurrentThread(); });
 }
+
+#include "moc_ExecutionMonitorCrashSimulatorWorkerThread.cpp"

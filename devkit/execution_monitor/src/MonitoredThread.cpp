@@ -12,3 +12,5 @@ void MonitoredThread::run()
 {
     ExecutionMonitor::execute([this] { QThread::run(); });
 }
+
+#include "moc_MonitoredThread.cpp"

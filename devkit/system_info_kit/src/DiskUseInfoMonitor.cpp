@@ -14,3 +14,5 @@ DiskUseInfoMonitor *DiskUseInfoMonitor::create(const QString &path, QObject *par
 {
     return new system_info_kit_impl::DiskUseInfoMonitorImpl(path, parent);
 }
+
+#include "moc_DiskUseInfoMonitor.cpp"

@@ -177,3 +177,5 @@ void HalvexServerInstance::startCloudMode()
                 ->start();
     }
 }
+
+#include "moc_HalvexServerInstance.cpp"

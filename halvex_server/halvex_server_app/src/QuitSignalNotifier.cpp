@@ -67,3 +67,5 @@ void QuitSignalNotifier::onActivated()
         emit quitRequested();
     }
 }
+
+#include "moc_QuitSignalNotifier.cpp"

@@ -262,3 +262,5 @@ void CallManager::removeEndedCalls()
 }
 
 } // namespace halvex_server_core
+
+#include "moc_CallManager.cpp"

@@ -51,3 +51,5 @@ void CanUsersChangePasswordChangeWatcher::onEngineEvent(const engine::EngineEven
 }
 
 } // namespace halvex_server_core
+
+#include "moc_CanUsersChangePasswordChangeWatcher.cpp"

@@ -37,3 +37,5 @@ void DataSyncRequiredEventSender::onService()
 }
 
 } // namespace halvex_server_core
+
+#include "moc_DataSyncRequiredEventSender.cpp"

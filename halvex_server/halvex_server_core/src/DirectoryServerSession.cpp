@@ -47,3 +47,5 @@ void DirectoryServerSession::onClientStateChanged()
 }
 
 } // namespace halvex_server_core
+
+#include "moc_DirectoryServerSession.cpp"

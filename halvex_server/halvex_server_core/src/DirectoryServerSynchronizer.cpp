@@ -248,3 +248,5 @@ void DirectoryServerSynchronizer::suspendAbsentUsers(const DirectoryUsers &users
 }
 
 } // namespace halvex_server_core
+
+#include "moc_DirectoryServerSynchronizer.cpp"

@@ -217,3 +217,5 @@ void HalvexServer::onUserSessionUdpCryptKeyChanged(UserSession *session)
 }
 
 } // namespace halvex_server_core
+
+#include "moc_HalvexServer.cpp"

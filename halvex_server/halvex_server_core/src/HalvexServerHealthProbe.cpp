@@ -46,3 +46,5 @@ HalvexServerHealth HalvexServerHealthProbe::sample(qint64 now) const
 }
 
 } // namespace halvex_server_core
+
+#include "moc_HalvexServerHealthProbe.cpp"

@@ -49,3 +49,5 @@ void HalvexServerIdleDetector::onIdleTimeout()
 }
 
 } // namespace halvex_server_core
+
+#include "moc_HalvexServerIdleDetector.cpp"

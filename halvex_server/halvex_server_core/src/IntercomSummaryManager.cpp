@@ -55,3 +55,5 @@ void IntercomSummaryManager::onUserSessionUserIntercomSummaryChanged(UserSession
 }
 
 } // namespace halvex_server_core
+
+#include "moc_IntercomSummaryManager.cpp"

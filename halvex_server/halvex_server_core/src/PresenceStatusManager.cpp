@@ -140,3 +140,5 @@ void PresenceStatusManager::announce(const client_server_protocol::PresenceStatu
 }
 
 } // namespace halvex_server_core
+
+#include "moc_PresenceStatusManager.cpp"

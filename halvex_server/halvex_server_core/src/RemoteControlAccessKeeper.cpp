@@ -154,3 +154,5 @@ void RemoteControlAccessKeeper::sendToUsers(qint64 roomId, const QList<qint64> &
 }
 
 } // namespace halvex_server_core
+
+#include "moc_RemoteControlAccessKeeper.cpp"

@@ -127,3 +127,5 @@ void RoomRecipientIndex::onConnectionGoing(TcpConnection *connection)
 }
 
 } // namespace halvex_server_core
+
+#include "moc_RoomRecipientIndex.cpp"

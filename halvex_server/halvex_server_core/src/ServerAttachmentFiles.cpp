@@ -48,3 +48,5 @@ void ServerAttachmentFiles::sendToRoomMembers(qint64 roomId,
 }
 
 } // namespace halvex_server_core
+
+#include "moc_ServerAttachmentFiles.cpp"

@@ -81,3 +81,6 @@ SslCertificate SslCertificateManager::recreateSelfSignedSslCertificate()
 }
 
 } // namespace halvex_server_core
+
+#include "moc_SslCertificateManager.cpp"
+#include "moc_TlsOptionsSource.cpp"

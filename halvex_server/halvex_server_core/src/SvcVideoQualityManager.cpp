@@ -158,3 +158,5 @@ void SvcVideoQualityManager::removeStaleStreams()
 }
 
 } // namespace halvex_server_core
+
+#include "moc_SvcVideoQualityManager.cpp"

@@ -116,3 +116,5 @@ bool TcpSocketReceiver::isMethodPrefixWaitOver()
 }
 
 } // namespace halvex_server_core
+
+#include "moc_TcpSocketReceiver.cpp"

@@ -75,3 +75,5 @@ void UdpDatagramProcessorHandler::sendUserToRoomRelations()
 }
 
 } // namespace halvex_server_core
+
+#include "moc_UdpDatagramProcessorHandler.cpp"

@@ -197,3 +197,5 @@ void UserSession::announce(void (UserSessionPool::*poolSignal)(UserSession *))
 }
 
 } // namespace halvex_server_core
+
+#include "moc_UserSession.cpp"

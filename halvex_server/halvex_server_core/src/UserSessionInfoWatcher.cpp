@@ -81,3 +81,5 @@ void UserSessionInfoWatcher::onUserSessionDeleted(qint64 userId,
 }
 
 } // namespace halvex_server_core
+
+#include "moc_UserSessionInfoWatcher.cpp"

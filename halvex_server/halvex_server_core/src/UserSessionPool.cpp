@@ -175,3 +175,5 @@ void UserSessionPool::onConnectionIsAboutToBeDestroyed(TcpConnection *connection
 }
 
 } // namespace halvex_server_core
+
+#include "moc_UserSessionPool.cpp"

@@ -127,3 +127,5 @@ void UserSessionPreserver::restoreUserSessionsFromSnapshots()
 }
 
 } // namespace halvex_server_core
+
+#include "moc_UserSessionPreserver.cpp"

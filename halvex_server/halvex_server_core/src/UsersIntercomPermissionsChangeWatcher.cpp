@@ -92,3 +92,5 @@ void UsersIntercomPermissionsChangeWatcher::refilterUserIntercomSummaries(
 }
 
 } // namespace halvex_server_core
+
+#include "moc_UsersIntercomPermissionsChangeWatcher.cpp"

@@ -101,3 +101,5 @@ qint64 AttachmentPopulator::randomTextMessageId() const
 }
 
 } // namespace initial_data_filler_impl
+
+#include "moc_AttachmentPopulator.cpp"

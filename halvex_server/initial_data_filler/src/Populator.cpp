@@ -60,3 +60,5 @@ void Populator::finish()
 }
 
 } // namespace initial_data_filler_impl
+
+#include "moc_Populator.cpp"

@@ -58,3 +58,5 @@ void PrivateRoomPopulator::connectFirstUserToOtherUsers()
 }
 
 } // namespace initial_data_filler_impl
+
+#include "moc_PrivateRoomPopulator.cpp"

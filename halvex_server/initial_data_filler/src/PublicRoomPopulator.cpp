@@ -108,3 +108,5 @@ void PublicRoomPopulator::createPublicRoom(const QString &roomName)
 }
 
 } // namespace initial_data_filler_impl
+
+#include "moc_PublicRoomPopulator.cpp"

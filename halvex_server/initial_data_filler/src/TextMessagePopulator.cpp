@@ -189,3 +189,5 @@ void TextMessagePopulator::makeIssue(TextMessageType *type, TextMessagePropertie
 }
 
 } // namespace initial_data_filler_impl
+
+#include "moc_TextMessagePopulator.cpp"

@@ -88,3 +88,5 @@ void UserPopulator::createUser(const Character &character)
 }
 
 } // namespace initial_data_filler_impl
+
+#include "moc_UserPopulator.cpp"

@@ -53,3 +53,5 @@ RequestResult NetworkMessageProcessor::handleStatelessRequest(const client_serve
 }
 
 } // namespace network_message_processor
+
+#include "moc_NetworkMessageProcessor.cpp"

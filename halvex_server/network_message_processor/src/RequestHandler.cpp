@@ -109,3 +109,5 @@ void RequestHandler::emitResponse(client_server_protocol::Response *response)
 }
 
 } // namespace network_message_processor
+
+#include "moc_RequestHandler.cpp"

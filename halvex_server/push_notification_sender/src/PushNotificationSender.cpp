@@ -8,3 +8,5 @@ PushNotificationSender *PushNotificationSender::create(engine::Engine *engine,
 {
     return new push_notification_sender_impl::PushNotificationSenderImpl(engine, settings, parent);
 }
+
+#include "moc_PushNotificationSender.cpp"

@@ -135,3 +135,5 @@ void OutgoingMessageGate::discardAndClose()
 }
 
 } // namespace tcp_connection
+
+#include "moc_OutgoingMessageGate.cpp"

@@ -123,3 +123,5 @@ void TcpConnection::onDisconnectedFromHost()
 }
 
 } // namespace tcp_connection
+
+#include "moc_TcpConnection.cpp"

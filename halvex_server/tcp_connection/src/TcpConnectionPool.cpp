@@ -64,3 +64,5 @@ void TcpConnectionPool::onConnectionIsAboutToBeDestroyed(TcpConnection *connecti
 }
 
 } // namespace tcp_connection
+
+#include "moc_TcpConnectionPool.cpp"

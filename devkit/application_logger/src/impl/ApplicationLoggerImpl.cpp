@@ -281,3 +281,5 @@ void ApplicationLoggerImpl::appendRecentLine(const QByteArray &line)
 }
 
 } // namespace application_logger_impl
+
+#include "moc_ApplicationLoggerImpl.cpp"

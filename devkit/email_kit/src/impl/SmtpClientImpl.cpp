@@ -134,3 +134,5 @@ void SmtpClientImpl::reportWholeQueue(const SmtpClientError &error)
 }
 
 } // namespace email_kit_impl
+
+#include "moc_SmtpClientImpl.cpp"

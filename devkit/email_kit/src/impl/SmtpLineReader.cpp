@@ -36,3 +36,5 @@ void SmtpLineReader::onDeviceReadyRead()
 }
 
 } // namespace email_kit_impl
+
+#include "moc_SmtpLineReader.cpp"

@@ -131,3 +131,5 @@ SmtpMailSender::State SmtpMailSender::afterRcptTo() const
 }
 
 } // namespace email_kit_impl
+
+#include "moc_SmtpMailSender.cpp"

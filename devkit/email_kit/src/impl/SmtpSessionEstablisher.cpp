@@ -269,3 +269,5 @@ SmtpSessionEstablisher::State SmtpSessionEstablisher::afterAuth(const SmtpLine &
 }
 
 } // namespace email_kit_impl
+
+#include "moc_SmtpSessionEstablisher.cpp"

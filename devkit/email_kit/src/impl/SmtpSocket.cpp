@@ -243,3 +243,5 @@ void SmtpSocket::onReplyTimeout()
 }
 
 } // namespace email_kit_impl
+
+#include "moc_SmtpSocket.cpp"

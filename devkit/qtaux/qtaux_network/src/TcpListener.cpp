@@ -65,3 +65,5 @@ void TcpListener::incomingConnection(qintptr socketDescriptor)
     }
     emit newConnection(socket);
 }
+
+#include "moc_TcpListener.cpp"

@@ -744,3 +744,5 @@ void TlsServerSocket::releaseDeviceBufferWhenEmpty()
     setOpenMode(mode);
     m_mayHoldDeviceBuffer = false;
 }
+
+#include "moc_TlsServerSocket.cpp"

@@ -22,3 +22,5 @@ void CpuUseInfoMonitorImpl::onCpuUseInfoChanged(CpuUseInfo cpuUseInfo)
 }
 
 } // namespace system_info_kit_impl
+
+#include "moc_CpuUseInfoMonitorImpl.cpp"

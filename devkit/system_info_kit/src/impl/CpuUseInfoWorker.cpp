@@ -39,3 +39,5 @@ void CpuUseInfoWorker::sampleAndPublish()
 }
 
 } // namespace system_info_kit_impl
+
+#include "moc_CpuUseInfoWorker.cpp"

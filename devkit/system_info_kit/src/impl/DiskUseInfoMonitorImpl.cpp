@@ -22,3 +22,5 @@ void DiskUseInfoMonitorImpl::onDiskUseInfoChanged(DiskUseInfo diskUseInfo)
 }
 
 } // namespace system_info_kit_impl
+
+#include "moc_DiskUseInfoMonitorImpl.cpp"

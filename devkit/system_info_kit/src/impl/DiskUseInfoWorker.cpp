@@ -56,3 +56,5 @@ void DiskUseInfoWorker::onStoppedForLackOfReceivers()
 }
 
 } // namespace system_info_kit_impl
+
+#include "moc_DiskUseInfoWorker.cpp"

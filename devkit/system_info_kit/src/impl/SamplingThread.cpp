@@ -62,3 +62,5 @@ void SamplingThread::waitForNextSample()
 }
 
 } // namespace system_info_kit_impl
+
+#include "moc_SamplingThread.cpp"

@@ -14,3 +14,5 @@ HttpRequest::HttpRequest(QIODevice *device, const HttpRequestBuilder &builder)
     , m_isKeepAliveRequested(builder.isKeepAliveRequested())
 {
 }
+
+#include "moc_HttpRequest.cpp"

@@ -13,3 +13,5 @@ HttpRequestContext::HttpRequestContext(HttpServer *server, HttpRequest *request)
     m_request->setParent(this);
     connect(m_response, &HttpResponse::responseReady, this, &HttpRequestContext::responseReady);
 }
+
+#include "moc_HttpRequestContext.cpp"

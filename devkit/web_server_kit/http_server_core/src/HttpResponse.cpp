@@ -100,3 +100,5 @@ void HttpResponse::dropMessageBody()
     m_messageBody->deleteLater();
     m_messageBody = nullptr;
 }
+
+#include "moc_HttpResponse.cpp"

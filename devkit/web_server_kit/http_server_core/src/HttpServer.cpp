@@ -65,3 +65,5 @@ void HttpServer::handleIncomingConnection(QTcpSocket *socket)
     connect(handler, &http_server_core_impl::ServerSocketHandler::httpRequest, this,
             &HttpServer::httpRequest);
 }
+
+#include "moc_HttpServer.cpp"

@@ -20,3 +20,5 @@ HttpSession::~HttpSession()
 {
     emit isAboutToBeDestroyed(this);
 }
+
+#include "moc_HttpSession.cpp"

@@ -41,3 +41,5 @@ void HttpSessionPool::onHttpSessionIsAboutToBeDestroyed(HttpSession *session)
     if (entry != m_sessions.cend() && entry.value() == session)
         m_sessions.erase(entry);
 }
+
+#include "moc_HttpSessionPool.cpp"

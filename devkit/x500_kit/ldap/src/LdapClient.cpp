@@ -6,3 +6,7 @@ LdapClient *LdapClient::create(QObject *parent)
 {
     return new ldap_impl::LDAPClientImpl(parent);
 }
+
+#include "moc_LdapClient.cpp"
+#include "moc_LdapOperationResult.cpp"
+#include "moc_LdapSearchResults.cpp"

@@ -17,3 +17,5 @@ Engine *Engine::create(storage::Storage *storage, QObject *parent)
 }
 
 } // namespace engine
+
+#include "moc_Engine.cpp"

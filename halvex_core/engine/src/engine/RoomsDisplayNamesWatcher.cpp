@@ -149,3 +149,5 @@ void RoomsDisplayNamesWatcher::onEngineEvent(const EngineEvent &event)
 }
 
 } // namespace engine
+
+#include "moc_RoomsDisplayNamesWatcher.cpp"

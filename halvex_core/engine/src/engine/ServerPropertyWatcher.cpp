@@ -23,3 +23,5 @@ void ServerPropertyWatcher::onEngineEvent(const EngineEvent &event)
 }
 
 } // namespace engine
+
+#include "moc_ServerPropertyWatcher.cpp"

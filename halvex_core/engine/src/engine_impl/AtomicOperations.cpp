@@ -48,3 +48,5 @@ void AtomicOperations::succeed()
 }
 
 } // namespace engine_impl
+
+#include "moc_AtomicOperations.cpp"

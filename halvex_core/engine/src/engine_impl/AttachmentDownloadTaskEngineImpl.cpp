@@ -125,3 +125,5 @@ bool AttachmentDownloadTaskEngineImpl::isStale(const AttachmentDownloadTask &tas
 }
 
 } // namespace engine_impl
+
+#include "moc_AttachmentDownloadTaskEngineImpl.cpp"

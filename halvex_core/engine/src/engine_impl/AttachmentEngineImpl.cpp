@@ -233,3 +233,5 @@ qint64 AttachmentEngineImpl::attachmentCount()
 }
 
 } // namespace engine_impl
+
+#include "moc_AttachmentEngineImpl.cpp"

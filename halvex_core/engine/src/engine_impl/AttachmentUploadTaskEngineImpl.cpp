@@ -86,3 +86,5 @@ QList<AttachmentUploadTask> AttachmentUploadTaskEngineImpl::allAttachmentUploadT
 }
 
 } // namespace engine_impl
+
+#include "moc_AttachmentUploadTaskEngineImpl.cpp"

@@ -127,3 +127,5 @@ void EngineImpl::emitEngineEvent(const engine::EngineEvent &event)
 }
 
 } // namespace engine_impl
+
+#include "moc_EngineImpl.cpp"

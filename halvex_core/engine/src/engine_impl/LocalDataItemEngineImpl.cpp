@@ -64,3 +64,5 @@ void LocalDataItemEngineImpl::deleteLocalDataItem(qint64 localDataItemId)
 }
 
 } // namespace engine_impl
+
+#include "moc_LocalDataItemEngineImpl.cpp"

@@ -287,3 +287,5 @@ bool RoomEngineImpl::isUserRelatedToRoom(qint64 userId, qint64 roomId)
 }
 
 } // namespace engine_impl
+
+#include "moc_RoomEngineImpl.cpp"

@@ -185,3 +185,5 @@ void ServerPropertyEngineImpl::setSelfSignedSslCertificateOptions(
 }
 
 } // namespace engine_impl
+
+#include "moc_ServerPropertyEngineImpl.cpp"

@@ -544,3 +544,5 @@ qint64 TextMessageEngineImpl::textMessageCount()
 }
 
 } // namespace engine_impl
+
+#include "moc_TextMessageEngineImpl.cpp"

@@ -181,3 +181,5 @@ bool UserEngineImpl::isUserNameTaken(const QString &userName) const
 }
 
 } // namespace engine_impl
+
+#include "moc_UserEngineImpl.cpp"

@@ -110,3 +110,5 @@ qint64 UserPictureEngineImpl::userPictureCount()
 }
 
 } // namespace engine_impl
+
+#include "moc_UserPictureEngineImpl.cpp"

@@ -90,3 +90,5 @@ void UserSessionSnapshotEngineImpl::deleteUserSessionSnapshotsByUserId(qint64 us
 }
 
 } // namespace engine_impl
+
+#include "moc_UserSessionSnapshotEngineImpl.cpp"

@@ -160,3 +160,5 @@ UserToRoomRelationMap UserToRoomRelationEngineImpl::selectAllUserToRoomRelations
 }
 
 } // namespace engine_impl
+
+#include "moc_UserToRoomRelationEngineImpl.cpp"

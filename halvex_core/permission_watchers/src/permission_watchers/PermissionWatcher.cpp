@@ -69,3 +69,5 @@ bool PermissionWatcher::isActiveAdmin(const User &user)
 }
 
 } // namespace permission_watchers
+
+#include "moc_PermissionWatcher.cpp"

@@ -10,3 +10,5 @@ Storage::Storage(QObject *parent)
 Storage::~Storage() = default;
 
 } // namespace storage
+
+#include "moc_Storage.cpp"

@@ -86,3 +86,5 @@ void AttachmentChecksumCalculator::onFileHashCalculatorFinished()
 }
 
 } // namespace attachment_file_storage_impl
+
+#include "moc_AttachmentChecksumCalculator.cpp"

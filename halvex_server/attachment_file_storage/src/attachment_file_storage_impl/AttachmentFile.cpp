@@ -107,3 +107,5 @@ bool AttachmentFile::readChunk(qint64 offset, int size, QByteArray *out)
 }
 
 } // namespace attachment_file_storage_impl
+
+#include "moc_AttachmentFile.cpp"

@@ -47,3 +47,5 @@ void AttachmentFilePool::onDeleteFromAttachmentFilePoolRequested(AttachmentFile 
 }
 
 } // namespace attachment_file_storage_impl
+
+#include "moc_AttachmentFilePool.cpp"

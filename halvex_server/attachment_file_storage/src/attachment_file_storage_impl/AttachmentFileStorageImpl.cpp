@@ -150,3 +150,5 @@ bool AttachmentFileStorageImpl::readAttachmentThumbnail(qint64 attachmentId, QBy
 }
 
 } // namespace attachment_file_storage_impl
+
+#include "moc_AttachmentFileStorageImpl.cpp"

@@ -84,3 +84,5 @@ void AttachmentUploadProgressEventSender::sendAttachmentUploadProgressEvent(
 }
 
 } // namespace attachment_file_storage_impl
+
+#include "moc_AttachmentUploadProgressEventSender.cpp"

@@ -55,3 +55,5 @@ void EngineEventHandler::deleteAttachmentFiles(const QList<qint64> &attachmentId
 }
 
 } // namespace attachment_file_storage_impl
+
+#include "moc_EngineEventHandler.cpp"

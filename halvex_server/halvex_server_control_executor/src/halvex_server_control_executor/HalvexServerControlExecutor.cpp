@@ -9,3 +9,5 @@ HalvexServerControlExecutor *HalvexServerControlExecutor::create(
     return new halvex_server_control_executor_impl::HalvexServerControlExecutorImpl(
         engine, controlServer, listening, parent, trustedCertificates);
 }
+
+#include "moc_HalvexServerControlExecutor.cpp"

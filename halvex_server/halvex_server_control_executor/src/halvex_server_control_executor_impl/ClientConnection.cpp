@@ -176,3 +176,5 @@ void ClientConnection::flushOutBuffer()
 }
 
 } // namespace halvex_server_control_executor_impl
+
+#include "moc_ClientConnection.cpp"

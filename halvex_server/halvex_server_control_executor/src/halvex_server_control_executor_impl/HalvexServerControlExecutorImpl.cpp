@@ -87,3 +87,5 @@ void HalvexServerControlExecutorImpl::sendPingRequestToServer()
 }
 
 } // namespace halvex_server_control_executor_impl
+
+#include "moc_HalvexServerControlExecutorImpl.cpp"

@@ -84,3 +84,5 @@ void NetworkMessageProcessor::createOrUpdateAdminAccount(const NetworkMessage &m
 }
 
 } // namespace halvex_server_control_executor_impl
+
+#include "moc_NetworkMessageProcessor.cpp"

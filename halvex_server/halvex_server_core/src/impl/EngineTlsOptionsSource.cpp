@@ -41,3 +41,5 @@ void EngineTlsOptionsSource::onEngineEvent(const engine::EngineEvent &event)
 }
 
 } // namespace halvex_server_core_impl
+
+#include "moc_EngineTlsOptionsSource.cpp"

@@ -45,3 +45,5 @@ QString EngineUserLookup::userName(qint64 userId) const
 }
 
 } // namespace halvex_server_core_impl
+
+#include "moc_EngineUserLookup.cpp"

@@ -33,3 +33,5 @@ void TcpSocketGuider::guide()
 }
 
 } // namespace halvex_server_core_impl
+
+#include "moc_TcpSocketGuider.cpp"

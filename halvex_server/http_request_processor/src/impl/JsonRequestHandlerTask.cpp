@@ -65,3 +65,5 @@ void JsonRequestHandlerTask::finish(const JsonResponse &result)
 }
 
 } // namespace http_request_processor_impl
+
+#include "moc_JsonRequestHandlerTask.cpp"

@@ -166,3 +166,5 @@ void NetworkMessageProcessorImpl::answerServerError(const QString &explanation,
 }
 
 } // namespace network_message_processor_impl
+
+#include "moc_NetworkMessageProcessorImpl.cpp"

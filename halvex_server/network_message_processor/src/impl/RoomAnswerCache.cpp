@@ -127,3 +127,5 @@ void RoomAnswerCache::onEngineEvent(const EngineEvent &event)
 }
 
 } // namespace network_message_processor_impl
+
+#include "moc_RoomAnswerCache.cpp"

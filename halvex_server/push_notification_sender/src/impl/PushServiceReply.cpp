@@ -66,3 +66,5 @@ void PushServiceReply::onTimeout()
 }
 
 } // namespace push_notification_sender_impl
+
+#include "moc_PushServiceReply.cpp"

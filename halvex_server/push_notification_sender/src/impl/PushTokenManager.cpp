@@ -184,3 +184,5 @@ bool PushTokenManager::parsePushTokensReply(const QByteArray &body, PushTokensRe
 }
 
 } // namespace push_notification_sender_impl
+
+#include "moc_PushTokenManager.cpp"

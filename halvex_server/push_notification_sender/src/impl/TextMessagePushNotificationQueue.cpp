@@ -74,3 +74,5 @@ void TextMessagePushNotificationQueue::cancelRead(
 }
 
 } // namespace push_notification_sender_impl
+
+#include "moc_TextMessagePushNotificationQueue.cpp"

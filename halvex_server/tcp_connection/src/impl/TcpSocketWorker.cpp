@@ -392,3 +392,5 @@ void TcpSocketWorker::onSocketDisconnectedFromHost()
 }
 
 } // namespace tcp_connection_impl
+
+#include "moc_TcpSocketWorker.cpp"

@@ -78,3 +78,5 @@ TcpSocketWorkerThread *randomSocketWorkerThread()
 }
 
 } // namespace tcp_connection_impl
+
+#include "moc_TcpSocketWorkerThread.cpp"

@@ -103,3 +103,5 @@ void UdpDatagramProcessor::restartUdpListener(quint16 port)
 }
 
 } // namespace udp_datagram_processor
+
+#include "moc_UdpDatagramProcessor.cpp"

@@ -66,3 +66,5 @@ QList<UdpConnection *> UdpConnectionPool::udpConnectionsByUserId(qint64 userId) 
 }
 
 } // namespace udp_datagram_processor_impl
+
+#include "moc_UdpConnectionPool.cpp"

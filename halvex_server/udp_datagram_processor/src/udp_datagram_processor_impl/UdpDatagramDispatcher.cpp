@@ -47,3 +47,5 @@ QList<UdpConnection *> UdpDatagramDispatcher::recipientsOf(UdpConnection *sender
 }
 
 } // namespace udp_datagram_processor_impl
+
+#include "moc_UdpDatagramDispatcher.cpp"

@@ -144,3 +144,5 @@ void UdpDatagramProcessorImpl::relayAudioFrame(const TransmitAudioFrameCommand &
 }
 
 } // namespace udp_datagram_processor_impl
+
+#include "moc_UdpDatagramProcessorImpl.cpp"

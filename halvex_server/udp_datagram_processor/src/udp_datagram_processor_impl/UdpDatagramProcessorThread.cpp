@@ -26,3 +26,5 @@ void UdpDatagramProcessorThread::run()
 }
 
 } // namespace udp_datagram_processor_impl
+
+#include "moc_UdpDatagramProcessorThread.cpp"

@@ -214,3 +214,5 @@ void EpollEventDispatcher::takeWakeUp()
     }
     m_wakeUpPending.store(false, std::memory_order_release);
 }
+
+#include "moc_EpollEventDispatcher.cpp"

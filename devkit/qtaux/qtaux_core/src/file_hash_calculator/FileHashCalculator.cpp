@@ -27,3 +27,5 @@ QByteArray FileHashCalculator::result() const
 {
     return m_impl->result();
 }
+
+#include "moc_FileHashCalculator.cpp"

@@ -25,3 +25,5 @@ void EventLoopFreezeLogger::onService()
         qWarning() << "Freeze for" << delay << "millis in"
                    << QThread::currentThread()->objectName();
 }
+
+#include "moc_EventLoopFreezeLogger.cpp"

@@ -43,3 +43,5 @@ void GreenTimer::onContextTimeout()
         start();
     emit timeout();
 }
+
+#include "moc_GreenTimer.cpp"

@@ -247,3 +247,5 @@ void HttpRequestStreamReader::fail(int statusCode)
 }
 
 } // namespace http_server_core_impl
+
+#include "moc_HttpRequestStreamReader.cpp"

@@ -197,3 +197,5 @@ qint64 HttpResponseStreamWriter::pendingBytes() const
 }
 
 } // namespace http_server_core_impl
+
+#include "moc_HttpResponseStreamWriter.cpp"

@@ -167,3 +167,5 @@ void ServerSocketHandler::closeSoon()
 }
 
 } // namespace http_server_core_impl
+
+#include "moc_ServerSocketHandler.cpp"

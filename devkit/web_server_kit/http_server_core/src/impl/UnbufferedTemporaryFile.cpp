@@ -20,3 +20,5 @@ bool UnbufferedTemporaryFile::open(OpenMode mode)
 }
 
 } // namespace http_server_core_impl
+
+#include "moc_UnbufferedTemporaryFile.cpp"

@@ -324,3 +324,5 @@ void LDAPClientImpl::onResponseTimeout()
 }
 
 } // namespace ldap_impl
+
+#include "moc_LDAPClientImpl.cpp"

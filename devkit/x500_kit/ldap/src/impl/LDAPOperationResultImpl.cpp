@@ -57,3 +57,5 @@ void LDAPOperationResultImpl::onNewLDAPMessage(const LDAPMessage &message)
 }
 
 } // namespace ldap_impl
+
+#include "moc_LDAPOperationResultImpl.cpp"

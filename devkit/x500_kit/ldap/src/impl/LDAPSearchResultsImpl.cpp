@@ -91,3 +91,5 @@ void LDAPSearchResultsImpl::keepEntry(const LdapEntry &entry)
 }
 
 } // namespace ldap_impl
+
+#include "moc_LDAPSearchResultsImpl.cpp"

@@ -88,3 +88,5 @@ engine::UserSessionSnapshotEngine *InMemoryEngine::userSessionSnapshotEngine()
 }
 
 } // namespace engine_fakes
+
+#include "moc_InMemoryEngine.cpp"

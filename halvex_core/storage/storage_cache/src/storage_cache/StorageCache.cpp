@@ -22,3 +22,5 @@ StorageCache *createStorageCache(storage::Storage *storage, QObject *parent)
 }
 
 } // namespace storage_cache
+
+#include "moc_StorageCache.cpp"

@@ -260,3 +260,5 @@ void StorageCacheImpl::loadFromLocalDataItem()
 }
 
 } // namespace storage_cache_impl
+
+#include "moc_StorageCacheImpl.cpp"

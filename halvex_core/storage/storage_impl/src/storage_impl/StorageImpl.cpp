@@ -240,3 +240,5 @@ void StorageImpl::tearDown()
 }
 
 } // namespace storage_impl
+
+#include "moc_StorageImpl.cpp"

@@ -131,3 +131,5 @@ void TransactionAutomator::rollBackTurn()
 }
 
 } // namespace storage_impl
+
+#include "moc_TransactionAutomator.cpp"

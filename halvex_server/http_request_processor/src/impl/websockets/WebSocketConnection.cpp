@@ -116,3 +116,5 @@ void WebSocketConnection::cutOff(const char *reason)
 }
 
 } // namespace http_request_processor_impl
+
+#include "moc_WebSocketConnection.cpp"

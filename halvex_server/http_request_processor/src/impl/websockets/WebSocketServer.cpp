@@ -277,3 +277,5 @@ void WebSocketServer::onUserSessionIsAboutToBeDestroyed(UserSession *session)
 }
 
 } // namespace http_request_processor_impl
+
+#include "moc_WebSocketServer.cpp"

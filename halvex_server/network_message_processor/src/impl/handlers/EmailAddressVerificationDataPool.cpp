@@ -114,3 +114,5 @@ void EmailAddressVerificationDataPool::remove(const QString &userName)
 }
 
 } // namespace network_message_processor_impl
+
+#include "moc_EmailAddressVerificationDataPool.cpp"

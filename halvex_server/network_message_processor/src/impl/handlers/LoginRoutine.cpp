@@ -29,3 +29,5 @@ LoginResponse LoginRoutine::success(const halvex_server_core::UserSession &sessi
 }
 
 } // namespace network_message_processor_impl
+
+#include "moc_LoginRoutine.cpp"

@@ -220,3 +220,5 @@ void LoginViaDirectoryServerRoutine::finish(LoginResponseStatus status)
 }
 
 } // namespace network_message_processor_impl
+
+#include "moc_LoginViaDirectoryServerRoutine.cpp"

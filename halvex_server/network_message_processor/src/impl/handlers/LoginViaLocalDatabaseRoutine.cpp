@@ -89,3 +89,5 @@ UserSession *LoginViaLocalDatabaseRoutine::sessionFor(const User &user) const
 }
 
 } // namespace network_message_processor_impl
+
+#include "moc_LoginViaLocalDatabaseRoutine.cpp"

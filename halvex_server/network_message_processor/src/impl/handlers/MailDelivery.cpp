@@ -81,3 +81,5 @@ void MailDelivery::finish(Outcome outcome, const SmtpClientError &error)
 }
 
 } // namespace network_message_processor_impl
+
+#include "moc_MailDelivery.cpp"

@@ -55,3 +55,5 @@ void FileHashCalculatorImpl::onFinished(int fileHashCalculatorError, QByteArray 
 }
 
 } // namespace qtaux_core_file_hash_calculator_impl
+
+#include "moc_FileHashCalculatorImpl.cpp"

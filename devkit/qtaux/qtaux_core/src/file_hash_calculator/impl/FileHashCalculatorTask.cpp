@@ -154,3 +154,5 @@ void FileHashCalculatorTask::finish(FileHashCalculatorError error)
 }
 
 } // namespace qtaux_core_file_hash_calculator_impl
+
+#include "moc_FileHashCalculatorTask.cpp"

@@ -36,3 +36,5 @@ void TaskCarousel::scheduleService()
 }
 
 } // namespace qtaux_core_file_hash_calculator_impl
+
+#include "moc_TaskCarousel.cpp"
