@@ -1,4 +1,5 @@
 #include "ControlHost.h"
+#include "TestCertificateStorage.h"
 #include "test_support/TestCertificateAuthority.h"
 
 #include "TestClient.h"
@@ -29,7 +30,8 @@
 namespace {
 
 // The built server program, run as a child process over a storage directory
-// of the test.
+// of the test. A test stores the test certificate in a folder before the
+// first start over it, unless what it looks at is how the folder was new.
 class ProgramTest : public test_support::LogCapturingTest
 {
 protected:
@@ -92,6 +94,7 @@ protected:
 
 TEST_F(ProgramTest, AdministratorLogsInAndSigtermEndsTheServer)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     Child &first = runOverStorage();
     const quint16 port = listeningPort(first);
     ASSERT_NE(port, 0) << first.output.constData();
@@ -116,6 +119,7 @@ TEST_F(ProgramTest, AdministratorLogsInAndSigtermEndsTheServer)
 // The TLS port serves the web root named on the command line.
 TEST_F(ProgramTest, WebRootIsServedOverTheTlsPort)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     const QString webRoot = tempPath() + QStringLiteral("/web");
     ASSERT_TRUE(QDir().mkpath(webRoot));
     QFile index(webRoot + QStringLiteral("/index.html"));
@@ -138,6 +142,8 @@ TEST_F(ProgramTest, WebRootIsServedOverTheTlsPort)
 
 TEST_F(ProgramTest, ExitCodesOfFailedStarts)
 {
+    for (const QString &dir : {storageDir(), storageDir() + "/fresh"})
+        ASSERT_TRUE(storeTestCertificateIn(dir));
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, 0));
     const QString occupied = QStringLiteral("127.0.0.1:") + QString::number(occupant.serverPort());
@@ -199,6 +205,8 @@ TEST_F(ProgramTest, PushConfigIsCheckedAtStartAndItsServicesNamed)
         EXPECT_FALSE(child.output.contains("Successfully bound")) << child.output.constData();
     }
 
+    for (const QString &dir : {storageDir() + "/a", storageDir() + "/b"})
+        ASSERT_TRUE(storeTestCertificateIn(dir));
     const QString good = write("good.json", "{\"fcmUrl\": \"https://fcm.example\", "
                                             "\"fcmProjectId\": \"halvex-1\"}");
     Child &configured = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir() + "/a",
@@ -250,6 +258,7 @@ QStringList postMessages(halvex_test_client::TestClient *client, const QString &
 // of kills is HALVEX_CRASH_ROUNDS, 3 when not set.
 TEST_F(ProgramTest, MessagesAnsweredBeforeASigkillSurviveIt)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     const int rounds = qEnvironmentVariableIsSet("HALVEX_CRASH_ROUNDS")
         ? qEnvironmentVariableIntValue("HALVEX_CRASH_ROUNDS")
         : 3;
@@ -319,6 +328,7 @@ TEST_F(ProgramTest, AVersionEightDatabaseThatCannotBeConvertedEndsTheStart)
 // every frame of the program, down to the faulting read.
 TEST_F(ProgramTest, SimulatedCrashReportShowsSourceLines)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     // Crash report files go to the test's folder.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), tempPath() + QStringLiteral("/data"));
@@ -367,6 +377,7 @@ protected:
 TEST_F(CloudProgramTest, ControllingHostQueriesTheServerAndMakesAnAdministrator)
 {
     using namespace halvex_server_control_protocol;
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     Child &server = run(cloudArguments({"--control-server-certificate", authorityFile()}));
     const quint16 port = listeningPort(server);
     ASSERT_NE(port, 0) << server.output.constData();
@@ -402,6 +413,7 @@ TEST_F(CloudProgramTest, ControllingHostQueriesTheServerAndMakesAnAdministrator)
 
 TEST_F(CloudProgramTest, HostNotVouchedForIsRefusedAndTriedAgain)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     Child &server = run(cloudArguments({}));
     ASSERT_TRUE(test_support::waitUntil([this] { return m_host.handshakeFailures() >= 2; }))
         << server.output.constData();
@@ -428,6 +440,7 @@ TEST_F(CloudProgramTest, AFileWithoutACertificateEndsTheStart)
 // start takes up.
 TEST_F(CloudProgramTest, IdleServerQuitsCleanlyAndItsStorageOpensAgain)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     Child &idle = run(cloudArguments(
         {"--control-server-certificate", authorityFile(), "--idle-timeout-in-sec", "2"}));
     const quint16 port = listeningPort(idle);

@@ -2,6 +2,7 @@
 
 #include "HalvexServer.h"
 #include "HalvexServerInstance.h"
+#include "TestCertificateStorage.h"
 
 #include "TestClient.h"
 #include "framework/Request.h"
@@ -86,6 +87,7 @@ protected:
         CommandLineArgs args;
         args.m_listen = HostPort(QStringLiteral("127.0.0.1"), 0);
         args.m_storageDir = tempPath() + QStringLiteral("/storage");
+        ASSERT_TRUE(storeTestCertificateIn(args.m_storageDir));
         m_instance = std::make_unique<HalvexServerInstance>(args, nullptr);
         ASSERT_TRUE(m_instance->start());
     }

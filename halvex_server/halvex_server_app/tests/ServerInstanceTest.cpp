@@ -1,5 +1,6 @@
 #include "HalvexServerInstance.h"
 #include "QuitSignalNotifier.h"
+#include "TestCertificateStorage.h"
 #include "V8Database.h"
 
 #include "HalvexServer.h"
@@ -41,7 +42,9 @@ using namespace persistent_data_entities;
 namespace {
 
 // Whole servers in the test's process, each over a storage directory of the
-// test, listening on a port of the system's choice.
+// test, listening on a port of the system's choice. A test stores the test
+// certificate in the folder before its first start, unless what it looks at
+// is how the folder was new.
 class ServerInstanceTest : public test_support::LogCapturingTest
 {
 protected:
@@ -87,6 +90,7 @@ protected:
 
 TEST_F(ServerInstanceTest, DefaultAccountsLogInOnANewServer)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     HalvexServerInstance *server = startServer();
     ASSERT_TRUE(server);
     const struct
@@ -111,6 +115,7 @@ TEST_F(ServerInstanceTest, DefaultAccountsLogInOnANewServer)
 // an empty database is its first user, and no default accounts follow.
 TEST_F(ServerInstanceTest, AdministratorCreatedOnAnEmptyDatabaseIsTheOnlyUser)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     CommandLineArgs args;
     args.m_isCreateAdmin = true;
     args.m_userName = QStringLiteral("root");
@@ -126,6 +131,7 @@ TEST_F(ServerInstanceTest, AdministratorCreatedOnAnEmptyDatabaseIsTheOnlyUser)
 // detector only with an idle timeout; one line tells which.
 TEST_F(ServerInstanceTest, CloudModePartsFollowTheCommandLine)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     ManualClock clock;
     const struct
     {
@@ -177,6 +183,7 @@ TEST_F(ServerInstanceTest, CloudModePartsFollowTheCommandLine)
 
 TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnds)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     ASSERT_TRUE(startServer());
     EXPECT_TRUE(QFileInfo::exists(databasePath() + ".lock"));
 
@@ -190,6 +197,7 @@ TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnd
 
 TEST_F(ServerInstanceTest, LockLeftByAProcessThatNoLongerRunsDoesNotBlock)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     QProcess ended;
     ended.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(ended.waitForStarted());
@@ -304,6 +312,7 @@ TEST_F(ServerInstanceTest, FailedConversionRefusesTheStartAndKeepsNoNewDatabase)
 // while the server already serves, instead of the default accounts.
 TEST_F(ServerInstanceTest, TestDataConfigFillsAnEmptyDatabaseWhileTheServerServes)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     ASSERT_TRUE(QDir().mkpath(tempPath() + QStringLiteral("/test-data")));
     QFile config(tempPath() + QStringLiteral("/test-data/config.json"));
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
@@ -388,6 +397,7 @@ TEST_F(ServerInstanceTest, RestartAfterSigtermKeepsDataIdsAndCertificate)
 // phones without a token do not.
 TEST_F(ServerInstanceTest, RestartKeepsPhoneAndWebSessionsWithinTheirTimeout)
 {
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     ManualClock clock;
     const struct
     {

@@ -69,12 +69,14 @@ protected:
         return false;
     }
 
-    // What each device received within a short time, in order.
+    // What each device received within one short time, all devices at
+    // once, in order.
     QMap<Who, QStringList> received()
     {
+        settle(150);
         QMap<Who, QStringList> result;
         for (Who who : {A, B1, B2, C}) {
-            for (const auto &message : m_devices[who].client->messagesWithin(150)) {
+            for (const auto &message : m_devices[who].client->messagesWithin(0)) {
                 const QString text = describe(*message);
                 if (!text.isEmpty())
                     result[who].append(text);

@@ -1,8 +1,10 @@
 #include "EngineServerTest.h"
+#include "TestCertificates.h"
 
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 #include "engine/RoomEngine.h"
+#include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
 #include "messages/connection/HandshakeRequest.h"
 #include "messages/connection/HandshakeResponse.h"
@@ -12,10 +14,8 @@
 #include "user_to_room_relations/UserToRoomRelation.h"
 #include "users/User.h"
 
+#include "test_support/TestServerCertificates.h"
 #include "test_support/WaitUntil.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 using namespace persistent_data_entities;
 using client_server_protocol::HandshakeRequest;
@@ -37,6 +37,10 @@ void EngineServerTest::SetUp()
                                                 {}, 1, 1));
     m_engine->roomEngine()->createRoom(Room(5, RoomType::Public, QStringLiteral("Room 5"), {}, 1, 1),
                                        {UserToRoomRelation(1, 5, {}), UserToRoomRelation(2, 5, {})});
+    // Stored as the server stores the one it makes on its first start; a
+    // restart in a test finds what the server itself kept.
+    m_engine->serverPropertyEngine()->setSelfSignedSslCertificateOptions(
+            storedFormOf(test_support::testServerCertificate()));
     startServer();
 }
 
@@ -90,10 +94,7 @@ void EngineServerTest::stopServer()
 
 void EngineServerTest::settle(int millis)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < millis)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    test_support::runEventLoopFor(millis);
 }
 
 UserSession *EngineServerTest::createSession(qint64 userId, ClientType clientType,

@@ -8,6 +8,7 @@
 #include "SslCertificateManager.h"
 
 #include "server_properties/ServerSslOptions.h"
+#include "test_support/TestServerCertificates.h"
 #include "test_support/WaitUntil.h"
 
 #include <QTcpSocket>
@@ -145,9 +146,10 @@ TEST_F(ProtocolSniffingTest, NewCertificateRestartsTheListenerOnTheSamePortAndKe
     const auto before = handshakenClient();
     ASSERT_TRUE(before);
     const quint16 firstPort = port();
-    EXPECT_EQ(before->socket().peerCertificate(), firstTestCertificate().certificate());
+    EXPECT_EQ(before->socket().peerCertificate(),
+              test_support::testServerCertificate().certificate());
 
-    const SslCertificate &next = secondTestCertificate();
+    const SslCertificate &next = test_support::otherTestServerCertificate();
     m_tlsOptions.setServerSslOptions(persistent_data_entities::ServerSslOptions(
             true, next.certificate().toPem(), next.key().toPem(), QString()));
     EXPECT_EQ(port(), firstPort);

@@ -10,10 +10,8 @@
 #include "TcpConnectionPool.h"
 #include "impl/TcpSocketWorkerThread.h"
 
+#include "test_support/TestServerCertificates.h"
 #include "test_support/WaitUntil.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <memory>
@@ -46,7 +44,7 @@ void answer(const NetworkMessage &message, TcpConnection *connection)
 void ServerTest::SetUp()
 {
     LogCapturingTest::SetUp();
-    m_tlsOptions.storeSelfSigned(storedFormOf(firstTestCertificate()));
+    m_tlsOptions.storeSelfSigned(storedFormOf(test_support::testServerCertificate()));
     m_server = std::make_unique<HalvexServer>(
             HalvexServerSettings(HostPort("127.0.0.1", 0), false, tempPath() + "/attachments",
                                  1800, 604800),
@@ -119,8 +117,5 @@ bool ServerTest::waitForSocketWorkers()
 
 void ServerTest::settle(int millis)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < millis)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    test_support::runEventLoopFor(millis);
 }

@@ -3,6 +3,7 @@
 #include "TestCertificates.h"
 
 #include "test_support/LogCapturingTest.h"
+#include "test_support/TestServerCertificates.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ TEST_F(SslCertificateManagerTest, UnreadableStoredCertificateIsReplaced)
 
 TEST_F(SslCertificateManagerTest, AdministratorsCertificateWinsWhileSwitchedOnAndLoadable)
 {
-    const SslCertificate &stored = firstTestCertificate();
-    const SslCertificate &administrators = secondTestCertificate();
+    const SslCertificate &stored = test_support::testServerCertificate();
+    const SslCertificate &administrators = test_support::otherTestServerCertificate();
     m_source.storeSelfSigned(storedFormOf(stored));
     SslCertificateManager manager(&m_source, nullptr);
     int changes = 0;

@@ -4,9 +4,5 @@
 
 #include "server_properties/SelfSignedSslCertificateOptions.h"
 
-// Self-signed certificates made once per test binary: a 4096-bit key takes
-// seconds.
-const SslCertificate &firstTestCertificate();
-const SslCertificate &secondTestCertificate();
-
+// As the server stores its own certificate.
 persistent_data_entities::SelfSignedSslCertificateOptions storedFormOf(const SslCertificate &certificate);

@@ -217,7 +217,7 @@ qint64 HttpFixture::peakResidentBytesWithin(int millis)
 
 void HttpFixture::settle(int millis)
 {
-    test_support::waitUntil([] { return false; }, millis);
+    test_support::runEventLoopFor(millis);
 }
 
 void HttpFixture::passBytesOn()

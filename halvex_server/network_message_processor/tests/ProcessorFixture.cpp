@@ -15,28 +15,18 @@
 #include "storage_impl/StorageImpl.h"
 
 #include "prime/Clock.h"
+#include "prime/GreenTimer.h"
 #include "rooms/Room.h"
 #include "server_properties/SelfSignedSslCertificateOptions.h"
 #include "user_to_room_relations/UserToRoomRelationList.h"
 #include "users/User.h"
 #include "users/UserPassword.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "test_support/TestServerCertificates.h"
+#include "test_support/WaitUntil.h"
 
 using halvex_test_client::TestClient;
 using namespace persistent_data_entities;
-
-namespace {
-
-// Making a key pair takes long; the tests share the first one made.
-SelfSignedSslCertificateOptions &sharedCertificate()
-{
-    static SelfSignedSslCertificateOptions options;
-    return options;
-}
-
-} // namespace
 
 void ProcessorFixture::SetUp()
 {
@@ -44,8 +34,11 @@ void ProcessorFixture::SetUp()
     auto *storage = new storage_impl::StorageImpl(
             tempPath() + QStringLiteral("/halvex_server_database_v9.db"), nullptr);
     m_engine = engine::Engine::create(storage, nullptr);
-    if (!sharedCertificate().isNull())
-        m_engine->serverPropertyEngine()->setSelfSignedSslCertificateOptions(sharedCertificate());
+    // Stored as the server stores the one it makes on its first start.
+    const SslCertificate &certificate = test_support::testServerCertificate();
+    m_engine->serverPropertyEngine()->setSelfSignedSslCertificateOptions(
+            SelfSignedSslCertificateOptions(certificate.certificate().toPem(),
+                                            certificate.key().toPem()));
     m_server = std::make_unique<halvex_server_core::HalvexServer>(
             halvex_server_core::HalvexServerSettings(HostPort("127.0.0.1", 0), false,
                                                      tempPath() + QStringLiteral("/attachments"),
@@ -56,7 +49,6 @@ void ProcessorFixture::SetUp()
     QObject::connect(m_server.get(), &halvex_server_core::HalvexServer::networkMessage,
                      m_processor, &network_message_processor::NetworkMessageProcessor::onNetworkMessage);
     m_server->restartTcpUdpListeners();
-    sharedCertificate() = m_engine->serverPropertyEngine()->selfSignedSslCertificateOptions();
 }
 
 void ProcessorFixture::TearDown()
@@ -97,10 +89,23 @@ void ProcessorFixture::suspendUser(qint64 userId)
 
 void ProcessorFixture::settleDataSync()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 3 * halvex_server_core::DataSyncRequiredEventSender::quietMillis)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The sender holds requests while its timer runs and sends them when it
+    // fires, which a test's manual clock holds back: the wait ends when none
+    // of its timers is armed, or after three quiet times.
+    const auto senders
+            = m_server->findChildren<halvex_server_core::DataSyncRequiredEventSender *>();
+    ASSERT_FALSE(senders.isEmpty());
+    test_support::waitUntil(
+            [&senders] {
+                for (const auto *sender : senders) {
+                    for (const GreenTimer *timer : sender->findChildren<GreenTimer *>()) {
+                        if (timer->isActive())
+                            return false;
+                    }
+                }
+                return true;
+            },
+            3 * halvex_server_core::DataSyncRequiredEventSender::quietMillis);
 }
 
 quint16 ProcessorFixture::port() const

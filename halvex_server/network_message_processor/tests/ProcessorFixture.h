@@ -33,7 +33,7 @@ protected:
     void suspendUser(qint64 userId);
     // Lets the requests to resynchronise that seeding made go out (to nobody
     // yet), so that they do not reach the clients a test connects next.
-    static void settleDataSync();
+    void settleDataSync();
 
     quint16 port() const;
     // Connected and hand-shaken.

@@ -22,10 +22,9 @@
 #include "prime/ManualClock.h"
 #include "server_properties/PushNotificationOptions.h"
 #include "test_support/QtPrinters.h"
+#include "test_support/WaitUntil.h"
 #include "user_to_room_relations/UserToRoomRelation.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 
 namespace {
@@ -35,14 +34,6 @@ using namespace persistent_data_entities;
 
 // Long enough for a push that was wrongly let go to reach the fake.
 constexpr int pushQuietMs = 400;
-
-void runEventLoopFor(int millis)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < millis)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // The room Workshop holds alice, bob, carol and dave, who muted it. Each has
 // a phone whose app is not connected: alice and bob Android phones, bob's
@@ -119,7 +110,7 @@ protected:
     QStringList pushesSettled(qsizetype expected)
     {
         m_services.waitForRequests(expected);
-        runEventLoopFor(pushQuietMs);
+        test_support::runEventLoopFor(pushQuietMs);
         return pushes();
     }
 
@@ -133,7 +124,7 @@ TEST_F(PushEndToEndTest, PostReachesEveryOtherUnmutedMembersPhoneOnceFiveSeconds
 {
     ASSERT_GT(post(QStringLiteral("**Lunch** at 12 < 1?")), 0);
     m_clock.advance(4999);
-    runEventLoopFor(pushQuietMs);
+    test_support::runEventLoopFor(pushQuietMs);
     EXPECT_EQ(pushes(), QStringList());
 
     // Due now; the queue's next sweep, at most 500 ms later, sends them.
@@ -217,7 +208,7 @@ TEST_F(PushEndToEndTest, SwitchedOffOrUnconfiguredNothingLeavesButQueuedPushes)
     ASSERT_TRUE(
         (ask<SendNudgeResponse, SendNudgeRequest>(*m_alice, m_roomId, QList<qint64> {m_bobId})));
     m_clock.advance(5000);
-    runEventLoopFor(pushQuietMs);
+    test_support::runEventLoopFor(pushQuietMs);
     EXPECT_TRUE(m_services.requests().isEmpty());
 }
 

@@ -6,8 +6,8 @@
 #include "user_to_room_relations/UserToRoomRelationMap.h"
 
 #include "test_support/LogCapturingTest.h"
+#include "test_support/WaitUntil.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -32,10 +32,7 @@ quint16 freeUdpPort()
 
 void settle(int millis)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < millis)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    test_support::runEventLoopFor(millis);
 }
 
 // The relay on a loopback port with peers that talk and listen. A probe pair

@@ -1,9 +1,8 @@
 #include "CaCertificateLoader.h"
 
-#include "SharedCertificate.h"
-
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
+#include "test_support/TestServerCertificates.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +89,7 @@ TEST_F(CaCertificateLoaderTest, BundleFileProblemsAreLoggedAndGiveNothing)
 
 TEST_F(CaCertificateLoaderTest, BundleFileIsReadWithCount)
 {
-    const QSslCertificate own = sharedSelfSignedCertificate().certificate();
+    const QSslCertificate own = test_support::testServerCertificate().certificate();
     const QString path = writeFile("own.crt", own.toPem());
     EXPECT_EQ(CaCertificateLoader::createCaCertificatesFromBundleFile(path),
               QList<QSslCertificate>({own}));
@@ -114,7 +113,7 @@ TEST_F(CaCertificateLoaderTest, InstallsMergedListWithoutDuplicates)
             CaCertificateLoader::createCaCertificatesFromApplicationBundle();
     const QList<QSslCertificate> system =
             CaCertificateLoader::createCaCertificatesFromSystemBundleFiles();
-    const QSslCertificate own = sharedSelfSignedCertificate().certificate();
+    const QSslCertificate own = test_support::testServerCertificate().certificate();
     const QSslCertificate sharedWithBundle = appBundle.last();
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setCaCertificates({own, sharedWithBundle});

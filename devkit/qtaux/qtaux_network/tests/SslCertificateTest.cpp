@@ -1,10 +1,10 @@
 #include "SslCertificate.h"
 
 #include "OpenSslTool.h"
-#include "SharedCertificate.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
+#include "test_support/TestServerCertificates.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -55,7 +55,7 @@ TEST_F(SslCertificateTest, SelfSignedCertificateHasTheAgreedFields)
 
 TEST_F(SslCertificateTest, PemRoundTripGivesAnEqualValue)
 {
-    const SslCertificate &shared = sharedSelfSignedCertificate();
+    const SslCertificate &shared = test_support::testServerCertificate();
     ASSERT_FALSE(shared.isNull());
     QStringList errors;
     const SslCertificate loaded = SslCertificate::fromPem(shared.certificate().toPem(),
@@ -70,7 +70,7 @@ TEST_F(SslCertificateTest, PemRoundTripGivesAnEqualValue)
 
 TEST_F(SslCertificateTest, EncryptedKeyNeedsItsPassPhraseAndNeverPrompts)
 {
-    const SslCertificate &shared = sharedSelfSignedCertificate();
+    const SslCertificate &shared = test_support::testServerCertificate();
     const OpenSslRun encrypted = runOpenSsl({"pkey", "-aes256", "-passout", "pass:secret"},
                                             shared.key().toPem());
     ASSERT_EQ(encrypted.exitCode, 0) << encrypted.errors.toStdString();
@@ -90,7 +90,7 @@ TEST_F(SslCertificateTest, EncryptedKeyNeedsItsPassPhraseAndNeverPrompts)
 
 TEST_F(SslCertificateTest, UnreadablePemGivesNullValueWithErrorLines)
 {
-    const SslCertificate &shared = sharedSelfSignedCertificate();
+    const SslCertificate &shared = test_support::testServerCertificate();
     struct Case
     {
         const char *label;

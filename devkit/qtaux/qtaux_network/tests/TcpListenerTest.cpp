@@ -1,11 +1,11 @@
 #include "TcpListener.h"
 #include "TlsServerSocket.h"
 
-#include "SharedCertificate.h"
 #include "prime/HostPort.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/TestCertificateAuthority.h"
+#include "test_support/TestServerCertificates.h"
 #include "test_support/WaitUntil.h"
 #include "test_support/QtPrinters.h"
 
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(TcpListenerTest, CompletesTlsHandshakeWithOpensslClient)
 {
-    const SslCertificate &certificate = sharedSelfSignedCertificate();
+    const SslCertificate &certificate = test_support::testServerCertificate();
     const auto listener = listen(certificate.certificate(), certificate.key());
     ASSERT_TRUE(listener->isListening());
     EXPECT_EQ(logs().countStartingWith(QtDebugMsg, "Starting listening on 127.0.0.1:0..."), 1);
@@ -109,7 +109,7 @@ TEST_F(TcpListenerTest, NullCertificateGivesPlainSockets)
 // as they always did.
 TEST_F(TcpListenerTest, KeyOfAnotherCertificateGivesQtSslSockets)
 {
-    const SslCertificate &certificate = sharedSelfSignedCertificate();
+    const SslCertificate &certificate = test_support::testServerCertificate();
     const SslCertificate other = TestCertificateAuthority().issueForLoopback();
     const auto listener = listen(certificate.certificate(), other.key());
     QTcpSocket client;

@@ -20,4 +20,11 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     return condition();
 }
 
+void runEventLoopFor(int millis)
+{
+    QEventLoop loop;
+    QTimer::singleShot(millis, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace test_support

@@ -67,7 +67,7 @@ public:
 
 private:
     bool run(const QString &program, const QStringList &arguments, const QByteArray &input = {});
-    bool makeCertificates();
+    bool writeCertificates();
     bool writeConfiguration(const Options &options);
     bool seed(const Options &options);
     bool waitForListeners();
