@@ -69,9 +69,11 @@ protected:
     }
 
     // A Python peer with its WebSocket open (not yet known to be accepted).
-    std::unique_ptr<WebSocketPeer> peerWithCookie(const QByteArray &cookieHeader)
+    std::unique_ptr<WebSocketPeer>
+    peerWithCookie(const QByteArray &cookieHeader,
+                   WebSocketPeer::Pings pings = WebSocketPeer::Pings::Answered)
     {
-        auto peer = std::make_unique<WebSocketPeer>(webSocketUrl(), cookieHeader);
+        auto peer = std::make_unique<WebSocketPeer>(webSocketUrl(), cookieHeader, pings);
         const std::optional<WebSocketPeer::Report> report = peer->next();
         if (!report || report->event != QLatin1String("open")) {
             ADD_FAILURE() << "The WebSocket did not open";
@@ -81,10 +83,12 @@ protected:
     }
 
     // A peer served under the session.
-    std::unique_ptr<WebSocketPeer> openPeer(const QByteArray &userSessionId)
+    std::unique_ptr<WebSocketPeer>
+    openPeer(const QByteArray &userSessionId,
+             WebSocketPeer::Pings pings = WebSocketPeer::Pings::Answered)
     {
         const int before = webSocketServer()->openConnectionCount();
-        auto peer = peerWithCookie(cookieOf(userSessionId));
+        auto peer = peerWithCookie(cookieOf(userSessionId), pings);
         if (peer
             && !waitUntil([&] { return webSocketServer()->openConnectionCount() == before + 1; }))
             ADD_FAILURE() << "The server does not serve the WebSocket";
@@ -392,7 +396,7 @@ TEST_F(WebSocketEventsTest, OpenWebSocketKeepsItsWebSessionAlive)
 {
     const QByteArray userSessionId = createWebSession(m_aliceId);
     const qint64 timeoutMillis = qint64(m_server->settings().webApiSessionTimeoutInSec()) * 1000;
-    auto peer = openPeer(userSessionId);
+    auto peer = openPeer(userSessionId, WebSocketPeer::Pings::AnsweredAndReported);
     ASSERT_TRUE(peer);
     const auto lastAccessed = [&] {
         const halvex_server_core::UserSession *session
@@ -404,6 +408,10 @@ TEST_F(WebSocketEventsTest, OpenWebSocketKeepsItsWebSessionAlive)
         m_clock.advance(WebSocketConnection::pingIntervalMillis);
         ASSERT_TRUE(waitUntil([&] { return lastAccessed() == m_clock.utcMillis(); }))
             << "no ping after " << elapsed << " ms";
+        // The answer is on its way before the clock moves on: the next step
+        // passes the time the server gives it.
+        const std::optional<WebSocketPeer::Report> answered = peer->next();
+        ASSERT_TRUE(answered && answered->event == QLatin1String("ping"));
     }
     EXPECT_TRUE(m_server->userSessionPool()->userSessionById(userSessionId));
     EXPECT_TRUE(peer->expectNothing(quietMs));

@@ -19,12 +19,14 @@ QString scriptPath()
 
 } // namespace
 
-WebSocketPeer::WebSocketPeer(const QString &url, const QByteArray &cookieHeader)
+WebSocketPeer::WebSocketPeer(const QString &url, const QByteArray &cookieHeader, Pings pings)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments {scriptPath(), url, QString::fromLatin1(cookieHeader)};
+    if (pings == Pings::AnsweredAndReported)
+        arguments.append(QStringLiteral("--report-pings"));
     // The Debian interpreter: it has the websockets package.
-    m_process.start(QStringLiteral("/usr/bin/python3"),
-                    {scriptPath(), url, QString::fromLatin1(cookieHeader)});
+    m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!m_process.waitForStarted())
         ADD_FAILURE() << "The WebSocket peer cannot be run (scripts/install-deps.sh installs "
                          "python3-websockets): "

@@ -15,7 +15,7 @@ class WebSocketPeer
 public:
     struct Report
     {
-        // "open", "frame", "closed" or "refused".
+        // "open", "frame", "ping", "closed" or "refused".
         QString event;
         // The frame's text, exactly as it came.
         QString text;
@@ -24,8 +24,12 @@ public:
         QString reason;
     };
 
+    // Whether the peer also reports "ping" once it has sent the answer to one.
+    enum class Pings { Answered, AnsweredAndReported };
+
     // cookieHeader: the whole Cookie header value; empty sends none.
-    WebSocketPeer(const QString &url, const QByteArray &cookieHeader);
+    WebSocketPeer(const QString &url, const QByteArray &cookieHeader,
+                  Pings pings = Pings::Answered);
     // Makes the peer close the WebSocket first if it is still open.
     ~WebSocketPeer();
 

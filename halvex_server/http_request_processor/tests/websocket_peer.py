@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """A WebSocket client for the event endpoint's tests.
 
-Usage: websocket_peer.py URL [COOKIE_HEADER]
+Usage: websocket_peer.py URL [COOKIE_HEADER] [--report-pings]
 
 Reports one JSON object per line on stdout: {"event": "open"}, then
 {"event": "frame", "text": ...} for every text frame received, and at the end
 {"event": "closed", "code": ..., "reason": ...}, or {"event": "refused", ...}
-when the opening handshake fails. Pings are answered; the peer closes the
+when the opening handshake fails. Pings are answered; with --report-pings
+each answer, once sent, is reported as {"event": "ping"}. The peer closes the
 connection itself once its stdin ends. The server's certificate is not
 checked: the tests' servers sign their own.
 """
@@ -18,6 +19,7 @@ import sys
 import threading
 
 import websockets
+import websockets.legacy.client
 
 
 def report(**fields):
@@ -35,6 +37,13 @@ def stdin_end(loop):
     return ended
 
 
+class PingReportingProtocol(websockets.legacy.client.WebSocketClientProtocol):
+    # The library answers a ping by this call.
+    async def pong(self, data=b""):
+        await super().pong(data)
+        report(event="ping")
+
+
 async def receive(websocket):
     try:
         async for text in websocket:
@@ -43,14 +52,16 @@ async def receive(websocket):
         pass
 
 
-async def main(url, cookie):
+async def main(url, cookie, report_pings):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
     context.check_hostname = False
     context.verify_mode = ssl.CERT_NONE
     headers = {"Cookie": cookie} if cookie else {}
     try:
         websocket = await websockets.connect(url, ssl=context, extra_headers=headers,
-                                             ping_interval=None, open_timeout=10)
+                                             ping_interval=None, open_timeout=10,
+                                             create_protocol=PingReportingProtocol if report_pings
+                                             else None)
     except (OSError, websockets.InvalidHandshake) as error:
         report(event="refused", error=str(error))
         return
@@ -67,4 +78,6 @@ async def main(url, cookie):
 
 
 if __name__ == "__main__":
-    asyncio.run(main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else ""))
+    arguments = [argument for argument in sys.argv[1:] if argument != "--report-pings"]
+    asyncio.run(main(arguments[0], arguments[1] if len(arguments) > 1 else "",
+                     "--report-pings" in sys.argv[1:]))
