@@ -12,6 +12,7 @@
 #include "users/UserPassword.h"
 
 #include "SslCertificate.h"
+#include "test_support/TestServerCertificates.h"
 #include "prime/ManualClock.h"
 #include "test_support/LogCapturingTest.h"
 #include "test_support/WaitUntil.h"
@@ -31,11 +32,7 @@ using test_support::waitUntil;
 
 const SslCertificate &hostCertificate()
 {
-    static const SslCertificate certificate = [] {
-        QStringList errors;
-        return SslCertificate::createSelfSigned(&errors);
-    }();
-    return certificate;
+    return test_support::testServerCertificate();
 }
 
 class ControlExecutorTest : public test_support::LogCapturingTest
@@ -140,8 +137,7 @@ TEST_F(ControlExecutorTest, LostChannelComesBackWithinFiveSeconds)
 
 TEST_F(ControlExecutorTest, UntrustedSelfSignedHostIsRefusedAndRetried)
 {
-    QStringList errors;
-    const SslCertificate other = SslCertificate::createSelfSigned(&errors);
+    const SslCertificate &other = test_support::otherTestServerCertificate();
     startExecutor({other.certificate()});
     ASSERT_TRUE(waitUntil([this] {
         return logs().countStartingWith(QtDebugMsg, "Next connection attempt will occur in ~") >= 1;
