@@ -190,7 +190,9 @@ LdapOperationResult *LDAPClientImpl::modify(const QString &dn,
 {
     if (m_state != Bound)
         return nullptr;
-    if (const LdapAttribute *empty = firstWithoutValues(attributesOf(options))) {
+    // Named: the attribute found must outlive the condition for the log line.
+    const QList<LdapAttribute> attributes = attributesOf(options);
+    if (const LdapAttribute *empty = firstWithoutValues(attributes)) {
         qCritical().noquote() << "Can't do LDAP MODIFY operation with empty LdapAttribute "
                                  "values, LdapAttribute name: "
                                      + empty->name();
