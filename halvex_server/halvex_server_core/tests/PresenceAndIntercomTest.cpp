@@ -13,6 +13,7 @@ namespace {
 using namespace halvex_server_core;
 using client_server_protocol::NetworkMessageType;
 using client_server_protocol::PresenceStatusChangedEvent;
+using client_server_protocol::PresenceStatusMap;
 using client_server_protocol::UserIntercomSummaryUpdatedEvent;
 using persistent_data_entities::ClientType;
 using persistent_data_entities::IntercomPeers;

@@ -451,7 +451,7 @@ TEST_F(TcpConnectionTest, ACloseComesAfterEverythingQueuedBeforeIt)
     send(a, "after the close");
 
     ASSERT_TRUE(waitUntil(
-            [this, count] {
+            [this] {
                 return received(0).size() == count
                         && m_clients[0]->state() == QAbstractSocket::UnconnectedState;
             },

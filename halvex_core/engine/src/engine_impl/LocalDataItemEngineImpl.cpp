@@ -23,7 +23,6 @@ constexpr qsizetype textMessageIdsPerItem = 100;
 LocalDataItemEngineImpl::LocalDataItemEngineImpl(storage::Storage *storage, engine::Engine *engine)
     : LocalDataItemEngine(engine)
     , m_storage(storage)
-    , m_engine(engine)
     , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }

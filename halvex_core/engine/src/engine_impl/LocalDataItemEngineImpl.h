@@ -35,7 +35,6 @@ signals:
 
 private:
     storage::Storage *m_storage;
-    engine::Engine *m_engine;
     AtomicOperations *m_atomicOperations;
 };
 

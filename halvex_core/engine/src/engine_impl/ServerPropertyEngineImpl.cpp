@@ -24,7 +24,6 @@ ServerPropertyEngineImpl::ServerPropertyEngineImpl(storage::Storage *storage,
                                                    engine::Engine *engine)
     : ServerPropertyEngine(engine)
     , m_storage(storage)
-    , m_engine(engine)
     , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }

@@ -70,7 +70,6 @@ private:
                    const Value &absentValue);
 
     storage::Storage *m_storage;
-    engine::Engine *m_engine;
     AtomicOperations *m_atomicOperations;
 };
 
