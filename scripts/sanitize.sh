@@ -27,6 +27,9 @@ tsan_excluded+=':WebSocketEventsTest.TheSessionCookieAloneAuthenticates:WebSocke
 tsan_excluded+=':WebSocketEventsTest.OpenWebSocketKeepsItsWebSessionAlive:WebSocketEventsTest.UnsentBacklogCutsOffAPeerThatDoesNotRead'
 tsan_excluded+=':WebSocketEventsTest.FramesWaitForTheCommitAndDropWithARollback'
 tsan_excluded+=':*LdapClientSlapdTest.*:LdapClientTlsTrustTest.*:DirectoryEndToEndTest.*'
+# openssl, slapd, the aiosmtpd mail server and the HTTP/2 push peer.
+tsan_excluded+=':Pbkdf2HashTest.AgreesWithOpensslCommandLine:DirectorySyncStorageFailureTest.*'
+tsan_excluded+=':SmtpClientAiosmtpdTest.*:EmailRequestsEndToEndTest.*:PushClientsTest.*:PushEndToEndTest.*'
 
 ./scripts/install-deps.sh clang libclang-rt-14-dev
 
