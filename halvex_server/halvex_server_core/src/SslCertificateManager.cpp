@@ -64,6 +64,11 @@ SslCertificate SslCertificateManager::getOrCreateSelfSignedSslCertificate()
     return SslCertificate(certificates.first(), key);
 }
 
+SelfSignedSslCertificateOptions SslCertificateManager::storedFormOf(const SslCertificate &certificate)
+{
+    return {certificate.certificate().toPem(), certificate.key().toPem()};
+}
+
 SslCertificate SslCertificateManager::recreateSelfSignedSslCertificate()
 {
     qDebug() << "Creating a new self-signed SSL certificate...";
@@ -74,8 +79,7 @@ SslCertificate SslCertificateManager::recreateSelfSignedSslCertificate()
                               << errors.join(QStringLiteral("; "));
         std::exit(1);
     }
-    m_tlsOptionsSource->setSelfSignedSslCertificateOptions(SelfSignedSslCertificateOptions(
-            created.certificate().toPem(), created.key().toPem()));
+    m_tlsOptionsSource->setSelfSignedSslCertificateOptions(storedFormOf(created));
     qDebug() << "A new self-signed SSL certificate created successfully.";
     return created;
 }

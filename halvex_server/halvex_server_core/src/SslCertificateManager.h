@@ -2,6 +2,8 @@
 
 #include "SslCertificate.h"
 
+#include "server_properties/SelfSignedSslCertificateOptions.h"
+
 #include <QObject>
 
 namespace halvex_server_core {
@@ -22,6 +24,11 @@ public:
     SslCertificateManager(TlsOptionsSource *tlsOptionsSource, QObject *parent);
 
     const SslCertificate &sslCertificate() const { return m_sslCertificate; }
+
+    // The stored form of a self-signed certificate: its certificate and key
+    // in PEM, as the manager keeps the one it makes.
+    static persistent_data_entities::SelfSignedSslCertificateOptions
+    storedFormOf(const SslCertificate &certificate);
 
 signals:
     // After the certificate was replaced by a different one.

@@ -1,5 +1,5 @@
 #include "EngineServerTest.h"
-#include "TestCertificates.h"
+#include "SslCertificateManager.h"
 
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
@@ -40,7 +40,7 @@ void EngineServerTest::SetUp()
     // Stored as the server stores the one it makes on its first start; a
     // restart in a test finds what the server itself kept.
     m_engine->serverPropertyEngine()->setSelfSignedSslCertificateOptions(
-            storedFormOf(test_support::testServerCertificate()));
+            SslCertificateManager::storedFormOf(test_support::testServerCertificate()));
     startServer();
 }
 

@@ -1,5 +1,4 @@
 #include "ServerTest.h"
-#include "TestCertificates.h"
 
 #include "TcpSocketReceiver.h"
 

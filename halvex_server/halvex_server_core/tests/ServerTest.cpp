@@ -1,6 +1,6 @@
 #include "ServerTest.h"
+#include "SslCertificateManager.h"
 
-#include "TestCertificates.h"
 
 #include "messages/connection/HandshakeRequest.h"
 #include "messages/connection/HandshakeResponse.h"
@@ -44,7 +44,8 @@ void answer(const NetworkMessage &message, TcpConnection *connection)
 void ServerTest::SetUp()
 {
     LogCapturingTest::SetUp();
-    m_tlsOptions.storeSelfSigned(storedFormOf(test_support::testServerCertificate()));
+    m_tlsOptions.storeSelfSigned(
+            SslCertificateManager::storedFormOf(test_support::testServerCertificate()));
     m_server = std::make_unique<HalvexServer>(
             HalvexServerSettings(HostPort("127.0.0.1", 0), false, tempPath() + "/attachments",
                                  1800, 604800),

@@ -1,6 +1,5 @@
 #include "InMemoryTlsOptionsSource.h"
 #include "SslCertificateManager.h"
-#include "TestCertificates.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/TestServerCertificates.h"
@@ -47,7 +46,7 @@ TEST_F(SslCertificateManagerTest, AdministratorsCertificateWinsWhileSwitchedOnAn
 {
     const SslCertificate &stored = test_support::testServerCertificate();
     const SslCertificate &administrators = test_support::otherTestServerCertificate();
-    m_source.storeSelfSigned(storedFormOf(stored));
+    m_source.storeSelfSigned(SslCertificateManager::storedFormOf(stored));
     SslCertificateManager manager(&m_source, nullptr);
     int changes = 0;
     QObject::connect(&manager, &SslCertificateManager::changed, [&changes] { ++changes; });

@@ -2,6 +2,7 @@
 
 #include "DataSyncRequiredEventSender.h"
 #include "HalvexServerSettings.h"
+#include "SslCertificateManager.h"
 
 #include "TcpConnection.h"
 
@@ -35,10 +36,9 @@ void ProcessorFixture::SetUp()
             tempPath() + QStringLiteral("/halvex_server_database_v9.db"), nullptr);
     m_engine = engine::Engine::create(storage, nullptr);
     // Stored as the server stores the one it makes on its first start.
-    const SslCertificate &certificate = test_support::testServerCertificate();
     m_engine->serverPropertyEngine()->setSelfSignedSslCertificateOptions(
-            SelfSignedSslCertificateOptions(certificate.certificate().toPem(),
-                                            certificate.key().toPem()));
+            halvex_server_core::SslCertificateManager::storedFormOf(
+                    test_support::testServerCertificate()));
     m_server = std::make_unique<halvex_server_core::HalvexServer>(
             halvex_server_core::HalvexServerSettings(HostPort("127.0.0.1", 0), false,
                                                      tempPath() + QStringLiteral("/attachments"),
