@@ -23,12 +23,13 @@ class UserSession;
 // status is announced to the users who may see the user. Nothing is stored.
 //
 // A trigger schedules a refresh of the user for a later turn of the event
-// loop, after the change that caused it is complete. The users triggered in
-// one turn are refreshed together, and their changes announced together:
-// each group of recipients gets one event with the new statuses of all the
-// users it may see, so a login flood costs a few events per flush instead of
-// one per user and recipient. A burst of triggers announces at most one
-// change per user.
+// loop, after the change that caused it is complete: the next turn, or with
+// thousands online up to a tenth of a second after the last refresh. The
+// users triggered meanwhile are refreshed together, and their changes
+// announced together: each group of recipients gets one event with the new
+// statuses of all the users it may see, so a login flood costs a few events
+// a tenth of a second instead of one per user and recipient. A burst of
+// triggers announces at most one change per user.
 class PresenceStatusManager : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,8 @@ private:
     QHash<qint64, persistent_data_entities::PresenceStatus> m_announcedStatuses;
     // Triggered since the last refresh; at most every user once.
     QSet<qint64> m_usersToRefresh;
+    // When the last refresh ran, on the monotonic clock.
+    qint64 m_lastRefreshMillis;
 };
 
 } // namespace halvex_server_core

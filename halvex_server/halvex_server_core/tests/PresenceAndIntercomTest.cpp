@@ -281,4 +281,50 @@ TEST_F(PresenceAndIntercomTest, AdministratorsHearOfEachLoginOnceHoweverManyAreO
     }
 }
 
+// With thousands online, refreshes are spaced: the users who come in soon
+// after a refresh are announced together at the next one, and the first
+// after a quiet spell at once. With a few online every turn refreshes.
+TEST_F(PresenceAndIntercomTest, WithThousandsOnlineLoginsSoonAfterARefreshWaitForTheNext)
+{
+    // Room 9 holds users 2, 3 and 4.
+    m_users.m_membersByRoomId.insert(9, {2, 3, 4});
+    const struct
+    {
+        int crowd;
+        QStringList events;
+    } cases[] = {
+        {0, {"1 Available", "3 Available", "4 Available"}},
+        {5000, {"1 Available", "3 Available, 4 Available"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.crowd);
+        // Sessions without a connection: online users that hear nothing.
+        std::vector<std::unique_ptr<UserSession>> others;
+        for (int i = 0; i < c.crowd; ++i)
+            others.emplace_back(m_server->userSessionPool()->createUserSession(
+                    1000 + i, UserSession::generateUserSessionId(), ClientType::Windows, QString(),
+                    QString(), QByteArray(), false));
+        const Device watcher = login(2);
+        Connected first = handshaken();
+        Connected second = handshaken();
+        Connected third = handshaken();
+        ASSERT_TRUE(watcher.client && first.client && second.client && third.client);
+        drainAll();
+        m_clock.advance(1000);
+
+        const Device user1 = login(1, std::move(first));
+        settle(20);
+        const Device user3 = login(3, std::move(second));
+        settle(10);
+        const Device user4 = login(4, std::move(third));
+        EXPECT_EQ(announcedEvents(watcher.client, 300), c.events);
+
+        others.clear();
+        for (const Device &device : {watcher, user1, user3, user4})
+            delete device.session;
+        m_clients.clear();
+        drainAll();
+    }
+}
+
 } // namespace
