@@ -33,6 +33,7 @@
 // profiler with what the members hold).
 
 #include "CpuPinning.h"
+#include "FreedMemoryTrim.h"
 #include "LoadServer.h"
 #include "MemberGroup.h"
 #include "ProcessCpuTime.h"
@@ -422,6 +423,7 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (isServer) {
+        tcp_connection::FreedMemoryTrim::setAllocatorThresholds();
         // A line per connection and session would be most of the work.
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
         return serveRoom(args.at(2).toInt());

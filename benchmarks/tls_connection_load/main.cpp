@@ -23,6 +23,7 @@
 #include "ClientGroup.h"
 #include "LoginServer.h"
 #include "CpuPinning.h"
+#include "FreedMemoryTrim.h"
 #include "ProcessCpuTime.h"
 #include "ResidentMemory.h"
 
@@ -323,6 +324,7 @@ int main(int argc, char **argv)
     const QStringList args = application.arguments();
     if (args.size() > 5 && args.at(1) == QLatin1String("--serve")) {
         cpu_pinning::pinTo(cpu_pinning::parseCpuList(args.at(5)));
+        tcp_connection::FreedMemoryTrim::setAllocatorThresholds();
         // A line per connection and session would be most of the work.
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
         return serveLogins(args.at(2), args.at(3).toInt(), quint16(args.at(4).toUInt()));

@@ -49,6 +49,19 @@ void startTrimTimer()
 
 } // namespace
 
+// glibc's allocator starts by mapping fresh pages for every block over
+// 128 KiB and giving them back at once; the 1 MiB reads of a TLS upload then
+// fault in every page again, and the first upload after a start ran at a
+// seventh of the speed of the next. Start where glibc would settle. Fixed,
+// the thresholds also stop following the largest block freed, which after a
+// large room's join left each socket thread's arena holding a different
+// amount from run to run.
+void FreedMemoryTrim::setAllocatorThresholds()
+{
+    mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+}
+
 void FreedMemoryTrim::request()
 {
     // None while the application object is made or torn down.

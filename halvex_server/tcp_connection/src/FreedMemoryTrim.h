@@ -21,6 +21,11 @@ public:
     // Any thread; a request during the wait delays the trim by another
     // quietMillis.
     static void request();
+    // Fixes the allocator's thresholds for the server's process, which
+    // otherwise grow with the largest block freed; the program calls it
+    // first thing in main, and so do the load programs' servers, so that
+    // they measure what the program keeps.
+    static void setAllocatorThresholds();
 };
 
 } // namespace tcp_connection
