@@ -8,6 +8,8 @@
 
 #include "test_support/QtPrinters.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using namespace halvex_server_core;
@@ -315,7 +317,8 @@ TEST_F(PresenceAndIntercomTest, WithThousandsOnlineLoginsSoonAfterARefreshWaitFo
         const Device user1 = login(1, std::move(first));
         settle(20);
         const Device user3 = login(3, std::move(second));
-        settle(10);
+        // One turn, without waiting: a refresh due at once runs in it.
+        QCoreApplication::processEvents();
         const Device user4 = login(4, std::move(third));
         EXPECT_EQ(announcedEvents(watcher.client, 300), c.events);
 
