@@ -146,6 +146,7 @@ void PresenceStatusManager::refreshFinalPresenceStatuses()
         if (status == m_announcedStatuses.value(userId, PresenceStatus::Offline))
             continue;
         m_announcedStatuses.insert(userId, status);
+        ++m_announcedChangeCount;
         changed.append({userId, status});
     }
     if (!changed.isEmpty())

@@ -44,6 +44,9 @@ public:
     persistent_data_entities::PresenceStatus finalPresenceStatus(qint64 userId) const;
     // A session without a connection of the binary protocol counts as idle.
     bool isEveryUserSessionIsIdleOrNoConnections(const QList<UserSession *> &sessions) const;
+    // Grows with every change of an announced status: what was built from
+    // the announced statuses still holds while it stays the same.
+    quint64 announcedChangeCount() const { return m_announcedChangeCount; }
 
 private slots:
     void onUserSessionIdSet(tcp_connection::TcpConnection *connection);
@@ -61,6 +64,7 @@ private:
     QSet<qint64> m_usersToRefresh;
     // When the last refresh ran, on the monotonic clock.
     qint64 m_lastRefreshMillis;
+    quint64 m_announcedChangeCount = 0;
 };
 
 } // namespace halvex_server_core

@@ -3,6 +3,7 @@
 #include "impl/handlers/SetUserProfileFieldsRequestHandler.h"
 
 #include "messages/connection/DataSyncRequiredEvent.h"
+#include "messages/presence/PresenceStatusChangedEvent.h"
 #include "messages/presence/PresenceStatusesRequest.h"
 #include "messages/presence/PresenceStatusesResponse.h"
 #include "messages/users/CreateUserRequest.h"
@@ -25,6 +26,8 @@
 #include "messages/users/UsersByUserIdsRequest.h"
 #include "messages/users/UsersByUserIdsResponse.h"
 
+#include "PresenceStatusManager.h"
+
 #include "engine/Engine.h"
 #include "engine/UserEngine.h"
 
@@ -35,8 +38,12 @@
 #include "users/UserProperties.h"
 #include "users/UserPassword.h"
 
+#include "test_support/QtPrinters.h"
+
 using namespace client_server_protocol;
 using namespace network_message_processor_impl;
+using halvex_test_client::TestClient;
+using persistent_data_entities::PresenceStatus;
 using persistent_data_entities::User;
 using persistent_data_entities::UserPassword;
 using persistent_data_entities::UserPictureProperties;
@@ -206,6 +213,33 @@ TEST_F(UserEndToEndTest, SearchAndPresenceShowOnlyWhatTheRequesterMaySee)
     const auto everybody = ask<PresenceStatusesResponse, PresenceStatusesRequest>(*m_root, QList<qint64>());
     ASSERT_TRUE(everybody);
     EXPECT_EQ(everybody->onlineStatuses().size(), 4);
+}
+
+// Who may see the same users gets the same statuses, and a change reaches the
+// next answer, whoever asked before.
+TEST_F(UserEndToEndTest, PresenceOfEverybodyVisibleShowsAChangeAfterOthersAsked)
+{
+    const auto statusesSeenBy = [this](TestClient &client) {
+        QStringList statuses;
+        const auto answer
+                = ask<PresenceStatusesResponse, PresenceStatusesRequest>(client, QList<qint64>());
+        if (answer) {
+            for (const PresenceStatusMap::Entry &entry : answer->onlineStatuses())
+                statuses.append(QStringLiteral("%1 %2").arg(entry.userId).arg(entry.status.name()));
+        }
+        return statuses;
+    };
+    const QStringList before {QStringLiteral("%1 Available").arg(m_aliceId),
+                              QStringLiteral("%1 Available").arg(m_bobId)};
+    EXPECT_EQ(statusesSeenBy(*m_alice), before);
+    EXPECT_EQ(statusesSeenBy(*m_bob), before);
+
+    m_server->presenceStatusManager()->setPresenceStatus(m_bobId, PresenceStatus::Sleeping);
+    ASSERT_TRUE(m_alice->expectPassingOver<PresenceStatusChangedEvent>());
+    const QStringList after {QStringLiteral("%1 Available").arg(m_aliceId),
+                             QStringLiteral("%1 Sleeping").arg(m_bobId)};
+    EXPECT_EQ(statusesSeenBy(*m_alice), after);
+    EXPECT_EQ(statusesSeenBy(*m_bob), after);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "impl/RoomAnswerCache.h"
 
-#include "impl/PreEncodedRoomsResponse.h"
+#include "impl/PreEncodedResponse.h"
+
+#include "messages/rooms/RoomsByRoomIdsResponse.h"
 
 #include "FreedMemoryTrim.h"
 
@@ -20,6 +22,12 @@ using client_server_protocol::Response;
 using client_server_protocol::RoomsByRoomIdsResponse;
 using engine::EngineEvent;
 using engine::EngineEventType;
+
+namespace {
+
+using PreEncodedRoomsResponse = PreEncodedResponse<RoomsByRoomIdsResponse>;
+
+} // namespace
 
 RoomAnswerCache *RoomAnswerCache::instance(engine::Engine *engine)
 {
@@ -48,7 +56,7 @@ Response *RoomAnswerCache::answer(int requestId, qint64 roomId)
     // answers, the socket buffers that carried them are free.
     if (keptBytesOf(kept) >= largeAnswerBytes)
         tcp_connection::FreedMemoryTrim::request();
-    return new PreEncodedRoomsResponse(requestId, kept.rooms, kept.memberships, kept.encodedFields);
+    return new PreEncodedRoomsResponse(requestId, kept.encodedFields, kept.rooms, kept.memberships);
 }
 
 const RoomAnswerCache::Answer &RoomAnswerCache::keptAnswer(qint64 roomId)

@@ -1,5 +1,6 @@
 #include "impl/handlers/PresenceStatusesRequestHandler.h"
 
+#include "impl/PresenceAnswerCache.h"
 #include "impl/handlers/RoomMates.h"
 
 #include "messages/presence/PresenceStatusesResponse.h"
@@ -23,18 +24,11 @@ using namespace client_server_protocol;
 namespace {
 
 // The visible ids come ascending, so each status is appended to the flat
-// map; the peer's list, which may be long, is only put into a set when it
-// names anybody.
-PresenceStatusMap visiblePresence(halvex_server_core::PresenceStatusManager *presence,
-                                  const QList<qint64> &visible, const QList<qint64> &askedIds)
+// map; the peer's list, which may be long, is put into a set.
+PresenceStatusMap askedPresence(halvex_server_core::PresenceStatusManager *presence,
+                                const QList<qint64> &visible, const QList<qint64> &askedIds)
 {
     PresenceStatusMap statuses;
-    if (askedIds.isEmpty()) {
-        statuses.reserve(visible.size());
-        for (qint64 id : visible)
-            statuses.insert(id, presence->presenceStatus(id));
-        return statuses;
-    }
     const QSet<qint64> asked(askedIds.cbegin(), askedIds.cend());
     for (qint64 id : visible) {
         if (asked.contains(id))
@@ -56,9 +50,13 @@ Response *PresenceStatusesRequestHandler::handle()
     const QList<qint64> visible = requester.isAdmin()
         ? engine()->userEngine()->allUsers().userIds().list()
         : roomMateIds(engine(), userId());
-    return new PresenceStatusesResponse(
-        request().requestId(),
-        visiblePresence(server()->presenceStatusManager(), visible, request().userIds()));
+    halvex_server_core::PresenceStatusManager *presence = server()->presenceStatusManager();
+    // Naming nobody asks for everybody: the same answer for all who may see
+    // the same users.
+    if (request().userIds().isEmpty())
+        return PresenceAnswerCache::instance(presence)->answer(request().requestId(), visible);
+    return new PresenceStatusesResponse(request().requestId(),
+                                        askedPresence(presence, visible, request().userIds()));
 }
 
 } // namespace network_message_processor_impl
