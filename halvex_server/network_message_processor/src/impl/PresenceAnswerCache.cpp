@@ -20,15 +20,10 @@ using PreEncodedPresenceStatusesResponse = PreEncodedResponse<PresenceStatusesRe
 PresenceAnswerCache *
 PresenceAnswerCache::instance(halvex_server_core::PresenceStatusManager *presence)
 {
-    static const QString objectName
-        = QStringLiteral("network_message_processor_impl::PresenceAnswerCache");
-    auto *cache
-        = presence->findChild<PresenceAnswerCache *>(objectName, Qt::FindDirectChildrenOnly);
-    if (cache)
-        return cache;
-    cache = new PresenceAnswerCache(presence);
-    cache->setObjectName(objectName);
-    return cache;
+    if (auto *found
+        = presence->findChild<PresenceAnswerCache *>(QString(), Qt::FindDirectChildrenOnly))
+        return found;
+    return new PresenceAnswerCache(presence);
 }
 
 PresenceAnswerCache::PresenceAnswerCache(halvex_server_core::PresenceStatusManager *presence)

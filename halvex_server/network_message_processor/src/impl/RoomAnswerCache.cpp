@@ -31,13 +31,9 @@ using PreEncodedRoomsResponse = PreEncodedResponse<RoomsByRoomIdsResponse>;
 
 RoomAnswerCache *RoomAnswerCache::instance(engine::Engine *engine)
 {
-    static const QString objectName = QStringLiteral("network_message_processor_impl::RoomAnswerCache");
-    auto *cache = engine->findChild<RoomAnswerCache *>(objectName, Qt::FindDirectChildrenOnly);
-    if (cache)
-        return cache;
-    cache = new RoomAnswerCache(engine);
-    cache->setObjectName(objectName);
-    return cache;
+    if (auto *found = engine->findChild<RoomAnswerCache *>(QString(), Qt::FindDirectChildrenOnly))
+        return found;
+    return new RoomAnswerCache(engine);
 }
 
 RoomAnswerCache::RoomAnswerCache(engine::Engine *engine)
