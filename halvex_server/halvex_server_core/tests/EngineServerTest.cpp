@@ -24,6 +24,7 @@ using client_server_protocol::NetworkMessage;
 using client_server_protocol::NetworkMessageType;
 using halvex_server_core::HalvexServer;
 using halvex_server_core::HalvexServerSettings;
+using halvex_server_core::SslCertificateManager;
 using halvex_server_core::UserSession;
 using halvex_test_client::TestClient;
 

@@ -19,6 +19,7 @@
 using namespace client_server_protocol;
 using halvex_server_core::HalvexServer;
 using halvex_server_core::HalvexServerSettings;
+using halvex_server_core::SslCertificateManager;
 using halvex_test_client::TestClient;
 using tcp_connection::TcpConnection;
 using test_support::waitUntil;
