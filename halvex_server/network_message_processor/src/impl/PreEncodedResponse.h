@@ -9,17 +9,18 @@ namespace network_message_processor_impl {
 // of the users a crowd may see): its body is the request id followed by
 // those entries, the same body as the plain message's, without serializing
 // them again for each requester, and framed with the entries as they are
-// kept (compressed once for all requesters). Base is a response whose body
-// leads with its request id; its members are kept as well, for its text.
-template<typename Base> class PreEncodedResponse final : public Base
+// kept (compressed once for all requesters). PlainResponse is a response
+// whose body leads with its request id; its members are kept as well, for
+// its text.
+template<typename PlainResponse> class PreEncodedResponse final : public PlainResponse
 {
 public:
-    // encodedFields: fieldsOf a Base of the same members.
+    // encodedFields: fieldsOf a PlainResponse of the same members.
     template<typename... Members>
     PreEncodedResponse(int requestId,
                        const client_server_protocol::SharedBodyTailPointer &encodedFields,
                        const Members &...members)
-        : Base(requestId, members...)
+        : PlainResponse(requestId, members...)
         , m_encodedFields(encodedFields)
     {
     }
@@ -32,15 +33,15 @@ public:
     }
 
     // The entries of a response's body after its request id.
-    static ArgList fieldsOf(const Base &response)
+    static ArgList fieldsOf(const PlainResponse &response)
     {
-        ArgList fields = response.Base::toArgs();
+        ArgList fields = response.PlainResponse::toArgs();
         fields.removeAt(0);
         return fields;
     }
 
 protected:
-    typename Base::SplitBody splitBody() const override
+    typename PlainResponse::SplitBody splitBody() const override
     {
         return {requestIdArgs(), m_encodedFields};
     }
