@@ -1,20 +1,56 @@
 #include "FreedMemoryTrim.h"
 
+#include "impl/TcpSocketWorkerThread.h"
+
 #include "prime/GreenTimer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace tcp_connection {
 
 namespace {
 
+// The thresholds the server's process runs with.
+constexpr size_t mmapThreshold = 2 * 1024 * 1024;
+constexpr size_t trimThreshold = 4 * 1024 * 1024;
+
 std::atomic<bool> isTrimScheduled {false};
 std::atomic<bool> wasRequestedWhileScheduled {false};
+
+// On a socket thread. malloc_trim gives back the free end of the main arena
+// only; the free end of a thread's own arena goes back when a free there
+// leaves it above the trim threshold, so up to that much stayed with each
+// socket thread after a flood, a different amount each time. Blocks taken
+// from the end of the arena (each below the mmap threshold) and freed
+// together pass the threshold and make that free.
+void releaseOwnArenaTop()
+{
+    constexpr size_t blockSize = mmapThreshold * 3 / 4;
+    constexpr size_t blockCount = trimThreshold / blockSize + 1;
+    void *blocks[blockCount];
+    for (void *&block : blocks)
+        block = std::malloc(blockSize);
+    for (void *block : blocks)
+        std::free(block);
+}
+
+// The socket threads are the ones that write a flood's answers. They exist
+// whenever a trim is asked for: only their sockets and the answers written
+// to them ask.
+void releaseSocketThreadArenaTops()
+{
+    for (const auto &thread : tcp_connection_impl::socketWorkerThreads()) {
+        if (QAbstractEventDispatcher *dispatcher = thread->eventDispatcher())
+            QMetaObject::invokeMethod(dispatcher, &releaseOwnArenaTop, Qt::QueuedConnection);
+    }
+}
 
 void trimWhenQuiet(GreenTimer *timer)
 {
@@ -24,6 +60,7 @@ void trimWhenQuiet(GreenTimer *timer)
     }
     isTrimScheduled = false;
     malloc_trim(0);
+    releaseSocketThreadArenaTops();
 }
 
 // On the main thread: one timer for the application object, made at its
@@ -58,8 +95,8 @@ void startTrimTimer()
 // amount from run to run.
 void FreedMemoryTrim::setAllocatorThresholds()
 {
-    mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, int(mmapThreshold));
+    mallopt(M_TRIM_THRESHOLD, int(trimThreshold));
 }
 
 void FreedMemoryTrim::request()

@@ -7,10 +7,12 @@ namespace tcp_connection {
 // Gives back to the system the memory that a flood of large answers leaves
 // free. The socket threads free what they wrote in allocator arenas of their
 // own, and the allocator keeps those pages for the next allocation there,
-// which may never come; one trim of every arena, on the main thread once the
-// flood has been quiet for quietMillis, returns them. Asked for where a large
-// answer goes out and where a connection's backlog has drained, never per
-// small message; no timer runs while nobody asks.
+// which may never come; once the flood has been quiet for quietMillis, one
+// trim of every arena on the main thread returns them, and each socket
+// thread then gives back the free end of its own arena, which that trim
+// leaves. Asked for where a large answer goes out and where a connection's
+// backlog has drained, never per small message; no timer runs while nobody
+// asks.
 class FreedMemoryTrim
 {
 public:
