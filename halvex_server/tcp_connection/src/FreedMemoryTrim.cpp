@@ -41,11 +41,12 @@ void releaseOwnArenaTop()
         std::free(block);
 }
 
-// The socket threads are the ones that write a flood's answers. They exist
-// whenever a trim is asked for: only their sockets and the answers written
-// to them ask.
+// The socket threads are the ones that write a flood's answers; a trim
+// never starts them.
 void releaseSocketThreadArenaTops()
 {
+    if (!tcp_connection_impl::areSocketWorkerThreadsStarted())
+        return;
     for (const auto &thread : tcp_connection_impl::socketWorkerThreads()) {
         if (QAbstractEventDispatcher *dispatcher = thread->eventDispatcher())
             QMetaObject::invokeMethod(dispatcher, &releaseOwnArenaTop, Qt::QueuedConnection);

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
+#include <atomic>
+
 namespace tcp_connection_impl {
 
 TcpSocketWorkerThread::TcpSocketWorkerThread()
@@ -33,6 +35,8 @@ TcpSocketWorkerThread::~TcpSocketWorkerThread()
 
 namespace {
 
+std::atomic<bool> areThreadsStarted {false};
+
 std::vector<std::unique_ptr<TcpSocketWorkerThread>> startThreads()
 {
     std::vector<std::unique_ptr<TcpSocketWorkerThread>> list;
@@ -50,7 +54,9 @@ const std::vector<std::unique_ptr<TcpSocketWorkerThread>> &threadList()
         // The threads end with the application object, while the statics
         // that their last steps use (timer contexts, the logger) still exist.
         qAddPostRoutine(stopThreads);
-        return startThreads();
+        std::vector<std::unique_ptr<TcpSocketWorkerThread>> started = startThreads();
+        areThreadsStarted = true;
+        return started;
     }();
     return threads;
 }
@@ -68,6 +74,11 @@ void stopThreads()
 const std::vector<std::unique_ptr<TcpSocketWorkerThread>> &socketWorkerThreads()
 {
     return threadList();
+}
+
+bool areSocketWorkerThreadsStarted()
+{
+    return areThreadsStarted;
 }
 
 TcpSocketWorkerThread *randomSocketWorkerThread()

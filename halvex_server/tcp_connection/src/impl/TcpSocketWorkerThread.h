@@ -34,6 +34,9 @@ private:
 // until the process ends.
 const std::vector<std::unique_ptr<TcpSocketWorkerThread>> &socketWorkerThreads();
 
+// Whether socketWorkerThreads() has made them; asking makes none.
+bool areSocketWorkerThreadsStarted();
+
 // One of socketWorkerThreads(), chosen uniformly at random.
 TcpSocketWorkerThread *randomSocketWorkerThread();
 
