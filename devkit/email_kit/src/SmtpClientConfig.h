@@ -9,7 +9,8 @@ class SmtpClientConfig
 {
 public:
     enum Protocol {
-        // Plain TCP, upgraded with STARTTLS unless unencrypted connections
+        // Plain TCP, upgraded with STARTTLS whenever the server offers it;
+        // a server that does not is refused unless unencrypted connections
         // are allowed.
         Smtp = 0,
         // TLS from the first byte, before the server's greeting.
@@ -18,8 +19,8 @@ public:
 
     SmtpClientConfig() = default;
     // With an empty user name the client authenticates only when the server
-    // announces AUTH. isUnencryptedConnectionAllowed: STARTTLS is never tried
-    // and authentication runs on the plain connection.
+    // announces AUTH. isUnencryptedConnectionAllowed: a server that offers
+    // no STARTTLS is used on the plain connection, authentication included.
     SmtpClientConfig(Protocol protocol, const QString &host, quint16 port, const QString &userName,
                      const QString &password, bool isUnencryptedConnectionAllowed);
     // Smtp with encryption required.

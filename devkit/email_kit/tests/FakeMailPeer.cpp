@@ -1,5 +1,7 @@
 #include "FakeMailPeer.h"
 
+#include "SslCertificate.h"
+
 #include "test_support/WaitUntil.h"
 
 FakeMailPeer::FakeMailPeer()
@@ -8,7 +10,7 @@ FakeMailPeer::FakeMailPeer()
     QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             delete m_socket;
-            m_socket = socket;
+            m_socket = static_cast<QSslSocket *>(socket);
             m_received.clear();
             ++m_connectionCount;
             QObject::connect(socket, &QTcpSocket::readyRead, socket,
@@ -51,8 +53,31 @@ bool FakeMailPeer::expectThenSend(const QByteArray &expected, const QByteArray &
     return isExpected;
 }
 
+void FakeMailPeer::startEncryption(const SslCertificate &certificate)
+{
+    if (!m_socket)
+        return;
+    m_socket->setLocalCertificate(certificate.certificate());
+    m_socket->setPrivateKey(certificate.key());
+    m_socket->startServerEncryption();
+}
+
+bool FakeMailPeer::waitForEncrypted()
+{
+    return test_support::waitUntil([&] { return m_socket && m_socket->isEncrypted(); });
+}
+
 void FakeMailPeer::close()
 {
     if (m_socket)
         m_socket->close();
+}
+
+void FakeMailPeer::Listener::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QSslSocket(this);
+    if (socket->setSocketDescriptor(descriptor))
+        addPendingConnection(socket);
+    else
+        delete socket;
 }

@@ -107,6 +107,8 @@ TEST_F(SmtpClientAiosmtpdTest, EncryptionAndAuthenticationRoads)
          "PLAIN"},
         {"plain when allowed", SmtpTestServer::Encryption::None, SmtpClientConfig::Smtp, true,
          {QStringLiteral("PLAIN")}, false, "LOGIN"},
+        {"STARTTLS offered, plain allowed", SmtpTestServer::Encryption::StartTls,
+         SmtpClientConfig::Smtp, true, {}, true, "PLAIN"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,9 @@
 
 #include "prime/ManualClock.h"
 #include "test_support/LogCapturingTest.h"
+#include "test_support/TestCertificateAuthority.h"
+
+#include <QSslConfiguration>
 
 #include <memory>
 
@@ -75,6 +78,11 @@ TEST_F(SmtpClientWireTest, SessionSetUpPathsOnThePlainConnection)
         {"YWxpY2U=\r\n", "334 " + QByteArray("Password:").toBase64() + "\r\n"},
         {"czNjcmV0\r\n", "235 2.7.0 Accepted\r\n"},
     };
+    // Keywords past the 64th are not kept, AUTH among them.
+    QByteArray crowdedEhlo = "250-x.org\r\n";
+    for (int i = 1; i < 70; ++i)
+        crowdedEhlo += "250-X" + QByteArray::number(i) + "\r\n";
+    crowdedEhlo += "250 AUTH PLAIN\r\n";
     const QList<Step> loginPasswordFirst{
         {"AUTH LOGIN\r\n", "334 " + QByteArray("password").toBase64() + "\r\n"},
         {"czNjcmV0\r\n", "334 " + QByteArray("USERNAME").toBase64() + "\r\n"},
@@ -94,6 +102,7 @@ TEST_F(SmtpClientWireTest, SessionSetUpPathsOnThePlainConnection)
          "250 x.org\r\n", {}},
         {"AUTH announced, no user", QString(), "220 hi\r\n", "250 AUTH PLAIN\r\n",
          {{"AUTH PLAIN " + QByteArray("\0\0s3cret", 8).toBase64() + "\r\n", "235 ok\r\n"}}},
+        {"AUTH past the 64th keyword", QStringLiteral("alice"), "220 hi\r\n", crowdedEhlo, login},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,9 +123,57 @@ TEST_F(SmtpClientWireTest, SessionSetUpPathsOnThePlainConnection)
         wire += mailFrom();
         EXPECT_TRUE(peer.waitForReceived(wire)) << peer.received().constData();
     }
-    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, QStringLiteral("SMTP EHLO success")), 7);
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, QStringLiteral("SMTP EHLO success")), 8);
     for (const test_support::CapturedLogLine &line : logs().lines())
         EXPECT_FALSE(line.text.contains(QStringLiteral("s3cret"))) << line.text.toStdString();
+}
+
+// A line slipped in right after the 220 to STARTTLS, before the handshake,
+// would otherwise be read as the server's word over TLS (RFC 3207 section
+// 4.2). STARTTLS is taken also where a plain session is allowed.
+TEST_F(SmtpClientWireTest, ClearTextAfterTheStartTlsAnswerIsDropped)
+{
+    const TestCertificateAuthority authority;
+    const SslCertificate certificate = authority.issueForLoopback();
+    const QSslConfiguration previousTls = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = previousTls;
+    trusting.addCaCertificate(authority.certificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const QByteArray plain = "AUTH PLAIN " + QByteArray("\0alice\0s3cret", 13).toBase64() + "\r\n";
+    for (const bool isUnencryptedConnectionAllowed : {false, true}) {
+        SCOPED_TRACE(isUnencryptedConnectionAllowed ? "plain allowed" : "encryption required");
+        logs().clear();
+        FakeMailPeer peer;
+        std::unique_ptr<SmtpClient> client(SmtpClient::create(
+            SmtpClientConfig(SmtpClientConfig::Smtp, QStringLiteral("127.0.0.1"), peer.port(),
+                             QStringLiteral("alice"), QStringLiteral("s3cret"),
+                             isUnencryptedConnectionAllowed),
+            QString(), nullptr));
+        ClientProbe probe(client.get());
+        ASSERT_TRUE(client->send(messageTo(), QStringLiteral("tag")));
+        ASSERT_TRUE(peer.waitForConnection());
+        peer.send("220 hi\r\n");
+        QByteArray wire = kEhlo;
+        EXPECT_TRUE(peer.expectThenSend(wire, "250-x.org\r\n250-AUTH PLAIN\r\n250 STARTTLS\r\n"));
+        wire += "STARTTLS\r\n";
+        EXPECT_TRUE(peer.expectThenSend(wire, "220 go ahead\r\n235 injected\r\n"));
+        peer.startEncryption(certificate);
+        ASSERT_TRUE(peer.waitForEncrypted());
+
+        wire += kEhlo;
+        EXPECT_TRUE(peer.expectThenSend(wire, "250-x.org\r\n250 AUTH PLAIN\r\n"))
+            << peer.received().constData();
+        wire += plain;
+        EXPECT_TRUE(peer.expectThenSend(wire, "235 ok\r\n")) << peer.received().constData();
+        wire += mailFrom();
+        EXPECT_TRUE(peer.waitForReceived(wire)) << peer.received().constData();
+        EXPECT_TRUE(probe.finished().isEmpty());
+        EXPECT_EQ(logs().countStartingWith(QtWarningMsg,
+                                           QStringLiteral("Discarded 14 bytes the SMTP server "
+                                                          "sent in clear before TLS: 127.0.0.1:")),
+                  1);
+    }
+    QSslConfiguration::setDefaultConfiguration(previousTls);
 }
 
 TEST_F(SmtpClientWireTest, MessagesGoOneAfterAnotherAndARefusalEndsOnlyItsOwn)

@@ -212,12 +212,14 @@ SmtpSessionEstablisher::State SmtpSessionEstablisher::afterEhlo(const SmtpLine &
 {
     qInfo() << "SMTP EHLO success. Available extensions:" << m_extensions;
     const SmtpClientConfig &config = m_socket->config();
-    if (config.protocol() != SmtpClientConfig::Smtp || config.isUnencryptedConnectionAllowed()
-        || m_socket->isEncrypted()) {
+    if (config.protocol() != SmtpClientConfig::Smtp || m_socket->isEncrypted())
         return authenticationStep();
-    }
+    // Where encryption is on offer it is taken, so credentials never go in
+    // clear to a server that could have had them encrypted.
     if (m_extensions.contains(QStringLiteral("STARTTLS")))
         return SendingStartTls;
+    if (config.isUnencryptedConnectionAllowed())
+        return authenticationStep();
     qWarning() << "SMTP Server doesn't support STARTTLS, but Client (config) requires encrypted "
                   "connection";
     return EncryptionUnavailable;

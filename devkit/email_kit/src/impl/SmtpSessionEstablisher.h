@@ -11,8 +11,10 @@ namespace email_kit_impl {
 class SmtpSocket;
 
 // Turns a fresh connection into an authenticated session: greeting, EHLO,
-// STARTTLS when encryption is required and not yet there (or TLS at once for
-// SMTPS), then AUTH PLAIN when offered, else AUTH LOGIN. With an empty user
+// STARTTLS whenever the server offers it and TLS is not yet there (or TLS at
+// once for SMTPS), then AUTH PLAIN when offered, else AUTH LOGIN. A plain
+// session is accepted only where the config allows one and the server offers
+// no STARTTLS. With an empty user
 // name and no AUTH announced it skips authentication (a relay that needs
 // none). Ends in SessionReady, AuthFailed, EncryptionUnavailable or
 // ServerError; the socket drops it then.

@@ -57,8 +57,24 @@ void SmtpSocket::startClientEncryption()
 {
     if (m_state != Connected)
         return;
+    discardPlainLeftovers();
     m_replyTimer->startWithInterval(kReplyTimeoutMillis);
     m_tlsSocket->startClientEncryption();
+}
+
+// Whatever came in clear after the last reply was not said over TLS, yet
+// would be read as if it were once the handshake is done: a man in the
+// middle could answer for the server (RFC 3207 section 4.2). Read now, before
+// the handshake takes the connection, it is dropped for good.
+void SmtpSocket::discardPlainLeftovers()
+{
+    const qint64 discarded = m_tlsSocket->readAll().size();
+    if (discarded > 0) {
+        qWarning().noquote() << QStringLiteral("Discarded %1 bytes the SMTP server sent in clear "
+                                               "before TLS: %2")
+                                    .arg(discarded)
+                                    .arg(hostAndPort());
+    }
 }
 
 bool SmtpSocket::isEncrypted() const

@@ -50,7 +50,8 @@ public:
     void write(const QByteArray &bytes);
     // Session set-up: writes only while Connected.
     void writeSetUpCommand(const QByteArray &bytes);
-    // Session set-up: starts TLS on the connection; encrypted follows.
+    // Session set-up: starts TLS on the connection; encrypted follows. What
+    // the server sent in clear and was not yet read is dropped first.
     void startClientEncryption();
     bool isEncrypted() const;
 
@@ -72,6 +73,7 @@ private slots:
 private:
     void setState(State newState);
     void openConnection();
+    void discardPlainLeftovers();
     void startSession();
     void closeConnection(State previousState);
     void closeWithError(SmtpSocketError::Kind kind);
