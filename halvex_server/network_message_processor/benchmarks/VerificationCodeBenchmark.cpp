@@ -2,7 +2,9 @@
 // for codes in batches of 50 per connection over 4 connections, and every
 // code goes out as a mail through aiosmtpd (plain, no AUTH, messages taken
 // without being parsed), one SMTP session per request as the server makes
-// them. Items per second are answered requests. Needs python3-aiosmtpd.
+// them. Items per second are answered requests. All guests come from the
+// loopback address, so the pool lets one source take what the load needs.
+// Needs python3-aiosmtpd.
 
 #include "BenchmarkApplication.h"
 
@@ -11,6 +13,8 @@
 #include "NetworkMessageProcessor.h"
 #include "TcpConnection.h"
 #include "TestClient.h"
+
+#include "impl/handlers/EmailAddressVerificationDataPool.h"
 
 #include "messages/connection/HandshakeResponse.h"
 #include "messages/self_registration/SendEmailAddressVerificationCodeRequest.h"
@@ -66,6 +70,8 @@ void BM_SendEmailAddressVerificationCode(benchmark::State &state)
     engine->serverPropertyEngine()->setSmtpServerOptions(
             SmtpServerOptions(QStringLiteral("127.0.0.1"), smtp.port(), QString(), QString(),
                               QStringLiteral("server@example.org"), QString(), false, true));
+    network_message_processor_impl::EmailAddressVerificationDataPool::instance(server.get())
+            ->setSourceLimits({100, kConnections * kRequestsPerConnection});
     server->restartTcpUdpListeners();
 
     std::vector<std::unique_ptr<halvex_test_client::TestClient>> guests;

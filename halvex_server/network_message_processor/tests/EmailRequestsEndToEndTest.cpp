@@ -437,8 +437,9 @@ TEST_F(EmailRequestsEndToEndTest, RegistrationWithVerifiedAddress)
     EXPECT_TRUE(loggedInClient("newcomer", "n-secret"));
 }
 
-// Each code is a mail: a name or an address gets a new one only a minute
-// after the last, and then only the new one counts.
+// Each code is a mail: a name or an address (in any letter case) gets a new
+// one only a minute after the last, and then only the new one counts; one
+// requester's address gets a few a minute, whatever the names.
 TEST_F(EmailRequestsEndToEndTest, RepeatedCodeRequestsAreRefusedForAMinute)
 {
     SmtpTestServer::Options relay;
@@ -450,7 +451,8 @@ TEST_F(EmailRequestsEndToEndTest, RepeatedCodeRequestsAreRefusedForAMinute)
     EXPECT_EQ(first->sendEmailAddressVerificationCodeError(), CodeError::NoError);
     const std::pair<QString, QString> repeats[] = {{"newcomer", "newcomer@example.org"},
                                                    {"newcomer", "second@example.org"},
-                                                   {"other", "newcomer@example.org"}};
+                                                   {"other", "newcomer@example.org"},
+                                                   {"other", "NewComer@Example.org"}};
     for (const auto &[userName, address] : repeats) {
         const auto refused = askForCode(userName, address);
         ASSERT_TRUE(refused);
@@ -466,6 +468,16 @@ TEST_F(EmailRequestsEndToEndTest, RepeatedCodeRequestsAreRefusedForAMinute)
     ASSERT_EQ(mails.size(), 2);
     EXPECT_FALSE(isCodePending("newcomer", "newcomer@example.org", codeIn(mails[0])));
     EXPECT_TRUE(isCodePending("newcomer", "second@example.org", codeIn(mails[1])));
+
+    for (const QString name : {"third", "fourth"}) {
+        const auto sent = askForCode(name, name + "@example.org");
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->sendEmailAddressVerificationCodeError(), CodeError::NoError);
+    }
+    const auto tooMany = askForCode("fifth", "fifth@example.org");
+    ASSERT_TRUE(tooMany);
+    EXPECT_EQ(tooMany->sendEmailAddressVerificationCodeError(), CodeError::UnspecifiedError);
+    EXPECT_EQ(tooMany->errorString(), "Too many requests");
 }
 
 // A mail server that takes the connection and never answers: the guest

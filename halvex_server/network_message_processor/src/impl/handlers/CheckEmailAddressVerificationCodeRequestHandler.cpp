@@ -8,7 +8,7 @@ namespace network_message_processor_impl {
 
 client_server_protocol::Response *CheckEmailAddressVerificationCodeRequestHandler::handle()
 {
-    const bool isValid = EmailAddressVerificationDataPool::instance(server())->isPending(
+    const bool isValid = EmailAddressVerificationDataPool::instance(server())->tryCode(
             request().userName(), request().emailAddress(), request().verificationCode());
     return new client_server_protocol::CheckEmailAddressVerificationCodeResponse(request().requestId(),
                                                                                 isValid);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -17,6 +18,10 @@ struct EmailAddressVerificationData
     // On the monotonic clock, so that setting the wall clock neither ages
     // nor rejuvenates a code.
     qint64 createdMonotonicMillis = 0;
+    // Who asked for it: the requester's network as the pool counts it.
+    QByteArray source;
+    // Tries that named the user name with another code or address.
+    int wrongTryCount = 0;
 };
 
 } // namespace network_message_processor_impl

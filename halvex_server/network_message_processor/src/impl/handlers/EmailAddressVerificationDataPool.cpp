@@ -6,9 +6,16 @@
 #include "prime/Clock.h"
 #include "prime/GreenTimer.h"
 
+#include <QDebug>
+#include <QHostAddress>
+
+#include <algorithm>
+
 namespace network_message_processor_impl {
 
 namespace {
+
+constexpr qint64 rateWindowMillis = 60000;
 
 const QString &poolObjectName()
 {
@@ -17,10 +24,16 @@ const QString &poolObjectName()
     return name;
 }
 
+QString foldedAddress(const QString &emailAddress)
+{
+    return emailAddress.toCaseFolded();
+}
+
 } // namespace
 
 EmailAddressVerificationDataPool::EmailAddressVerificationDataPool(QObject *parent)
     : QObject(parent)
+    , m_logBudget(boundLogLinesPerMinute, 60000)
 {
     auto *timer = new GreenTimer(this);
     timer->setInterval(1000);
@@ -40,32 +53,34 @@ EmailAddressVerificationDataPool *EmailAddressVerificationDataPool::instance(
     return created;
 }
 
+void EmailAddressVerificationDataPool::setSourceLimits(const SourceLimits &limits)
+{
+    m_sourceLimits.maxSharePercent = std::clamp(limits.maxSharePercent, 1, 100);
+    m_sourceLimits.maxCodesPerMinute = std::max(limits.maxCodesPerMinute, 1);
+}
+
 EmailAddressVerificationData EmailAddressVerificationDataPool::create(const QString &userName,
-                                                                      const QString &emailAddress)
+                                                                      const QString &emailAddress,
+                                                                      const QHostAddress &source)
 {
     const qint64 now = Clock::current().monotonicMillis();
-    const auto isRecent = [now](const EmailAddressVerificationData &data) {
-        return !data.isNull && now - data.createdMonotonicMillis < renewalPauseMillis;
-    };
-    const auto addressOwner = m_userNameByEmailAddress.constFind(emailAddress);
-    const EmailAddressVerificationData ofAddress = addressOwner == m_userNameByEmailAddress.constEnd()
-            ? EmailAddressVerificationData()
-            : m_byUserName.value(addressOwner.value());
-    if (isRecent(m_byUserName.value(userName)) || isRecent(ofAddress))
-        return {};
-    remove(userName);
-    if (!ofAddress.isNull)
-        remove(ofAddress.userName);
+    const QByteArray key = sourceKey(source);
+    std::optional<Bound> bound = refusal(userName, emailAddress, key, now);
     // Codes past their lifetime may still wait for the next clean-up.
-    if (m_byUserName.size() >= maxEntryCount)
+    if (bound == Bound::SourceShare || bound == Bound::PoolSize) {
         service();
-    if (m_byUserName.size() >= maxEntryCount)
+        bound = refusal(userName, emailAddress, key, now);
+    }
+    if (bound) {
+        logRefusal(*bound, source);
         return {};
+    }
+    for (const EmailAddressVerificationData &replaced : replacedBy(userName, emailAddress))
+        remove(replaced.userName);
     const EmailAddressVerificationData created{
             false, userName, emailAddress,
-            QString::fromLatin1(RandomUtil::randomBytes(8).toHex().toUpper()), now};
-    m_byUserName.insert(userName, created);
-    m_userNameByEmailAddress.insert(emailAddress, userName);
+            QString::fromLatin1(RandomUtil::randomBytes(8).toHex().toUpper()), now, key, 0};
+    insert(created);
     return created;
 }
 
@@ -77,13 +92,23 @@ EmailAddressVerificationData EmailAddressVerificationDataPool::find(const QStrin
     return found;
 }
 
-bool EmailAddressVerificationDataPool::isPending(const QString &userName,
-                                                 const QString &emailAddress,
-                                                 const QString &verificationCode) const
+bool EmailAddressVerificationDataPool::tryCode(const QString &userName,
+                                               const QString &emailAddress,
+                                               const QString &verificationCode)
 {
-    const EmailAddressVerificationData found = find(userName);
-    return !found.isNull && found.emailAddress == emailAddress
-            && found.verificationCode == verificationCode;
+    const auto found = m_byUserName.find(userName);
+    if (found == m_byUserName.end() || isExpired(*found, Clock::current().monotonicMillis())
+        || found->wrongTryCount >= maxWrongTries) {
+        return false;
+    }
+    if (found->emailAddress == emailAddress && found->verificationCode == verificationCode)
+        return true;
+    if (++found->wrongTryCount == maxWrongTries) {
+        logBoundHit(QStringLiteral("Verification code of the user name %1 is void after %2 wrong tries")
+                            .arg(userName)
+                            .arg(maxWrongTries));
+    }
+    return false;
 }
 
 void EmailAddressVerificationDataPool::service()
@@ -91,12 +116,34 @@ void EmailAddressVerificationDataPool::service()
     const qint64 now = Clock::current().monotonicMillis();
     for (auto it = m_byUserName.begin(); it != m_byUserName.end();) {
         if (isExpired(it.value(), now)) {
-            m_userNameByEmailAddress.remove(it.value().emailAddress);
+            unindex(it.value());
             it = m_byUserName.erase(it);
         } else {
             ++it;
         }
     }
+    for (auto it = m_bySource.begin(); it != m_bySource.end();) {
+        forgetOldCreations(&it.value(), now);
+        if (it->liveCodeCount == 0 && it->recentCreations.isEmpty())
+            it = m_bySource.erase(it);
+        else
+            ++it;
+    }
+}
+
+// Hosts get an IPv6 /64 of their own and pick addresses in it at will, so
+// the network is the source there; an IPv4 address mapped into IPv6 is the
+// IPv4 address.
+QByteArray EmailAddressVerificationDataPool::sourceKey(const QHostAddress &address)
+{
+    bool isIpV4 = false;
+    const quint32 ipV4 = address.toIPv4Address(&isIpV4);
+    if (isIpV4)
+        return QByteArray::number(ipV4);
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return {};
+    const Q_IPV6ADDR ipV6 = address.toIPv6Address();
+    return QByteArray(reinterpret_cast<const char *>(ipV6.c), 8).toHex();
 }
 
 // A code exactly lifetimeMillis old is still good.
@@ -106,11 +153,111 @@ bool EmailAddressVerificationDataPool::isExpired(const EmailAddressVerificationD
     return data.createdMonotonicMillis + lifetimeMillis < nowMillis;
 }
 
+int EmailAddressVerificationDataPool::maxCodesPerSource() const
+{
+    return std::max(1, maxEntryCount / 100 * m_sourceLimits.maxSharePercent);
+}
+
+QList<EmailAddressVerificationData>
+EmailAddressVerificationDataPool::replacedBy(const QString &userName, const QString &emailAddress) const
+{
+    QList<EmailAddressVerificationData> replaced;
+    const EmailAddressVerificationData ofName = m_byUserName.value(userName);
+    if (!ofName.isNull)
+        replaced.append(ofName);
+    const auto addressOwner = m_userNameByEmailAddress.constFind(foldedAddress(emailAddress));
+    if (addressOwner != m_userNameByEmailAddress.constEnd() && addressOwner.value() != userName)
+        replaced.append(m_byUserName.value(addressOwner.value()));
+    return replaced;
+}
+
+std::optional<EmailAddressVerificationDataPool::Bound>
+EmailAddressVerificationDataPool::refusal(const QString &userName, const QString &emailAddress,
+                                          const QByteArray &source, qint64 nowMillis)
+{
+    const QList<EmailAddressVerificationData> replaced = replacedBy(userName, emailAddress);
+    for (const EmailAddressVerificationData &data : replaced) {
+        if (nowMillis - data.createdMonotonicMillis < renewalPauseMillis)
+            return Bound::RenewalPause;
+    }
+    SourceUse use = m_bySource.value(source);
+    forgetOldCreations(&use, nowMillis);
+    if (use.recentCreations.size() >= m_sourceLimits.maxCodesPerMinute)
+        return Bound::SourceRate;
+    const auto ofSource = std::count_if(replaced.cbegin(), replaced.cend(),
+                                        [&](const EmailAddressVerificationData &data) {
+                                            return data.source == source;
+                                        });
+    if (use.liveCodeCount - ofSource >= maxCodesPerSource())
+        return Bound::SourceShare;
+    if (m_byUserName.size() - replaced.size() >= maxEntryCount)
+        return Bound::PoolSize;
+    return std::nullopt;
+}
+
+void EmailAddressVerificationDataPool::logRefusal(Bound bound, const QHostAddress &source)
+{
+    QString reason;
+    switch (bound) {
+    case Bound::RenewalPause:
+        reason = QStringLiteral("the user name or the address has a code younger than %1 s")
+                         .arg(renewalPauseMillis / 1000);
+        break;
+    case Bound::SourceRate:
+        reason = QStringLiteral("the source has made %1 codes within a minute")
+                         .arg(m_sourceLimits.maxCodesPerMinute);
+        break;
+    case Bound::SourceShare:
+        reason = QStringLiteral("the source holds %1 codes").arg(maxCodesPerSource());
+        break;
+    case Bound::PoolSize:
+        reason = QStringLiteral("the pool holds %1 codes").arg(maxEntryCount);
+        break;
+    }
+    logBoundHit(QStringLiteral("Verification code refused to %1: %2").arg(source.toString(), reason));
+}
+
+void EmailAddressVerificationDataPool::logBoundHit(const QString &line)
+{
+    if (!m_logBudget.mayLog())
+        return;
+    if (const qint64 skipped = m_logBudget.takeLinesLeftOut())
+        qWarning().noquote() << skipped << "verification code bound hits were not logged.";
+    qWarning().noquote() << line;
+}
+
+void EmailAddressVerificationDataPool::insert(const EmailAddressVerificationData &data)
+{
+    m_byUserName.insert(data.userName, data);
+    m_userNameByEmailAddress.insert(foldedAddress(data.emailAddress), data.userName);
+    SourceUse &use = m_bySource[data.source];
+    forgetOldCreations(&use, data.createdMonotonicMillis);
+    ++use.liveCodeCount;
+    use.recentCreations.append(data.createdMonotonicMillis);
+}
+
 void EmailAddressVerificationDataPool::remove(const QString &userName)
 {
     const EmailAddressVerificationData removed = m_byUserName.take(userName);
     if (!removed.isNull)
-        m_userNameByEmailAddress.remove(removed.emailAddress);
+        unindex(removed);
+}
+
+// What refers to a code that goes, besides its entry by user name.
+void EmailAddressVerificationDataPool::unindex(const EmailAddressVerificationData &data)
+{
+    m_userNameByEmailAddress.remove(foldedAddress(data.emailAddress));
+    const auto use = m_bySource.find(data.source);
+    if (use != m_bySource.end())
+        --use->liveCodeCount;
+}
+
+void EmailAddressVerificationDataPool::forgetOldCreations(SourceUse *use, qint64 nowMillis)
+{
+    while (!use->recentCreations.isEmpty()
+           && nowMillis - use->recentCreations.constFirst() >= rateWindowMillis) {
+        use->recentCreations.removeFirst();
+    }
 }
 
 } // namespace network_message_processor_impl

@@ -3,6 +3,8 @@
 #include "impl/handlers/EmailAddressVerificationDataPool.h"
 #include "impl/handlers/MailDelivery.h"
 
+#include "TcpConnection.h"
+
 #include "engine/Engine.h"
 #include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
@@ -33,9 +35,10 @@ void SendEmailAddressVerificationCodeRequestHandler::process()
         answer(Error::EmailSendingError, QStringLiteral("Invalid e-mail address"));
         return;
     }
-    const EmailAddressVerificationData data = EmailAddressVerificationDataPool::instance(server())
-                                                      ->create(request().userName(),
-                                                               request().emailAddress());
+    const tcp_connection::TcpConnection *requester = connection();
+    const EmailAddressVerificationData data = EmailAddressVerificationDataPool::instance(server())->create(
+            request().userName(), request().emailAddress(),
+            requester ? requester->peerAddress() : QHostAddress());
     if (data.isNull) {
         answer(Error::UnspecifiedError, QStringLiteral("Too many requests"));
         return;

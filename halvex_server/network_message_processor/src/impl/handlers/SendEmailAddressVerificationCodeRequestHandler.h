@@ -12,8 +12,9 @@ namespace network_message_processor_impl {
 // the name nor the address belongs to an account.
 //
 // Anyone may ask, so nothing goes out for a name that cannot be registered
-// or an address that is not acceptable, and the code pool's bounds answer
-// UnspecifiedError "Too many requests". A mail server that gives no outcome
+// or an address that is not acceptable, and the code pool's bounds (the
+// requester's network address among them) answer UnspecifiedError "Too many
+// requests". A mail server that gives no outcome
 // in time is answered TimedOut; the code made stays pending, so a mail that
 // arrives late still works.
 class SendEmailAddressVerificationCodeRequestHandler

@@ -30,7 +30,7 @@ client_server_protocol::Response *UserSelfRegistrationRequestHandler::refusal()
     if (!PasswordInputValidator(true, nullptr).validate(request().password()).isValid())
         return answer(UserSelfRegistrationError::InvalidPassword);
     if (options.isEmailVerificationRequired()
-        && !EmailAddressVerificationDataPool::instance(server())->isPending(
+        && !EmailAddressVerificationDataPool::instance(server())->tryCode(
                 request().userName(), request().emailAddress(), request().verificationCode()))
         return answer(UserSelfRegistrationError::EmailAddressVerificationFailed);
     return nullptr;
