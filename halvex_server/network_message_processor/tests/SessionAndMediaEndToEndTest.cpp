@@ -24,6 +24,8 @@
 #include "messages/sessions/LogoutResponse.h"
 #include "messages/sessions/RenewWebApiAccessTokenRequest.h"
 #include "messages/sessions/RenewWebApiAccessTokenResponse.h"
+#include "messages/sessions/SetPushNotificationEncryptionKeyRequest.h"
+#include "messages/sessions/SetPushNotificationEncryptionKeyResponse.h"
 #include "messages/sessions/UserIntercomSummariesRequest.h"
 #include "messages/sessions/UserIntercomSummariesResponse.h"
 
@@ -196,6 +198,35 @@ TEST_F(SessionAndMediaEndToEndTest, ADeviceTokenIsAnnouncedOnceAndALogoutEndsThe
     EXPECT_EQ(errorOf(ask<LogoutResponse, LogoutRequest>(*m_alice).get()), QString());
     QCoreApplication::processEvents();
     EXPECT_EQ(m_server->userSessionPool()->userSessionById(userSessionId), nullptr);
+}
+
+// Only a key that can encrypt a push is kept; an empty one gives the key up,
+// and a refused one leaves the stored key as it was.
+TEST_F(SessionAndMediaEndToEndTest, APushKeyThatIsNot32BytesIsRefused)
+{
+    const QByteArray key(32, 'k');
+    const struct
+    {
+        QByteArray sent;
+        const char *error;
+        QByteArray stored;
+    } cases[] = {
+        {key, "", key},
+        {QByteArray(31, 'x'), "The push notification encryption key must be 32 bytes long, not 31.", key},
+        {QByteArray(33, 'x'), "The push notification encryption key must be 32 bytes long, not 33.", key},
+        {QByteArray(1, 'x'), "The push notification encryption key must be 32 bytes long, not 1.", key},
+        {QByteArray(), "", QByteArray()},
+        {QByteArray(4096, 'x'), "The push notification encryption key must be 32 bytes long, not 4096.",
+         QByteArray()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sent.size());
+        const auto response = ask<SetPushNotificationEncryptionKeyResponse,
+                                  SetPushNotificationEncryptionKeyRequest>(*m_alice, c.sent);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(errorOf(response.get()), QString::fromUtf8(c.error));
+        EXPECT_EQ(sessionOf(m_aliceId)->pushNotificationEncryptionKey(), c.stored);
+    }
 }
 
 } // namespace

@@ -26,6 +26,10 @@ class PushNotificationSender : public QObject
     Q_OBJECT
 
 public:
+    // A device's push encryption key is an AES-256 key; a device with a key
+    // of any other length cannot be sent an encrypted payload.
+    static constexpr qsizetype EncryptionKeyBytes = 32;
+
     using QObject::QObject;
 
     // The sender over the engine (which must outlive it), reaching the

@@ -16,9 +16,10 @@ QString pushServerIdText(const QByteArray &serverId);
 // The all-zero UUID for an id that is not 16 bytes long.
 QString pushCallIdText(const QByteArray &callId);
 
-// The device's key when it can encrypt; empty for none and, after one log
-// line, for a key that is not 32 bytes, so the device gets the generic
-// payload rather than an empty encrypted one.
+// The device's key when it can encrypt; empty for none and, after a log
+// line within a budget of FailureLinesPerMinute, for a key that is not 32
+// bytes, so the device gets the generic payload rather than an empty
+// encrypted one. Main thread only.
 QByteArray usablePushKey(const QByteArray &key);
 
 // The compact JSON of payload encrypted with AesCrypt under key and written
