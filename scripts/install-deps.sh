@@ -19,6 +19,7 @@ packages=(
     python3-aiosmtpd # the mail server played by the e-mail tests
     sgml-data # the HTML 4.01 entity files the entity table is checked against
     nodejs # the push services played by the push tests (node:http2, node:crypto)
+    libnghttp2-dev # HTTP/2 framing of the push connections
     "$@"
 )
 

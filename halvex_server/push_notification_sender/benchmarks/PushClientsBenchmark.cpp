@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 using persistent_data_entities::ClientType;
@@ -35,6 +36,13 @@ using push_notification_sender_impl::PushServiceReply;
 using push_notification_sender_impl::PushTokenManager;
 
 namespace {
+
+qint64 cpuNanos(clockid_t clock)
+{
+    timespec now {};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 const QByteArray DeviceKey = AesCrypt::generateKey();
 
@@ -79,7 +87,9 @@ void BM_AesCryptAloneOnPayloadSize(benchmark::State &state)
 BENCHMARK(BM_AesCryptAloneOnPayloadSize);
 
 // Keeps `window` pushes in flight to the fake FCM service and records the
-// time from send() to each one's answer. The fake prints no line per request:
+// time from send() to each one's answer, and the CPU time per push of the
+// main thread (where send() and the answers run) and of the whole process
+// (any network thread included). The fake prints no line per request:
 // reading them would take the time of the very thread the client runs on.
 void BM_PushesToLocalFake(benchmark::State &state)
 {
@@ -110,14 +120,15 @@ void BM_PushesToLocalFake(benchmark::State &state)
     std::vector<qint64> waits;
     QElapsedTimer clock;
     clock.start();
+    const qint64 threadCpuAtStart = cpuNanos(CLOCK_THREAD_CPUTIME_ID);
+    const qint64 processCpuAtStart = cpuNanos(CLOCK_PROCESS_CPUTIME_ID);
     int inFlight = 0;
     qint64 sent = 0;
     qint64 failed = 0;
     const auto sendOne = [&] {
         const qint64 sentAt = clock.nsecsElapsed();
         client.send(notification);
-        const QList<PushServiceReply *> replies
-                = client.findChildren<PushServiceReply *>(Qt::FindDirectChildrenOnly);
+        const QList<PushServiceReply *> replies = client.findChildren<PushServiceReply *>();
         ++inFlight;
         ++sent;
         QObject::connect(replies.last(), &PushServiceReply::finished,
@@ -133,6 +144,8 @@ void BM_PushesToLocalFake(benchmark::State &state)
         sendOne();
     }
     test_support::waitUntil([&] { return inFlight == 0; });
+    const double threadCpu = double(cpuNanos(CLOCK_THREAD_CPUTIME_ID) - threadCpuAtStart);
+    const double processCpu = double(cpuNanos(CLOCK_PROCESS_CPUTIME_ID) - processCpuAtStart);
     // Each push counts only when the fake took it.
     if (inFlight != 0 || failed != 0) {
         state.SkipWithError(qPrintable(QStringLiteral("%1 pushes unanswered, %2 refused")
@@ -143,6 +156,8 @@ void BM_PushesToLocalFake(benchmark::State &state)
     std::sort(waits.begin(), waits.end());
     state.counters["p50_us"] = double(waits[waits.size() / 2]) / 1000;
     state.counters["p99_us"] = double(waits[waits.size() * 99 / 100]) / 1000;
+    state.counters["main_cpu_us"] = threadCpu / 1000 / double(sent);
+    state.counters["process_cpu_us"] = processCpu / 1000 / double(sent);
     state.counters["pushes_per_s"] = benchmark::Counter(double(sent), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PushesToLocalFake)->Arg(1)->Arg(64)->UseRealTime()->MinTime(3);

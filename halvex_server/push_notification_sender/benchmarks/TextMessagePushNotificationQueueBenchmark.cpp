@@ -4,6 +4,7 @@
 // bytes per pending entry.
 
 #include "TextMessagePushNotification.h"
+#include "PushServiceSettings.h"
 #include "impl/TextMessagePushNotificationQueue.h"
 
 #include "engine/TextMessagesUpdatedEngineEvent.h"
@@ -60,7 +61,8 @@ struct Bench
     {
         ensureBenchmarkApplication();
         queue = std::make_unique<TextMessagePushNotificationQueue>(
-            &engine, [this](const TextMessagePushNotification &) { ++sent; }, nullptr);
+            &engine, [this](const TextMessagePushNotification &) { ++sent; },
+            PushServiceSettings::DefaultMaxQueuedPushes, nullptr);
     }
 
     ManualClock clock;

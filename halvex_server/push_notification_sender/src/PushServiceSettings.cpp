@@ -15,6 +15,8 @@ namespace {
 // A settings file larger than this is not a settings file.
 constexpr qint64 MaxFileBytes = 1024 * 1024;
 constexpr int MaxRequestTimeoutMillis = 3600 * 1000;
+constexpr int MaxPushesInFlight = 100000;
+constexpr int MaxQueuedPushes = 10'000'000;
 
 // Reads the members of the file one by one; the first fault wins.
 class SettingsReader
@@ -65,20 +67,20 @@ public:
         return endpoint;
     }
 
-    int requestTimeout()
+    // unit names what is counted in the fault, as "milliseconds".
+    int wholeNumber(const QString &key, const char *unit, int max, int defaultValue)
     {
-        const QJsonValue value = m_object.value(QLatin1String("requestTimeoutMs"));
+        const QJsonValue value = m_object.value(key);
         if (value.isUndefined())
-            return PushServiceSettings::DefaultRequestTimeoutMillis;
-        const double millis = value.toDouble(-1);
-        if (!value.isDouble() || millis != qint64(millis) || millis < 1
-            || millis > MaxRequestTimeoutMillis) {
-            fail(QStringLiteral("\"requestTimeoutMs\" must be a whole number of milliseconds "
-                                "from 1 to %1.")
-                         .arg(MaxRequestTimeoutMillis));
-            return PushServiceSettings::DefaultRequestTimeoutMillis;
+            return defaultValue;
+        const double number = value.toDouble(-1);
+        if (!value.isDouble() || number != qint64(number) || number < 1 || number > max) {
+            fail(QStringLiteral("\"%1\" must be a whole number of %2 from 1 to %3.")
+                         .arg(key, QLatin1String(unit))
+                         .arg(max));
+            return defaultValue;
         }
-        return int(millis);
+        return int(number);
     }
 
     QList<QSslCertificate> caCertificates()
@@ -117,7 +119,8 @@ const QStringList &knownKeys()
 {
     static const QStringList keys{"pushTokenServiceUrl", "apnsProductionUrl", "apnsSandboxUrl",
                                   "apnsTopic",           "fcmUrl",            "fcmProjectId",
-                                  "caCertificatesFile",  "requestTimeoutMs"};
+                                  "caCertificatesFile",  "requestTimeoutMs",  "maxPushesInFlight",
+                                  "maxQueuedPushes"};
     return keys;
 }
 
@@ -178,7 +181,14 @@ std::optional<PushServiceSettings> PushServiceSettings::fromJson(const QByteArra
     settings.m_fcmUrl = reader.endpoint(QStringLiteral("fcmUrl"));
     settings.m_fcmProjectId = reader.text(QStringLiteral("fcmProjectId"));
     settings.m_caCertificates = reader.caCertificates();
-    settings.m_requestTimeoutMillis = reader.requestTimeout();
+    settings.m_requestTimeoutMillis
+            = reader.wholeNumber(QStringLiteral("requestTimeoutMs"), "milliseconds",
+                                 MaxRequestTimeoutMillis, DefaultRequestTimeoutMillis);
+    settings.m_maxPushesInFlight = reader.wholeNumber(
+            QStringLiteral("maxPushesInFlight"), "pushes", MaxPushesInFlight,
+            DefaultMaxPushesInFlight);
+    settings.m_maxQueuedPushes = reader.wholeNumber(
+            QStringLiteral("maxQueuedPushes"), "pushes", MaxQueuedPushes, DefaultMaxQueuedPushes);
 
     const bool hasApns = !settings.m_apnsProductionUrl.isEmpty()
             || !settings.m_apnsSandboxUrl.isEmpty();
@@ -238,6 +248,12 @@ void PushServiceSettings::setFcm(const QUrl &url, const QString &projectId)
 {
     m_fcmUrl = url;
     m_fcmProjectId = projectId;
+}
+
+void PushServiceSettings::setPushBounds(int maxInFlight, int maxQueued)
+{
+    m_maxPushesInFlight = maxInFlight;
+    m_maxQueuedPushes = maxQueued;
 }
 
 void PushServiceSettings::setCaCertificates(const QList<QSslCertificate> &certificates)

@@ -18,14 +18,24 @@
 //      "apnsSandboxUrl": "https://api.sandbox.push.apple.com",
 //      "apnsTopic": "com.example.halvex",
 //      "fcmUrl": "https://fcm.googleapis.com", "fcmProjectId": "halvex-123",
-//      "caCertificatesFile": "push-roots.pem", "requestTimeoutMs": 30000}
+//      "caCertificatesFile": "push-roots.pem", "requestTimeoutMs": 30000,
+//      "maxPushesInFlight": 500, "maxQueuedPushes": 50000}
 // Every key may be left out; a service left out is not configured and gets
-// no request. The default value configures nothing, so nothing leaves the
+// no request. maxPushesInFlight bounds the requests in flight to each
+// service; maxQueuedPushes bounds both the pushes of new messages held for
+// their delay and the pushes waiting for each service (the oldest is
+// dropped first). The default value configures nothing, so nothing leaves the
 // server. Endpoints are "https://HOST[:PORT]" without a path.
 class PushServiceSettings
 {
 public:
     static constexpr int DefaultRequestTimeoutMillis = 30000;
+    // Ample for a burst over HTTP/2; a service that stops answering holds
+    // no more than these until their timeout.
+    static constexpr int DefaultMaxPushesInFlight = 500;
+    // The pushes of a new message in a room of 25,000 members with two
+    // phones each; about 60 MB at most.
+    static constexpr int DefaultMaxQueuedPushes = 50000;
 
     PushServiceSettings() = default;
 
@@ -51,6 +61,8 @@ public:
     // The extra roots trusted by push connections only; none by default.
     const QList<QSslCertificate> &caCertificates() const { return m_caCertificates; }
     int requestTimeoutMillis() const { return m_requestTimeoutMillis; }
+    int maxPushesInFlight() const { return m_maxPushesInFlight; }
+    int maxQueuedPushes() const { return m_maxQueuedPushes; }
 
     // The APNs endpoint for a device whose application is signed for
     // production or not; empty when that one is not configured.
@@ -74,6 +86,7 @@ public:
     void setFcm(const QUrl &url, const QString &projectId);
     void setCaCertificates(const QList<QSslCertificate> &certificates);
     void setRequestTimeoutMillis(int millis) { m_requestTimeoutMillis = millis; }
+    void setPushBounds(int maxInFlight, int maxQueued);
 
 private:
     QUrl m_pushTokenServiceUrl;
@@ -84,4 +97,6 @@ private:
     QString m_fcmProjectId;
     QList<QSslCertificate> m_caCertificates;
     int m_requestTimeoutMillis = DefaultRequestTimeoutMillis;
+    int m_maxPushesInFlight = DefaultMaxPushesInFlight;
+    int m_maxQueuedPushes = DefaultMaxQueuedPushes;
 };

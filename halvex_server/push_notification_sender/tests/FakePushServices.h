@@ -17,7 +17,8 @@
 // picks, with certificates of a test CA of its own. It answers a push by
 // the device token's prefix: "gone-" 410 Unregistered (APNs) or 404
 // UNREGISTERED (FCM), "limit-" 429, "fail-" 500, "hang-" never; any other
-// token is accepted. Main thread only.
+// token is accepted, and "close-" then closes the connection (GOAWAY).
+// Main thread only.
 class FakePushServices
 {
 public:

@@ -6,6 +6,7 @@
 #include "engine_fakes/InMemoryEngine.h"
 #include "impl/ApnsClient.h"
 #include "impl/FcmClient.h"
+#include "impl/PushServiceConnection.h"
 #include "impl/PushServiceReply.h"
 #include "impl/PushTokenManager.h"
 #include "prime/ManualClock.h"
@@ -17,6 +18,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSslSocket>
+#include <QTcpSocket>
 
 #include <memory>
 #include <variant>
@@ -24,6 +27,7 @@
 using persistent_data_entities::ClientType;
 using push_notification_sender_impl::ApnsClient;
 using push_notification_sender_impl::FcmClient;
+using push_notification_sender_impl::PushServiceConnection;
 using push_notification_sender_impl::PushServiceReply;
 using push_notification_sender_impl::PushTokenManager;
 using test_support::waitUntil;
@@ -442,6 +446,32 @@ TEST_F(PushClientsTest, AStormOfRefusalsIsLoggedWithinABudget)
     EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "Cannot send push notification"), 21);
 }
 
+// A device whose key cannot encrypt (a session restored from before keys
+// were checked) is warned of once a push, within a budget.
+TEST_F(PushClientsTest, PushesToADeviceWithABadKeyAreWarnedOfWithinABudget)
+{
+    ManualClock clock;
+    startClients(m_fake.settings());
+    for (int i = 0; i < 25; ++i)
+        send(makeRecord(Kind::Nudge, ClientType::Android, QStringLiteral("bad-key-%1").arg(i),
+                        Key::WrongLength, false));
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "A push encryption key of 31 bytes"), 20);
+    // Answered before the clock jumps past their timeout.
+    ASSERT_TRUE(m_fake.waitForRequests(25));
+    ASSERT_TRUE(waitUntilAllAnswered());
+
+    clock.advance(60000);
+    send(makeRecord(Kind::Call, ClientType::iOS, "bad-key-ios", Key::WrongLength, false));
+    send(makeRecord(Kind::Call, ClientType::Android, "bad-key-last", Key::WrongLength, false));
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "5 pushes to devices whose push encryption "
+                                                     "key is not 32 bytes long were not logged."),
+              1);
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "A push encryption key of 31 bytes"), 22);
+    waitForRequestFor("bad-key-ios");
+    waitForRequestFor("bad-key-last");
+    ASSERT_TRUE(waitUntilAllAnswered());
+}
+
 TEST_F(PushClientsTest, AServiceLeftOutGetsNoRequest)
 {
     PushServiceSettings onlyProduction = m_fake.settings();
@@ -458,6 +488,98 @@ TEST_F(PushClientsTest, AServiceLeftOutGetsNoRequest)
     send(makeRecord(Kind::Nudge, ClientType::iOS, "production", Key::None, true));
     waitForRequestFor("production");
     EXPECT_EQ(m_fake.requests().size(), 1);
+}
+
+// A service that sends its connection away after an answer (GOAWAY) costs
+// nothing: the connection goes, and the next push opens a new one.
+TEST_F(PushClientsTest, AfterTheServiceClosedItsConnectionTheNextPushOpensANewOne)
+{
+    for (ClientType clientType : {ClientType::iOS, ClientType::Android}) {
+        const QObject *client = clientType == ClientType::iOS
+                ? static_cast<QObject *>(m_apnsClient.get())
+                : static_cast<QObject *>(m_fcmClient.get());
+        const QString name = clientType == ClientType::iOS ? "ios" : "android";
+        SCOPED_TRACE(name.toStdString());
+        send(makeRecord(Kind::Nudge, clientType, "close-" + name, Key::None, false));
+        waitForRequestFor("close-" + name);
+        ASSERT_TRUE(waitUntilAllAnswered());
+        ASSERT_TRUE(waitUntil([&] { return client->findChildren<PushServiceConnection *>().isEmpty(); }));
+
+        send(makeRecord(Kind::Nudge, clientType, "next-" + name, Key::None, false));
+        waitForRequestFor("next-" + name);
+        ASSERT_TRUE(waitUntilAllAnswered());
+        EXPECT_EQ(client->findChildren<PushServiceConnection *>().size(), 1);
+    }
+    EXPECT_TRUE(logs().linesOfType(QtWarningMsg).isEmpty());
+}
+
+// A service that stops answering holds at most maxPushesInFlight requests,
+// each until its timeout; of the pushes waiting behind them the oldest give
+// way to the newest, with one counted line a minute.
+TEST_F(PushClientsTest, AServiceThatStopsAnsweringHoldsOnlyTheBoundedPushes)
+{
+    ManualClock clock;
+    PushServiceSettings settings = m_fake.settings();
+    settings.setRequestTimeoutMillis(5000);
+    settings.setPushBounds(2, 3);
+    startClients(settings);
+    const auto hanging = [&](int first, int last) {
+        QStringList tokens;
+        for (int i = first; i <= last; ++i)
+            tokens << QStringLiteral("hang-%1").arg(i);
+        return tokens;
+    };
+    const auto received = [&] {
+        QStringList tokens;
+        for (const QJsonObject &request : m_fake.requests(FakePushServices::Fcm))
+            tokens << request.value("deviceToken").toString();
+        tokens.sort();
+        return tokens;
+    };
+    const QString dropped = "pushes waiting for FCM dropped since the last such line, the oldest "
+                            "first: at most 3 may wait (\"maxQueuedPushes\").";
+
+    for (const QString &token : hanging(0, 6))
+        send(makeRecord(Kind::TextMessage, ClientType::Android, token, Key::None, false));
+    ASSERT_TRUE(m_fake.waitForRequests(2));
+    EXPECT_EQ(m_fcmClient->findChildren<PushServiceReply *>().size(), 2);
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "1 " + dropped), 1);
+
+    clock.advance(5000);
+    ASSERT_TRUE(m_fake.waitForRequests(4));
+    clock.advance(5000);
+    ASSERT_TRUE(m_fake.waitForRequests(5));
+    clock.advance(5000);
+    ASSERT_TRUE(waitUntilAllAnswered());
+    EXPECT_EQ(received(), hanging(0, 1) + hanging(4, 6));
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "Cannot send push notification to Android "
+                                                     "device: \"No answer within 5000 ms\""),
+              5);
+
+    clock.advance(60000);
+    for (const QString &token : hanging(7, 12))
+        send(makeRecord(Kind::TextMessage, ClientType::Android, token, Key::None, false));
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "2 " + dropped), 1);
+    // Their timers run on this test's clock.
+    m_fcmClient.reset();
+}
+
+// The push connection's own socket has Nagle's algorithm off, and no other
+// socket of the process is touched.
+TEST_F(PushClientsTest, OnlyThePushConnectionHasLowDelay)
+{
+    QTcpSocket bystander;
+    bystander.connectToHost(QHostAddress::LocalHost, QUrl(m_fake.url(FakePushServices::Fcm)).port());
+    ASSERT_TRUE(bystander.waitForConnected(5000));
+
+    send(makeRecord(Kind::Nudge, ClientType::Android, "low-delay", Key::None, false));
+    waitForRequestFor("low-delay");
+    ASSERT_TRUE(waitUntilAllAnswered());
+
+    const QList<QSslSocket *> sockets = m_fcmClient->findChildren<QSslSocket *>();
+    ASSERT_EQ(sockets.size(), 1);
+    EXPECT_EQ(sockets.first()->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+    EXPECT_EQ(bystander.socketOption(QAbstractSocket::LowDelayOption).toInt(), 0);
 }
 
 } // namespace

@@ -38,7 +38,9 @@ TEST_F(PushServiceSettingsTest, ReadsEveryKeyAndNamesTheConfiguredServices)
         "fcmUrl": "https://fcm.example.com:8443",
         "fcmProjectId": "halvex-123",
         "caCertificatesFile": "roots.pem",
-        "requestTimeoutMs": 2500})");
+        "requestTimeoutMs": 2500,
+        "maxPushesInFlight": 8,
+        "maxQueuedPushes": 900})");
 
     QString error;
     const std::optional<PushServiceSettings> settings
@@ -54,6 +56,8 @@ TEST_F(PushServiceSettingsTest, ReadsEveryKeyAndNamesTheConfiguredServices)
     EXPECT_EQ(settings->caCertificates(), QList<QSslCertificate>{authority.certificate()});
     EXPECT_TRUE(settings->sslConfiguration().caCertificates().contains(authority.certificate()));
     EXPECT_EQ(settings->requestTimeoutMillis(), 2500);
+    EXPECT_EQ(settings->maxPushesInFlight(), 8);
+    EXPECT_EQ(settings->maxQueuedPushes(), 900);
     EXPECT_EQ(settings->configuredServiceNames(),
               QStringList({"push-token service", "APNs production", "APNs sandbox", "FCM"}));
 }
@@ -76,6 +80,8 @@ TEST_F(PushServiceSettingsTest, ServicesLeftOutAreNotConfigured)
         ASSERT_TRUE(settings) << c.json.constData() << ": " << error.toStdString();
         EXPECT_EQ(settings->configuredServiceNames(), c.services) << c.json.constData();
         EXPECT_EQ(settings->requestTimeoutMillis(), 30000);
+        EXPECT_EQ(settings->maxPushesInFlight(), 500);
+        EXPECT_EQ(settings->maxQueuedPushes(), 50000);
     }
     EXPECT_TRUE(PushServiceSettings().configuredServiceNames().isEmpty());
 }
@@ -106,6 +112,10 @@ TEST_F(PushServiceSettingsTest, RefusesFaultyFilesWithASentenceNamingTheFault)
             {R"({"requestTimeoutMs": 0})", "\"requestTimeoutMs\" must be a whole number"},
             {R"({"requestTimeoutMs": 1.5})", "\"requestTimeoutMs\" must be a whole number"},
             {R"({"requestTimeoutMs": "30000"})", "\"requestTimeoutMs\" must be a whole number"},
+            {R"({"maxPushesInFlight": 0})", "\"maxPushesInFlight\" must be a whole number of "
+                                              "pushes from 1 to 100000"},
+            {R"({"maxQueuedPushes": 10000001})", "\"maxQueuedPushes\" must be a whole number"},
+            {R"({"maxQueuedPushes": true})", "\"maxQueuedPushes\" must be a whole number"},
             {R"({"caCertificatesFile": "missing.pem"})", "cannot read the certificates file"},
             {R"({"caCertificatesFile": "empty.pem"})", "holds no PEM certificate"},
     };

@@ -1,10 +1,12 @@
 #include "impl/TextMessagePushNotificationQueue.h"
+#include "PushServiceSettings.h"
 #include "TextMessagePushNotification.h"
 
 #include "engine/TextMessagesCreatedEngineEvent.h"
 #include "engine/TextMessagesUpdatedEngineEvent.h"
 #include "engine_fakes/InMemoryEngine.h"
 #include "prime/ManualClock.h"
+#include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 #include "text_messages/TextMessage.h"
 #include "text_messages/TextMessageSet.h"
@@ -40,10 +42,16 @@ TextMessage readBy(qint64 textMessageId, const QList<qint64> &readerIds)
                        QStringLiteral("hello"), properties, 1, 2);
 }
 
-class TextMessagePushNotificationQueueTest : public ::testing::Test
+class TextMessagePushNotificationQueueTest : public test_support::LogCapturingTest
 {
 protected:
     void SetUp() override
+    {
+        LogCapturingTest::SetUp();
+        useQueueOf(PushServiceSettings::DefaultMaxQueuedPushes);
+    }
+
+    void useQueueOf(qsizetype maxEntries)
     {
         m_queue = std::make_unique<TextMessagePushNotificationQueue>(
             &m_engine,
@@ -55,7 +63,7 @@ protected:
                                            ? QString()
                                            : QLatin1Char('/') + sent.deviceToken()));
             },
-            nullptr);
+            maxEntries, nullptr);
     }
 
     // Everything handed on by a sweep at this moment.
@@ -152,6 +160,34 @@ TEST_F(TextMessagePushNotificationQueueTest, OtherEventsCancelNothing)
     emit m_engine.engineEvent(engine::TextMessagesCreatedEngineEvent(set, true));
     m_clock.advance(TextMessagePushNotificationQueue::DelayMillis);
     EXPECT_EQ(sweep(), QStringList {"2:10"});
+}
+
+// A full queue drops its oldest entry for each new one, and says so once a
+// minute with the count; a dropped entry is not cancelled or sent later.
+TEST_F(TextMessagePushNotificationQueueTest, AFullQueueDropsTheOldestWithACountedLineAMinute)
+{
+    useQueueOf(3);
+    const QString dropped = "pushes of new messages dropped since the last such line, the "
+                            "oldest first: at most 3 may wait (\"maxQueuedPushes\").";
+    m_queue->enqueue(notification(2, 10));
+    m_clock.advance(1);
+    m_queue->enqueue(notification(3, 11));
+    m_queue->enqueue(notification(4, 11));
+    m_queue->enqueue(notification(5, 11));
+    m_queue->enqueue(notification(6, 12));
+    EXPECT_EQ(m_queue->pendingCount(), 3);
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "1 " + dropped), 1);
+    updated({readBy(10, {2}), readBy(11, {3})});
+    m_clock.advance(TextMessagePushNotificationQueue::DelayMillis);
+    EXPECT_EQ(sweep(), (QStringList {"6:12", "5:11", "4:11"}));
+
+    m_clock.advance(60'000);
+    for (qint64 userId : {7, 8, 9, 10})
+        m_queue->enqueue(notification(userId, 13));
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "2 " + dropped), 1);
+    EXPECT_EQ(logs().linesOfType(QtWarningMsg).size(), 2);
+    m_clock.advance(TextMessagePushNotificationQueue::DelayMillis);
+    EXPECT_EQ(sweep(), (QStringList {"10:13", "9:13", "8:13"}));
 }
 
 } // namespace

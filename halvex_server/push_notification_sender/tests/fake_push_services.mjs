@@ -130,6 +130,9 @@ function answer(service, entry, response) {
         response.writeHead(200, { 'apns-id': entry.headers['apns-id'] ?? '' });
         response.end();
     }
+    // The service sends the connection away (GOAWAY) once it answered.
+    if (deviceToken.startsWith('close-'))
+        response.stream.session.close();
 }
 
 function serve(service, allowHTTP1) {

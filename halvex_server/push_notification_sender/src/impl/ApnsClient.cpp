@@ -5,12 +5,11 @@
 #include "SslErrorText.h"
 #include "TextMessagePushNotification.h"
 #include "impl/PushPayloadFields.h"
+#include "impl/PushServiceChannel.h"
 #include "impl/PushServiceReply.h"
 #include "impl/PushTokenManager.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QUuid>
 
 namespace push_notification_sender_impl {
@@ -40,30 +39,24 @@ QJsonObject alertPayload(const QJsonObject &aps, const QJsonObject &detailed,
     return payload;
 }
 
-// Qt's error texts quote the URL, which carries the device token.
-QString withoutDeviceToken(QString text, const QUrl &url)
-{
-    const QString path = url.path(QUrl::FullyEncoded);
-    const QString hidden = QLatin1String(DevicePath) + QLatin1String("(device token)");
-    return text.replace(path, hidden).replace(url.path(QUrl::FullyDecoded), hidden);
-}
-
 } // namespace
 
 ApnsClient::ApnsClient(PushTokenManager *tokenManager, const PushServiceSettings &settings,
                        QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_sslConfiguration(settings.sslConfiguration())
-    , m_network(new QNetworkAccessManager(this))
+    , m_channel(new PushServiceChannel(QStringLiteral("APNs"), settings, this))
     , m_tokenManager(tokenManager)
     , m_failureLogBudget(FailureLinesPerMinute, 60000)
+    , m_keyLogBudget(FailureLinesPerMinute, 60000)
 {
-    m_network->setAutoDeleteReplies(true);
+    connect(m_channel, &PushServiceChannel::sslErrors, this, &ApnsClient::onSslErrors);
+    connect(m_channel, &PushServiceChannel::finished, this, &ApnsClient::onReplyFinished);
 }
 
 void ApnsClient::send(const NudgePushNotification &notification)
 {
+    warnOfUnusablePushKey(notification.pushNotificationEncryptionKey(), m_keyLogBudget);
     qDebug() << "Sending nudge push notification for iOS device...";
     post("alert", m_settings.apnsTopic(), notification.deviceToken(), payload(notification),
          notification.isClientSignedByProductionCertificate());
@@ -71,6 +64,7 @@ void ApnsClient::send(const NudgePushNotification &notification)
 
 void ApnsClient::send(const TextMessagePushNotification &notification)
 {
+    warnOfUnusablePushKey(notification.pushNotificationEncryptionKey(), m_keyLogBudget);
     qDebug() << "Sending push notification for iOS device...";
     post("alert", m_settings.apnsTopic(), notification.deviceToken(), payload(notification),
          notification.isClientSignedByProductionCertificate());
@@ -78,6 +72,7 @@ void ApnsClient::send(const TextMessagePushNotification &notification)
 
 void ApnsClient::sendCall(const CallPushNotification &notification)
 {
+    warnOfUnusablePushKey(notification.pushNotificationEncryptionKey(), m_keyLogBudget);
     if (m_voipTopic.isEmpty())
         m_voipTopic = m_settings.apnsTopic() + QLatin1String(".voip");
     post("voip", m_voipTopic, notification.deviceToken(), callPayload(notification),
@@ -130,30 +125,25 @@ void ApnsClient::post(const QByteArray &pushType, const QString &topic,
         return;
     const QByteArray token = deviceToken.toUtf8();
     if (token.size() > MaxDeviceTokenBytes) {
-        qWarning().noquote() << "An iOS device token of" << token.size()
-                             << "bytes is longer than APNs accepts; the push is not sent.";
+        if (m_failureLogBudget.mayLog())
+            qWarning().noquote() << "An iOS device token of" << token.size()
+                                 << "bytes is longer than APNs accepts; the push is not sent.";
         return;
     }
     // One path segment whatever the token holds; hex tokens stay as they are.
     url.setPath(QLatin1String(DevicePath) + QString::fromLatin1(QUrl::toPercentEncoding(token)),
                 QUrl::TolerantMode);
 
-    QNetworkRequest request(url);
-    request.setSslConfiguration(m_sslConfiguration);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("authorization", "bearer " + m_tokenManager->apnsAccessToken());
-    request.setRawHeader("apns-id", QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
-    request.setRawHeader("apns-push-type", pushType);
-    request.setRawHeader("apns-expiration", "0");
-    request.setRawHeader("apns-priority", "10");
-    request.setRawHeader("apns-topic", topic.toUtf8());
-
-    auto *reply = new PushServiceReply(
-            m_network->post(request, QJsonDocument(payload).toJson(QJsonDocument::Indented)),
-            m_settings.requestTimeoutMillis(), this);
-    connect(reply, &PushServiceReply::sslErrors, this, &ApnsClient::onSslErrors);
-    connect(reply, &PushServiceReply::finished, this, &ApnsClient::onReplyFinished);
+    m_channel->post(PushRequest {
+            url,
+            {{"content-type", "application/json"},
+             {"authorization", "bearer " + m_tokenManager->apnsAccessToken()},
+             {"apns-id", QUuid::createUuid().toByteArray(QUuid::WithoutBraces)},
+             {"apns-push-type", pushType},
+             {"apns-expiration", "0"},
+             {"apns-priority", "10"},
+             {"apns-topic", topic.toUtf8()}},
+            QJsonDocument(payload).toJson(QJsonDocument::Indented)});
 }
 
 void ApnsClient::onReplyFinished(PushServiceReply *reply)
@@ -164,7 +154,7 @@ void ApnsClient::onReplyFinished(PushServiceReply *reply)
         qWarning() << skipped << "failures to send push notifications to iOS devices were not "
                                  "logged.";
     qWarning() << "Unable to send push notification to iOS device. "
-               << withoutDeviceToken(reply->errorText(), reply->url()) << " ( "
+               << reply->errorText() << " ( "
                << reply->errorName() << " )"
                << "\n"
                << reply->body();

@@ -9,11 +9,11 @@
 
 class CallPushNotification;
 class NudgePushNotification;
-class QNetworkAccessManager;
 class TextMessagePushNotification;
 
 namespace push_notification_sender_impl {
 
+class PushServiceChannel;
 class PushServiceReply;
 class PushTokenManager;
 
@@ -21,7 +21,8 @@ class PushTokenManager;
 // for nudges and new messages, VoIP pushes for calls. The visible alert is
 // always generic; the sender's name and text travel only encrypted under
 // the device's key. A device without a usable key gets the generic payload.
-// Outcomes are logged, never reported or retried. Main thread only.
+// Outcomes are logged, never reported or retried; the requests in flight and
+// waiting are bounded (PushServiceChannel). Main thread only.
 class ApnsClient : public QObject
 {
 public:
@@ -37,8 +38,8 @@ public:
     void send(const TextMessagePushNotification &notification);
     void sendCall(const CallPushNotification &notification);
 
-    // The payloads as posted (a key that is not 32 bytes is logged once
-    // and treated as none).
+    // The payloads as posted (a key that is not 32 bytes is treated as
+    // none).
     static QJsonObject payload(const NudgePushNotification &notification);
     static QJsonObject payload(const TextMessagePushNotification &notification);
     static QJsonObject callPayload(const CallPushNotification &notification);
@@ -50,11 +51,11 @@ private:
     void onSslErrors(const QList<QSslError> &errors);
 
     PushServiceSettings m_settings;
-    QSslConfiguration m_sslConfiguration;
-    QNetworkAccessManager *m_network;
+    PushServiceChannel *m_channel;
     PushTokenManager *m_tokenManager;
     QString m_voipTopic;
     LogLineBudget m_failureLogBudget;
+    LogLineBudget m_keyLogBudget;
 };
 
 } // namespace push_notification_sender_impl

@@ -5,12 +5,11 @@
 #include "SslErrorText.h"
 #include "TextMessagePushNotification.h"
 #include "impl/PushPayloadFields.h"
+#include "impl/PushServiceChannel.h"
 #include "impl/PushServiceReply.h"
 #include "impl/PushTokenManager.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 
 namespace push_notification_sender_impl {
 
@@ -51,13 +50,13 @@ QJsonObject notificationMessage(const QString &deviceToken, const char *body, co
 FcmClient::FcmClient(PushTokenManager *tokenManager, const PushServiceSettings &settings,
                      QObject *parent)
     : QObject(parent)
-    , m_settings(settings)
-    , m_sslConfiguration(settings.sslConfiguration())
-    , m_network(new QNetworkAccessManager(this))
+    , m_channel(new PushServiceChannel(QStringLiteral("FCM"), settings, this))
     , m_tokenManager(tokenManager)
     , m_failureLogBudget(FailureLinesPerMinute, 60000)
+    , m_keyLogBudget(FailureLinesPerMinute, 60000)
 {
-    m_network->setAutoDeleteReplies(true);
+    connect(m_channel, &PushServiceChannel::sslErrors, this, &FcmClient::onSslErrors);
+    connect(m_channel, &PushServiceChannel::finished, this, &FcmClient::onReplyFinished);
     if (!settings.fcmUrl().isEmpty()) {
         m_url = settings.fcmUrl();
         m_url.setPath(QStringLiteral("/v1/projects/%1/messages:send").arg(settings.fcmProjectId()),
@@ -67,16 +66,19 @@ FcmClient::FcmClient(PushTokenManager *tokenManager, const PushServiceSettings &
 
 void FcmClient::send(const NudgePushNotification &notification)
 {
+    warnOfUnusablePushKey(notification.pushNotificationEncryptionKey(), m_keyLogBudget);
     post(requestBody(notification));
 }
 
 void FcmClient::send(const TextMessagePushNotification &notification)
 {
+    warnOfUnusablePushKey(notification.pushNotificationEncryptionKey(), m_keyLogBudget);
     post(requestBody(notification));
 }
 
 void FcmClient::sendCall(const CallPushNotification &notification)
 {
+    warnOfUnusablePushKey(notification.pushNotificationEncryptionKey(), m_keyLogBudget);
     post(callRequestBody(notification));
 }
 
@@ -134,16 +136,11 @@ void FcmClient::post(const QJsonObject &body)
 {
     if (m_url.isEmpty())
         return;
-    QNetworkRequest request(m_url);
-    request.setSslConfiguration(m_sslConfiguration);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/json; UTF-8"));
-    request.setRawHeader("Authorization", "Bearer " + m_tokenManager->fcmAccessToken());
-    auto *reply = new PushServiceReply(
-            m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Indented)),
-            m_settings.requestTimeoutMillis(), this);
-    connect(reply, &PushServiceReply::sslErrors, this, &FcmClient::onSslErrors);
-    connect(reply, &PushServiceReply::finished, this, &FcmClient::onReplyFinished);
+    m_channel->post(PushRequest {
+            m_url,
+            {{"content-type", "application/json; UTF-8"},
+             {"authorization", "Bearer " + m_tokenManager->fcmAccessToken()}},
+            QJsonDocument(body).toJson(QJsonDocument::Indented)});
 }
 
 void FcmClient::onReplyFinished(PushServiceReply *reply)

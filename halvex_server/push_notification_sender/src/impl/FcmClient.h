@@ -10,11 +10,11 @@
 
 class CallPushNotification;
 class NudgePushNotification;
-class QNetworkAccessManager;
 class TextMessagePushNotification;
 
 namespace push_notification_sender_impl {
 
+class PushServiceChannel;
 class PushServiceReply;
 class PushTokenManager;
 
@@ -22,7 +22,8 @@ class PushTokenManager;
 // "messages:send": data messages encrypted under the device's key, or plain
 // notification messages with generic texts for a device without a usable
 // key (calls then go as data messages in clear). Outcomes are logged, never
-// reported or retried. Main thread only.
+// reported or retried; the requests in flight and waiting are bounded
+// (PushServiceChannel). Main thread only.
 class FcmClient : public QObject
 {
 public:
@@ -36,7 +37,7 @@ public:
     void sendCall(const CallPushNotification &notification);
 
     // The request bodies {"message": ...} as posted (a key that is not 32
-    // bytes is logged once and treated as none).
+    // bytes is treated as none).
     static QJsonObject requestBody(const NudgePushNotification &notification);
     static QJsonObject requestBody(const TextMessagePushNotification &notification);
     static QJsonObject callRequestBody(const CallPushNotification &notification);
@@ -46,12 +47,11 @@ private:
     void onReplyFinished(PushServiceReply *reply);
     void onSslErrors(const QList<QSslError> &errors);
 
-    PushServiceSettings m_settings;
-    QSslConfiguration m_sslConfiguration;
-    QNetworkAccessManager *m_network;
+    PushServiceChannel *m_channel;
     PushTokenManager *m_tokenManager;
     QUrl m_url;
     LogLineBudget m_failureLogBudget;
+    LogLineBudget m_keyLogBudget;
 };
 
 } // namespace push_notification_sender_impl

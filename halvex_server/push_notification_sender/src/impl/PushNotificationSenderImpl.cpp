@@ -22,7 +22,7 @@ PushNotificationSenderImpl::PushNotificationSenderImpl(engine::Engine *engine,
           [client = m_client](const TextMessagePushNotification &notification) {
               client->sendTextMessage(notification);
           },
-          this))
+          settings.maxQueuedPushes(), this))
 {
 }
 

@@ -3,7 +3,6 @@
 #include "AesCrypt.h"
 #include "CallPushNotification.h"
 #include "PushNotificationSender.h"
-#include "impl/PushServiceReply.h"
 #include "prime/LogLineBudget.h"
 
 #include <QJsonDocument>
@@ -29,19 +28,19 @@ QString pushCallIdText(const QByteArray &callId)
 
 QByteArray usablePushKey(const QByteArray &key)
 {
-    if (key.isEmpty() || key.size() == PushNotificationSender::EncryptionKeyBytes)
-        return key;
-    // Requests refuse such keys, so only a session restored from before
-    // brings one; each of its pushes would log the same line.
-    static LogLineBudget budget(FailureLinesPerMinute, 60000);
-    if (!budget.mayLog())
-        return {};
+    return key.size() == PushNotificationSender::EncryptionKeyBytes ? key : QByteArray();
+}
+
+void warnOfUnusablePushKey(const QByteArray &key, LogLineBudget &budget)
+{
+    if (key.isEmpty() || key.size() == PushNotificationSender::EncryptionKeyBytes
+        || !budget.mayLog())
+        return;
     if (const qint64 skipped = budget.takeLinesLeftOut())
-        qWarning() << skipped << "pushes to devices with a push encryption key that is not 32 "
-                                 "bytes long were not logged.";
+        qWarning() << skipped << "pushes to devices whose push encryption key is not 32 bytes "
+                                 "long were not logged.";
     qWarning().noquote() << "A push encryption key of" << key.size()
                          << "bytes is not 32 bytes long; the device gets the generic payload.";
-    return {};
 }
 
 QString encryptPushPayload(const QJsonObject &payload, const QByteArray &key)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class CallPushNotification;
+class LogLineBudget;
 
 namespace push_notification_sender_impl {
 
@@ -16,11 +17,14 @@ QString pushServerIdText(const QByteArray &serverId);
 // The all-zero UUID for an id that is not 16 bytes long.
 QString pushCallIdText(const QByteArray &callId);
 
-// The device's key when it can encrypt; empty for none and, after a log
-// line within a budget of FailureLinesPerMinute, for a key that is not 32
-// bytes, so the device gets the generic payload rather than an empty
-// encrypted one. Main thread only.
+// The device's key when it can encrypt; empty for none and for a key that
+// is not 32 bytes, so the device gets the generic payload rather than an
+// empty encrypted one.
 QByteArray usablePushKey(const QByteArray &key);
+// Requests refuse such keys, so only a session restored from before brings
+// one: one warning per push, within the budget, for a key that is neither
+// empty nor 32 bytes.
+void warnOfUnusablePushKey(const QByteArray &key, LogLineBudget &budget);
 
 // The compact JSON of payload encrypted with AesCrypt under key and written
 // as base64; empty when encryption fails. key must be 32 bytes.

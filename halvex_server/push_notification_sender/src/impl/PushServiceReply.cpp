@@ -1,24 +1,54 @@
 #include "impl/PushServiceReply.h"
 
-#include "impl/PushConnectionLowDelay.h"
 #include "prime/GreenTimer.h"
 
 #include <QMetaEnum>
 
 namespace push_notification_sender_impl {
 
-PushServiceReply::PushServiceReply(QNetworkReply *reply, int timeoutMillis, QObject *parent)
+namespace {
+
+// The error that QNetworkAccessManager reports for the status, so that the
+// log lines name failures as they always did.
+QNetworkReply::NetworkError errorOfStatus(int status)
+{
+    static const struct
+    {
+        int status;
+        QNetworkReply::NetworkError error;
+    } known[] = {
+            {400, QNetworkReply::ProtocolInvalidOperationError},
+            {401, QNetworkReply::AuthenticationRequiredError},
+            {403, QNetworkReply::ContentAccessDenied},
+            {404, QNetworkReply::ContentNotFoundError},
+            {405, QNetworkReply::ContentOperationNotPermittedError},
+            {407, QNetworkReply::ProxyAuthenticationRequiredError},
+            {409, QNetworkReply::ContentConflictError},
+            {410, QNetworkReply::ContentGoneError},
+            {418, QNetworkReply::ProtocolInvalidOperationError},
+            {500, QNetworkReply::InternalServerError},
+            {501, QNetworkReply::OperationNotImplementedError},
+            {503, QNetworkReply::ServiceUnavailableError},
+    };
+    for (const auto &entry : known) {
+        if (entry.status == status)
+            return entry.error;
+    }
+    if (status >= 500)
+        return QNetworkReply::UnknownServerError;
+    if (status >= 400)
+        return QNetworkReply::UnknownContentError;
+    return QNetworkReply::ProtocolFailure;
+}
+
+} // namespace
+
+PushServiceReply::PushServiceReply(PushRequest request, int timeoutMillis, QObject *parent)
     : QObject(parent)
-    , m_reply(reply)
+    , m_request(std::move(request))
     , m_timeoutTimer(new GreenTimer(this))
     , m_timeoutMillis(timeoutMillis)
-    , m_url(reply->url())
 {
-    connect(reply, &QNetworkReply::readyRead, this, &PushServiceReply::readBody);
-    connect(reply, &QNetworkReply::sslErrors, this, &PushServiceReply::sslErrors);
-    connect(reply, &QNetworkReply::finished, this, &PushServiceReply::onReplyFinished);
-    // Only the first request of a new connection reports its handshake.
-    connect(reply, &QNetworkReply::encrypted, this, [this] { turnOffNagleTowards(m_url); });
     m_timeoutTimer->setSingleShot(true);
     connect(m_timeoutTimer, &GreenTimer::timeout, this, &PushServiceReply::onTimeout);
     m_timeoutTimer->startWithInterval(timeoutMillis);
@@ -29,40 +59,33 @@ QString PushServiceReply::errorName() const
     return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(m_error));
 }
 
-// Whatever comes beyond the limit is read and dropped, so the transfer still
-// ends normally and the connection stays usable.
-void PushServiceReply::readBody()
+// Whatever comes beyond the limit is dropped; the transfer still ends
+// normally and the connection stays usable.
+void PushServiceReply::appendBody(QByteArrayView chunk)
 {
-    while (m_reply && m_reply->bytesAvailable() > 0) {
-        const QByteArray chunk = m_reply->read(MaxBodyBytes);
-        m_body.append(chunk.first(qMin(chunk.size(), MaxBodyBytes - m_body.size())));
-    }
+    m_body.append(chunk.first(qMin(chunk.size(), MaxBodyBytes - m_body.size())));
 }
 
-void PushServiceReply::onReplyFinished()
+void PushServiceReply::finish(QNetworkReply::NetworkError error, const QString &errorText)
 {
+    if (m_isFinished)
+        return;
+    m_isFinished = true;
     m_timeoutTimer->stop();
-    readBody();
-    if (m_hasTimedOut) {
-        m_error = QNetworkReply::TimeoutError;
-        m_errorText = QStringLiteral("No answer within %1 ms").arg(m_timeoutMillis);
-    } else if (m_reply) {
-        m_error = m_reply->error();
-        m_errorText = m_error == QNetworkReply::NoError ? QString() : m_reply->errorString();
+    m_error = error;
+    m_errorText = errorText;
+    if (error == QNetworkReply::NoError && (m_status < 200 || m_status > 299)) {
+        m_error = errorOfStatus(m_status);
+        m_errorText = QStringLiteral("The service answered with HTTP status %1.").arg(m_status);
     }
-    if (m_reply)
-        m_reply->disconnect(this);
     emit finished(this);
     deleteLater();
 }
 
 void PushServiceReply::onTimeout()
 {
-    m_hasTimedOut = true;
-    if (m_reply)
-        m_reply->abort(); // finishes the reply, which reports through onReplyFinished
-    else
-        onReplyFinished();
+    finish(QNetworkReply::TimeoutError,
+           QStringLiteral("No answer within %1 ms").arg(m_timeoutMillis));
 }
 
 } // namespace push_notification_sender_impl

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "impl/PushRequest.h"
+
 #include <QByteArray>
-#include <QList>
 #include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
-#include <QSslError>
 
 class GreenTimer;
 
@@ -15,13 +14,12 @@ namespace push_notification_sender_impl {
 // minute per service and then counts the rest.
 constexpr int FailureLinesPerMinute = 20;
 
-// One request to a push service while it is in flight. Keeps only the first
-// MaxBodyBytes of the answer, so a peer cannot grow memory with a long one,
-// and ends the request when it has not finished within the timeout (on the
-// clock seam). When its request opened a new connection, turns Nagle's
-// algorithm off on it (see turnOffNagleTowards). Reports once through
-// finished() and then deletes itself later; the QNetworkReply stays its
-// manager's to delete.
+// One request to a push service from the moment it may go out until its
+// answer. Keeps only the first MaxBodyBytes of the answer, so a peer cannot
+// grow memory with a long one, and ends the request when it has not finished
+// within the timeout (on the clock seam). The connection that carries it
+// reports the answer through setStatus, appendBody and finish. Reports once
+// through finished() and then deletes itself later.
 class PushServiceReply : public QObject
 {
     Q_OBJECT
@@ -29,36 +27,43 @@ class PushServiceReply : public QObject
 public:
     static constexpr qsizetype MaxBodyBytes = 64 * 1024;
 
-    PushServiceReply(QNetworkReply *reply, int timeoutMillis, QObject *parent);
+    PushServiceReply(PushRequest request, int timeoutMillis, QObject *parent);
+
+    const PushRequest &request() const { return m_request; }
+    // The request's URL as sent.
+    const QUrl &url() const { return m_request.url; }
 
     // NoError after a 2xx answer; TimeoutError when the timeout ended it.
     QNetworkReply::NetworkError error() const { return m_error; }
-    // Qt's text of the error, or the timeout named with its length.
+    // A sentence naming the failure: the HTTP status, the connection's
+    // error or the timeout with its length. Never names the URL.
     const QString &errorText() const { return m_errorText; }
     // The enumerator name of error(), as "ContentNotFoundError".
     QString errorName() const;
     // The first MaxBodyBytes of the body.
     const QByteArray &body() const { return m_body; }
-    // The request's URL as sent.
-    const QUrl &url() const { return m_url; }
+
+    // The HTTP status of the answer's headers.
+    void setStatus(int status) { m_status = status; }
+    void appendBody(QByteArrayView chunk);
+    // Ends the request: with NoError, by the status received (an answer
+    // without a 2xx status fails); otherwise with that error. Only the first
+    // call counts.
+    void finish(QNetworkReply::NetworkError error = QNetworkReply::NoError,
+                const QString &errorText = QString());
 
 signals:
-    // Before finished(); the errors are not ignored, so the request then
-    // ends with a network error.
-    void sslErrors(const QList<QSslError> &errors);
     void finished(push_notification_sender_impl::PushServiceReply *reply);
 
 private:
-    void readBody();
-    void onReplyFinished();
     void onTimeout();
 
-    QPointer<QNetworkReply> m_reply;
+    PushRequest m_request;
     GreenTimer *m_timeoutTimer;
     int m_timeoutMillis;
-    QUrl m_url;
+    int m_status = 0;
     QByteArray m_body;
-    bool m_hasTimedOut = false;
+    bool m_isFinished = false;
     QNetworkReply::NetworkError m_error = QNetworkReply::NoError;
     QString m_errorText;
 };

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -117,13 +118,35 @@ void PushTokenManager::requestTokens()
 
     QNetworkRequest request(url);
     request.setSslConfiguration(m_sslConfiguration);
-    auto *reply = new PushServiceReply(m_network->get(request),
+    auto *reply = new PushServiceReply(PushRequest {url, {}, {}},
                                        m_settings.requestTimeoutMillis(), this);
     m_isRequestInFlight = true;
-    connect(reply, &PushServiceReply::sslErrors, this, [](const QList<QSslError> &errors) {
+    connect(reply, &PushServiceReply::finished, this, &PushTokenManager::onTokensReplyFinished);
+    carry(reply, m_network->get(request));
+}
+
+// The token service is asked through Qt's HTTP client, which speaks
+// HTTP/1.1 as well; the reply keeps its bound on the body and its timeout.
+void PushTokenManager::carry(PushServiceReply *reply, QNetworkReply *networkReply)
+{
+    const auto readBody = [reply, networkReply] {
+        while (networkReply->bytesAvailable() > 0)
+            reply->appendBody(networkReply->read(PushServiceReply::MaxBodyBytes));
+    };
+    connect(networkReply, &QNetworkReply::readyRead, reply, readBody);
+    connect(networkReply, &QNetworkReply::sslErrors, this, [](const QList<QSslError> &errors) {
         qCritical().noquote() << sslErrorListToString(errors);
     });
-    connect(reply, &PushServiceReply::finished, this, &PushTokenManager::onTokensReplyFinished);
+    connect(networkReply, &QNetworkReply::finished, reply, [reply, networkReply, readBody] {
+        readBody();
+        reply->setStatus(networkReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        if (networkReply->error() == QNetworkReply::NoError)
+            reply->finish();
+        else
+            reply->finish(networkReply->error(), networkReply->errorString());
+    });
+    // A reply that ended by its timeout stops the transfer.
+    connect(reply, &PushServiceReply::finished, networkReply, &QNetworkReply::abort);
 }
 
 void PushTokenManager::onTokensReplyFinished(PushServiceReply *reply)

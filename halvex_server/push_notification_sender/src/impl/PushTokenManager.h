@@ -7,6 +7,7 @@
 
 class GreenTimer;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace engine {
 class Engine;
@@ -49,6 +50,7 @@ private:
     void onTimerTimeout();
     bool hasFreshTokens() const;
     void requestTokens();
+    void carry(PushServiceReply *reply, QNetworkReply *networkReply);
     void onTokensReplyFinished(PushServiceReply *reply);
     void acceptTokensReply(const QByteArray &body);
 

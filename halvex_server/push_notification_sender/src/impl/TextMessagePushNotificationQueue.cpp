@@ -13,9 +13,12 @@ namespace push_notification_sender_impl {
 
 TextMessagePushNotificationQueue::TextMessagePushNotificationQueue(engine::Engine *engine,
                                                                    Delivery deliver,
+                                                                   qsizetype maxEntries,
                                                                    QObject *parent)
     : QObject(parent)
     , m_deliver(std::move(deliver))
+    , m_maxEntries(maxEntries)
+    , m_overflowLog(QStringLiteral("pushes of new messages"), QStringLiteral("maxQueuedPushes"))
 {
     connect(engine, &engine::Engine::engineEvent, this,
             &TextMessagePushNotificationQueue::onEngineEvent);
@@ -27,10 +30,25 @@ TextMessagePushNotificationQueue::TextMessagePushNotificationQueue(engine::Engin
 
 void TextMessagePushNotificationQueue::enqueue(const TextMessagePushNotification &notification)
 {
+    if (pendingCount() >= m_maxEntries)
+        dropOldest();
     const DueKey due {Clock::current().utcMillis() + DelayMillis, -++m_sequence};
     m_entries.emplace(due, notification);
     m_entriesByMessage.insert(
         MessageKey {notification.textMessageId(), notification.userId(), due});
+}
+
+// Of the entries due first, the one queued first sorts last.
+void TextMessagePushNotificationQueue::dropOldest()
+{
+    const qint64 earliest = m_entries.begin()->first.dueUtcMillis;
+    const auto oldest = std::prev(
+        m_entries.lower_bound(DueKey {earliest + 1, std::numeric_limits<qint64>::min()}));
+    const TextMessagePushNotification &notification = oldest->second;
+    m_entriesByMessage.erase(
+        MessageKey {notification.textMessageId(), notification.userId(), oldest->first});
+    m_entries.erase(oldest);
+    m_overflowLog.dropped(m_maxEntries);
 }
 
 void TextMessagePushNotificationQueue::sendPendingNotifications()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TextMessagePushNotification.h"
+#include "impl/PushOverflowLog.h"
 
 #include <QObject>
 
@@ -24,8 +25,10 @@ namespace push_notification_sender_impl {
 // is due (an entry due exactly now included): those due earlier first, and
 // of those queued in the same millisecond the later first. An update of a
 // message (TextMessagesUpdated) drops the entries of the readers it shows;
-// it costs the entries of that message, not all pending ones. Due times
-// follow Clock::current(). Entries live in memory only. Main thread only.
+// it costs the entries of that message, not all pending ones. At most
+// maxEntries are held: beyond, the oldest is dropped (one counted warning a
+// minute). Due times follow Clock::current(). Entries live in memory only.
+// Main thread only.
 class TextMessagePushNotificationQueue : public QObject
 {
     Q_OBJECT
@@ -38,7 +41,8 @@ public:
 
     // Listens to the engine's events, which must outlive the queue; due
     // entries go to deliver.
-    TextMessagePushNotificationQueue(engine::Engine *engine, Delivery deliver, QObject *parent);
+    TextMessagePushNotificationQueue(engine::Engine *engine, Delivery deliver,
+                                     qsizetype maxEntries, QObject *parent);
 
     void enqueue(const TextMessagePushNotification &notification);
     qsizetype pendingCount() const { return qsizetype(m_entries.size()); }
@@ -65,8 +69,11 @@ private:
     };
 
     void cancelRead(const persistent_data_entities::TextMessage &message);
+    void dropOldest();
 
     Delivery m_deliver;
+    qsizetype m_maxEntries;
+    PushOverflowLog m_overflowLog;
     std::map<DueKey, TextMessagePushNotification> m_entries;
     std::set<MessageKey> m_entriesByMessage;
     qint64 m_sequence = 0;

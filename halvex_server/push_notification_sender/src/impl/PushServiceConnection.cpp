@@ -1,0 +1,345 @@
+#include "impl/PushServiceConnection.h"
+
+#include "impl/PushServiceReply.h"
+
+#include <QSslSocket>
+
+#include <nghttp2/nghttp2.h>
+
+#include <cstring>
+#include <vector>
+
+namespace push_notification_sender_impl {
+
+struct PushServiceConnection::Stream
+{
+    QPointer<PushServiceReply> reply;
+    QByteArray body;
+    qsizetype sentBytes = 0;
+};
+
+struct PushServiceConnectionCallbacks
+{
+    static PushServiceConnection *of(void *connection)
+    {
+        return static_cast<PushServiceConnection *>(connection);
+    }
+
+    static int onHeader(nghttp2_session *, const nghttp2_frame *frame, const uint8_t *name,
+                        size_t nameLength, const uint8_t *value, size_t valueLength, uint8_t,
+                        void *connection)
+    {
+        static constexpr QByteArrayView Status(":status");
+        if (frame->hd.type != NGHTTP2_HEADERS
+            || QByteArrayView(name, qsizetype(nameLength)) != Status)
+            return 0;
+        PushServiceConnection::Stream *stream = of(connection)->m_streams.value(frame->hd.stream_id);
+        if (stream && stream->reply)
+            stream->reply->setStatus(QByteArrayView(value, qsizetype(valueLength)).toInt());
+        return 0;
+    }
+
+    static int onDataChunk(nghttp2_session *, uint8_t, int32_t streamId, const uint8_t *data,
+                           size_t length, void *connection)
+    {
+        PushServiceConnection::Stream *stream = of(connection)->m_streams.value(streamId);
+        if (stream && stream->reply)
+            stream->reply->appendBody(QByteArrayView(data, qsizetype(length)));
+        return 0;
+    }
+
+    static int onStreamClose(nghttp2_session *, int32_t streamId, uint32_t errorCode,
+                             void *connection)
+    {
+        of(connection)->onStreamClosed(streamId, errorCode);
+        return 0;
+    }
+
+    static int onFrameReceived(nghttp2_session *, const nghttp2_frame *frame, void *connection)
+    {
+        if (frame->hd.type == NGHTTP2_GOAWAY)
+            of(connection)->stopTakingRequests();
+        return 0;
+    }
+
+    static ssize_t readBody(nghttp2_session *, int32_t, uint8_t *buffer, size_t length,
+                            uint32_t *flags, nghttp2_data_source *source, void *)
+    {
+        auto *stream = static_cast<PushServiceConnection::Stream *>(source->ptr);
+        const size_t count = qMin(length, size_t(stream->body.size() - stream->sentBytes));
+        std::memcpy(buffer, stream->body.constData() + stream->sentBytes, count);
+        stream->sentBytes += qsizetype(count);
+        if (stream->sentBytes == stream->body.size())
+            *flags |= NGHTTP2_DATA_FLAG_EOF;
+        return ssize_t(count);
+    }
+};
+
+namespace {
+
+// The error that QNetworkAccessManager reports for a failed socket.
+QNetworkReply::NetworkError networkErrorOf(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QNetworkReply::ConnectionRefusedError;
+    case QAbstractSocket::RemoteHostClosedError:
+        return QNetworkReply::RemoteHostClosedError;
+    case QAbstractSocket::HostNotFoundError:
+        return QNetworkReply::HostNotFoundError;
+    case QAbstractSocket::SocketTimeoutError:
+        return QNetworkReply::TimeoutError;
+    case QAbstractSocket::SslHandshakeFailedError:
+        return QNetworkReply::SslHandshakeFailedError;
+    default:
+        return QNetworkReply::UnknownNetworkError;
+    }
+}
+
+nghttp2_nv headerField(const QByteArray &name, const QByteArray &value)
+{
+    // nghttp2 copies the fields while the request is submitted.
+    return nghttp2_nv {reinterpret_cast<uint8_t *>(const_cast<char *>(name.constData())),
+                       reinterpret_cast<uint8_t *>(const_cast<char *>(value.constData())),
+                       size_t(name.size()), size_t(value.size()), NGHTTP2_NV_FLAG_NONE};
+}
+
+} // namespace
+
+PushServiceConnection::PushServiceConnection(const QUrl &origin,
+                                             const QSslConfiguration &sslConfiguration,
+                                             QObject *parent)
+    : QObject(parent)
+    , m_origin(origin)
+    , m_socket(new QSslSocket(this))
+{
+    QSslConfiguration configuration = sslConfiguration;
+    configuration.setAllowedNextProtocols({QSslConfiguration::ALPNProtocolHTTP2});
+    m_socket->setSslConfiguration(configuration);
+    connect(m_socket, &QSslSocket::connected, this, [this] {
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    });
+    connect(m_socket, &QSslSocket::encrypted, this, &PushServiceConnection::onEncrypted);
+    connect(m_socket, &QSslSocket::readyRead, this, &PushServiceConnection::onReadyRead);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &PushServiceConnection::onSocketError);
+    connect(m_socket, &QSslSocket::sslErrors, this, &PushServiceConnection::sslErrors);
+}
+
+PushServiceConnection::~PushServiceConnection()
+{
+    qDeleteAll(m_streams);
+    m_streams.clear();
+    nghttp2_session_del(m_session);
+}
+
+bool PushServiceConnection::send(PushServiceReply *reply)
+{
+    if (m_isClosed)
+        return false;
+    connect(reply, &PushServiceReply::finished, this, &PushServiceConnection::onReplyFinished);
+    if (m_session) {
+        submit(reply);
+        flush();
+        return true;
+    }
+    m_waiting << reply;
+    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+        m_socket->connectToHostEncrypted(m_origin.host(), quint16(m_origin.port(443)));
+    return true;
+}
+
+void PushServiceConnection::onEncrypted()
+{
+    if (m_socket->sslConfiguration().nextNegotiatedProtocol()
+        != QSslConfiguration::ALPNProtocolHTTP2) {
+        fail(QNetworkReply::ProtocolFailure, QStringLiteral("The service does not speak HTTP/2."));
+        return;
+    }
+    nghttp2_session_callbacks *callbacks = nullptr;
+    nghttp2_session_callbacks_new(&callbacks);
+    nghttp2_session_callbacks_set_on_header_callback(callbacks,
+                                                     &PushServiceConnectionCallbacks::onHeader);
+    nghttp2_session_callbacks_set_on_data_chunk_recv_callback(
+            callbacks, &PushServiceConnectionCallbacks::onDataChunk);
+    nghttp2_session_callbacks_set_on_stream_close_callback(
+            callbacks, &PushServiceConnectionCallbacks::onStreamClose);
+    nghttp2_session_callbacks_set_on_frame_recv_callback(
+            callbacks, &PushServiceConnectionCallbacks::onFrameReceived);
+    nghttp2_session_client_new(&m_session, callbacks, this);
+    nghttp2_session_callbacks_del(callbacks);
+    const nghttp2_settings_entry noServerPush {NGHTTP2_SETTINGS_ENABLE_PUSH, 0};
+    nghttp2_submit_settings(m_session, NGHTTP2_FLAG_NONE, &noServerPush, 1);
+    for (const QPointer<PushServiceReply> &reply : std::exchange(m_waiting, {})) {
+        if (reply)
+            submit(reply);
+    }
+    flush();
+    // The service's first frames may have come with the end of the handshake.
+    if (m_socket->bytesAvailable() > 0)
+        onReadyRead();
+}
+
+void PushServiceConnection::onReadyRead()
+{
+    if (!m_session || m_isGone) // only the TLS handshake's bytes come before
+        return;
+    const QByteArray data = m_socket->readAll();
+    m_isInsideSession = true;
+    const ssize_t result = nghttp2_session_mem_recv(
+            m_session, reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size()));
+    m_isInsideSession = false;
+    if (result < 0) {
+        fail(QNetworkReply::ProtocolFailure,
+             QStringLiteral("HTTP/2 error from the service: %1")
+                     .arg(QString::fromLatin1(nghttp2_strerror(int(result)))));
+        return;
+    }
+    flush();
+}
+
+void PushServiceConnection::onSocketError(QAbstractSocket::SocketError error)
+{
+    fail(networkErrorOf(error), m_socket->errorString());
+}
+
+// A request that ended by its own timeout: its stream is reset, or it no
+// longer waits for the connection.
+void PushServiceConnection::onReplyFinished(PushServiceReply *reply)
+{
+    // Bytes still unsent after a whole timeout: the service reads nothing,
+    // and every further request would only add to them.
+    if (reply->error() == QNetworkReply::TimeoutError && m_session && !m_isGone
+        && m_socket->bytesToWrite() > 0) {
+        fail(QNetworkReply::TimeoutError, QStringLiteral("The service reads no requests."));
+        return;
+    }
+    m_waiting.removeOne(reply);
+    const auto found = m_streamIds.constFind(reply);
+    if (found != m_streamIds.constEnd()) {
+        const int32_t streamId = *found;
+        m_streamIds.erase(found);
+        if (Stream *stream = m_streams.value(streamId))
+            stream->reply = nullptr;
+        if (m_session) {
+            nghttp2_submit_rst_stream(m_session, NGHTTP2_FLAG_NONE, streamId, NGHTTP2_CANCEL);
+            flush();
+        }
+    }
+    goAwayWhenIdle();
+}
+
+void PushServiceConnection::submit(PushServiceReply *reply)
+{
+    const PushRequest &request = reply->request();
+    const QByteArray method = QByteArrayLiteral("POST");
+    const QByteArray scheme = QByteArrayLiteral("https");
+    const QByteArray authority = request.url.authority(QUrl::FullyEncoded).toLatin1();
+    QByteArray path = request.url.path(QUrl::FullyEncoded).toLatin1();
+    if (request.url.hasQuery())
+        path += '?' + request.url.query(QUrl::FullyEncoded).toLatin1();
+    const QByteArray contentLength = QByteArray::number(request.body.size());
+    static const QByteArray Method(":method"), Scheme(":scheme"), Authority(":authority"),
+            Path(":path"), ContentLength("content-length");
+
+    std::vector<nghttp2_nv> fields {headerField(Method, method), headerField(Scheme, scheme),
+                                    headerField(Authority, authority), headerField(Path, path)};
+    for (const auto &[name, value] : request.headers)
+        fields.push_back(headerField(name, value));
+    fields.push_back(headerField(ContentLength, contentLength));
+
+    auto *stream = new Stream {reply, request.body, 0};
+    nghttp2_data_provider body {};
+    body.source.ptr = stream;
+    body.read_callback = &PushServiceConnectionCallbacks::readBody;
+    const int32_t streamId
+            = nghttp2_submit_request(m_session, nullptr, fields.data(), fields.size(), &body, stream);
+    if (streamId < 0) {
+        delete stream;
+        reply->finish(QNetworkReply::ProtocolFailure,
+                      QStringLiteral("The request cannot be sent: %1")
+                              .arg(QString::fromLatin1(nghttp2_strerror(streamId))));
+        return;
+    }
+    m_streams.insert(streamId, stream);
+    m_streamIds.insert(reply, streamId);
+}
+
+void PushServiceConnection::onStreamClosed(int32_t streamId, uint32_t errorCode)
+{
+    Stream *stream = m_streams.take(streamId);
+    if (!stream)
+        return;
+    const QPointer<PushServiceReply> reply = stream->reply;
+    delete stream;
+    if (!reply)
+        return;
+    m_streamIds.remove(reply);
+    if (errorCode == NGHTTP2_NO_ERROR)
+        reply->finish();
+    else
+        reply->finish(QNetworkReply::ProtocolFailure,
+                      QStringLiteral("The service reset the request: %1")
+                              .arg(QString::fromLatin1(nghttp2_http2_strerror(errorCode))));
+    goAwayWhenIdle();
+}
+
+void PushServiceConnection::stopTakingRequests()
+{
+    if (m_isClosed)
+        return;
+    m_isClosed = true;
+    emit closed(this);
+}
+
+void PushServiceConnection::flush()
+{
+    if (m_isInsideSession || !m_session || m_isGone)
+        return;
+    for (;;) {
+        const uint8_t *data = nullptr;
+        const ssize_t size = nghttp2_session_mem_send(m_session, &data);
+        if (size < 0) {
+            fail(QNetworkReply::ProtocolFailure,
+                 QStringLiteral("HTTP/2 error: %1")
+                         .arg(QString::fromLatin1(nghttp2_strerror(int(size)))));
+            return;
+        }
+        if (size == 0)
+            break;
+        m_socket->write(reinterpret_cast<const char *>(data), size);
+    }
+    m_socket->flush();
+    if (!nghttp2_session_want_read(m_session) && !nghttp2_session_want_write(m_session))
+        fail(QNetworkReply::RemoteHostClosedError,
+             QStringLiteral("The service closed the connection."));
+}
+
+void PushServiceConnection::fail(QNetworkReply::NetworkError error, const QString &errorText)
+{
+    if (m_isGone)
+        return;
+    m_isGone = true;
+    stopTakingRequests();
+    QList<QPointer<PushServiceReply>> replies = std::exchange(m_waiting, {});
+    for (Stream *stream : std::as_const(m_streams))
+        replies << stream->reply;
+    m_streamIds.clear();
+    m_socket->abort();
+    for (const QPointer<PushServiceReply> &reply : replies) {
+        if (reply)
+            reply->finish(error, errorText);
+    }
+    deleteLater();
+}
+
+// A connection that takes no more requests, or that is not up yet, is
+// dropped once it carries none.
+void PushServiceConnection::goAwayWhenIdle()
+{
+    if (m_streamIds.isEmpty() && m_waiting.isEmpty() && (m_isClosed || !m_session))
+        fail(QNetworkReply::NoError, QString());
+}
+
+} // namespace push_notification_sender_impl
+
+#include "moc_PushServiceConnection.cpp"

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QHash>
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QUrl>
+
+class QSslSocket;
+struct nghttp2_session;
+
+namespace push_notification_sender_impl {
+
+class PushServiceReply;
+
+// One HTTP/2 connection over TLS to a push service's origin, carrying many
+// requests at once (libnghttp2 does the framing). Its socket is its own, with
+// Nagle's algorithm off: the HEADERS and DATA frames of a request leave in
+// one segment, rather than the DATA frame waiting for the service's delayed
+// acknowledgement of the HEADERS (40 ms and more a push).
+//
+// Connects when it gets its first request and holds the requests until
+// HTTP/2 is agreed (ALPN "h2"). When the service goes away (GOAWAY) or the
+// connection fails it takes no more requests, reports closed() once, ends
+// the requests it cannot carry with the failure and deletes itself later
+// when none is left. A request that ends elsewhere (its timeout) is reset;
+// when one ends while the service has not read all that was written, the
+// connection fails, so a service that stops reading holds no growing buffer.
+// TLS errors are reported, not ignored: the handshake then fails. Main
+// thread only.
+class PushServiceConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    // origin: "https://HOST[:PORT]"; the configuration's roots and peer
+    // check apply.
+    PushServiceConnection(const QUrl &origin, const QSslConfiguration &sslConfiguration,
+                          QObject *parent);
+    ~PushServiceConnection() override;
+
+    // Sends the request (its URL on this origin) as soon as the connection
+    // is up; false when the connection takes no more requests.
+    bool send(PushServiceReply *reply);
+    bool isClosed() const { return m_isClosed; }
+
+signals:
+    void sslErrors(const QList<QSslError> &errors);
+    void closed(push_notification_sender_impl::PushServiceConnection *connection);
+
+private:
+    // libnghttp2's callbacks, beside the class.
+    friend struct PushServiceConnectionCallbacks;
+    struct Stream;
+
+    void onEncrypted();
+    void onReadyRead();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onReplyFinished(PushServiceReply *reply);
+    void submit(PushServiceReply *reply);
+    void onStreamClosed(int32_t streamId, uint32_t errorCode);
+    // No more requests: reports closed() the first time.
+    void stopTakingRequests();
+    // Hands nghttp2's pending frames to the socket (never from within
+    // nghttp2's callbacks).
+    void flush();
+    // Ends every request with the failure and goes away.
+    void fail(QNetworkReply::NetworkError error, const QString &errorText);
+    void goAwayWhenIdle();
+
+    QUrl m_origin;
+    QSslSocket *m_socket;
+    nghttp2_session *m_session = nullptr;
+    // Requests waiting for the connection to come up.
+    QList<QPointer<PushServiceReply>> m_waiting;
+    QHash<int32_t, Stream *> m_streams;
+    QHash<const PushServiceReply *, int32_t> m_streamIds;
+    bool m_isClosed = false;
+    bool m_isInsideSession = false;
+    bool m_isGone = false;
+};
+
+} // namespace push_notification_sender_impl
