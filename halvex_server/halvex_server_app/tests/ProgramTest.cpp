@@ -1,4 +1,5 @@
 #include "ControlHost.h"
+#include "FakePushServices.h"
 #include "TestCertificateStorage.h"
 #include "test_support/TestCertificateAuthority.h"
 
@@ -7,7 +8,11 @@
 #include "messages/server_administration/SimulateServerCrashRequest.h"
 #include "users/User.h"
 #include "messages/connection/HandshakeResponse.h"
+#include "messages/server_administration/TestPushNotificationRequest.h"
+#include "messages/server_administration/TestPushNotificationResponse.h"
 #include "messages/sessions/LoginResponse.h"
+#include "messages/sessions/SetPushNotificationEncryptionKeyRequest.h"
+#include "messages/sessions/SetPushNotificationEncryptionKeyResponse.h"
 #include "messages/text_messages/CreateTextMessageRequest.h"
 #include "messages/text_messages/CreateTextMessageResponse.h"
 #include "test_support/LogCapturingTest.h"
@@ -16,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -219,6 +226,64 @@ TEST_F(ProgramTest, PushConfigIsCheckedAtStartAndItsServicesNamed)
     EXPECT_NE(listeningPort(unconfigured), 0);
     EXPECT_TRUE(unconfigured.output.contains("Push services: none configured"))
             << unconfigured.output.constData();
+}
+
+// The services of --push-config are the ones reached: the administrator's
+// phone asks for a test push, which leaves for the fake FCM encrypted under
+// the key the phone gave.
+TEST_F(ProgramTest, ATestPushLeavesForTheServicesOfThePushConfig)
+{
+    using namespace client_server_protocol;
+    FakePushServices services;
+    QString error;
+    ASSERT_TRUE(services.start(&error)) << qPrintable(error);
+    const QByteArray key = QByteArray::fromHex(
+        "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    ASSERT_TRUE(services.setDeviceKey(QStringLiteral("android-admin"), key));
+    QFile roots(tempPath() + QStringLiteral("/push-roots.pem"));
+    ASSERT_TRUE(roots.open(QIODevice::WriteOnly));
+    roots.write(services.caCertificatePem());
+    roots.close();
+    QFile config(tempPath() + QStringLiteral("/push.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QJsonDocument(QJsonObject {
+                                   {"pushTokenServiceUrl", services.url(FakePushServices::TokenService)},
+                                   {"fcmUrl", services.url(FakePushServices::Fcm)},
+                                   {"fcmProjectId", FakePushServices::FcmProjectId},
+                                   {"caCertificatesFile", "push-roots.pem"}})
+                     .toJson());
+    config.close();
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+
+    Child &server = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir(), "--push-config",
+                         config.fileName()});
+    const quint16 port = listeningPort(server);
+    ASSERT_NE(port, 0) << server.output.constData();
+    halvex_test_client::TestClient client;
+    ASSERT_TRUE(client.connectTo(port));
+    ASSERT_TRUE(client.handshake());
+    const auto login = client.login("admin", "kepno", persistent_data_entities::ClientType::Android,
+                                    "android-admin");
+    ASSERT_TRUE(login);
+    ASSERT_EQ(login->status(), LoginResponseStatus::Success);
+    client.send(SetPushNotificationEncryptionKeyRequest(client.nextRequestId(), key));
+    const auto keySet = client.expectPassingOver<SetPushNotificationEncryptionKeyResponse>();
+    ASSERT_TRUE(keySet);
+    EXPECT_EQ(keySet->error().errorCode(), ResponseErrorCode::NoError);
+    client.send(TestPushNotificationRequest(client.nextRequestId(),
+                                            qint32(TestPushNotificationRequest::SenderOnly)));
+    ASSERT_TRUE(client.expectPassingOver<TestPushNotificationResponse>());
+
+    ASSERT_TRUE(test_support::waitUntil(
+        [&] { return !services.requests(FakePushServices::Fcm).isEmpty(); }))
+        << server.output.constData();
+    const QJsonObject push = services.requests(FakePushServices::Fcm).first();
+    EXPECT_EQ(push.value("path"), "/v1/projects/halvex-test/messages:send");
+    EXPECT_EQ(push.value("httpVersion"), "2.0");
+    EXPECT_EQ(push.value("deviceToken"), "android-admin");
+    EXPECT_EQ(push.value("decrypted").toObject().value("title"), "Test Notification")
+        << QJsonDocument(push).toJson().constData();
+    EXPECT_FALSE(services.requests(FakePushServices::TokenService).isEmpty());
 }
 
 // The first private room of the default data, which holds the administrator.

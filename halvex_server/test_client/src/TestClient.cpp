@@ -120,8 +120,15 @@ std::unique_ptr<HandshakeResponse> TestClient::handshake(int timeoutMs)
 std::unique_ptr<LoginResponse> TestClient::login(const QString &userName, const QString &password,
                                                  int timeoutMs)
 {
-    send(LoginRequest(nextRequestId(), userName, password,
-                      persistent_data_entities::ClientType::Windows, QString(), true));
+    return login(userName, password, persistent_data_entities::ClientType::Windows, QString(),
+                 timeoutMs);
+}
+
+std::unique_ptr<LoginResponse> TestClient::login(const QString &userName, const QString &password,
+                                                 persistent_data_entities::ClientType clientType,
+                                                 const QString &clientDeviceToken, int timeoutMs)
+{
+    send(LoginRequest(nextRequestId(), userName, password, clientType, clientDeviceToken, true));
     return expectPassingOver<LoginResponse>(timeoutMs);
 }
 

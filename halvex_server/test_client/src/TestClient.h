@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enumerations/ClientType.h"
 #include "framework/NetworkMessage.h"
 
 #include <QByteArray>
@@ -91,6 +92,12 @@ public:
     // that arrive first are passed over.
     std::unique_ptr<client_server_protocol::LoginResponse>
     login(const QString &userName, const QString &password, int timeoutMs = defaultTimeoutMs);
+    // The same as a client of the type whose device has the push token
+    // (signed for production).
+    std::unique_ptr<client_server_protocol::LoginResponse>
+    login(const QString &userName, const QString &password,
+          persistent_data_entities::ClientType clientType, const QString &clientDeviceToken,
+          int timeoutMs = defaultTimeoutMs);
     // 1, 2, ... for the requests of this client.
     int nextRequestId() { return ++m_lastRequestId; }
 
