@@ -130,6 +130,23 @@ protected:
         return m_root->expectPassingOver<SendTestEmailResponse>(20000);
     }
 
+    // Time passes as it does for a guest that stays connected: it pings more
+    // often than the server's ping timeout (31.5 s). A guest silent for
+    // longer loses its connection at the server's first tick after the clock
+    // moved, which races with its next request. False, with a failure, when
+    // a ping goes unanswered.
+    bool passTimeWhileGuestStays(qint64 millis)
+    {
+        static constexpr qint64 pingIntervalMillis = 30000;
+        for (qint64 left = millis; left > 0; left -= pingIntervalMillis) {
+            m_guest->send(PingRequest(m_guest->nextRequestId(), 0, 0));
+            if (!m_guest->expect<PingResponse>())
+                return false;
+            m_clock.advance(qMin(left, pingIntervalMillis));
+        }
+        return true;
+    }
+
     // The code in a verification mail; empty when it is not one.
     static QString codeIn(const QJsonObject &mail)
     {
@@ -459,7 +476,7 @@ TEST_F(EmailRequestsEndToEndTest, RepeatedCodeRequestsAreRefusedForAMinute)
         EXPECT_EQ(refused->sendEmailAddressVerificationCodeError(), CodeError::UnspecifiedError);
         EXPECT_EQ(refused->errorString(), "Too many requests");
     }
-    m_clock.advance(60000);
+    ASSERT_TRUE(passTimeWhileGuestStays(60000));
     const auto second = askForCode("newcomer", "second@example.org");
     ASSERT_TRUE(second);
     EXPECT_EQ(second->sendEmailAddressVerificationCodeError(), CodeError::NoError);
