@@ -79,6 +79,10 @@ struct Options
                            "endpoints and their settings. Without it no push notification "
                            "leaves the server."),
             QStringLiteral("FILE")};
+    QCommandLineOption verificationCodeSourceShare{QStringLiteral("verification-code-source-share"),
+                                                   QString(), QStringLiteral("PERCENT")};
+    QCommandLineOption verificationCodeSourceRate{QStringLiteral("verification-code-source-rate"),
+                                                  QString(), QStringLiteral("CODES")};
 };
 
 Options::Options(bool isCloudModeEnabled)
@@ -93,6 +97,17 @@ Options::Options(bool isCloudModeEnabled)
                             + QStringLiteral(" option ")
                             + PasswordInputValidator(true, nullptr).requirementsText());
     testDataFillerConfig.setFlags(QCommandLineOption::HiddenFromHelp);
+    const halvex_server_core::VerificationCodeSourceLimits defaults;
+    verificationCodeSourceShare.setDescription(
+            QStringLiteral("The share, in per cent (1 to %1), of the pending e-mail verification "
+                           "codes that one source (an IPv4 address or an IPv6 /64 network) may "
+                           "hold. Default value is %2.")
+                    .arg(defaults.highestSharePercent)
+                    .arg(defaults.maxSharePercent));
+    verificationCodeSourceRate.setDescription(
+            QStringLiteral("The e-mail verification codes that one source may ask for within a "
+                           "minute (at least 1). Default value is %1.")
+                    .arg(defaults.maxCodesPerMinute));
 }
 
 void Options::addTo(QCommandLineParser *parser) const
@@ -108,7 +123,8 @@ void Options::addTo(QCommandLineParser *parser) const
     }
     for (const QCommandLineOption *option : {&webApiSessionTimeout, &mobileSessionTimeout,
                                              &testDataFillerConfig, &webRootDir, &logDir,
-                                             &pushConfig}) {
+                                             &pushConfig, &verificationCodeSourceShare,
+                                             &verificationCodeSourceRate}) {
         parser->addOption(*option);
     }
 }
@@ -174,6 +190,20 @@ bool readInteger(const QCommandLineParser &parser, const QCommandLineOption &opt
     if (ok)
         *value = parsed;
     return ok;
+}
+
+// Reads the limits of the options given into *limits; returns the first
+// option whose value is not an integer in its range, or null.
+const QCommandLineOption *readSourceLimits(const QCommandLineParser &parser, const Options &options,
+                                           halvex_server_core::VerificationCodeSourceLimits *limits)
+{
+    if (!readInteger(parser, options.verificationCodeSourceShare, &limits->maxSharePercent)
+        || limits->clamped().maxSharePercent != limits->maxSharePercent)
+        return &options.verificationCodeSourceShare;
+    if (!readInteger(parser, options.verificationCodeSourceRate, &limits->maxCodesPerMinute)
+        || limits->clamped().maxCodesPerMinute != limits->maxCodesPerMinute)
+        return &options.verificationCodeSourceRate;
+    return nullptr;
 }
 
 } // namespace
@@ -269,6 +299,9 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
             return invalid(error);
         args.m_pushServiceSettings = *settings;
     }
+    if (const QCommandLineOption *option
+        = readSourceLimits(parser, options, &args.m_verificationCodeSourceLimits))
+        return invalid(notInteger(*option));
     return args;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CommandLineExit.h"
 #include "PushServiceSettings.h"
+#include "VerificationCodeSourceLimits.h"
 
 #include "prime/HostPort.h"
 
@@ -58,4 +59,6 @@ public:
     QString m_logDir;
     // From the --push-config file; without it no push service is configured.
     PushServiceSettings m_pushServiceSettings;
+    // From --verification-code-source-share and --verification-code-source-rate.
+    halvex_server_core::VerificationCodeSourceLimits m_verificationCodeSourceLimits;
 };

@@ -124,6 +124,7 @@ void HalvexServerInstance::startServer()
     HalvexServerSettings settings(m_args.m_listen, m_args.m_isCloudModeEnabled, attachmentsDirPath,
                                   m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout);
     settings.setPushServiceSettings(m_args.m_pushServiceSettings);
+    settings.setVerificationCodeSourceLimits(m_args.m_verificationCodeSourceLimits);
     logPushServices(m_args.m_pushServiceSettings);
     m_server = std::make_unique<HalvexServer>(settings, m_engine.get(), nullptr);
     auto *processor = new network_message_processor::NetworkMessageProcessor(m_server.get(),

@@ -76,6 +76,14 @@ const ExitCase ExitCases[] = {
          Output::CriticalLog, "The '--web-api-session-timeout' option is invalid."},
         {"FractionAsMobileTimeout", {Listen, Local, "--mobile-session-timeout", "1.5"}, 1,
          Output::CriticalLog, "The '--mobile-session-timeout' option is invalid."},
+        {"ZeroSourceShare", {Listen, Local, "--verification-code-source-share", "0"}, 1,
+         Output::CriticalLog, "The '--verification-code-source-share' option is invalid."},
+        {"SourceShareOverAHundred", {Listen, Local, "--verification-code-source-share", "101"}, 1,
+         Output::CriticalLog, "The '--verification-code-source-share' option is invalid."},
+        {"ZeroSourceRate", {Listen, Local, "--verification-code-source-rate", "0"}, 1,
+         Output::CriticalLog, "The '--verification-code-source-rate' option is invalid."},
+        {"LettersAsSourceRate", {Listen, Local, "--verification-code-source-rate", "many"}, 1,
+         Output::CriticalLog, "The '--verification-code-source-rate' option is invalid."},
 };
 
 class CommandLineExitTest : public ::testing::TestWithParam<ExitCase>
@@ -116,6 +124,8 @@ TEST(CommandLineArgsTest, MinimalCommandLineGetsTheDefaults)
     EXPECT_EQ(args->m_mobileSessionTimeout, 604800);
     EXPECT_TRUE(args->m_logDir.isEmpty());
     EXPECT_TRUE(args->m_pushServiceSettings.configuredServiceNames().isEmpty());
+    EXPECT_EQ(args->m_verificationCodeSourceLimits.maxSharePercent, 1);
+    EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 3);
 }
 
 TEST(CommandLineArgsTest, EveryOptionIsRead)
@@ -126,7 +136,9 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
                                 "host.pem", "--web-api-session-timeout", "-5",
                                 "--mobile-session-timeout", "", "--change-password", "--username",
                                 "bob", "--password", "secret", "--test-data-filler-config",
-                                "fill.json", "--web-root-dir", "www", "--log-dir", "logs"});
+                                "fill.json", "--web-root-dir", "www", "--log-dir", "logs",
+                                "--verification-code-source-share", "100",
+                                "--verification-code-source-rate", "40"});
     const auto *args = std::get_if<CommandLineArgs>(&outcome);
     ASSERT_NE(args, nullptr);
     EXPECT_TRUE(args->m_isCloudModeEnabled);
@@ -146,6 +158,8 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
     EXPECT_EQ(args->m_testDataFillerConfig, "fill.json");
     EXPECT_EQ(args->m_webRootDir, "www");
     EXPECT_EQ(args->m_logDir, "logs");
+    EXPECT_EQ(args->m_verificationCodeSourceLimits.maxSharePercent, 100);
+    EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 40);
 }
 
 TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
@@ -161,6 +175,8 @@ TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
     EXPECT_FALSE(help.contains("test-data-filler-config"));
     EXPECT_FALSE(help.contains("control-server"));
     EXPECT_TRUE(help.contains("--push-config <FILE>"));
+    EXPECT_TRUE(help.contains("--verification-code-source-share <PERCENT>"));
+    EXPECT_TRUE(help.contains("--verification-code-source-rate <CODES>"));
     // Hidden, yet accepted.
     EXPECT_TRUE(std::holds_alternative<CommandLineArgs>(
             parse({Listen, Local, "--test-data-filler-config", "x.json"})));

@@ -9,6 +9,8 @@
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
+#include "impl/handlers/EmailAddressVerificationDataPool.h"
+
 #include "engine/Engine.h"
 #include "engine/RoomEngine.h"
 #include "engine/TextMessageEngine.h"
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -178,6 +181,26 @@ TEST_F(ServerInstanceTest, CloudModePartsFollowTheCommandLine)
                   testCase.hasIdleDetector);
         stopServers();
         logs().clear();
+    }
+}
+
+// An office behind one NAT is one source of verification codes: the limits
+// of the command line are those of the pool the request handlers use.
+TEST_F(ServerInstanceTest, VerificationCodeSourceLimitsReachTheCodePool)
+{
+    using network_message_processor_impl::EmailAddressVerificationDataPool;
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    CommandLineArgs args;
+    args.m_verificationCodeSourceLimits = {50, 5};
+    HalvexServerInstance *server = startServer(args);
+    ASSERT_TRUE(server);
+    EmailAddressVerificationDataPool *pool = EmailAddressVerificationDataPool::instance(server->server());
+    EXPECT_EQ(pool->sourceLimits().maxSharePercent, 50);
+    // More codes a minute than the default three, and no more than five.
+    const QHostAddress office(QStringLiteral("192.0.2.1"));
+    for (int i = 1; i <= 6; ++i) {
+        const QString name = QStringLiteral("person%1").arg(i);
+        EXPECT_EQ(pool->create(name, name + QStringLiteral("@example.org"), office).isNull, i > 5) << i;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PushServiceSettings.h"
+#include "VerificationCodeSourceLimits.h"
 
 #include "prime/HostPort.h"
 
@@ -27,6 +28,15 @@ public:
     {
         m_pushServiceSettings = settings;
     }
+    // What one requester may take of the e-mail verification codes.
+    const VerificationCodeSourceLimits &verificationCodeSourceLimits() const
+    {
+        return m_verificationCodeSourceLimits;
+    }
+    void setVerificationCodeSourceLimits(const VerificationCodeSourceLimits &limits)
+    {
+        m_verificationCodeSourceLimits = limits;
+    }
 
 private:
     HostPort m_listenHostPort;
@@ -35,6 +45,7 @@ private:
     int m_webApiSessionTimeoutInSec;
     int m_mobileSessionTimeoutInSec;
     PushServiceSettings m_pushServiceSettings;
+    VerificationCodeSourceLimits m_verificationCodeSourceLimits;
 };
 
 } // namespace halvex_server_core

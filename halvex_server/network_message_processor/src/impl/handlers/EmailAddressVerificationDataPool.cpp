@@ -1,6 +1,7 @@
 #include "impl/handlers/EmailAddressVerificationDataPool.h"
 
 #include "HalvexServer.h"
+#include "HalvexServerSettings.h"
 
 #include "misc/RandomUtil.h"
 #include "prime/Clock.h"
@@ -50,13 +51,13 @@ EmailAddressVerificationDataPool *EmailAddressVerificationDataPool::instance(
         return found;
     auto *created = new EmailAddressVerificationDataPool(server);
     created->setObjectName(poolObjectName());
+    created->setSourceLimits(server->settings().verificationCodeSourceLimits());
     return created;
 }
 
 void EmailAddressVerificationDataPool::setSourceLimits(const SourceLimits &limits)
 {
-    m_sourceLimits.maxSharePercent = std::clamp(limits.maxSharePercent, 1, 100);
-    m_sourceLimits.maxCodesPerMinute = std::max(limits.maxCodesPerMinute, 1);
+    m_sourceLimits = limits.clamped();
 }
 
 EmailAddressVerificationData EmailAddressVerificationDataPool::create(const QString &userName,

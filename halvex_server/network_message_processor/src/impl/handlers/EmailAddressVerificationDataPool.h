@@ -2,6 +2,8 @@
 
 #include "impl/handlers/EmailAddressVerificationData.h"
 
+#include "VerificationCodeSourceLimits.h"
+
 #include "prime/LogLineBudget.h"
 
 #include <QHash>
@@ -43,17 +45,11 @@ public:
     static constexpr int maxWrongTries = 5;
     static constexpr int boundLogLinesPerMinute = 10;
 
-    // What one source may take.
-    struct SourceLimits
-    {
-        // The codes it may hold at a time, in per cent of maxEntryCount
-        // (1 to 100).
-        int maxSharePercent = 1;
-        // The codes it may have made within the last minute (at least 1).
-        int maxCodesPerMinute = 3;
-    };
+    // What one source may take; its share is of maxEntryCount.
+    using SourceLimits = halvex_server_core::VerificationCodeSourceLimits;
 
-    // The server's pool, a child of the server made on first use.
+    // The server's pool, a child of the server made on first use, with the
+    // source limits of the server's settings.
     static EmailAddressVerificationDataPool *instance(halvex_server_core::HalvexServer *server);
 
     explicit EmailAddressVerificationDataPool(QObject *parent);
