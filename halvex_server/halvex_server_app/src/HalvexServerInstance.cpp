@@ -11,6 +11,7 @@
 #include "halvex_server_control_executor/HalvexServerControlExecutor.h"
 
 #include "FillInitialDataIfEmpty.h"
+#include "PublishedPasswordWarner.h"
 
 #include "HttpRequestProcessor.h"
 #include "NetworkMessageProcessor.h"
@@ -80,8 +81,11 @@ bool HalvexServerInstance::start()
         return false;
     CommandLineArgsHandler(m_args).execute(m_engine.get());
     startServer();
-    return fillInitialDataIfEmpty(m_args.m_testDataFillerConfig, m_args.m_isCloudModeEnabled,
-                                  halvex_server_core::ServerAttachmentFiles::of(m_server.get()));
+    if (!fillInitialDataIfEmpty(m_args.m_testDataFillerConfig, m_args.m_isCloudModeEnabled,
+                                halvex_server_core::ServerAttachmentFiles::of(m_server.get())))
+        return false;
+    new PublishedPasswordWarner(m_engine.get(), m_args.m_isCloudModeEnabled, this);
+    return true;
 }
 
 // Taken before anything reads or writes the database, so that two servers

@@ -26,7 +26,8 @@ class HalvexServer;
 // released. In cloud mode, once the server listens, start also makes the idle
 // detector (unless the idle timeout is 0), which quits the application after
 // that long without a client, and the control channel to the controlling
-// host; they are the instance's children and go last.
+// host; they are the instance's children and go last. At every start the
+// log warns of each default account that still has its published password.
 //
 // The storage directory holds "halvex_server_database_v9.db" and beside it
 // its lock file, the "attachments" folder and "http_uploads", where HTTP

@@ -123,6 +123,41 @@ TEST_F(ProgramTest, AdministratorLogsInAndSigtermEndsTheServer)
     EXPECT_FALSE(QFileInfo::exists(storageDir() + "/halvex_server_database_v9.db.lock"));
 }
 
+// Every start names, at warning level, each default account that still has
+// its published password, and never the password; the account command that
+// changes one silences its line from that start on.
+TEST_F(ProgramTest, EveryStartWarnsOfTheDefaultAccountsThatKeepTheirPublishedPassword)
+{
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    const struct
+    {
+        QStringList extraArguments;
+        QStringList warned;
+    } starts[] = {
+            {{}, {"admin", "bob", "alice"}},
+            {{"--change-password", "--username", "bob", "--password", "bob's own"}, {"admin", "alice"}},
+            {{}, {"admin", "alice"}},
+            {{"--change-password", "--username", "admin", "--password", "admin's own"}, {"alice"}},
+    };
+    static const QRegularExpression warning(QStringLiteral(
+            "WARNING [^\\n]*The account \"(\\w+)\" still has its published default password[^\\n]*"
+            "--change-password --username \\1 "));
+    for (const auto &start : starts) {
+        SCOPED_TRACE(start.extraArguments.join(' ').toStdString());
+        Child &server = run(QStringList {"--listen", "127.0.0.1:0", "--storage-dir", storageDir()}
+                            + start.extraArguments);
+        ASSERT_NE(listeningPort(server), 0) << server.output.constData();
+        server.process->terminate();
+        ASSERT_EQ(exitCodeOf(server), 0);
+        QStringList warned;
+        for (const QRegularExpressionMatch &match : warning.globalMatch(QString::fromUtf8(server.output)))
+            warned.append(match.captured(1));
+        EXPECT_EQ(warned, start.warned) << server.output.constData();
+        for (const char *password : {"kepno", "zqx", "brund"})
+            EXPECT_FALSE(server.output.contains(password)) << server.output.constData();
+    }
+}
+
 // The TLS port serves the web root named on the command line.
 TEST_F(ProgramTest, WebRootIsServedOverTheTlsPort)
 {
@@ -389,10 +424,41 @@ TEST_F(ProgramTest, AVersionEightDatabaseThatCannotBeConvertedEndsTheStart)
     EXPECT_FALSE(QFileInfo::exists(storageDir() + "/halvex_server_database_v9.db"));
 }
 
-// The crash report of a crash that a client asks for names the source line of
-// every frame of the program, down to the faulting read.
+// The number of the first line of a source file of the project that holds
+// the text; 0 when none does.
+int sourceLineOf(const QString &relativePath, const QString &text)
+{
+    QFile file(QStringLiteral(HALVEX_SOURCE_DIR "/") + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (int number = 1; !file.atEnd(); ++number) {
+        if (QString::fromUtf8(file.readLine()).contains(text))
+            return number;
+    }
+    return 0;
+}
+
+// The crash report of a crash that a client asks for names the file and the
+// line of the faulting read and of the handler's call that led there: the
+// served program is built with line tables.
 TEST_F(ProgramTest, SimulatedCrashReportShowsSourceLines)
 {
+    const struct
+    {
+        const char *function;
+        QString file;
+        int line;
+    } frames[] = {
+            {"ExecutionMonitor::simulateCrashInCurrentThread()",
+             "devkit/execution_monitor/src/ExecutionMonitor.cpp",
+             sourceLineOf("devkit/execution_monitor/src/ExecutionMonitor.cpp", "table[2]")},
+            {"network_message_processor_impl::SimulateServerCrashRequestHandler::process()",
+             "halvex_server/network_message_processor/src/impl/handlers/"
+             "SimulateServerCrashRequestHandler.cpp",
+             sourceLineOf("halvex_server/network_message_processor/src/impl/handlers/"
+                          "SimulateServerCrashRequestHandler.cpp",
+                          "ExecutionMonitor::simulateCrashInCurrentThread();")},
+    };
     ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     // Crash report files go to the test's folder.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -407,10 +473,14 @@ TEST_F(ProgramTest, SimulatedCrashReportShowsSourceLines)
     client.send(client_server_protocol::SimulateServerCrashRequest(client.nextRequestId(), qint8(0)));
     EXPECT_EQ(exitCodeOf(server), 7);
     const QString output = QString::fromUtf8(server.output);
-    for (const char *frame : {"ExecutionMonitor::simulateCrashInCurrentThread\\(\\), line: [1-9]",
-                              "SimulateServerCrashRequestHandler::process\\(\\), line: [1-9]"}) {
-        EXPECT_TRUE(output.contains(QRegularExpression(QString::fromLatin1(frame))))
-            << frame << "\n" << qPrintable(output);
+    for (const auto &frame : frames) {
+        ASSERT_NE(frame.line, 0) << qPrintable(frame.file);
+        const QRegularExpression expected(
+                QStringLiteral(" - ") + QRegularExpression::escape(QString::fromLatin1(frame.function))
+                + QStringLiteral(" in /[^\\n]*") + QRegularExpression::escape(QLatin1Char('/') + frame.file)
+                + QStringLiteral(", line: ") + QString::number(frame.line) + QStringLiteral("\\n"));
+        EXPECT_TRUE(output.contains(expected)) << qPrintable(expected.pattern()) << "\n"
+                                               << qPrintable(output);
     }
 }
 

@@ -64,6 +64,11 @@ DefaultInitialDataFiller::DefaultInitialDataFiller(engine::Engine *engine, bool 
 {
 }
 
+QList<DefaultInitialDataFiller::PublishedAccount> DefaultInitialDataFiller::publishedAccounts()
+{
+    return {{AdminUserName, AdminPassword}, {BobUserName, BobPassword}, {AliceUserName, AlicePassword}};
+}
+
 QString DefaultInitialDataFiller::bobWelcomeText()
 {
     return testUserWelcomeText(BobUserName, BobPassword);

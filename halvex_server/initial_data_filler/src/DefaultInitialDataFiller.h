@@ -22,6 +22,16 @@ public:
 
     void fill();
 
+    // An account that the filler creates, with the password that the welcome
+    // texts and the documentation publish.
+    struct PublishedAccount
+    {
+        QString userName;
+        QString password;
+    };
+    // admin, bob and alice, in the order they are created.
+    static QList<PublishedAccount> publishedAccounts();
+
     static QString bobWelcomeText();
     static QString aliceWelcomeText();
     static QString welcomeRoomText();

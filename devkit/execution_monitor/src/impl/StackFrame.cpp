@@ -15,7 +15,8 @@ QString StackFrame::toString() const
             + QStringLiteral("()");
     }
     if (!fileName.isEmpty())
-        text += QStringLiteral(", line: ") + QString::number(lineNumber);
+        text += QStringLiteral(" in ") + fileName + QStringLiteral(", line: ")
+            + QString::number(lineNumber);
     return text;
 }
 
