@@ -135,9 +135,9 @@ TEST_F(ProgramTest, EveryStartWarnsOfTheDefaultAccountsThatKeepTheirPublishedPas
         QStringList warned;
     } starts[] = {
             {{}, {"admin", "bob", "alice"}},
-            {{"--change-password", "--username", "bob", "--password", "bob's own"}, {"admin", "alice"}},
+            {{"--change-password", "--username", "bob", "--password", "BobsOwn2"}, {"admin", "alice"}},
             {{}, {"admin", "alice"}},
-            {{"--change-password", "--username", "admin", "--password", "admin's own"}, {"alice"}},
+            {{"--change-password", "--username", "admin", "--password", "AdminsOwn2"}, {"alice"}},
     };
     static const QRegularExpression warning(QStringLiteral(
             "WARNING [^\\n]*The account \"(\\w+)\" still has its published default password[^\\n]*"
