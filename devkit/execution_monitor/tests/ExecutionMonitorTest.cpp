@@ -116,7 +116,7 @@ TEST(ExecutionMonitorDeathTest, IntegerDivisionByZeroOnTheMainThreadIsReported)
         "^Unable to continue because of a hardware or system error:\n\n"
         "\"The thread tried to divide an integer value by an integer divisor of zero.\"\n\n"
         "Thread: Main Thread\n\n"
-        "Call stack:\n[^\n]* - crashTestDivide\\(int, int\\) in [^\n]*/ExecutionMonitorTest\\.cpp, line: "
+        "Call stack:\n[^\n]* - crashTestDivide\\(int, int\\), line: "
             + std::to_string(crashTestDivideLine)
             + "\n.*"
               "\n\nSorry, but this error is unrecoverable, application will be closed.$");
@@ -309,7 +309,7 @@ TEST(StackFrameTest, TextShowsWhatTheLookupsFound)
         {{0x1234, {}, {}, {}, 0}, "0x00001234()"},
         {{0x7f0012345678, {}, {}, {}, 0}, "0x00007f0012345678()"},
         {{0x1234, "f()", "/usr/lib/libx.so", {}, 0}, "/usr/lib/libx.so - f()"},
-        {{0x1234, "f()", "/bin/a", "/src/a.cpp", 12}, "/bin/a - f() in /src/a.cpp, line: 12"},
+        {{0x1234, "f()", "/bin/a", "a.cpp", 12}, "/bin/a - f(), line: 12"},
         {{0x1234, {}, "/bin/a", {}, 0}, "/bin/a - 0x00001234()"},
     };
     for (const Case &c : cases)

@@ -438,9 +438,9 @@ int sourceLineOf(const QString &relativePath, const QString &text)
     return 0;
 }
 
-// The crash report of a crash that a client asks for names the file and the
-// line of the faulting read and of the handler's call that led there: the
-// served program is built with line tables.
+// The crash report of a crash that a client asks for names the function and
+// the exact line of the faulting read and of the handler's call that led
+// there: the served program is built with line tables.
 TEST_F(ProgramTest, SimulatedCrashReportShowsSourceLines)
 {
     const struct
@@ -477,7 +477,6 @@ TEST_F(ProgramTest, SimulatedCrashReportShowsSourceLines)
         ASSERT_NE(frame.line, 0) << qPrintable(frame.file);
         const QRegularExpression expected(
                 QStringLiteral(" - ") + QRegularExpression::escape(QString::fromLatin1(frame.function))
-                + QStringLiteral(" in /[^\\n]*") + QRegularExpression::escape(QLatin1Char('/') + frame.file)
                 + QStringLiteral(", line: ") + QString::number(frame.line) + QStringLiteral("\\n"));
         EXPECT_TRUE(output.contains(expected)) << qPrintable(expected.pattern()) << "\n"
                                                << qPrintable(output);

@@ -15,8 +15,7 @@ QString StackFrame::toString() const
             + QStringLiteral("()");
     }
     if (!fileName.isEmpty())
-        text += QStringLiteral(" in ") + fileName + QStringLiteral(", line: ")
-            + QString::number(lineNumber);
+        text += QStringLiteral(", line: ") + QString::number(lineNumber);
     return text;
 }
 

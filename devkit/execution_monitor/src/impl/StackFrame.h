@@ -14,8 +14,8 @@ struct StackFrame
     QString fileName;
     qint32 lineNumber = 0;
 
-    // "module - symbol in file, line: N"; an address without symbol prints as
-    // 0x<8 or 16 hex digits>(). The file is the path the line tables hold.
+    // "module - symbol, line: N"; an address without symbol prints as
+    // 0x<8 or 16 hex digits>().
     QString toString() const;
 };
 
