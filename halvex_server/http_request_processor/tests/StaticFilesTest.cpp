@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/fsuid.h>
+
 namespace {
 
 using halvex_test_client::HttpReply;
+
+constexpr uid_t nobodyUid = 65534;
 
 // A web root beside a file outside it, with a link to each.
 class StaticFilesTest : public HttpFixture
@@ -44,11 +48,9 @@ TEST_F(StaticFilesTest, FilesOfTheWebRootWithTheirContentTypes)
             {"/alias.js", 200, "text/javascript", "export const answer = 42;"},
             // The compiled-in pages are not used beside a web root.
             {"/styles.css", 404, "text/html; charset=utf-8",
-             "<html>\r\n<body>\r\nResource not found: /styles.css<br/>" + webRoot.toUtf8()
-                     + "/styles.css\r\n</body>\r\n</html>\r\n"},
+             "<html>\r\n<body>\r\nResource not found: /styles.css\r\n</body>\r\n</html>\r\n"},
             {"/a<b>.html", 404, "text/html; charset=utf-8",
-             "<html>\r\n<body>\r\nResource not found: /a&lt;b&gt;.html<br/>" + webRoot.toUtf8()
-                     + "/a&lt;b&gt;.html\r\n</body>\r\n</html>\r\n"},
+             "<html>\r\n<body>\r\nResource not found: /a&lt;b&gt;.html\r\n</body>\r\n</html>\r\n"},
             {"/folder.html", 404, "text/html; charset=utf-8", QByteArray()},
             {"/outside.html", 404, "text/html; charset=utf-8", QByteArray()},
             {"/readme.txt", 404, "text/plain; charset=utf-8", "Resource not found: /readme.txt"},
@@ -66,7 +68,32 @@ TEST_F(StaticFilesTest, FilesOfTheWebRootWithTheirContentTypes)
             EXPECT_EQ(reply->body, row.body);
         }
         EXPECT_FALSE(reply->body.contains("SECRET"));
+        // Where the web root lies on the server is nobody's business.
+        EXPECT_FALSE(reply->body.contains(webRoot.toUtf8()));
     }
+}
+
+// Permissions that root would pass over are kept by taking the file system
+// rights of nobody on this thread (the server's) for the request.
+TEST_F(StaticFilesTest, FileThatCannotBeReadIsAnswered500NamingThePathAskedFor)
+{
+    const QString locked = writeFile("web/locked.html", "LOCKED");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    for (const QString &folder : {tempPath(), tempPath() + "/web"})
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                      | QFileDevice::ExeOther));
+    const auto client = connectedClient();
+    ASSERT_TRUE(client);
+    const uid_t fileSystemUser = ::setfsuid(nobodyUid);
+    client->sendRaw("GET /locked.html HTTP/1.1\r\n\r\n");
+    const std::optional<HttpReply> reply = client->nextHttpResponse();
+    ::setfsuid(fileSystemUser);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->statusCode, 500);
+    EXPECT_EQ(reply->header("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(reply->body, "<html>\r\n<body>\r\nCannot read file: /locked.html\r\n</body>\r\n</html>\r\n");
+    EXPECT_EQ(criticalCountStartingWith("Cannot read file:"), 1);
 }
 
 // Files served once are kept in memory; what was kept must never outlive

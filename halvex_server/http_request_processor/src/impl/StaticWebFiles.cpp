@@ -130,16 +130,16 @@ void StaticWebFiles::serveWebRootFile(const QString &path, HttpResponse *respons
         else
             response->sendMessageBody(found.content);
         return;
+    // The answers name the path asked for; where the web root lies on the
+    // server is for the log alone.
     case WebRoot::Lookup::Unreadable:
         qCritical() << "Cannot read file:" << fileName;
-        sendHtmlPage(response, 500, QStringLiteral("Cannot read file: ") + fileName.toHtmlEscaped());
+        sendHtmlPage(response, 500, QStringLiteral("Cannot read file: ") + path.toHtmlEscaped());
         return;
     case WebRoot::Lookup::NotFound:
         break;
     }
-    sendHtmlPage(response, 404,
-                 QStringLiteral("Resource not found: ") + path.toHtmlEscaped() + QStringLiteral("<br/>")
-                         + fileName.toHtmlEscaped());
+    sendHtmlPage(response, 404, QStringLiteral("Resource not found: ") + path.toHtmlEscaped());
 }
 
 } // namespace http_request_processor_impl
