@@ -2,6 +2,9 @@
 
 #include "HttpResponse.h"
 
+#include "framework/ResponseError.h"
+#include "serialization/ArgList.h"
+
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -10,7 +13,17 @@
 
 namespace {
 
+using client_server_protocol::ResponseError;
 using http_request_processor_impl::JsonResponse;
+
+// As the request processing sends it.
+ResponseError serverError(const QString &text)
+{
+    ArgList args;
+    args.appendInt8(client_server_protocol::ResponseErrorCode::ServerError);
+    args.appendString(text);
+    return ResponseError::fromByteArray(args.toByteArray());
+}
 
 QJsonParseError parseErrorOf(const QByteArray &json)
 {
@@ -38,6 +51,10 @@ TEST(JsonResponseTest, SendsStatusAndIndentedObjectInKeyOrder)
             {"text with a success", JsonResponse(200, "note"), 200,
              "{\n    \"errorText\": \"note\",\n    \"httpStatusCode\": 200\n}\n"},
             {"empty text left out", JsonResponse(404, ""), 404, "{\n    \"httpStatusCode\": 404\n}\n"},
+            {"protocol error", JsonResponse::ofResponseError(ResponseError("No such room")), 400,
+             "{\n    \"errorText\": \"No such room\",\n    \"httpStatusCode\": 400\n}\n"},
+            {"protocol server error", JsonResponse::ofResponseError(serverError("Disk failed")), 500,
+             "{\n    \"errorText\": \"Disk failed\",\n    \"httpStatusCode\": 500\n}\n"},
             {"parse error", JsonResponse(parseErrorOf("{")), 400,
              "{\n    \"errorText\": \"JSON Parse Error: " + parseErrorOf("{").errorString().toUtf8()
                      + "\",\n    \"httpStatusCode\": 400\n}\n"},
