@@ -54,10 +54,12 @@ TransferFigures download(const QString &url)
                     << url);
 }
 
-TransferFigures upload(const QString &url, const QString &filePath)
+TransferFigures upload(const QString &url, const QString &filePath, const QStringList &headerLines)
 {
-    return transfer(curlArguments(QStringLiteral("%{http_code} %{size_upload} %{time_total}"))
-                    << QStringLiteral("-F") << QStringLiteral("file=@") + filePath << url);
+    QStringList arguments = curlArguments(QStringLiteral("%{http_code} %{size_upload} %{time_total}"));
+    for (const QString &line : headerLines)
+        arguments << QStringLiteral("-H") << line;
+    return transfer(arguments << QStringLiteral("-F") << QStringLiteral("file=@") + filePath << url);
 }
 
 ParallelDownloadFigures downloadInParallel(const QString &url, int count, qint64 bytesEach,

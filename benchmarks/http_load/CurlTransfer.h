@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What one curl transfer reported.
 struct TransferFigures
@@ -26,8 +27,9 @@ struct ParallelDownloadFigures
 // GETs url into nothing.
 TransferFigures download(const QString &url);
 // POSTs the file as the part "file" of a multipart form (curl -F), which
-// sends "Expect: 100-continue" first.
-TransferFigures upload(const QString &url, const QString &filePath);
+// sends "Expect: 100-continue" first; with the header lines given.
+TransferFigures upload(const QString &url, const QString &filePath,
+                       const QStringList &headerLines = {});
 // Runs count curl processes at once, each asking url for its first
 // bytesEach bytes (a Range request), while sampling the resident memory of
 // the process serverPid.

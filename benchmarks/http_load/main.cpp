@@ -40,6 +40,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -59,9 +60,11 @@ struct Options
     qint64 bigBytes = 1024 * mebibyte;
     int parallel = 64;
     qint64 parallelBytes = 64 * mebibyte;
-    // The server reads a whole multipart body into temporary files before it
-    // answers any request; a static path answers 200.
-    QString uploadPath = smallPath;
+    // Only the share-files route reads a form, and only with credentials:
+    // the upload carries the administrator's Bearer and names no room, so
+    // the server reads the whole form into temporary files and then answers
+    // 400 "Room ID required".
+    QString uploadPath = QStringLiteral("/api/v1/share-files");
     QString workDir;
     bool webApiOnly = false;
 };
@@ -293,13 +296,24 @@ void measureTransfers(FigureTable *table, const ServedProcess &ceiling, const Se
     table->addRow(QStringLiteral("download of %1, one connection").arg(size),
                   transferCell(ceilingDownload), server ? transferCell(serverDownload) : QStringLiteral("-"),
                   transferComparison(serverDownload, ceilingDownload));
+    std::optional<WebApiSession> session;
+    if (server) {
+        session.emplace(*server);
+        if (!session->isValid())
+            table->addNote(QStringLiteral("The Web API login for the uploads failed: ")
+                           + session->errorString());
+    }
+    const QStringList bearer = session && session->isValid()
+            ? QStringList{session->authorizationHeader()}
+            : QStringList();
     // The first upload into a fresh server process has run several times
     // slower than the ones after it, so both are shown.
     for (const QString &round : {QStringLiteral("first"), QStringLiteral("again")}) {
         progress(QStringLiteral("multipart upload of %1, %2").arg(size, round));
         const TransferFigures ceilingUpload = upload(ceiling.url(options.uploadPath), site.bigFile);
-        const TransferFigures serverUpload
-                = server ? upload(server->url(options.uploadPath), site.bigFile) : TransferFigures();
+        const TransferFigures serverUpload = server
+                ? upload(server->url(options.uploadPath), site.bigFile, bearer)
+                : TransferFigures();
         table->addRow(QStringLiteral("multipart upload of %1 (POST %2), %3")
                               .arg(size, options.uploadPath, round),
                       transferCell(ceilingUpload),
