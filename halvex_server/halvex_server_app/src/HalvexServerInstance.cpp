@@ -24,6 +24,8 @@
 
 #include "CaCertificateLoader.h"
 
+#include "OpenFilesLimit.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -120,8 +122,21 @@ bool HalvexServerInstance::openStorage()
     return true;
 }
 
+// Every connection and every file served holds a descriptor; the default
+// soft limit of 1024 would stop the server long before its connection caps.
+void HalvexServerInstance::raiseOpenFilesLimit()
+{
+    const OpenFilesLimit::Limits before = OpenFilesLimit::current();
+    const OpenFilesLimit::Limits after = OpenFilesLimit::raiseToHard();
+    qInfo().noquote() << QStringLiteral("Open files limit: %1 (was %2, hard limit %3)")
+                             .arg(after.soft)
+                             .arg(before.soft)
+                             .arg(after.hard);
+}
+
 void HalvexServerInstance::startServer()
 {
+    raiseOpenFilesLimit();
     const QString attachmentsDirPath
             = QFileInfo(m_databaseFilePath).absolutePath() + QStringLiteral("/attachments");
     CaCertificateLoader::loadExtraCaCertificates();

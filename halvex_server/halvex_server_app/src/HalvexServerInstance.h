@@ -64,6 +64,7 @@ private:
     bool readControlServerCertificates();
     bool lockDatabase();
     bool openStorage();
+    static void raiseOpenFilesLimit();
     void startServer();
     void startCloudMode();
 

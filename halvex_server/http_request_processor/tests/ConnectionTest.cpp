@@ -1,6 +1,7 @@
 #include "HttpFixture.h"
 
 #include "HttpServerLimits.h"
+#include "impl/HttpRequestProcessorImpl.h"
 
 #include "prime/GreenTimerContext.h"
 #include "test_support/WaitUntil.h"
@@ -86,6 +87,8 @@ TEST_F(ConnectionTest, RequestHeadSlowerThanThirtySecondsIsAnswered408)
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->statusCode, 408);
     EXPECT_EQ(reply->header("Connection"), "close");
+    EXPECT_EQ(reply->header("Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(reply->header("Cache-Control"), "private, max-age=0, s-maxage=0, no-cache, no-store");
     EXPECT_TRUE(client->expectHttpClose());
 }
 
@@ -137,9 +140,12 @@ TEST_F(ConnectionTest, MultipartDelimiterSplitAtEveryPositionAcrossTlsRecords)
                           + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.bin\"\r\n"
                             "Content-Type: application/octet-stream\r\n\r\n"
                           + fileData + delimiter + "--\r\n";
-    const QByteArray request = "POST /upload.html HTTP/1.1\r\nContent-Type: multipart/form-data; boundary="
-                             + boundary + "\r\nContent-Length: " + QByteArray::number(body.size())
-                             + "\r\n\r\n" + body;
+    // Without a room the share-files route refuses the form once it is read.
+    const QByteArray request = "POST /api/v1/share-files HTTP/1.1\r\nAuthorization: Bearer "
+                             + createWebSession(createUser("uploader", "Up-load-9")).toHex()
+                             + "\r\nContent-Type: multipart/form-data; boundary=" + boundary
+                             + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+                             + body;
     QList<qsizetype> delimiterStarts;
     for (qsizetype at = request.indexOf(delimiter); at >= 0; at = request.indexOf(delimiter, at + 1))
         delimiterStarts.append(at);
@@ -158,7 +164,7 @@ TEST_F(ConnectionTest, MultipartDelimiterSplitAtEveryPositionAcrossTlsRecords)
             client->sendRaw(request.mid(cut));
             const std::optional<HttpReply> reply = client->nextHttpResponse();
             ASSERT_TRUE(reply);
-            EXPECT_EQ(reply->body, "Resource not found: /upload.html");
+            EXPECT_TRUE(reply->body.contains("Room ID required")) << reply->body.constData();
             ASSERT_EQ(m_requests.size(), 1);
             const QList<ReceivedPart> &parts = m_requests.first().parts;
             ASSERT_EQ(parts.size(), 2);
@@ -183,6 +189,25 @@ TEST_F(ConnectionTest, UploadPartsLeftByAStoppedServerAreRemovedAtStart)
     startProcessor(QString());
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_TRUE(QFileInfo(tempPath() + "/http_uploads").isDir());
+}
+
+// An HTTP connection may hold its socket and the file of the form part
+// being written; the descriptors kept for the rest of the server are never
+// promised to connections, and plenty of them leave the caps at their most.
+TEST(ConnectionCapsTest, ConnectionsNeverTakeTheDescriptorsKeptForTheRest)
+{
+    using http_request_processor_impl::HttpRequestProcessorImpl;
+    for (const qint64 limit : {1024, 4096, 65536}) {
+        SCOPED_TRACE(limit);
+        const HttpRequestProcessorImpl::ConnectionCaps caps = HttpRequestProcessorImpl::connectionCapsFor(limit);
+        EXPECT_GT(caps.http, 0);
+        EXPECT_GT(caps.webSocket, 0);
+        EXPECT_LE(2 * caps.http + caps.webSocket + qMax(HttpRequestProcessorImpl::minReservedDescriptors, limit / 4),
+                  limit);
+    }
+    const HttpRequestProcessorImpl::ConnectionCaps plenty = HttpRequestProcessorImpl::connectionCapsFor(1048576);
+    EXPECT_EQ(plenty.http, HttpRequestProcessorImpl::maxHttpConnections);
+    EXPECT_EQ(plenty.webSocket, HttpRequestProcessorImpl::maxWebSocketConnections);
 }
 
 } // namespace

@@ -75,16 +75,20 @@ TEST_F(CurlTest, RangesAreAnsweredAsAsked)
 
 // curl asks "Expect: 100-continue" for a body this large and waits a
 // second for the answer before it sends anyway; the upload streams into a
-// temporary file under the storage directory, never into memory.
+// temporary file under the storage directory, never into memory, and that
+// file holds no descriptor once the part is complete. (Without a room the
+// share-files route refuses the form once it is read.)
 TEST_F(CurlTest, LargeUploadIsContinuedAtOnceAndKeepsServerMemoryFlat)
 {
     const QString upload = writePatternFile("upload/big.bin", 64 * mebibyte);
+    const QString bearer = "Authorization: Bearer "
+                         + QString::fromLatin1(createWebSession(createUser("uploader", "Up-load-9")).toHex());
     const qint64 before = residentBytes();
-    const CurlRun run = runCurl({"-v", "-F", "file=@" + upload, url("/upload.html")});
+    const CurlRun run = runCurl({"-v", "-H", bearer, "-F", "file=@" + upload, url("/api/v1/share-files")});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_TRUE(run.err.contains("< HTTP/1.1 100 Continue")) << run.err.constData();
     EXPECT_FALSE(run.err.contains("Done waiting for 100-continue")) << run.err.constData();
-    EXPECT_EQ(run.out, "Resource not found: /upload.html");
+    EXPECT_TRUE(run.out.contains("Room ID required")) << run.out.constData();
     if (isResidentMemoryMeaningful()) {
         EXPECT_LT(run.peakResidentBytes - before, 32 * mebibyte);
     }
@@ -97,6 +101,7 @@ TEST_F(CurlTest, LargeUploadIsContinuedAtOnceAndKeepsServerMemoryFlat)
     EXPECT_EQ(part.size, 64 * mebibyte);
     EXPECT_EQ(part.sha1, sha1OfFile(upload));
     EXPECT_EQ(part.folder, QDir(tempPath() + "/http_uploads").absolutePath());
+    EXPECT_TRUE(part.isClosed);
     EXPECT_TRUE(waitUntil([this] { return QDir(tempPath() + "/http_uploads").isEmpty(); }));
 }
 

@@ -22,22 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryFile>
 #include <QTimer>
 
 using halvex_test_client::TestClient;
-
-namespace {
-
-QByteArray sha1OfDevice(QIODevice *device)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    device->seek(0);
-    hash.addData(device);
-    return hash.result();
-}
-
-} // namespace
 
 void HttpFixture::SetUp()
 {
@@ -66,7 +53,8 @@ void HttpFixture::startProcessor(const QString &webRootDir)
                              if (part.body()) {
                                  receivedPart.folder = QFileInfo(part.bodyOwner()->fileName()).absolutePath();
                                  receivedPart.size = part.body()->size();
-                                 receivedPart.sha1 = sha1OfDevice(part.body());
+                                 receivedPart.isClosed = !part.body()->isOpen();
+                                 receivedPart.sha1 = sha1OfFile(part.body()->fileName());
                              }
                              received.parts.append(receivedPart);
                          }
@@ -183,7 +171,9 @@ QByteArray HttpFixture::sha1OfFile(const QString &path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
-    return sha1OfDevice(&file);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&file);
+    return hash.result();
 }
 
 bool HttpFixture::isResidentMemoryMeaningful()

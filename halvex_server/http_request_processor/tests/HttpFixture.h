@@ -37,6 +37,8 @@ protected:
         QString folder;
         qint64 size = 0;
         QByteArray sha1;
+        // The part's file held no descriptor when its request came.
+        bool isClosed = false;
     };
     struct ReceivedRequest
     {

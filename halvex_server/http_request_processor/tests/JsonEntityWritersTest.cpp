@@ -51,7 +51,7 @@ TEST(JsonEntityWritersTest, AttachmentShowsItsThumbnailFlagAndChecksumInHex)
                            {"roomId", 12},
                            {"attachmentState", "ReadyForDownloadFromServerToClient"},
                            {"fileName", "photo.jpg"},
-                           {"fileSize", 5000000000},
+                           {"fileSize", qint64(5000000000)},
                            {"fileChecksum", "01ab"},
                            {"hasThumbnail", true},
                            {"createdUtc", createdAt},
@@ -72,7 +72,7 @@ TEST(JsonEntityWritersTest, MessageTypeDecidesBetweenIssueAndMeetingMembers)
     const QJsonObject issue {{"issueType", "Bug"},
                              {"issueStatus", "InProgress"},
                              {"issueAssignees", QJsonArray({wideId, 3})}};
-    const QJsonObject meeting {{"meetingTimeUtc", 1700000360000}, {"meetingDuration", 1800000}};
+    const QJsonObject meeting {{"meetingTimeUtc", qint64(1700000360000)}, {"meetingDuration", 1800000}};
     const struct
     {
         TextMessageType type;
@@ -96,7 +96,7 @@ TEST(JsonEntityWritersTest, MessageTypeDecidesBetweenIssueAndMeetingMembers)
                               {"messageType", row.type.name()},
                               {"createdUtc", createdAt},
                               {"lastModifiedUtc", modifiedAt},
-                              {"lastEditedUtc", 1700000000789},
+                              {"lastEditedUtc", qint64(1700000000789)},
                               {"attachments", QJsonArray()}};
         if (row.member)
             expected.insert(QLatin1String(row.member), row.value);

@@ -71,6 +71,17 @@ const RequestRow requestRows[] {
          413, QByteArray(), "", false},
 };
 
+// The answers of the HTTP server itself (the rows' 400, 413, 414, 431 and
+// 501) carry them as well as the hook's own.
+void expectHookHeaders(const HttpReply &reply)
+{
+    EXPECT_EQ(reply.header("Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(reply.header("Access-Control-Allow-Headers"),
+              "Authorization, Origin, X-Requested-With, Content-Type, Accept, X-Filter");
+    EXPECT_EQ(reply.header("Access-Control-Allow-Methods"), "HEAD, GET, OPTIONS, POST, PUT, DELETE");
+    EXPECT_EQ(reply.header("Cache-Control"), "private, max-age=0, s-maxage=0, no-cache, no-store");
+}
+
 class RequestRowsTest : public HttpFixture
 {
 protected:
@@ -101,6 +112,7 @@ protected:
         }
         EXPECT_TRUE(reply->body.contains(row.bodyPiece)) << reply->body.constData();
         EXPECT_EQ(reply->header("Connection"), row.keepsConnection ? "keep-alive" : "close");
+        expectHookHeaders(*reply);
         if (row.isHead) { // the size the same file had in the first answer
             EXPECT_EQ(reply->header("Content-Length").toLongLong(), first->body.size());
         }
@@ -169,6 +181,7 @@ TEST_F(RequestRowsTest, LimitsAtTheirEdges)
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->statusCode, row.status) << reply->statusLine.constData();
         EXPECT_EQ(reply->header("Connection"), row.keepsConnection ? "keep-alive" : "close");
+        expectHookHeaders(*reply);
         if (row.keepsConnection) {
             client->sendRaw(styleSheetRequest);
             const std::optional<HttpReply> last = client->nextHttpResponse();
@@ -198,11 +211,7 @@ TEST_F(RequestRowsTest, EveryAnswerOfTheHookCarriesTheCorsAndNoCacheHeaders)
         client->sendRaw(request);
         const std::optional<HttpReply> reply = client->nextHttpResponse();
         ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->header("Access-Control-Allow-Origin"), "*");
-        EXPECT_EQ(reply->header("Access-Control-Allow-Headers"),
-                  "Authorization, Origin, X-Requested-With, Content-Type, Accept, X-Filter");
-        EXPECT_EQ(reply->header("Access-Control-Allow-Methods"), "HEAD, GET, OPTIONS, POST, PUT, DELETE");
-        EXPECT_EQ(reply->header("Cache-Control"), "private, max-age=0, s-maxage=0, no-cache, no-store");
+        expectHookHeaders(*reply);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -66,8 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const HttpMultipartFormData &form = harness.requests.front()->multipartFormData();
             check(form.parts().size() <= limits.maxMultipartParts);
             for (const HttpMultipartPart &part : form.parts()) {
-                check(part.body() && part.body()->seek(0));
+                check(part.body() && part.body()->open(QIODevice::ReadOnly));
                 const QByteArray partData = part.body()->readAll();
+                part.body()->close();
                 check(!partData.contains("\r\n--XyZ\r\n") && !partData.contains("\r\n--XyZ--\r\n"));
                 check(body.contains(partData));
             }

@@ -1,20 +1,24 @@
 #include "HttpMultipartPart.h"
 
+#include "impl/PartDataFile.h"
 #include "impl/UnbufferedTemporaryFile.h"
-
-QIODevice *HttpMultipartPart::body() const
-{
-    return m_bodyOwner.get();
-}
 
 bool HttpMultipartPart::hasBody() const
 {
-    const QIODevice *device = body();
-    return device && device->isOpen() && device->size() > 0;
+    return m_bodyOwner && m_bodyOwner->size() > 0;
 }
 
-bool HttpMultipartPart::setBody(http_server_core_impl::UnbufferedTemporaryFile *file)
+// A temporary file that is closed keeps its descriptor (to reopen the same
+// file); only its destruction frees it, and the file must then outlive it.
+bool HttpMultipartPart::setBody(std::unique_ptr<http_server_core_impl::UnbufferedTemporaryFile> file)
 {
-    m_bodyOwner.reset(file);
-    return file && file->seek(0);
+    if (!file) {
+        m_bodyOwner.reset();
+        return false;
+    }
+    file->setAutoRemove(false);
+    const QString fileName = file->fileName();
+    file.reset();
+    m_bodyOwner = std::make_shared<http_server_core_impl::PartDataFile>(fileName);
+    return true;
 }

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-class QIODevice;
-class QTemporaryFile;
+class QFile;
 
 namespace http_server_core_impl {
 class UnbufferedTemporaryFile;
@@ -14,18 +13,20 @@ class UnbufferedTemporaryFile;
 
 // One part of a multipart/form-data body: its header block, the parameters
 // of its Content-Disposition and its data in a temporary file. Copies share
-// the file; it is removed from disk with the last copy.
+// the file; it is removed from disk with the last copy. The file is closed:
+// whoever reads it opens it, and closes it again when done, so that parts
+// waiting for their turn hold no descriptor.
 class HttpMultipartPart
 {
 public:
     const HttpHeaders &headers() const { return m_headers; }
     const HttpNameValuePairs &dispositionParameters() const { return m_dispositionParameters; }
-    // The part's data, open read-write; null when the part has none.
-    QIODevice *body() const;
+    // The part's data; null when the part has none.
+    QFile *body() const { return m_bodyOwner.get(); }
     // Keeps the file alive beyond the request, for a caller that copies it
     // later.
-    std::shared_ptr<QTemporaryFile> bodyOwner() const { return m_bodyOwner; }
-    // A body that is open and not empty.
+    std::shared_ptr<QFile> bodyOwner() const { return m_bodyOwner; }
+    // A body that is not empty.
     bool hasBody() const;
 
     void setHeaders(const HttpHeaders &headers) { m_headers = headers; }
@@ -33,12 +34,13 @@ public:
     {
         m_dispositionParameters = parameters;
     }
-    // Takes shared ownership of the file and seeks it to its start; the
-    // seek's result.
-    bool setBody(http_server_core_impl::UnbufferedTemporaryFile *file);
+    // Takes the file with all its data written, closes it for good (its
+    // descriptor is freed) and keeps it on disk as long as a copy of the
+    // part holds it. False for no file.
+    bool setBody(std::unique_ptr<http_server_core_impl::UnbufferedTemporaryFile> file);
 
 private:
     HttpHeaders m_headers;
     HttpNameValuePairs m_dispositionParameters;
-    std::shared_ptr<QTemporaryFile> m_bodyOwner;
+    std::shared_ptr<QFile> m_bodyOwner;
 };

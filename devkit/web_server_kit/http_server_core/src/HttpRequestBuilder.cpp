@@ -70,3 +70,9 @@ HttpRequest *HttpRequestBuilder::build(QIODevice *device) const
     request->m_path = pathOf(m_uri);
     return request;
 }
+
+void HttpRequestBuilder::completeBody(HttpRequest *request) const
+{
+    request->m_body = m_body;
+    request->m_multipartFormData = m_multipartFormData;
+}

@@ -43,6 +43,9 @@ public:
     // Derives cookies, query items and path from the target and headers and
     // makes a request without a parent, which the caller owns.
     HttpRequest *build(QIODevice *device) const;
+    // Gives a request built before its body was read the body and form now
+    // held.
+    void completeBody(HttpRequest *request) const;
 
 private:
     HttpMethod m_method = HttpMethod::Get;

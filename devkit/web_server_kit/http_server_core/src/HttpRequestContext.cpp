@@ -14,4 +14,9 @@ HttpRequestContext::HttpRequestContext(HttpServer *server, HttpRequest *request)
     connect(m_response, &HttpResponse::responseReady, this, &HttpRequestContext::responseReady);
 }
 
+void HttpRequestContext::acceptBody()
+{
+    emit bodyAccepted();
+}
+
 #include "moc_HttpRequestContext.cpp"

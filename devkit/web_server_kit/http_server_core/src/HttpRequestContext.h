@@ -21,9 +21,14 @@ public:
     HttpRequest *request() const { return m_request; }
     HttpResponse *response() const { return m_response; }
 
+    // For a context announced by HttpServer::httpRequestHead: its body may
+    // be read. Once it has been, httpRequest announces this context again.
+    void acceptBody();
+
 signals:
     // Forwarded from the response.
     void responseReady();
+    void bodyAccepted();
 
 private:
     HttpServer *m_server;

@@ -15,7 +15,7 @@ struct ReasonPhrase
 
 // RFC 2616's list word for word, in its letter case, plus RFC 6585's 429;
 // ascending, for the binary search.
-constexpr std::array<ReasonPhrase, 41> kReasonPhrases {{
+constexpr std::array<ReasonPhrase, 42> kReasonPhrases {{
     {100, "Continue"},
     {101, "Switching Protocols"},
     {200, "OK"},
@@ -57,6 +57,7 @@ constexpr std::array<ReasonPhrase, 41> kReasonPhrases {{
     {503, "Service Unavailable"},
     {504, "Gateway Time-out"},
     {505, "HTTP Version not supported"},
+    {507, "Insufficient Storage"},
 }};
 
 // Indexed by the code's hundreds digit.

@@ -5,19 +5,20 @@
 #include "HttpSessionPool.h"
 #include "impl/ServerSocketHandler.h"
 
+#include <QMetaMethod>
 #include <QTcpSocket>
 
 namespace {
 
 // Over the cap a connection gets a status instead of a handler: the peer
 // learns why, and no reader or writer is spent on it.
-void refuseConnection(QTcpSocket *socket, QObject *owner)
+void refuseConnection(QTcpSocket *socket, const HttpHeaders &answerHeaders, QObject *owner)
 {
     socket->setParent(owner);
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    socket->write("HTTP/1.1 503 Service Unavailable\r\n"
-                  "Connection: close\r\n"
-                  "Content-Length: 0\r\n\r\n");
+    socket->write("HTTP/1.1 503 Service Unavailable\r\n" + answerHeaders.toByteArray()
+                  + "Connection: close\r\n"
+                    "Content-Length: 0\r\n\r\n");
     // Closing flushes what was written; a socket closed at once (nothing
     // was pending, or it had already gone) emits no disconnected of its own.
     socket->close();
@@ -41,6 +42,11 @@ HttpServer::HttpServer(const HttpServerLimits &limits, QObject *parent)
 
 HttpServer::~HttpServer() = default;
 
+bool HttpServer::isHeadChecked() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&HttpServer::httpRequestHead));
+}
+
 HttpSession *HttpServer::createHttpSession()
 {
     return new HttpSession();
@@ -56,12 +62,14 @@ HttpRequestContext *HttpServer::createHttpRequestContext(HttpRequest *request)
 void HttpServer::handleIncomingConnection(QTcpSocket *socket)
 {
     if (m_connectionCount >= m_limits.maxConnections) {
-        refuseConnection(socket, this);
+        refuseConnection(socket, m_answerHeaders, this);
         return;
     }
     auto *handler = new http_server_core_impl::ServerSocketHandler(socket, this);
     ++m_connectionCount;
     connect(handler, &QObject::destroyed, this, [this] { --m_connectionCount; });
+    connect(handler, &http_server_core_impl::ServerSocketHandler::httpRequestHead, this,
+            &HttpServer::httpRequestHead);
     connect(handler, &http_server_core_impl::ServerSocketHandler::httpRequest, this,
             &HttpServer::httpRequest);
 }

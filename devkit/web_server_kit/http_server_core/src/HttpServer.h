@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HttpHeaders.h"
 #include "HttpServerLimits.h"
 
 #include <QObject>
@@ -15,6 +16,7 @@ class QTcpSocket;
 // writes the answers back in request order, keeping the connection open as
 // HTTP/1.0 and 1.1 say. Bad input and exceeded limits are answered with a
 // status and "Connection: close", after the answers to earlier requests.
+// A receiver of httpRequestHead decides on each body before it is read.
 //
 //   auto *server = new HttpServer(limits, this);
 //   connect(server, &HttpServer::httpRequest, this, [](HttpRequestContext *context) {
@@ -34,6 +36,13 @@ public:
     HttpSessionPool *sessionPool() const { return m_sessionPool; }
     // Connections being served now.
     int connectionCount() const { return m_connectionCount; }
+    // Headers that the answers the server makes itself (refusals of bad
+    // input, of exceeded limits, of connections over the cap) carry, as
+    // the application's answers carry what it sets.
+    const HttpHeaders &answerHeaders() const { return m_answerHeaders; }
+    void setAnswerHeaders(const HttpHeaders &headers) { m_answerHeaders = headers; }
+    // Whether httpRequestHead has a receiver that decides on bodies.
+    bool isHeadChecked() const;
 
     // Factories a subclass may override.
     virtual HttpSession *createHttpSession();
@@ -44,12 +53,23 @@ public slots:
     void handleIncomingConnection(QTcpSocket *socket);
 
 signals:
+    // A request's head is complete and a body follows that would be kept
+    // (a Content-Length body, a multipart form); not one byte of it has
+    // been read. The receiver either calls context->acceptBody(), now or
+    // later, and httpRequest follows with the same context once the body
+    // is in; or it answers through the context's response: that answer
+    // goes out with "Connection: close", at most maxRefusedBodyDrain bytes
+    // of the body are read and dropped meanwhile, and the connection
+    // closes. An "Expect: 100-continue" is answered only once the body is
+    // accepted. Without a receiver every body is read.
+    void httpRequestHead(HttpRequestContext *context);
     // Once per parsed request. The receiver answers through the context's
     // response; it does not own the context.
     void httpRequest(HttpRequestContext *context);
 
 private:
     HttpServerLimits m_limits;
+    HttpHeaders m_answerHeaders;
     HttpSessionPool *m_sessionPool;
     int m_connectionCount = 0;
 };

@@ -3,10 +3,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 // What one HttpServer allows its peers. A request over a size limit is
-// answered 413, over a line or header limit 414 or 431; a connection over
-// the cap is answered 503; each time the connection is closed after the
-// answer.
+// answered 413, over a line or header limit 414 or 431, a form that would
+// fill the disk 507; a connection over the cap is answered 503; each time
+// the connection is closed after the answer.
 struct HttpServerLimits
 {
     // The longest request line or header line, CR LF included, and the
@@ -22,6 +24,16 @@ struct HttpServerLimits
     int maxMultipartParts = 1000;
     // Where the parts' files go; empty for the system's temporary folder.
     QString temporaryDirectory;
+    // Whether that folder has room for so many bytes more. Asked before a
+    // multipart body writes past what was last granted, for the bytes at
+    // hand and storageGrantBytes beyond; a refusal ends the request with
+    // 507 and its files are removed. Unset: any amount fits.
+    std::function<bool(qint64 bytes)> hasStorageRoomFor;
+    static constexpr qint64 storageGrantBytes = 8 * 1024 * 1024;
+    // A body refused from its head on (its answer needs none of it) is read
+    // and dropped up to this many bytes while the answer leaves, so that
+    // the peer of a short body reads the answer before the close.
+    static constexpr qint64 maxRefusedBodyDrain = 64 * 1024;
 
     int maxConnections = 1000;
     // Requests parsed but not yet answered; at this count the connection

@@ -264,6 +264,61 @@ TEST_F(HttpConnectionTest, ExpectContinueIsAnsweredBeforeTheBody)
     EXPECT_EQ(connection->received(), interim + okAnswer("hello"));
 }
 
+// The head check decides before one byte of a body is taken. Accepted
+// (here later), the "100 Continue" and the body follow and the head's
+// context becomes the request's. Answered, the answer goes out with
+// "Connection: close", no "100 Continue", the body is not read beyond the
+// drain and the connection closes.
+TEST_F(HttpConnectionTest, HeadCheckDecidesBeforeTheBodyIsRead)
+{
+    startServer();
+    QList<QPointer<HttpRequestContext>> heads;
+    QObject::connect(m_server.get(), &HttpServer::httpRequestHead, m_server.get(),
+                     [&heads](HttpRequestContext *context) { heads.append(context); });
+    const auto accepted = connectClient();
+    accepted->client().write("POST /up HTTP/1.1\r\nContent-Length: 5\r\n"
+                             "Expect: 100-continue\r\n\r\nhello");
+    ASSERT_TRUE(waitUntil([&] { return heads.size() == 1; }));
+    runEventLoopTurns(10);
+    EXPECT_TRUE(accepted->received().isEmpty());
+    EXPECT_TRUE(m_contexts.isEmpty());
+    EXPECT_EQ(heads.at(0)->request()->path(), "/up");
+    EXPECT_TRUE(heads.at(0)->request()->body().isEmpty());
+    m_answersAtOnce = false;
+    heads.at(0)->acceptBody();
+    ASSERT_TRUE(waitUntil([&] { return m_contexts.size() == 1; }));
+    EXPECT_EQ(m_contexts.at(0), heads.at(0));
+    EXPECT_EQ(m_contexts.at(0)->request()->body(), "hello");
+    answer(m_contexts.at(0), "done");
+    const QByteArray continued = "HTTP/1.1 100 Continue\r\n\r\n" + okAnswer("done");
+    ASSERT_TRUE(accepted->waitForReceived(continued.size()));
+    EXPECT_EQ(accepted->received(), continued);
+
+    for (const QByteArray &expect : {QByteArray(), QByteArray("Expect: 100-continue\r\n")}) {
+        SCOPED_TRACE(expect.constData());
+        const auto refused = connectClient();
+        qint64 sent = 0;
+        QObject::connect(&refused->client(), &QTcpSocket::bytesWritten,
+                         [&sent](qint64 bytes) { sent += bytes; });
+        const QByteArray body(64 * 1024 * 1024, 'b');
+        refused->client().write("POST /up HTTP/1.1\r\n" + expect + "Content-Length: "
+                                + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        ASSERT_TRUE(waitUntil([&] { return heads.size() == 2; }));
+        heads.last()->response()->setStatusCode(401);
+        heads.last()->response()->sendMessageBody("who?");
+        ASSERT_TRUE(waitUntil([&] { return refused->received().endsWith("\r\n\r\nwho?"); }));
+        EXPECT_TRUE(refused->received().startsWith("HTTP/1.1 401 Unauthorized\r\n"))
+            << refused->received().constData();
+        EXPECT_TRUE(refused->received().contains("\r\nConnection: close\r\n"));
+        EXPECT_TRUE(refused->waitForClose());
+        // What the kernel's buffers and the server's drain took is small
+        // beside the body.
+        EXPECT_LT(sent, body.size() / 2);
+        EXPECT_EQ(m_contexts.size(), 1);
+        heads.removeLast();
+    }
+}
+
 TEST_F(HttpConnectionTest, ConnectionOverTheCapIsAnswered503AndClosed)
 {
     HttpServerLimits limits;

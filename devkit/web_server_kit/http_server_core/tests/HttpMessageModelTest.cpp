@@ -759,53 +759,45 @@ class HttpMultipartPartTest : public test_support::LogCapturingTest
 {
 };
 
-TEST_F(HttpMultipartPartTest, PartHasABodyOnlyWithAnOpenNonEmptyFile)
+// A finished part holds no descriptor: its file is closed for good, yet
+// keeps its data for whoever opens it, and goes with the last copy.
+TEST_F(HttpMultipartPartTest, BodyIsClosedKeptOnDiskAndRemovedWithTheLastCopy)
 {
-    HttpMultipartPart part;
-    EXPECT_EQ(part.body(), nullptr);
-    EXPECT_FALSE(part.hasBody());
+    HttpMultipartPart empty;
+    EXPECT_EQ(empty.body(), nullptr);
+    EXPECT_FALSE(empty.hasBody());
+    EXPECT_FALSE(empty.setBody(nullptr));
 
-    auto *file = new UnbufferedTemporaryFile(tempPath());
-    ASSERT_TRUE(file->open());
-    EXPECT_TRUE(part.setBody(file));
-    EXPECT_EQ(part.body(), file);
-    EXPECT_FALSE(part.hasBody());
-
-    file->write("data");
-    EXPECT_TRUE(part.hasBody());
-    file->close();
-    EXPECT_FALSE(part.hasBody());
-}
-
-TEST_F(HttpMultipartPartTest, SetBodyRewindsTheFileForItsReader)
-{
-    auto *file = new UnbufferedTemporaryFile(tempPath());
+    const auto openDescriptors = [] { return QDir("/proc/self/fd").count(); };
+    const auto descriptorsBefore = openDescriptors();
+    auto file = std::make_unique<UnbufferedTemporaryFile>(tempPath());
     ASSERT_TRUE(file->open());
     file->write("field value");
-    HttpMultipartPart part;
-    EXPECT_TRUE(part.setBody(file));
-    EXPECT_EQ(part.body()->readAll(), "field value");
-}
-
-TEST_F(HttpMultipartPartTest, CopiesShareTheFileAndTheLastOneRemovesIt)
-{
-    auto *file = new UnbufferedTemporaryFile(tempPath());
-    ASSERT_TRUE(file->open());
-    file->write("x");
     const QString path = file->fileName();
-
     auto part = std::make_unique<HttpMultipartPart>();
-    part->setBody(file);
+    EXPECT_TRUE(part->setBody(std::move(file)));
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+    EXPECT_TRUE(part->hasBody());
+    EXPECT_FALSE(part->body()->isOpen());
+    EXPECT_EQ(part->body()->fileName(), path);
+    ASSERT_TRUE(part->body()->open(QIODevice::ReadOnly));
+    EXPECT_EQ(part->body()->readAll(), "field value");
+    part->body()->close();
+
     std::optional<HttpMultipartPart> copy = *part;
     part.reset();
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(copy->body(), file);
-
-    std::shared_ptr<QTemporaryFile> owner = copy->bodyOwner();
+    std::shared_ptr<QFile> owner = copy->bodyOwner();
     copy.reset();
     EXPECT_TRUE(QFile::exists(path));
     owner.reset();
     EXPECT_FALSE(QFile::exists(path));
+
+    auto emptyFile = std::make_unique<UnbufferedTemporaryFile>(tempPath());
+    ASSERT_TRUE(emptyFile->open());
+    HttpMultipartPart emptyBody;
+    EXPECT_TRUE(emptyBody.setBody(std::move(emptyFile)));
+    EXPECT_FALSE(emptyBody.hasBody());
 }
 
 TEST_F(HttpMultipartPartTest, TemporaryFileOpensReadWriteUnbufferedWhateverIsAsked)

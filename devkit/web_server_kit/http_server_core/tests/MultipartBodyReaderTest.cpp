@@ -40,10 +40,12 @@ QByteArray upload(const QByteArray &body,
 
 QByteArray contents(const HttpMultipartPart &part)
 {
-    QIODevice *body = part.body();
-    if (!body || !body->seek(0))
-        return "<no body>";
-    return body->readAll();
+    QFile *body = part.body();
+    if (!body || body->isOpen() || !body->open(QIODevice::ReadOnly))
+        return "<no closed body>";
+    const QByteArray bytes = body->readAll();
+    body->close();
+    return bytes;
 }
 
 class MultipartBodyReaderTest : public test_support::LogCapturingTest
@@ -66,9 +68,16 @@ protected:
         EXPECT_EQ(harness.device.bytesAvailable(), 0);
     }
 
-    // The part files alive: open files in the temporary folder, named or
-    // not (Linux gives a temporary file a name only when asked for it).
+    // The part files with a name on disk (Linux gives a temporary file a
+    // name only when asked for it: the one being written has none).
     int temporaryFiles()
+    {
+        return int(QDir(tempPath()).entryList(QDir::Files | QDir::Hidden).size());
+    }
+
+    // The part files holding a descriptor: open files in the temporary
+    // folder.
+    int openTemporaryFiles()
     {
         const QString folder = QDir(tempPath()).canonicalPath() + u'/';
         int count = 0;
@@ -263,6 +272,7 @@ TEST_F(MultipartBodyReaderTest, PartFileThatCannotBeCreatedIsAServerError)
     EXPECT_EQ(criticalCountStartingWith("Cannot create a temporary file for a form part:"), 1);
 }
 
+// A finished part's file stays on disk without a descriptor.
 TEST_F(MultipartBodyReaderTest, FilesLiveWithTheRequestAndGoOnFailure)
 {
     const QByteArray part = "--XyZ\r\n\r\n" + QByteArray(700000, 'd') + "\r\n";
@@ -271,6 +281,7 @@ TEST_F(MultipartBodyReaderTest, FilesLiveWithTheRequestAndGoOnFailure)
         harness.deliverAndSettle(upload(part + part + "--XyZ--\r\n"));
         ASSERT_EQ(harness.requests.size(), 1u);
         EXPECT_EQ(temporaryFiles(), 2);
+        EXPECT_EQ(openTemporaryFiles(), 0);
         harness.requests.clear();
         EXPECT_EQ(temporaryFiles(), 0);
     }
@@ -280,10 +291,12 @@ TEST_F(MultipartBodyReaderTest, FilesLiveWithTheRequestAndGoOnFailure)
     limits.maxMultipartParts = 2;
     ReaderHarness harness(limits);
     harness.deliverAndSettle(upload(part + part.first(600000)));
-    EXPECT_EQ(temporaryFiles(), 2);
+    EXPECT_EQ(temporaryFiles(), 1);
+    EXPECT_EQ(openTemporaryFiles(), 1);
     harness.deliverAndSettle(part.sliced(600000) + part);
     EXPECT_EQ(harness.failures(), QStringList{"failed 413"});
     EXPECT_EQ(temporaryFiles(), 0);
+    EXPECT_EQ(openTemporaryFiles(), 0);
     EXPECT_TRUE(QDir(tempPath()).isEmpty());
 }
 

@@ -28,8 +28,15 @@ public:
         QObject::connect(reader.get(), &Reader::requestStarted, [this] { events << "started"; });
         QObject::connect(reader.get(), &Reader::headReceived, [this] { events << "head"; });
         QObject::connect(reader.get(), &Reader::continueExpected, [this] { events << "continue"; });
+        // As a server without a head check: every body is read at once.
+        QObject::connect(reader.get(), &Reader::bodyAhead, [this](HttpRequest *head) {
+            bodyAheadHead.reset(head);
+            reader->releaseBody();
+        });
         QObject::connect(reader.get(), &Reader::httpRequestReady, [this](HttpRequest *request) {
             events << "request";
+            if (request == bodyAheadHead.get())
+                bodyAheadHead.release();
             requests.emplace_back(request);
         });
         QObject::connect(reader.get(), &Reader::failed,
@@ -68,5 +75,7 @@ public:
     ReceivingDevice device;
     std::unique_ptr<http_server_core_impl::HttpRequestStreamReader> reader;
     std::vector<std::unique_ptr<HttpRequest>> requests;
+    // The head of the request whose body is being read.
+    std::unique_ptr<HttpRequest> bodyAheadHead;
     QStringList events;
 };

@@ -12,7 +12,7 @@
 #include "prime/Clock.h"
 
 #include <QSharedPointer>
-#include <QTemporaryFile>
+#include <QFile>
 
 namespace http_request_processor_impl {
 

@@ -4,7 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDebug>
-#include <QTemporaryFile>
+#include <QFile>
 
 namespace http_request_processor_impl {
 

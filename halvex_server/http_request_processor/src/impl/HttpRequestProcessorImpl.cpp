@@ -10,6 +10,10 @@
 
 #include "HalvexServer.h"
 
+#include "attachment_file_storage/AttachmentDiskSpace.h"
+
+#include "OpenFilesLimit.h"
+
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
@@ -23,13 +27,15 @@
 
 namespace http_request_processor_impl {
 
+using attachment_file_storage::AttachmentDiskSpace;
+
 namespace {
 
 const struct
 {
     const char *name;
     const char *value;
-} answerHeaders[] {
+} hookHeaderRows[] {
         {"Access-Control-Allow-Origin", "*"},
         {"Access-Control-Allow-Headers",
          "Authorization, Origin, X-Requested-With, Content-Type, Accept, X-Filter"},
@@ -37,21 +43,54 @@ const struct
         {"Cache-Control", "private, max-age=0, s-maxage=0, no-cache, no-store"},
 };
 
+const HttpHeaders &hookHeaders()
+{
+    static const HttpHeaders headers = [] {
+        HttpHeaders table;
+        for (const auto &header : hookHeaderRows)
+            table.set(QLatin1String(header.name), QLatin1String(header.value));
+        return table;
+    }();
+    return headers;
+}
+
+void setHookHeaders(HttpResponse *response)
+{
+    for (const HttpNameValuePair &header : hookHeaders().pairs())
+        response->headers().set(header.name(), header.value());
+    response->headers().remove(QStringLiteral("Set-Cookie"));
+}
+
 } // namespace
 
 HttpRequestProcessorImpl::HttpRequestProcessorImpl(
         halvex_server_core::HalvexServer *server,
         network_message_processor::NetworkMessageProcessor *networkMessageProcessor,
         const QString &webRootDir, QObject *parent)
+    : HttpRequestProcessorImpl(server, networkMessageProcessor, webRootDir,
+                               connectionCapsFor(OpenFilesLimit::current().soft), parent)
+{
+}
+
+HttpRequestProcessorImpl::HttpRequestProcessorImpl(
+        halvex_server_core::HalvexServer *server,
+        network_message_processor::NetworkMessageProcessor *networkMessageProcessor,
+        const QString &webRootDir, const ConnectionCaps &caps, QObject *parent)
     : HttpRequestProcessor(parent)
     , m_networkMessageProcessor(networkMessageProcessor)
     , m_staticWebFiles(webRootDir)
-    , m_httpServer(new HttpServer(httpServerLimits(server), this))
+    , m_httpServer(new HttpServer(httpServerLimits(server, caps.http), this))
     , m_userAuthenticator(new UserAuthenticator(server, this))
     , m_socketTypeDetector(new SocketTypeDetector(QLatin1String(eventPath), this))
-    , m_webSocketServer(new WebSocketServer(server, maxWebSocketConnections, this))
+    , m_webSocketServer(new WebSocketServer(server, caps.webSocket, this))
 {
+    qInfo().noquote() << QStringLiteral("Connection caps: %1 HTTP, %2 WebSocket")
+                             .arg(caps.http)
+                             .arg(caps.webSocket);
     emptyUploadsDirectory(m_httpServer->limits().temporaryDirectory);
+    m_httpServer->setAnswerHeaders(hookHeaders());
+    connect(m_httpServer, &HttpServer::httpRequestHead, this,
+            &HttpRequestProcessorImpl::onHttpRequestHead);
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequest);
     connect(m_socketTypeDetector, &SocketTypeDetector::newTcpSocketConnection, m_httpServer,
             &HttpServer::handleIncomingConnection);
@@ -59,12 +98,28 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(
             &WebSocketServer::addSocket);
 }
 
-HttpServerLimits HttpRequestProcessorImpl::httpServerLimits(const halvex_server_core::HalvexServer *server)
+HttpRequestProcessorImpl::ConnectionCaps
+HttpRequestProcessorImpl::connectionCapsFor(qint64 openFilesLimit)
+{
+    if (openFilesLimit < 0)
+        return {maxHttpConnections, maxWebSocketConnections};
+    const qint64 reserved = qMax(minReservedDescriptors, openFilesLimit / 4);
+    const qint64 share = qMax<qint64>(openFilesLimit - reserved, 0) / 3;
+    return {int(qBound(qint64(1), share, qint64(maxHttpConnections))),
+            int(qBound(qint64(1), share, qint64(maxWebSocketConnections)))};
+}
+
+HttpServerLimits HttpRequestProcessorImpl::httpServerLimits(const halvex_server_core::HalvexServer *server,
+                                                            int maxConnections)
 {
     HttpServerLimits limits;
+    limits.maxConnections = maxConnections;
     limits.maxBodySize = maxBodySize;
     const QString storageDir = QFileInfo(server->settings().attachmentsDirPath()).absolutePath();
     limits.temporaryDirectory = storageDir + QLatin1Char('/') + QLatin1String(uploadsDirName);
+    limits.hasStorageRoomFor = [folder = limits.temporaryDirectory](qint64 bytes) {
+        return AttachmentDiskSpace::hasRoomFor(folder, bytes);
+    };
     return limits;
 }
 
@@ -82,12 +137,64 @@ void HttpRequestProcessorImpl::handleSocket(QTcpSocket *socket)
     m_socketTypeDetector->addSocket(socket);
 }
 
+// Cheap refusals first: a form where none is taken costs no password check.
+void HttpRequestProcessorImpl::onHttpRequestHead(HttpRequestContext *context)
+{
+    HttpResponse *response = context->response();
+    setHookHeaders(response);
+    const HttpRequest &request = *context->request();
+    const bool isForm = request.headers().isMultipartFormData();
+    if (!request.path().startsWith(QLatin1String("/api/v"))) {
+        if (!isForm) {
+            context->acceptBody();
+            return;
+        }
+        response->setStatusCode(415);
+        response->setContentType(QStringLiteral("text/plain; charset=utf-8"));
+        response->sendMessageBody(QByteArrayLiteral("Multipart form not taken on this path"));
+        return;
+    }
+    response->setContentType(QStringLiteral("application/json"));
+    const JsonRouteRow *row = jsonRouteRowOf(request);
+    if (isForm && !(row && row->takesForm)) {
+        JsonResponse(415, QStringLiteral("Multipart form not taken on this path")).sendTo(response);
+        return;
+    }
+    if (row && !row->needsAuthentication) {
+        context->acceptBody();
+        return;
+    }
+    m_userAuthenticator->authenticate(context, [this, context](const UserAuthResult &auth) {
+        onHeadAuthenticated(auth, context);
+    });
+}
+
+void HttpRequestProcessorImpl::onHeadAuthenticated(const UserAuthResult &auth,
+                                                   HttpRequestContext *context)
+{
+    HttpResponse *response = context->response();
+    if (auth.errorCode() != UserAuthResult::NoError) {
+        auth.sendTo(response);
+        return;
+    }
+    const HttpRequest &request = *context->request();
+    const qint64 declaredSize = request.headers().contentLength();
+    if (request.headers().isMultipartFormData() && declaredSize > 0
+        && !m_httpServer->limits().hasStorageRoomFor(declaredSize)) {
+        qWarning() << "Form upload of" << declaredSize << "bytes refused: the disk has no room";
+        JsonResponse(507, QStringLiteral("Not enough disk space for the upload")).sendTo(response);
+        return;
+    }
+    m_headAuthResults.insert(context, auth);
+    connect(context, &QObject::destroyed, this,
+            [this, context] { m_headAuthResults.remove(context); });
+    context->acceptBody();
+}
+
 void HttpRequestProcessorImpl::onHttpRequest(HttpRequestContext *context)
 {
     HttpResponse *response = context->response();
-    for (const auto &header : answerHeaders)
-        response->headers().set(QLatin1String(header.name), QLatin1String(header.value));
-    response->headers().remove(QStringLiteral("Set-Cookie"));
+    setHookHeaders(response);
 
     const HttpRequest *request = context->request();
     if (request->method() == HttpMethod::Options)
@@ -110,6 +217,13 @@ void HttpRequestProcessorImpl::dispatchJsonRequest(HttpRequestContext *context)
         }
     }
 
+    const auto headAuth = m_headAuthResults.constFind(context);
+    if (headAuth != m_headAuthResults.cend()) {
+        const UserAuthResult auth = headAuth.value();
+        m_headAuthResults.erase(headAuth);
+        dispatchAuthenticatedJsonRequest(auth, context);
+        return;
+    }
     m_userAuthenticator->authenticate(context, [this, context](const UserAuthResult &auth) {
         dispatchAuthenticatedJsonRequest(auth, context);
     });

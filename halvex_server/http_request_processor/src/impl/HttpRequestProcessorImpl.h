@@ -3,6 +3,9 @@
 #include "HttpRequestProcessor.h"
 
 #include "impl/StaticWebFiles.h"
+#include "impl/UserAuthResult.h"
+
+#include <QHash>
 
 class HttpRequestContext;
 class HttpServer;
@@ -12,7 +15,6 @@ namespace http_request_processor_impl {
 
 class SocketTypeDetector;
 struct JsonRouteRow;
-class UserAuthResult;
 class UserAuthenticator;
 class WebSocketServer;
 
@@ -24,9 +26,17 @@ class WebSocketServer;
 // the static web files. Authentication may end in a later event-loop turn
 // (a password check runs on the thread pool).
 //
+// A body is read only once its head has passed: its route must take a body
+// of its kind (only the share-files route takes a multipart form, anything
+// else is answered 415), and its credentials are checked first (the
+// authentication failure is the answer), so that anonymous peers store
+// nothing. A form whose declared length does not fit on the disk beside the
+// attachments' reserve is answered 507. The head's authentication stands
+// for its request.
+//
 // Upgrades to the event path go to the WebSocket event endpoint, which
-// keeps at most maxWebSocketConnections sockets alive; the HTTP server caps
-// its own connections.
+// keeps at most its cap of sockets alive; the HTTP server caps its own
+// connections. Both caps follow the open-files limit.
 class HttpRequestProcessorImpl : public HttpRequestProcessor
 {
 public:
@@ -35,17 +45,39 @@ public:
     static constexpr qint64 maxBodySize = 0x800000;
     // Beside the attachments folder, in the storage directory.
     static constexpr const char *uploadsDirName = "http_uploads";
+    // The connection caps when descriptors are plenty; a lower open-files
+    // limit lowers them.
+    static constexpr int maxHttpConnections = 1000;
     static constexpr int maxWebSocketConnections = 1000;
+    // Descriptors kept, beyond the connections', for the database, the
+    // logs, the listeners, the binary protocol's sockets and the files
+    // being served: a quarter of the limit, and at least this many.
+    static constexpr qint64 minReservedDescriptors = 256;
+    struct ConnectionCaps
+    {
+        int http = 0;
+        int webSocket = 0;
+    };
+    // An HTTP connection may hold two descriptors (its socket and the form
+    // part being written), a WebSocket one.
+    static ConnectionCaps connectionCapsFor(qint64 openFilesLimit);
 
     HttpRequestProcessorImpl(halvex_server_core::HalvexServer *server,
                              network_message_processor::NetworkMessageProcessor *networkMessageProcessor,
                              const QString &webRootDir, QObject *parent);
+    HttpRequestProcessorImpl(halvex_server_core::HalvexServer *server,
+                             network_message_processor::NetworkMessageProcessor *networkMessageProcessor,
+                             const QString &webRootDir, const ConnectionCaps &caps,
+                             QObject *parent);
 
     void handleSocket(QTcpSocket *socket) override;
 
 private:
-    static HttpServerLimits httpServerLimits(const halvex_server_core::HalvexServer *server);
+    static HttpServerLimits httpServerLimits(const halvex_server_core::HalvexServer *server,
+                                             int maxConnections);
     static void emptyUploadsDirectory(const QString &path);
+    void onHttpRequestHead(HttpRequestContext *context);
+    void onHeadAuthenticated(const UserAuthResult &auth, HttpRequestContext *context);
     void onHttpRequest(HttpRequestContext *context);
     void dispatchJsonRequest(HttpRequestContext *context);
     void dispatchAuthenticatedJsonRequest(const UserAuthResult &auth, HttpRequestContext *context);
@@ -59,6 +91,8 @@ private:
     UserAuthenticator *m_userAuthenticator;
     SocketTypeDetector *m_socketTypeDetector;
     WebSocketServer *m_webSocketServer;
+    // Who the requests whose bodies are being read come from.
+    QHash<HttpRequestContext *, UserAuthResult> m_headAuthResults;
 };
 
 } // namespace http_request_processor_impl

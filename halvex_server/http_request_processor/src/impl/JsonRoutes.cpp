@@ -11,18 +11,21 @@ namespace {
 
 // The dots of "thumbnail.jpg" are pattern dots, as clients have always had them.
 const JsonRouteRow rows[] {
-        {HttpMethod::Post, R"(^login$)", false, createPostLoginJsonRequestHandler},
-        {HttpMethod::Get, R"(^server-health$)", true, createGetServerHealthJsonRequestHandler},
-        {HttpMethod::Get, R"(^rooms$)", true, createGetRoomsJsonRequestHandler},
-        {HttpMethod::Get, R"(^users$)", true, createGetUsersJsonRequestHandler},
-        {HttpMethod::Post, R"(^rooms/\d+/messages$)", true, createPostTextMessageJsonRequestHandler},
-        {HttpMethod::Get, R"(^rooms/\d+/messages$)", true, createGetTextMessagesJsonRequestHandler},
-        {HttpMethod::Post, R"(^share-files$)", true, createShareFilesJsonRequestHandler},
-        {HttpMethod::Post, R"(^logout$)", true, createPostLogoutJsonRequestHandler},
-        {HttpMethod::Get, R"(^status$)", true, createGetStatusJsonRequestHandler},
-        {HttpMethod::Get, R"(^attachments/\d+(?:/[^/]+)?$)", true,
+        {HttpMethod::Post, R"(^login$)", false, false, createPostLoginJsonRequestHandler},
+        {HttpMethod::Get, R"(^server-health$)", true, false, createGetServerHealthJsonRequestHandler},
+        {HttpMethod::Get, R"(^rooms$)", true, false, createGetRoomsJsonRequestHandler},
+        {HttpMethod::Get, R"(^users$)", true, false, createGetUsersJsonRequestHandler},
+        {HttpMethod::Post, R"(^rooms/\d+/messages$)", true, false,
+         createPostTextMessageJsonRequestHandler},
+        {HttpMethod::Get, R"(^rooms/\d+/messages$)", true, false,
+         createGetTextMessagesJsonRequestHandler},
+        {HttpMethod::Post, R"(^share-files$)", true, true, createShareFilesJsonRequestHandler},
+        {HttpMethod::Post, R"(^logout$)", true, false, createPostLogoutJsonRequestHandler},
+        {HttpMethod::Get, R"(^status$)", true, false, createGetStatusJsonRequestHandler},
+        {HttpMethod::Get, R"(^attachments/\d+(?:/[^/]+)?$)", true, false,
          createGetAttachmentJsonRequestHandler},
-        {HttpMethod::Get, R"(^users/\d+/thumbnail.jpg$)", true, createGetUserThumbnailRequestHandler},
+        {HttpMethod::Get, R"(^users/\d+/thumbnail.jpg$)", true, false,
+         createGetUserThumbnailRequestHandler},
 };
 
 constexpr int rowCount = int(std::size(rows));
@@ -32,6 +35,15 @@ constexpr int rowCount = int(std::size(rows));
 std::span<const JsonRouteRow> jsonRouteRows()
 {
     return rows;
+}
+
+const JsonRouteRow *jsonRouteRowOf(const HttpRequest &request)
+{
+    for (const JsonRouteRow &row : rows) {
+        if (jsonRouteOf(row).matches(request))
+            return &row;
+    }
+    return nullptr;
 }
 
 const JsonRoute &jsonRouteOf(const JsonRouteRow &row)

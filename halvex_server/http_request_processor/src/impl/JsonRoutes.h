@@ -16,16 +16,20 @@ class JsonRoute;
 // authenticated first, and the handler that serves it. A request is served
 // by the first row whose rule matches it; a row without authentication is
 // tried before the caller is authenticated, so a stale cookie never stops a
-// login.
+// login. Only a row that takes a form reads a multipart body.
 struct JsonRouteRow
 {
     HttpMethod method;
     const char *pattern;
     bool needsAuthentication;
+    bool takesForm;
     JsonRequestHandler *(*create)();
 };
 
 std::span<const JsonRouteRow> jsonRouteRows();
+// The first row whose rule matches the request, with or without
+// authentication; null when none does.
+const JsonRouteRow *jsonRouteRowOf(const HttpRequest &request);
 // The rule of a row, compiled once for the process.
 const JsonRoute &jsonRouteOf(const JsonRouteRow &row);
 

@@ -5,11 +5,12 @@
 
 #include "HttpMultipartPart.h"
 
+#include <QDebug>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 namespace http_request_processor_impl {
 
@@ -47,13 +48,17 @@ const HttpMultipartPart *findMessagePart(const QList<HttpMultipartPart> &parts)
 // part is read into memory: it may be no larger than a JSON body.
 QString messageTextOf(const HttpMultipartPart &part, JsonResponse *error)
 {
-    QIODevice *body = part.body();
-    if (body->size() > HttpRequestProcessorImpl::maxBodySize) {
+    if (part.body()->size() > HttpRequestProcessorImpl::maxBodySize) {
         *error = JsonResponse::badRequest(QStringLiteral("Text message part too large"));
         return QString();
     }
-    body->seek(0);
-    const QByteArray bytes = body->readAll();
+    QFile body(part.body()->fileName());
+    if (!body.open(QIODevice::ReadOnly)) {
+        qCritical().noquote() << "Cannot read a form part:" << body.errorString();
+        *error = JsonResponse::internalServerError(QStringLiteral("Attachment data read error"));
+        return QString();
+    }
+    const QByteArray bytes = body.readAll();
     if (bytes.isEmpty()) {
         *error = JsonResponse::badRequest(QStringLiteral("Empty text message part"));
         return QString();

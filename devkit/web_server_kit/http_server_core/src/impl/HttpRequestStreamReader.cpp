@@ -8,6 +8,7 @@
 #include "impl/ReadProgress.h"
 
 #include <QIODevice>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,6 +26,8 @@ struct HttpRequestStreamReader::RequestInProgress
     qint64 bodyLeft = 0;
     QByteArray body;
     std::unique_ptr<MultipartBodyReader> multipart;
+    // The request announced by bodyAhead, which its receiver owns.
+    QPointer<HttpRequest> head;
 };
 
 namespace {
@@ -78,6 +81,17 @@ void HttpRequestStreamReader::setPaused(bool paused)
         scheduleParse();
 }
 
+void HttpRequestStreamReader::releaseBody()
+{
+    if (!m_isBodyHeld)
+        return;
+    m_isBodyHeld = false;
+    if (isContinueExpected())
+        emit continueExpected();
+    if (m_socket->bytesAvailable() > 0)
+        scheduleParse();
+}
+
 bool HttpRequestStreamReader::isBetweenRequests() const
 {
     return !m_hasFailed && m_request->stage == Stage::RequestLine
@@ -102,7 +116,7 @@ void HttpRequestStreamReader::scheduleParse()
 
 void HttpRequestStreamReader::parse()
 {
-    while (!m_hasFailed && !m_isPaused) {
+    while (!m_hasFailed && !m_isPaused && !m_isBodyHeld) {
         const Stage stage = m_request->stage;
         ReadProgress progress = ReadProgress::waiting();
         switch (stage) {
@@ -163,12 +177,24 @@ ReadProgress HttpRequestStreamReader::readHeaders()
     if (body.state == ReadProgress::Failed)
         return body;
     m_request->stage = Stage::Body;
-    const bool isBodyComing = m_request->multipart || m_request->bodyLeft > 0;
-    if (isBodyComing
-        && m_request->builder.headers().hasToken(QStringLiteral("Expect"),
-                                                 QStringLiteral("100-continue")))
+    const bool isBodyKept = m_request->multipart
+        || (m_request->bodyKind == BodyKind::Kept && m_request->bodyLeft > 0);
+    if (isBodyKept) {
+        m_isBodyHeld = true;
+        m_request->head = m_request->builder.build(m_socket);
+        emit bodyAhead(m_request->head);
+    } else if (isContinueExpected()) {
         emit continueExpected();
+    }
     return ReadProgress::complete();
+}
+
+bool HttpRequestStreamReader::isContinueExpected() const
+{
+    const bool isBodyComing = m_request->multipart || m_request->bodyLeft > 0;
+    return isBodyComing
+        && m_request->builder.headers().hasToken(QStringLiteral("Expect"),
+                                                 QStringLiteral("100-continue"));
 }
 
 ReadProgress HttpRequestStreamReader::startBody()
@@ -188,7 +214,7 @@ ReadProgress HttpRequestStreamReader::startBody()
         if (length > m_limits.maxMultipartBodySize)
             return ReadProgress::failed(ReadProgress::ContentTooLarge);
         m_request->bodyKind = BodyKind::Multipart;
-        m_request->multipart = std::make_unique<MultipartBodyReader>(boundary, m_limits);
+        m_request->multipart = std::make_unique<MultipartBodyReader>(boundary, m_limits, length);
         return ReadProgress::complete();
     }
     if (length < 0 && !headers.contentType().isEmpty())
@@ -231,7 +257,9 @@ void HttpRequestStreamReader::completeRequest()
     builder.setBody(m_request->body);
     if (m_request->multipart)
         builder.setMultipartFormData(m_request->multipart->takeFormData());
-    HttpRequest *request = builder.build(m_socket);
+    HttpRequest *request = m_request->head ? m_request->head.data() : builder.build(m_socket);
+    if (m_request->head)
+        builder.completeBody(request);
     m_request = std::make_unique<RequestInProgress>();
     if (m_socket->bytesAvailable() > 0)
         scheduleParse();

@@ -43,12 +43,20 @@ public:
     bool isPaused() const { return m_isPaused; }
     // Nothing of a next request has been taken from the socket yet.
     bool isBetweenRequests() const;
+    // Reads the body that bodyAhead announced, after telling
+    // continueExpected when the head asked for it.
+    void releaseBody();
 
 signals:
     // The first byte of a request arrived: its head is being read.
     void requestStarted();
     // The request's header block is complete (its body may follow).
     void headReceived();
+    // The head of a request is complete and a body follows that would be
+    // kept (in memory or in temporary files): the reader holds before the
+    // body's first byte until releaseBody. The receiver owns the head,
+    // which httpRequestReady hands over again, its body filled in.
+    void bodyAhead(HttpRequest *head);
     // The header block asked "Expect: 100-continue" and its body will be
     // read: the client may now be told to send it.
     void continueExpected();
@@ -76,12 +84,15 @@ private:
     ReadProgress startBody();
     ReadProgress expectBody(BodyKind kind, qint64 length);
     ReadProgress readBody();
+    bool isContinueExpected() const;
     void completeRequest();
     void fail(int statusCode);
 
     QIODevice *m_socket;
     HttpServerLimits m_limits;
     bool m_isPaused = false;
+    // Between bodyAhead and releaseBody.
+    bool m_isBodyHeld = false;
     bool m_hasFailed = false;
     bool m_isParseScheduled = false;
     std::unique_ptr<RequestInProgress> m_request;

@@ -62,6 +62,13 @@ void HttpResponseStreamWriter::enqueue(HttpRequestContext *context)
     m_queue.push_back(std::move(entry));
 }
 
+void HttpResponseStreamWriter::enqueueAnswered(HttpRequestContext *context)
+{
+    enqueue(context);
+    m_queue.back()->isReady = true;
+    writeMore();
+}
+
 void HttpResponseStreamWriter::enqueueInterim(const QByteArray &bytes)
 {
     auto entry = std::make_unique<Entry>();

@@ -45,6 +45,8 @@ public:
     // left. Its answer is written once responseReady has been emitted and
     // everything queued before it has left.
     void enqueue(HttpRequestContext *context);
+    // Queues a context whose response has already been made ready.
+    void enqueueAnswered(HttpRequestContext *context);
     // Queues bytes written as they are behind everything queued so far.
     void enqueueInterim(const QByteArray &bytes);
     // Contexts queued and not yet fully written.

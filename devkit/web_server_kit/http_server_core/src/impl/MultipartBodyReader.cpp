@@ -40,11 +40,14 @@ bool agrees(QByteArrayView bytes, QByteArrayView pattern)
 
 } // namespace
 
-MultipartBodyReader::MultipartBodyReader(const QByteArray &boundary, const HttpServerLimits &limits)
+MultipartBodyReader::MultipartBodyReader(const QByteArray &boundary, const HttpServerLimits &limits,
+                                         qint64 declaredSize)
     : m_boundary(boundary)
     , m_delimiter("\r\n--" + boundary)
     , m_maxBodySize(limits.maxMultipartBodySize)
     , m_maxParts(limits.maxMultipartParts)
+    , m_hasStorageRoomFor(limits.hasStorageRoomFor)
+    , m_declaredSize(declaredSize)
     , m_partFiles(limits.temporaryDirectory)
 {
     m_formData.setBoundary(QString::fromUtf8(boundary));
@@ -174,6 +177,8 @@ ReadProgress MultipartBodyReader::takeData(QIODevice *device, const char *data, 
         return ReadProgress::complete();
     if (!count(size))
         return ReadProgress::failed(ReadProgress::ContentTooLarge);
+    if (!hasStorageRoomFor(size))
+        return ReadProgress::failed(ReadProgress::InsufficientStorage);
     if (!m_partFiles.write(data, size)) {
         qCritical().noquote() << "Cannot write a form part to a temporary file:"
                               << m_partFiles.errorString();
@@ -222,12 +227,7 @@ ReadProgress MultipartBodyReader::finishPart()
                               << m_partFiles.errorString();
         return ReadProgress::failed(ReadProgress::InternalServerError);
     }
-    UnbufferedTemporaryFile *body = file.release(); // the part owns it from here
-    if (!part.setBody(body)) {
-        qCritical().noquote() << "Cannot rewind a form part's temporary file:"
-                              << body->errorString();
-        return ReadProgress::failed(ReadProgress::InternalServerError);
-    }
+    part.setBody(std::move(file));
     m_formData.appendPart(part);
     return ReadProgress::complete();
 }
@@ -236,6 +236,26 @@ bool MultipartBodyReader::count(qint64 bytes)
 {
     m_bodySize += bytes;
     return m_bodySize <= m_maxBodySize;
+}
+
+// Asking the disk for every piece would cost a file system query per few
+// kilobytes; a grant well ahead of the data asks once per many megabytes,
+// though never for more than a declared body still holds.
+bool MultipartBodyReader::hasStorageRoomFor(qint64 bytes)
+{
+    const qint64 dataSize = m_dataSize + bytes;
+    if (dataSize > m_storageGrantedUpTo && m_hasStorageRoomFor) {
+        qint64 grant = bytes + HttpServerLimits::storageGrantBytes;
+        if (m_declaredSize >= 0)
+            grant = qMax(bytes, qMin(grant, m_declaredSize - m_bodySize + bytes));
+        if (!m_hasStorageRoomFor(grant)) {
+            qWarning() << "Form upload refused: the disk has no room for" << grant << "bytes more";
+            return false;
+        }
+        m_storageGrantedUpTo = m_dataSize + grant;
+    }
+    m_dataSize = dataSize;
+    return true;
 }
 
 } // namespace http_server_core_impl

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 struct HttpServerLimits;
 class QIODevice;
 
@@ -28,14 +30,17 @@ namespace http_server_core_impl {
 // preamble, a boundary written in quotes), a boundary holding a CR, or a
 // part header line without a colon; 431 for a part header block over the
 // header limits; 413 as soon as the body passes maxMultipartBodySize bytes
-// or begins more than maxMultipartParts parts; 500 when a temporary file
-// cannot be written. The files of parts not handed over go with the reader.
+// or begins more than maxMultipartParts parts; 507 when hasStorageRoomFor
+// refuses the data still to be written; 500 when a temporary file cannot be
+// written. The files of parts not handed over go with the reader.
 class MultipartBodyReader
 {
 public:
     static constexpr qsizetype windowSize = 512 * 1024;
 
-    MultipartBodyReader(const QByteArray &boundary, const HttpServerLimits &limits);
+    // declaredSize: the body's Content-Length, -1 when none was given.
+    MultipartBodyReader(const QByteArray &boundary, const HttpServerLimits &limits,
+                        qint64 declaredSize);
     ~MultipartBodyReader();
 
     ReadProgress read(QIODevice *device);
@@ -58,6 +63,9 @@ private:
     ReadProgress finishPart();
     // Counts bytes taken for the body; false once past its limit.
     bool count(qint64 bytes);
+    // Whether the disk takes data bytes more: asked only when they pass
+    // what was granted before.
+    bool hasStorageRoomFor(qint64 bytes);
 
     const QByteArray m_boundary;
     // CR LF "--" boundary, which every delimiter after the first line
@@ -65,8 +73,14 @@ private:
     const QByteArray m_delimiter;
     const qint64 m_maxBodySize;
     const int m_maxParts;
+    const std::function<bool(qint64 bytes)> m_hasStorageRoomFor;
+    const qint64 m_declaredSize;
     Stage m_stage = Stage::FirstLine;
     qint64 m_bodySize = 0;
+    // Data bytes handed to the part files, and how far the disk's room was
+    // granted.
+    qint64 m_dataSize = 0;
+    qint64 m_storageGrantedUpTo = 0;
     HttpLineReader m_firstLine;
     HttpHeaderBlockReader m_partHeaders;
     PartFileWriter m_partFiles;

@@ -18,6 +18,7 @@ struct ReadProgress
         HeaderFieldsTooLarge = 431,
         InternalServerError = 500,
         NotImplemented = 501,
+        InsufficientStorage = 507,
     };
 
     static ReadProgress waiting() { return {Waiting, 0}; }

@@ -46,6 +46,8 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
             &ServerSocketHandler::onRequestStarted);
     connect(m_reader, &HttpRequestStreamReader::headReceived, this,
             &ServerSocketHandler::onHeadReceived);
+    connect(m_reader, &HttpRequestStreamReader::bodyAhead, this,
+            &ServerSocketHandler::onBodyAhead);
     connect(m_reader, &HttpRequestStreamReader::continueExpected, this,
             &ServerSocketHandler::onContinueExpected);
     connect(m_reader, &HttpRequestStreamReader::httpRequestReady, this,
@@ -61,11 +63,82 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
 
 ServerSocketHandler::~ServerSocketHandler() = default;
 
+void ServerSocketHandler::onBodyAhead(HttpRequest *head)
+{
+    HttpRequestContext *context = m_server->createHttpRequestContext(head);
+    context->setParent(this);
+    m_headContext = context;
+    if (!m_server->isHeadChecked()) {
+        admitBody();
+        return;
+    }
+    m_isHeadInCheck = true;
+    connect(context, &HttpRequestContext::bodyAccepted, this, &ServerSocketHandler::onBodyAccepted);
+    connect(context, &HttpRequestContext::responseReady, this,
+            &ServerSocketHandler::onHeadAnswered);
+    emit httpRequestHead(context);
+}
+
+void ServerSocketHandler::onBodyAccepted()
+{
+    if (endHeadCheck())
+        admitBody();
+}
+
+// Nothing was read past the head: the request's answer is the last one.
+void ServerSocketHandler::onHeadAnswered()
+{
+    if (!endHeadCheck())
+        return;
+    HttpRequestContext *context = m_headContext;
+    m_headContext = nullptr;
+    stopReading();
+    context->response()->headers().set(QStringLiteral("Connection"), QStringLiteral("close"));
+    m_writer->enqueueAnswered(context);
+    m_drainLeft = HttpServerLimits::maxRefusedBodyDrain;
+    if (m_socket) {
+        connect(m_socket, &QIODevice::readyRead, this, &ServerSocketHandler::drainRefusedBody);
+        drainRefusedBody();
+    }
+}
+
+void ServerSocketHandler::drainRefusedBody()
+{
+    const qint64 count = m_socket ? qMin(m_drainLeft, m_socket->bytesAvailable()) : 0;
+    if (count > 0)
+        m_drainLeft -= qMax<qint64>(m_socket->skip(count), 0);
+}
+
+bool ServerSocketHandler::endHeadCheck()
+{
+    if (!m_isHeadInCheck || !m_headContext)
+        return false;
+    m_isHeadInCheck = false;
+    disconnect(m_headContext, &HttpRequestContext::bodyAccepted, this, nullptr);
+    disconnect(m_headContext, &HttpRequestContext::responseReady, this, nullptr);
+    return true;
+}
+
+// The "100 Continue" goes out before the request's answer, which waits for
+// the body.
+void ServerSocketHandler::admitBody()
+{
+    m_reader->releaseBody();
+    m_writer->enqueue(m_headContext);
+    updateReading();
+}
+
 void ServerSocketHandler::onHttpRequestReady(HttpRequest *request)
 {
-    HttpRequestContext *context = m_server->createHttpRequestContext(request);
-    context->setParent(this);
-    m_writer->enqueue(context);
+    HttpRequestContext *context = m_headContext && m_headContext->request() == request
+        ? m_headContext.data()
+        : nullptr;
+    m_headContext = nullptr;
+    if (!context) {
+        context = m_server->createHttpRequestContext(request);
+        context->setParent(this);
+        m_writer->enqueue(context);
+    }
     if (!request->isKeepAliveRequested())
         m_hasReadLastRequest = true;
     updateReading();
@@ -128,13 +201,23 @@ void ServerSocketHandler::answerAndClose(int statusCode)
     if (m_isClosing)
         return;
     stopReading();
-    auto *context = new HttpRequestContext(m_server, HttpRequestBuilder().build(m_socket));
-    context->setParent(this);
+    // A request whose body was accepted holds its place in the queue and
+    // is answered there; one still in the head check is left to its
+    // checker, whose late answer finds no listener.
+    HttpRequestContext *context = m_isHeadInCheck ? nullptr : m_headContext.data();
+    endHeadCheck();
+    m_headContext = nullptr;
+    if (!context) {
+        context = new HttpRequestContext(m_server, HttpRequestBuilder().build(m_socket));
+        context->setParent(this);
+        m_writer->enqueue(context);
+    }
     HttpResponse *response = context->response();
+    for (const HttpNameValuePair &header : m_server->answerHeaders().pairs())
+        response->headers().set(header.name(), header.value());
     response->setStatusCode(statusCode);
     response->headers().set(QStringLiteral("Connection"), QStringLiteral("close"));
     response->setContentType(QStringLiteral("text/plain; charset=utf-8"));
-    m_writer->enqueue(context);
     response->sendMessageBody(response->statusCode().reasonPhrase().toUtf8());
 }
 

@@ -25,6 +25,12 @@ class HttpResponseStreamWriter;
 // once the last answer has left. A request head that takes longer than
 // requestHeadTimeoutMillis is answered 408; a kept-alive connection idle for
 // keepAliveIdleTimeoutMillis is closed.
+//
+// A body that would be kept waits for the server's head check: the head's
+// context is announced through httpRequestHead and becomes the request's
+// context once its body is accepted and read; an answer to the head instead
+// closes the connection after it, dropping at most maxRefusedBodyDrain
+// bytes of the body meanwhile.
 class ServerSocketHandler : public QObject
 {
     Q_OBJECT
@@ -34,9 +40,14 @@ public:
     ~ServerSocketHandler() override;
 
 signals:
+    void httpRequestHead(HttpRequestContext *context);
     void httpRequest(HttpRequestContext *context);
 
 private slots:
+    void onBodyAhead(HttpRequest *head);
+    void onBodyAccepted();
+    void onHeadAnswered();
+    void drainRefusedBody();
     void onHttpRequestReady(HttpRequest *request);
     void onRequestStarted();
     void onHeadReceived();
@@ -50,6 +61,10 @@ private slots:
 private:
     // Queues a status answer that closes the connection.
     void answerAndClose(int statusCode);
+    // Ends the head check of the request whose body is ahead; false when
+    // none is running.
+    bool endHeadCheck();
+    void admitBody();
     // Pauses or resumes the reader and arms or stops the idle timer as the
     // queue, the reader and the closing now stand.
     void updateReading();
@@ -64,6 +79,10 @@ private:
     HttpResponseStreamWriter *m_writer;
     GreenTimer *m_headTimer;
     GreenTimer *m_idleTimer;
+    // The request whose body waits for the head check or is being read.
+    QPointer<HttpRequestContext> m_headContext;
+    bool m_isHeadInCheck = false;
+    qint64 m_drainLeft = 0;
     // A request that does not keep the connection has been read.
     bool m_hasReadLastRequest = false;
     bool m_isClosing = false;
