@@ -432,7 +432,15 @@ TEST_F(WebSocketEventsTest, PeerThatDoesNotAnswerPingsIsCutOff)
         SCOPED_TRACE(answers ? "answering peer" : "silent peer");
         const auto client = upgradedClient(userSessionId);
         ASSERT_TRUE(client);
-        m_clock.advance(WebSocketConnection::pingIntervalMillis);
+        // The connection arms its heartbeat on its socket thread, which may
+        // happen after the upgrade was answered and the clock moved: time
+        // moves on by heartbeats until the first ping is on its way.
+        bool pingSent = false;
+        for (int heartbeat = 0; heartbeat < 5 && !pingSent; ++heartbeat) {
+            m_clock.advance(WebSocketConnection::pingIntervalMillis);
+            pingSent = waitUntil([&] { return client->bufferedByteCount() > 0; }, 3000);
+        }
+        ASSERT_TRUE(pingSent);
         const std::optional<WebSocketFrame> ping = client->nextWebSocketFrame();
         ASSERT_TRUE(ping);
         EXPECT_EQ(ping->opcode, Ping);
