@@ -38,7 +38,8 @@ build_and_test() {
     shift 2
     local dir=build/$name
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DHALVEX_WERROR=ON -DHALVEX_BUILD_BENCHMARKS=OFF -DHALVEX_SANITIZE="$sanitizers" >/dev/null
+        -DHALVEX_WERROR=ON -DHALVEX_BUILD_BENCHMARKS=OFF -DHALVEX_SANITIZE="$sanitizers" \
+        -DCMAKE_UNITY_BUILD=ON >/dev/null
     cmake --build "$dir" --parallel "$jobs"
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "$@"
 }

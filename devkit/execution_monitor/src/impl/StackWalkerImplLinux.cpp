@@ -74,7 +74,9 @@ StackWalkerImplLinux::StackWalkerImplLinux(const ucontext_t *faultContext)
 #endif
 }
 
-QList<StackFrame> StackWalkerImplLinux::walk(int framesToSkip, int maxFrames) const
+// Not inlined, so that its return address is a frame of the walk.
+__attribute__((noinline)) QList<StackFrame> StackWalkerImplLinux::walk(int framesToSkip,
+                                                                       int maxFrames) const
 {
     if (maxFrames <= 0)
         return {};
@@ -84,13 +86,17 @@ QList<StackFrame> StackWalkerImplLinux::walk(int framesToSkip, int maxFrames) co
     for (int i = 0; i < count; ++i)
         addresses.append(quint64(reinterpret_cast<quintptr>(buffer[i])));
 
-    // Drop the walker's own frame and the signal delivery: start at the fault
-    // when it is found, otherwise at the caller of walk.
+    // Drop the walker's own frames and the signal delivery: start at the fault
+    // when it is found, otherwise at the caller of walk. The caller is found
+    // by its return address rather than counted: a sanitizer's interceptor of
+    // backtrace adds a frame of its own.
     const qsizetype faultIndex = indexOfAddress(addresses, m_faultAddress);
+    const qsizetype callerIndex
+        = indexOfAddress(addresses, quint64(reinterpret_cast<quintptr>(__builtin_return_address(0))));
     if (faultIndex >= 0) {
         addresses.remove(0, faultIndex);
     } else {
-        addresses.remove(0, qMin<qsizetype>(1, addresses.size()));
+        addresses.remove(0, callerIndex >= 0 ? callerIndex : qMin<qsizetype>(1, addresses.size()));
         if (m_faultAddress != 0)
             addresses.prepend(m_faultAddress);
     }
