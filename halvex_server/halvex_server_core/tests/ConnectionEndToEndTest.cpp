@@ -205,15 +205,19 @@ TEST_F(ConnectionEndToEndTest, ConnectionClosedWithMessagesInFlightGoesQuietly)
     for (int round = 0; round < 5; ++round) {
         auto client = handshakenClient();
         ASSERT_TRUE(client);
+        tcp_connection::TcpConnection *connection = lastConnection();
+        ASSERT_TRUE(connection);
         QByteArray burst;
         for (int i = 0; i < 200; ++i)
             burst += pingFrame(i);
         client->sendRaw(burst);
         for (int i = 0; i < 50; ++i)
-            lastConnection()->sendToClient(ServerErrorEvent(QStringLiteral("queued")));
+            connection->sendToClient(ServerErrorEvent(QStringLiteral("queued")));
         client.reset(); // aborts at once
+        // Until its connection has gone, the last round's pings may still
+        // arrive and make it the last connection, instead of the next round's.
+        ASSERT_TRUE(waitUntil([this] { return connectionCount() == 0; }));
     }
-    ASSERT_TRUE(waitUntil([this] { return connectionCount() == 0; }));
     // The workers may still be handed the messages when the main thread has
     // let the connections go.
     ASSERT_TRUE(waitForSocketWorkers());
