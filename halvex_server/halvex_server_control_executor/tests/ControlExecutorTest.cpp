@@ -178,6 +178,9 @@ TEST_F(ControlExecutorTest, HostCertificateMustChainToTheTrustedAuthority)
         {"expired", authority.issueForLoopback(-3, -1), {authority.certificate()}, false},
         {"issued by another authority", stranger.issueForLoopback(), {authority.certificate()},
          false},
+        // Only a host certificate trusted itself may name another host.
+        {"issued by the trusted authority for another host",
+         authority.issueForHostName("control.example.com"), {authority.certificate()}, false},
         // The system's authorities do not know the test's own.
         {"no certificate given", authority.issueForLoopback(), {}, false},
     };

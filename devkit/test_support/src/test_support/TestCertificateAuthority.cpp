@@ -38,10 +38,11 @@ bool addExtension(X509 *certificate, X509 *issuer, int nid, const char *value)
     return added;
 }
 
-// Subject CN=commonName; self-signed when issuer is null.
-X509Certificate newCertificate(const char *commonName, EVP_PKEY *key, X509 *issuer,
-                               EVP_PKEY *issuerKey, int validFromDays, int validUntilDays,
-                               long serial)
+// Subject CN=commonName; self-signed when issuer is null, else for the
+// subject alternative name (e.g. "IP:127.0.0.1").
+X509Certificate newCertificate(const char *commonName, const char *subjectAltName, EVP_PKEY *key,
+                               X509 *issuer, EVP_PKEY *issuerKey, int validFromDays,
+                               int validUntilDays, long serial)
 {
     X509Certificate certificate(X509_new());
     X509_NAME *subject = X509_NAME_new();
@@ -63,7 +64,7 @@ X509Certificate newCertificate(const char *commonName, EVP_PKEY *key, X509 *issu
     X509 *signer = issuer ? issuer : certificate.get();
     const bool extended = issuer
         ? addExtension(certificate.get(), signer, NID_basic_constraints, "CA:FALSE")
-            && addExtension(certificate.get(), signer, NID_subject_alt_name, "IP:127.0.0.1")
+            && addExtension(certificate.get(), signer, NID_subject_alt_name, subjectAltName)
         : addExtension(certificate.get(), signer, NID_basic_constraints, "critical,CA:TRUE")
             && addExtension(certificate.get(), signer, NID_key_usage, "critical,keyCertSign");
     if (!extended || X509_sign(certificate.get(), issuer ? issuerKey : key, EVP_sha256()) <= 0)
@@ -113,7 +114,8 @@ TestCertificateAuthority::TestCertificateAuthority()
     m_keys->key = newKey();
     if (m_keys->key) {
         m_keys->certificate
-            = newCertificate("Control Test CA", m_keys->key.get(), nullptr, nullptr, -1, 2, 1);
+            = newCertificate("Control Test CA", nullptr, m_keys->key.get(), nullptr, nullptr, -1,
+                             2, 1);
     }
     if (m_keys->certificate)
         m_certificate = QSslCertificate(pemOf(m_keys->certificate.get()), QSsl::Pem);
@@ -129,13 +131,24 @@ const QSslCertificate &TestCertificateAuthority::certificate() const
 SslCertificate TestCertificateAuthority::issueForLoopback(int validFromDays,
                                                           int validUntilDays) const
 {
+    return issue("127.0.0.1", "IP:127.0.0.1", validFromDays, validUntilDays);
+}
+
+SslCertificate TestCertificateAuthority::issueForHostName(const QByteArray &hostName) const
+{
+    return issue(hostName.constData(), ("DNS:" + hostName).constData(), -1, 2);
+}
+
+SslCertificate TestCertificateAuthority::issue(const char *commonName, const char *subjectAltName,
+                                               int validFromDays, int validUntilDays) const
+{
     static long serial = 1;
     const EvpKey key = newKey();
     if (!key || !m_keys->certificate)
         return {};
     const X509Certificate certificate
-        = newCertificate("127.0.0.1", key.get(), m_keys->certificate.get(), m_keys->key.get(),
-                         validFromDays, validUntilDays, ++serial);
+        = newCertificate(commonName, subjectAltName, key.get(), m_keys->certificate.get(),
+                         m_keys->key.get(), validFromDays, validUntilDays, ++serial);
     if (!certificate)
         return {};
     return SslCertificate(QSslCertificate(pemOf(certificate.get()), QSsl::Pem),

@@ -17,8 +17,15 @@ public:
     // For IP 127.0.0.1, valid from validFromDays to validUntilDays counted
     // from now (negative days lie in the past); null when OpenSSL failed.
     SslCertificate issueForLoopback(int validFromDays = -1, int validUntilDays = 2) const;
+    // For the DNS name alone, valid from yesterday until the day after
+    // tomorrow: a peer on the loopback address that presents it is not the
+    // host it names. Null when OpenSSL failed.
+    SslCertificate issueForHostName(const QByteArray &hostName) const;
 
 private:
+    SslCertificate issue(const char *commonName, const char *subjectAltName, int validFromDays,
+                         int validUntilDays) const;
+
     struct Keys;
     std::unique_ptr<Keys> m_keys;
     QSslCertificate m_certificate;
