@@ -1,5 +1,6 @@
 #include "ServerTest.h"
 
+#include "PresenceStatusManager.h"
 #include "TcpConnectionFinder.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
@@ -167,6 +168,42 @@ TEST_F(UserSessionTest, SessionsTornDownWithThePoolAnnounceNothingThroughIt)
     m_server.reset();
     EXPECT_EQ(poolSignals, 0);
     EXPECT_EQ(sessionSignals, 2);
+}
+
+// Deleting the server ends the sessions while their connections still
+// exist, and the connections before the managers that watch them.
+TEST_F(UserSessionTest, ServerGoesSessionsFirstThenConnectionsThenTheirWatchers)
+{
+    UserSession *session = createSession(1, ClientType::Windows);
+    TcpConnection *connection = bindClient(session);
+    ASSERT_TRUE(connection);
+    const QPointer<TcpConnection> watchedConnection(connection);
+    QStringList order;
+    const auto record = [&order](QObject *object, const QString &name) {
+        QObject::connect(object, &QObject::destroyed, [&order, name] { order << name; });
+    };
+    // A session goes when it says so: its own teardown then closes its
+    // connections.
+    bool wasConnectionThereWhenTheSessionWent = false;
+    QObject::connect(session, &UserSession::isAboutToBeDestroyed, [&] {
+        order << QStringLiteral("session");
+        wasConnectionThereWhenTheSessionWent = !watchedConnection.isNull();
+    });
+    record(pool(), QStringLiteral("session pool"));
+    record(connection, QStringLiteral("connection"));
+    record(m_server->tcpConnectionPool(), QStringLiteral("connection pool"));
+    record(m_server->presenceStatusManager(), QStringLiteral("presence status manager"));
+
+    m_server.reset();
+    ASSERT_EQ(order.size(), 5) << qPrintable(order.join(QStringLiteral(", ")));
+    const auto before = [&order](const char *first, const char *second) {
+        return order.indexOf(QLatin1String(first)) < order.indexOf(QLatin1String(second));
+    };
+    EXPECT_TRUE(before("session", "connection")) << qPrintable(order.join(QStringLiteral(", ")));
+    EXPECT_TRUE(before("session pool", "connection pool"));
+    EXPECT_TRUE(before("connection", "presence status manager"));
+    EXPECT_TRUE(before("connection pool", "presence status manager"));
+    EXPECT_TRUE(wasConnectionThereWhenTheSessionWent);
 }
 
 TEST_F(UserSessionTest, SettersAnnounceRealChangesOnly)
