@@ -29,6 +29,8 @@
 #include "messages/users/UserMessageGroup.h"
 #include "messages/users/UserPictureMessageGroup.h"
 
+#include "text_messages/DateTimeDuration.h"
+
 #include <QHash>
 
 #include <functional>
@@ -80,6 +82,9 @@ typename Field::Value sampleValue(const SampleIds &ids)
         return TextMessageType::Issue;
     } else if constexpr (std::is_same_v<Value, UserStatus>) {
         return UserStatus::Suspended;
+    } else if constexpr (std::is_same_v<Value, persistent_data_entities::DateTimeDuration>) {
+        // Its null value is no valid wire value: a meeting an hour long.
+        return persistent_data_entities::DateTimeDuration(1700000000000, 3600000);
     }
     return Field::nullValue();
 }

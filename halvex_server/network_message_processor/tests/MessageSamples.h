@@ -18,8 +18,8 @@ struct SampleIds
 // A message of the type that a client may send (a request, a broadcast, an
 // event or a command), every field that names a room, message, attachment
 // or user filled with the ids, a text field with text, a flag set, a
-// message type of Issue and a user status of Suspended; every other field
-// null. Null for a response type and a type that no class represents.
+// message type of Issue, a user status of Suspended and a meeting's date
+// and duration; every other field null. Null for a response type and a type that no class represents.
 std::unique_ptr<client_server_protocol::NetworkMessage>
 sampleMessageOf(client_server_protocol::NetworkMessageType type, const SampleIds &ids,
                 int requestId = 1);

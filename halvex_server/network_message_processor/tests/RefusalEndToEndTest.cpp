@@ -3,7 +3,10 @@
 
 #include "framework/MessageRegistry.h"
 #include "framework/Response.h"
+#include "messages/attachments/UpdateAttachmentStateResponse.h"
 #include "messages/connection/ServerErrorEvent.h"
+#include "messages/server_administration/SimulateServerCrashResponse.h"
+#include "serialization/ArgList.h"
 
 #include "engine/AttachmentEngine.h"
 #include "engine/Engine.h"
@@ -18,6 +21,10 @@
 #include "users/User.h"
 
 #include "test_support/QtPrinters.h"
+
+#include <QHash>
+#include <QMap>
+#include <QtEndian>
 
 using namespace client_server_protocol;
 using halvex_test_client::TestClient;
@@ -63,9 +70,70 @@ protected:
         return text;
     }
 
+    // The answer to the request: as the test client reads it, or, for a
+    // refusal in a response that this server only sends and its registry
+    // therefore does not decode, read by that response's own class.
+    static std::unique_ptr<NetworkMessage> answerTo(TestClient &client, int requestId,
+                                                    NetworkMessageType copiedResponseType)
+    {
+        if (copiedResponseType == NetworkMessageType::Unknown)
+            return client.expectAnswerTo(requestId);
+        for (QByteArray payload = client.nextFramePayload(); !payload.isNull();
+             payload = client.nextFramePayload()) {
+            if (payload.size() < 2
+                || qFromLittleEndian<qint16>(payload.constData()) != copiedResponseType.toInt16())
+                continue;
+            ArgList args;
+            if (!ArgList::fromByteArray(payload.mid(2), &args))
+                return nullptr;
+            return copiedResponseDecoders().value(copiedResponseType.toInt16())(args);
+        }
+        return nullptr;
+    }
+
+    using Decoder = std::unique_ptr<NetworkMessage> (*)(const ArgList &args);
+    template<typename T>
+    static std::unique_ptr<NetworkMessage> decodeAs(const ArgList &args)
+    {
+        T message = T::fromArgs(args);
+        return message.isNull() ? nullptr : std::make_unique<T>(std::move(message));
+    }
+    // Every response that the registry only copies and a refusal may take.
+    static const QHash<qint16, Decoder> &copiedResponseDecoders()
+    {
+        static const QHash<qint16, Decoder> decoders{
+                {SimulateServerCrashResponse::messageType, &decodeAs<SimulateServerCrashResponse>},
+                {UpdateAttachmentStateResponse::messageType,
+                 &decodeAs<UpdateAttachmentStateResponse>},
+        };
+        return decoders;
+    }
+
     // Indexed as the decision strings, from bob on.
     std::vector<std::unique_ptr<TestClient>> m_clients;
 };
+
+// Why a guarded type is not sent by the test below.
+const char *const madeByTheWebApiOnly = "made only by the Web API: a client cannot send it";
+const char *const sampleNotOnTheWire = "its sample is no valid wire value";
+
+// The guarded types that the test cannot drive, with why: every other
+// guarded type is sent by each requester its rule refuses.
+const QMap<QString, QString> &undrivenTypes()
+{
+    static const QMap<QString, QString> types{
+            {QStringLiteral("TextMessagesInRoomRequest"), QLatin1String(madeByTheWebApiOnly)},
+    };
+    return types;
+}
+
+QStringList linesOf(const QMap<QString, QString> &types)
+{
+    QStringList lines;
+    for (auto type = types.begin(); type != types.end(); ++type)
+        lines << type.key() + QStringLiteral(": ") + type.value();
+    return lines;
+}
 
 // A refused request is answered in its own response type with CommonError
 // where it has one, else with a ServerErrorEvent; a refusal for want of
@@ -74,20 +142,24 @@ TEST_F(RefusalEndToEndTest, EveryRefusedRequestIsAnsweredAsRefusedAndChangesNoth
 {
     const QString before = snapshot();
     int refusals = 0;
+    QMap<QString, QString> undriven;
     for (const ExpectedRule &rule : expectedRequestRules()) {
         if (!rule.who || rule.who == &anyone)
             continue;
         const NetworkMessageType type(rule.type);
-        // Made only by the Web API: a client cannot send it.
-        if (!MessageRegistry::instance().decodeFunction(type))
+        if (!MessageRegistry::instance().decodeFunction(type)) {
+            undriven.insert(type.name(), QLatin1String(madeByTheWebApiOnly));
             continue;
+        }
         const qint64 targetId = rule.target == SampleTarget::Outsider ? m_carolId : m_bobId;
-        // The refusal of a type whose response clients decode but this
-        // server's registry does not (it only copies it) cannot be read here.
         const auto errorResponse = MessageRegistry::instance().errorResponseFunction(type);
+        NetworkMessageType copiedResponseType = NetworkMessageType::Unknown;
         if (errorResponse
-            && !MessageRegistry::instance().decodeFunction(errorResponse(0, ResponseError())->type()))
-            continue;
+            && !MessageRegistry::instance().decodeFunction(errorResponse(0, ResponseError())->type())) {
+            copiedResponseType = errorResponse(0, ResponseError())->type();
+            ASSERT_TRUE(copiedResponseDecoders().contains(copiedResponseType.toInt16()))
+                    << qPrintable(copiedResponseType.name());
+        }
         for (int requester = 2; requester < 5; ++requester) {
             if (rule.who->decisions[requester] != '-')
                 continue;
@@ -95,12 +167,12 @@ TEST_F(RefusalEndToEndTest, EveryRefusedRequestIsAnsweredAsRefusedAndChangesNoth
             const int requestId = client.nextRequestId();
             const auto message = sampleMessageOf(type, sampleIdsFor(targetId), requestId);
             ASSERT_TRUE(message) << qPrintable(type.name());
-            // A sample whose null record is no valid wire value is dropped
-            // undecoded, before any rule: nothing to answer.
-            if (!NetworkMessage::createFromByteArray(message->toByteArray(false)))
-                continue;
+            if (!NetworkMessage::createFromByteArray(message->toByteArray(false))) {
+                undriven.insert(type.name(), QLatin1String(sampleNotOnTheWire));
+                break;
+            }
             client.send(*message);
-            const auto answer = client.expectAnswerTo(requestId);
+            const auto answer = answerTo(client, requestId, copiedResponseType);
             ASSERT_TRUE(answer) << qPrintable(type.name());
             ++refusals;
             QString text;
@@ -123,6 +195,7 @@ TEST_F(RefusalEndToEndTest, EveryRefusedRequestIsAnsweredAsRefusedAndChangesNoth
             }
         }
     }
+    EXPECT_EQ(linesOf(undriven), linesOf(undrivenTypes()));
     EXPECT_GT(refusals, 100);
     EXPECT_EQ(snapshot(), before);
 }
