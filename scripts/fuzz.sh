@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, ASan and UBSan and runs one of them.
 # Usage: scripts/fuzz.sh TARGET [SECONDS [LIBFUZZER OPTION...]]
+#   (HALVEX_JOBS=N limits the build to N jobs)
 #   e.g. scripts/fuzz.sh ArgListFuzzer 60
 #        scripts/fuzz.sh ServerFuzzer 1800 -jobs=2 -workers=2
 # Targets: the fuzz/*.cpp files of the libraries, named after the file.
@@ -17,7 +18,7 @@ build_dir=build/fuzz
 ./scripts/install-deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DHALVEX_FUZZ=ON -DHALVEX_BUILD_TESTS=OFF -DHALVEX_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build_dir" --target "$target"
+cmake --build "$build_dir" --parallel "${HALVEX_JOBS:-$(nproc)}" --target "$target"
 
 # New inputs go to the build folder; the seeds checked in beside the target
 # (fuzz/corpus/TARGET, written by scripts/write-seed-corpora.py or, for the

@@ -1,14 +1,19 @@
 // The whole server in this process, over a storage in a temporary folder,
-// speaking to a client whose messages are the fuzzer's input (the layout is
+// speaking to clients whose messages are the fuzzer's input (the layout is
 // in ServerFuzzInput.h). One server serves the whole run: what one input
 // stores, the next one may meet.
 //
-// The client is a real TLS connection over the loopback interface, a new one
-// per input, so every input passes the same socket, TLS, framing, decoding
-// and dispatch code as a real client's bytes. For a logged-in input the
-// target logs in first as a desktop client; when the login fails (an input
-// changed the account), it gives the account back what the input took and
-// logs in again.
+// The clients are real TLS connections over the loopback interface, so every
+// input passes the same socket, TLS, framing, decoding and dispatch code as a
+// real client's bytes. A raw input gets a new connection of its own, for its
+// handshake is part of the input. The other roles keep their connection from
+// one input to the next, hand-shaken and, for a user or an administrator,
+// logged in as a desktop client; a new one is opened only when the server
+// closed the old one, or an input logged in on it or changed its session or
+// account. When a login fails (an input changed the account), the target
+// gives the account back what the input took and logs in again. Setting up a
+// connection would otherwise cost many times what the server spends on the
+// input itself.
 //
 // After each input the server must answer a ping (on the input's connection,
 // or on a new one when the server closed that), let go of the closed
@@ -21,6 +26,8 @@
 
 #include "HalvexServer.h"
 #include "HalvexServerInstance.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
 
 #include "TcpConnectionPool.h"
 #include "framework/Response.h"
@@ -31,6 +38,11 @@
 #include "messages/sessions/LoginRequest.h"
 #include "messages/sessions/LoginResponse.h"
 
+#include "server_properties/ServerProperty.h"
+#include "server_properties/ServerSslOptions.h"
+#include "storage/ServerPropertyDao.h"
+#include "storage_impl/StorageImpl.h"
+
 #include "prime/Clock.h"
 #include "prime/HostPort.h"
 #include "serialization/DataFrame.h"
@@ -38,15 +50,20 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sanitizer/allocator_interface.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace client_server_protocol;
 using server_fuzz_input::Role;
@@ -62,6 +79,28 @@ constexpr int setUpRequestId = 0x7FFFFFF1;
 // by much at a time.
 constexpr size_t maxLiveHeapBytes = size_t(1536) << 20;
 constexpr size_t maxHeapGrowthPerInputBytes = size_t(64) << 20;
+
+// The server's certificate: a P-256 key signs a TLS handshake in a fraction
+// of what the RSA key of a self-signed certificate costs. A test key, valid
+// until 2126; the clients verify nothing.
+constexpr char certificatePem[] = R"(-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUVTsRulgNWreP9x7CMuG3DqVDKkswCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxMzIyNDQwM1oYDzIxMjYxMTE5
+MjI0NDAzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAATWoaB7cAfXJQ/fIIcyaZrHw+ZYYW8MTkqMVddd7BXQ1OI1xdGAf0l6
+V1FRHZN859exYRjNc7LKbUC2PK3edM5po2QwYjAdBgNVHQ4EFgQUSj062wYV8fmI
+PxFdc033bq2wru0wHwYDVR0jBBgwFoAUSj062wYV8fmIPxFdc033bq2wru0wDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IQC9F9EawYOOgAEE2atF/7DaqUFhdnGp1wkyQOqHWzdB9wIgdP7PhDqsW/C38Hyx
+QwGPszymiX6PNjTRP8fuT9pCoXY=
+-----END CERTIFICATE-----
+)";
+constexpr char privateKeyPem[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg7GB/ZPXsj63vJJxx
+7uG9Boghr/d6Jj8i5sKCae/x31GhRANCAATWoaB7cAfXJQ/fIIcyaZrHw+ZYYW8M
+TkqMVddd7BXQ1OI1xdGAf0l6V1FRHZN859exYRjNc7LKbUC2PK3edM5p
+-----END PRIVATE KEY-----
+)";
 
 [[noreturn]] void fail(const char *reason)
 {
@@ -79,15 +118,37 @@ void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
     }
 }
 
+// Sleeps in the event loop until an event comes (from a socket, a timer or
+// another thread), then looks again: the worker threads get the cores that
+// polling would take.
 bool runEventsUntil(const std::function<bool()> &condition)
 {
     const QDeadlineTimer deadline(answerWaitMillis);
+    QTimer wakeUp;
+    wakeUp.setSingleShot(true);
+    wakeUp.start(int(answerWaitMillis));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// The storage folder holds the certificate before the server first starts,
+// as an operator's own certificate would be.
+void storeCertificateIn(const QString &storageDir)
+{
+    if (!QDir().mkpath(storageDir))
+        fail("no storage folder");
+    storage_impl::StorageImpl storage(
+            storageDir + QLatin1Char('/') + QLatin1String(HalvexServerInstance::databaseFileName),
+            nullptr);
+    storage.serverPropertyDao()->insertServerProperty(
+            persistent_data_entities::ServerProperty::fromServerSslOptions(
+                    persistent_data_entities::ServerSslOptions(
+                            true, QString::fromLatin1(certificatePem),
+                            QString::fromLatin1(privateKeyPem), QString())));
 }
 
 // One client connection; the event loop runs while it waits, so the server
@@ -97,7 +158,7 @@ class FuzzClient
 public:
     explicit FuzzClient(quint16 port)
     {
-        m_socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_socket.setSslConfiguration(clientConfiguration());
         m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
         if (!runEventsUntil([this] { return m_socket.isEncrypted() || !isOpen(); }) || !isOpen())
             fail("no TLS connection to the server");
@@ -105,6 +166,9 @@ public:
     ~FuzzClient() { m_socket.abort(); }
 
     bool isOpen() const { return m_socket.state() != QAbstractSocket::UnconnectedState; }
+    // A login answered as a success since the set-up: the connection's
+    // session is no longer the one the target made.
+    bool hasSeenALogin() const { return m_hasSeenALogin; }
 
     void sendPayload(const QByteArray &payload)
     {
@@ -120,10 +184,8 @@ public:
     {
         std::unique_ptr<T> answer;
         const bool isDone = runEventsUntil([&] {
-            m_reader.append(m_socket.readAll());
-            for (DataFrame frame = m_reader.read(); !frame.isNull(); frame = m_reader.read()) {
-                std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(frame.data());
-                if (message && message->type() == T::messageType && message->isResponse()
+            for (std::unique_ptr<NetworkMessage> message = next(); message; message = next()) {
+                if (message->type() == T::messageType && message->isResponse()
                     && static_cast<const Response &>(*message).requestId() == requestId) {
                     answer.reset(static_cast<T *>(message.release()));
                     return true;
@@ -136,6 +198,14 @@ public:
         return answer;
     }
 
+    // Reads what came unasked (events, late answers), so that an idle
+    // connection holds nothing.
+    void drain()
+    {
+        while (next()) {
+        }
+    }
+
     bool handshake()
     {
         send(HandshakeRequest(setUpRequestId, protocolVersion, HostPort("127.0.0.1", m_socket.peerPort()),
@@ -144,9 +214,57 @@ public:
         return response && response->error().errorCode() == ResponseErrorCode::NoError;
     }
 
+    // The session id of a successful login, empty when it fails.
+    QByteArray logIn(const server_fuzz_input::Account &account)
+    {
+        send(LoginRequest(setUpRequestId, account.userName, account.password,
+                          persistent_data_entities::ClientType::Windows, QString(), true));
+        const auto response = awaitAnswer<LoginResponse>(setUpRequestId);
+        m_hasSeenALogin = false;
+        return response && response->status() == LoginResponseStatus::Success
+                ? response->userSessionId()
+                : QByteArray();
+    }
+
 private:
+    // Verifies nothing, so it needs no authorities: a socket with the
+    // system's would decode every one of them at each connection.
+    static const QSslConfiguration &clientConfiguration()
+    {
+        static const QSslConfiguration configuration = [] {
+            QSslConfiguration made = QSslConfiguration::defaultConfiguration();
+            made.setPeerVerifyMode(QSslSocket::VerifyNone);
+            made.setCaCertificates({});
+            return made;
+        }();
+        return configuration;
+    }
+
+    std::unique_ptr<NetworkMessage> next()
+    {
+        m_reader.append(m_socket.readAll());
+        for (DataFrame frame = m_reader.read(); !frame.isNull(); frame = m_reader.read()) {
+            std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(frame.data());
+            if (!message)
+                continue;
+            if (message->type() == LoginResponse::messageType && message->isResponse()
+                && static_cast<const LoginResponse &>(*message).status() == LoginResponseStatus::Success)
+                m_hasSeenALogin = true;
+            return message;
+        }
+        return nullptr;
+    }
+
     QSslSocket m_socket;
     DataFrameReader m_reader;
+    bool m_hasSeenALogin = false;
+};
+
+// The connection a role keeps between inputs, with the session it logged in.
+struct KeptClient
+{
+    std::unique_ptr<FuzzClient> client;
+    QByteArray userSessionId;
 };
 
 class FuzzedServer
@@ -159,6 +277,7 @@ public:
         CommandLineArgs args;
         args.m_listen = HostPort(QStringLiteral("127.0.0.1"), 0);
         args.m_storageDir = m_storage.path() + QStringLiteral("/storage");
+        storeCertificateIn(args.m_storageDir);
         m_instance = std::make_unique<HalvexServerInstance>(args, nullptr);
         if (!m_instance->start())
             fail("the server does not start");
@@ -169,23 +288,26 @@ public:
 
     void run(const server_fuzz_input::Input &input)
     {
-        {
-            FuzzClient client(port());
-            if (input.role != Role::Raw && !client.handshake())
-                fail("the handshake is refused");
-            if (input.role == Role::User || input.role == Role::Administrator)
-                logIn(client, input.role);
-            for (const QByteArray &payload : input.payloads) {
-                if (!isCrashSimulation(payload))
-                    client.sendPayload(payload);
-            }
-            if (!answersPing(client)) {
-                FuzzClient fresh(port());
-                if (!fresh.handshake() || !answersPing(fresh))
-                    fail("the server no longer answers a ping");
-            }
+        std::unique_ptr<FuzzClient> raw;
+        FuzzClient *client = nullptr;
+        if (input.role == Role::Raw) {
+            raw = std::make_unique<FuzzClient>(port());
+            client = raw.get();
+        } else {
+            client = &keptClientOf(input.role);
         }
-        if (!runEventsUntil([this] { return server()->tcpConnectionPool()->connectionCount() == 0; }))
+        for (const QByteArray &payload : input.payloads) {
+            if (!isCrashSimulation(payload))
+                client->sendPayload(payload);
+        }
+        if (!answersPing(*client)) {
+            FuzzClient fresh(port());
+            if (!fresh.handshake() || !answersPing(fresh))
+                fail("the server no longer answers a ping");
+        }
+        raw.reset();
+        dropChangedClients();
+        if (!runEventsUntil([this] { return server()->tcpConnectionPool()->connectionCount() == openClientCount(); }))
             fail("a closed connection stays");
         checkHeap();
     }
@@ -206,24 +328,72 @@ private:
         return client.awaitAnswer<PingResponse>(pingRequestId) != nullptr;
     }
 
-    // A desktop session, which ends with its connection: each input starts
-    // from a fresh login.
-    void logIn(FuzzClient &client, Role role)
+    static bool isLoggedInRole(Role role) { return role == Role::User || role == Role::Administrator; }
+
+    // The role's connection, opened, hand-shaken and logged in when it has
+    // none.
+    FuzzClient &keptClientOf(Role role)
+    {
+        KeptClient &kept = m_kept[size_t(role)];
+        if (kept.client)
+            return *kept.client;
+        kept.client = std::make_unique<FuzzClient>(port());
+        if (!kept.client->handshake())
+            fail("the handshake is refused");
+        if (isLoggedInRole(role))
+            kept.userSessionId = logIn(*kept.client, role);
+        return *kept.client;
+    }
+
+    // A desktop session, which ends with its connection.
+    QByteArray logIn(FuzzClient &client, Role role)
     {
         const server_fuzz_input::Account account = server_fuzz_input::accountOf(role);
-        if (!tryLogIn(client, account)) {
+        QByteArray userSessionId = client.logIn(account);
+        if (userSessionId.isEmpty()) {
             server_fuzz_input::restoreAccount(m_instance->engine(), account);
-            if (!tryLogIn(client, account))
+            userSessionId = client.logIn(account);
+            if (userSessionId.isEmpty())
                 fail("a restored account cannot log in");
+        }
+        return userSessionId;
+    }
+
+    // Connections that the server closed, that an input logged in on, or
+    // whose session or account no longer is what their role says, are let
+    // go: the next input of the role gets a new one.
+    void dropChangedClients()
+    {
+        for (size_t role = 0; role < m_kept.size(); ++role) {
+            KeptClient &kept = m_kept[role];
+            if (!kept.client)
+                continue;
+            kept.client->drain();
+            if (!kept.client->isOpen() || kept.client->hasSeenALogin()
+                || (isLoggedInRole(Role(role)) && !holdsItsSession(kept, Role(role)))) {
+                kept = KeptClient();
+            }
         }
     }
 
-    static bool tryLogIn(FuzzClient &client, const server_fuzz_input::Account &account)
+    bool holdsItsSession(const KeptClient &kept, Role role) const
     {
-        client.send(LoginRequest(setUpRequestId, account.userName, account.password,
-                                 persistent_data_entities::ClientType::Windows, QString(), true));
-        const auto response = client.awaitAnswer<LoginResponse>(setUpRequestId);
-        return response && response->status() == LoginResponseStatus::Success;
+        const halvex_server_core::UserSession *session
+                = server()->userSessionPool()->userSessionById(kept.userSessionId);
+        const server_fuzz_input::Account account = server_fuzz_input::accountOf(role);
+        const persistent_data_entities::User user
+                = m_instance->engine()->userEngine()->findUserByUserName(account.userName);
+        return session && !session->isEnding() && !user.isNull() && session->userId() == user.userId()
+                && user.isAdmin() == account.isAdmin
+                && user.status() == persistent_data_entities::UserStatus::Active;
+    }
+
+    int openClientCount() const
+    {
+        int count = 0;
+        for (const KeptClient &kept : m_kept)
+            count += kept.client && kept.client->isOpen() ? 1 : 0;
+        return count;
     }
 
     void checkHeap()
@@ -238,15 +408,35 @@ private:
 
     QTemporaryDir m_storage;
     std::unique_ptr<HalvexServerInstance> m_instance;
+    // Indexed by role; the raw role's stays empty.
+    std::array<KeptClient, server_fuzz_input::roleCount> m_kept;
     size_t m_heapBytesAfterLastInput = 0;
 };
 
 FuzzedServer *fuzzedServer = nullptr;
 
+// libFuzzer looks for leaks after every input that allocated more than it
+// freed, which a server that keeps what it is sent nearly always does: a scan
+// of the whole heap per input, most of an input's time. The heap bound stands
+// in for it, and the sanitizer's check at exit stays. Put first, so that a
+// -detect_leaks on the command line still wins.
+void turnOffLeakChecksPerInput(int *argc, char ***argv)
+{
+    static char flag[] = "-detect_leaks=0";
+    static std::vector<char *> arguments;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, flag);
+    arguments.push_back(nullptr);
+    *argv = arguments.data();
+    ++*argc;
+}
+
 } // namespace
 
+// Runs before libFuzzer reads its flags.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    turnOffLeakChecksPerInput(argc, argv);
     qInstallMessageHandler(quiet);
     new QCoreApplication(*argc, *argv);
     fuzzedServer = new FuzzedServer;
