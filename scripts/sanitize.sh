@@ -2,34 +2,16 @@
 # Builds everything with clang and runs every test under the sanitizers:
 #   asan  AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer,
 #         every test (build/asan);
-#   tsan  ThreadSanitizer (build/tsan), without the tests that start child
-#         processes: TSan's runtime cannot follow a fork of a threaded process.
+#   tsan  ThreadSanitizer (build/tsan), every test; a test that cannot run
+#         under it (one that starts another program) says so and is skipped.
 # Usage: scripts/sanitize.sh [asan|tsan|all] [extra ctest arguments]   (default all)
+#   (HALVEX_JOBS=N limits the build and the tests to N jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 which=${1:-all}
 shift || true
 jobs=${HALVEX_JOBS:-$(nproc)}
-
-# Tests that fork (death tests) or start programs (openssl, the fuzz-free
-# child of the crash report test, sha*sum, the server program itself, a
-# short-lived process whose pid is left in a stale lock file, curl, the
-# WebSocket peer and Chromium against the HTTP side, slapd and openssl for
-# the directory client and the server's directory login and synchronisation).
-tsan_excluded='*DeathTest*:*CrashReportEndToEnd*:SslCertificateTest.*:AesCryptTest.*Openssl*:FileHashCalculatorTest.*Sha*sum*:TcpListenerTest.*'
-tsan_excluded+=':FileHashCalculatorTest.RestartRulesAndInterruption:ProgramTest.*:CloudProgramTest.*:ServerInstanceTest.LockLeftByAProcessThatNoLongerRunsDoesNotBlock'
-tsan_excluded+=':CurlTest.*:WebApi*:ShareFilesTest.*:AttachmentDownloadTest.*:BrowserTest.*'
-# The WebSocket tests with the Python peer; those with the in-process client
-# run, for the sockets live on the worker threads.
-tsan_excluded+=':WebSocketEventsTest.FramesReachTheMembersOfTheRoomOnly:WebSocketEventsTest.BulkSavedMessagesComeInOneFramePerRoom'
-tsan_excluded+=':WebSocketEventsTest.TheSessionCookieAloneAuthenticates:WebSocketEventsTest.SessionEndClosesItsWebSocketsOnly'
-tsan_excluded+=':WebSocketEventsTest.OpenWebSocketKeepsItsWebSessionAlive:WebSocketEventsTest.UnsentBacklogCutsOffAPeerThatDoesNotRead'
-tsan_excluded+=':WebSocketEventsTest.FramesWaitForTheCommitAndDropWithARollback'
-tsan_excluded+=':*LdapClientSlapdTest.*:LdapClientTlsTrustTest.*:DirectoryEndToEndTest.*'
-# openssl, slapd, the aiosmtpd mail server and the HTTP/2 push peer.
-tsan_excluded+=':Pbkdf2HashTest.AgreesWithOpensslCommandLine:DirectorySyncStorageFailureTest.*'
-tsan_excluded+=':SmtpClientAiosmtpdTest.*:EmailRequestsEndToEndTest.*:PushClientsTest.*:PushEndToEndTest.*'
 
 ./scripts/install-deps.sh clang libclang-rt-14-dev
 
@@ -38,8 +20,7 @@ build_and_test() {
     shift 2
     local dir=build/$name
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DHALVEX_WERROR=ON -DHALVEX_BUILD_BENCHMARKS=OFF -DHALVEX_SANITIZE="$sanitizers" \
-        -DCMAKE_UNITY_BUILD=ON >/dev/null
+        -DHALVEX_WERROR=ON -DHALVEX_BUILD_BENCHMARKS=OFF -DHALVEX_SANITIZE="$sanitizers" >/dev/null
     cmake --build "$dir" --parallel "$jobs"
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "$@"
 }
@@ -58,6 +39,5 @@ if [[ $which == tsan || $which == all ]]; then
     # pthread_*) called from inside Qt, glib and OpenSSL, which are not built for
     # ThreadSanitizer, report nothing: their own locking is invisible to it.
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$suppressions/tsan.txt \
-    GTEST_FILTER="-$tsan_excluded" \
         build_and_test tsan thread "$@"
 fi

@@ -4,6 +4,7 @@
 #include "test_support/LogCapturingTest.h"
 #include "test_support/SmtpTestServer.h"
 #include "test_support/TestCertificateAuthority.h"
+#include "test_support/Sanitizers.h"
 
 #include <QJsonArray>
 #include <QSslConfiguration>
@@ -37,6 +38,7 @@ protected:
         QSslConfiguration tls = m_previousTls;
         tls.addCaCertificate(m_ca.certificate());
         QSslConfiguration::setDefaultConfiguration(tls);
+        SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     }
 
     void TearDown() override

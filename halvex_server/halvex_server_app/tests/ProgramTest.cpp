@@ -16,6 +16,7 @@
 #include "messages/text_messages/CreateTextMessageRequest.h"
 #include "messages/text_messages/CreateTextMessageResponse.h"
 #include "test_support/LogCapturingTest.h"
+#include "test_support/Sanitizers.h"
 #include "test_support/WaitUntil.h"
 
 #include <QDir>
@@ -47,6 +48,12 @@ protected:
         std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
         QByteArray output;
     };
+
+    void SetUp() override
+    {
+        LogCapturingTest::SetUp();
+        SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
+    }
 
     void TearDown() override
     {
@@ -490,6 +497,8 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_FALSE(m_authority.certificate().isNull());
         QFile file(authorityFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -23,6 +23,7 @@
 #include "prime/ManualClock.h"
 #include "test_support/LogCapturingTest.h"
 #include "test_support/WaitUntil.h"
+#include "test_support/Sanitizers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -220,6 +221,7 @@ TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnd
 
 TEST_F(ServerInstanceTest, LockLeftByAProcessThatNoLongerRunsDoesNotBlock)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     QProcess ended;
     ended.start(QStringLiteral("sleep"), {QStringLiteral("60")});

@@ -2,6 +2,7 @@
 #include "HttpFixture.h"
 
 #include "test_support/WaitUntil.h"
+#include "test_support/Sanitizers.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -111,6 +112,7 @@ protected:
     void SetUp() override
     {
         HttpFixture::SetUp();
+        SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
         const QString webRoot = tempPath() + QStringLiteral("/web");
         writeFile(QStringLiteral("web/index.html"), page);
         writeFile(QStringLiteral("web/steps.js"), script);

@@ -1,6 +1,7 @@
 #include "HttpFixture.h"
 
 #include "test_support/WaitUntil.h"
+#include "test_support/Sanitizers.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,12 @@ using test_support::waitUntil;
 class CurlTest : public HttpFixture
 {
 protected:
+    void SetUp() override
+    {
+        HttpFixture::SetUp();
+        SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
+    }
+
     // The value of a header in curl's -i or -I output, name ignoring case.
     static QByteArray headerIn(const QByteArray &output, const QByteArray &name)
     {

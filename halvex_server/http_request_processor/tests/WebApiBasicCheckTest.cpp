@@ -26,6 +26,8 @@ protected:
     void SetUp() override
     {
         WebApiFixture::SetUp();
+        if (IsSkipped())
+            return;
         m_aliceId = createUser("alice", "a-secret");
         m_suzyId = createUser("suzy", "s-secret");
         suspendUser(m_suzyId);

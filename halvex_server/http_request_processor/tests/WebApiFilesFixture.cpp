@@ -11,6 +11,7 @@
 
 #include "attachments/Attachment.h"
 #include "text_messages/TextMessageProperties.h"
+#include "test_support/Sanitizers.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -46,6 +47,7 @@ QJsonObject WebApiFilesFixture::Answer::json() const
 void WebApiFilesFixture::SetUp()
 {
     HttpFixture::SetUp();
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     m_alice = createUser(QStringLiteral("alice"), QLatin1String(password));
     m_bob = createUser(QStringLiteral("bob"), QLatin1String(password));
     m_roomA = createRoom(QStringLiteral("Room A"), {m_alice, m_bob});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpFixture.h"
+#include "test_support/Sanitizers.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -18,6 +19,12 @@ inline const QString wrongBearer = QStringLiteral("Wrong Bearer, please renew We
 class WebApiFixture : public HttpFixture
 {
 protected:
+    void SetUp() override
+    {
+        HttpFixture::SetUp();
+        SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
+    }
+
     struct WebAnswer
     {
         int status = 0;

@@ -49,6 +49,8 @@ protected:
     void SetUp() override
     {
         WebApiFixture::SetUp();
+        if (IsSkipped())
+            return;
         m_aliceId = createUser("alice", "a-secret");
         m_bobId = createUser("bob", "b-secret");
         m_carolId = createUser("carol", "c-secret");

@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         WebApiFixture::SetUp();
+        if (IsSkipped())
+            return;
         m_aliceId = createUser("alice", "a-secret");
         suspendUser(createUser("suzy", "s-secret"));
     }

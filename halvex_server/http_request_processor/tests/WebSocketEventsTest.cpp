@@ -22,6 +22,7 @@
 #include "prime/Clock.h"
 #include "prime/GreenTimerContext.h"
 #include "test_support/WaitUntil.h"
+#include "test_support/Sanitizers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -216,6 +217,7 @@ protected:
 // room's members, each in a frame of its own, and nobody else's.
 TEST_F(WebSocketEventsTest, FramesReachTheMembersOfTheRoomOnly)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     auto alice = openPeer(createWebSession(m_aliceId));
     auto bob = openPeer(createWebSession(m_bobId));
     auto carol = openPeer(createWebSession(m_carolId));
@@ -258,6 +260,7 @@ TEST_F(WebSocketEventsTest, FramesReachTheMembersOfTheRoomOnly)
 // in the order of the rooms' first messages.
 TEST_F(WebSocketEventsTest, BulkSavedMessagesComeInOneFramePerRoom)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     auto alice = openPeer(createWebSession(m_aliceId));
     auto carol = openPeer(createWebSession(m_carolId));
     ASSERT_TRUE(alice && carol);
@@ -281,6 +284,7 @@ TEST_F(WebSocketEventsTest, BulkSavedMessagesComeInOneFramePerRoom)
 // in; no log line shows a value of it.
 TEST_F(WebSocketEventsTest, TheSessionCookieAloneAuthenticates)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const QByteArray live = createWebSession(m_aliceId);
     const QByteArray ended = createWebSession(m_aliceId);
     endSession(ended);
@@ -336,6 +340,7 @@ TEST_F(WebSocketEventsTest, TheSessionCookieAloneAuthenticates)
 // is not touched unless it ends too.
 TEST_F(WebSocketEventsTest, SessionEndClosesItsWebSocketsOnly)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const struct
     {
         const char *name;
@@ -394,6 +399,7 @@ TEST_F(WebSocketEventsTest, SessionEndClosesItsWebSocketsOnly)
 // its timeout while its WebSocket is open; once closed, it expires.
 TEST_F(WebSocketEventsTest, OpenWebSocketKeepsItsWebSessionAlive)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const QByteArray userSessionId = createWebSession(m_aliceId);
     const qint64 timeoutMillis = qint64(m_server->settings().webApiSessionTimeoutInSec()) * 1000;
     auto peer = openPeer(userSessionId, WebSocketPeer::Pings::AnsweredAndReported);
@@ -507,6 +513,7 @@ TEST_F(WebSocketEventsTest, IncomingMessagesAreCapped)
 // bound, while a reading peer of the same session gets every frame.
 TEST_F(WebSocketEventsTest, UnsentBacklogCutsOffAPeerThatDoesNotRead)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const QByteArray userSessionId = createWebSession(m_aliceId);
     auto reading = openPeer(userSessionId);
     ASSERT_TRUE(reading);
@@ -532,6 +539,7 @@ TEST_F(WebSocketEventsTest, UnsentBacklogCutsOffAPeerThatDoesNotRead)
 // the storage's commit, and are dropped with them on a rollback.
 TEST_F(WebSocketEventsTest, FramesWaitForTheCommitAndDropWithARollback)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     auto alice = openPeer(createWebSession(m_aliceId));
     ASSERT_TRUE(alice);
     const auto bobsClient = loggedInClient(QStringLiteral("bob"), QStringLiteral("b-secret"));

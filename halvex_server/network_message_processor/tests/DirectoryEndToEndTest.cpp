@@ -17,6 +17,7 @@
 
 #include "prime/ManualClock.h"
 #include "test_support/WaitUntil.h"
+#include "test_support/Sanitizers.h"
 
 #include <QSslConfiguration>
 
@@ -56,7 +57,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_slapd = new SlapdServer();
-        s_isStarted = s_slapd->start();
+        // Started for nothing where SetUp skips every case.
+        s_isStarted = !test_support::isUnderThreadSanitizer && s_slapd->start();
     }
 
     static void TearDownTestSuite()
@@ -68,6 +70,7 @@ protected:
     void SetUp() override
     {
         ProcessorFixture::SetUp();
+        SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
         ASSERT_TRUE(s_isStarted) << qPrintable(s_slapd->error());
         createUser(QStringLiteral("root"), QStringLiteral("r-secret"), true);
         settleDataSync();

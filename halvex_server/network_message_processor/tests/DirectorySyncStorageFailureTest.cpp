@@ -11,6 +11,7 @@
 
 #include "prime/ManualClock.h"
 #include "test_support/WaitUntil.h"
+#include "test_support/Sanitizers.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -71,6 +72,7 @@ protected:
 // and the next period's run copies the users.
 TEST_F(DirectorySyncStorageFailureTest, ARefusedRunEndsLoggedAndTheNextOneCopiesTheUsers)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     SlapdServer directory;
     ASSERT_TRUE(directory.start()) << qPrintable(directory.error());
     refuseUserWrites(true);
@@ -92,6 +94,7 @@ TEST_F(DirectorySyncStorageFailureTest, ARefusedRunEndsLoggedAndTheNextOneCopies
 // unanswered, and the next login gets in.
 TEST_F(DirectorySyncStorageFailureTest, ADirectoryLoginWhoseUserCannotBeWrittenGetsAnError)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     SlapdServer directory;
     ASSERT_TRUE(directory.start()) << qPrintable(directory.error());
     refuseUserWrites(true);

@@ -34,6 +34,7 @@
 
 #include "test_support/SmtpTestServer.h"
 #include "test_support/TestCertificateAuthority.h"
+#include "test_support/Sanitizers.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -333,6 +334,7 @@ TEST_F(EmailRequestsEndToEndTest, CodeRequestsThatNeedNoMailServer)
 // only where the administrator allows one. Every failure is told in words.
 TEST_F(EmailRequestsEndToEndTest, TestEmailOutcomes)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     using Encryption = SmtpTestServer::Encryption;
     const struct
     {
@@ -407,6 +409,7 @@ TEST_F(EmailRequestsEndToEndTest, TestEmailToServerDownGivesUp)
 // by mail, check, registration, login.
 TEST_F(EmailRequestsEndToEndTest, RegistrationWithVerifiedAddress)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const auto smtp = startSmtp(startTlsWithAuth());
     ASSERT_TRUE(smtp);
     configure(true, true, smtpOptions(smtp->port(), "mailer", "m-secret", false, false, QString()));
@@ -459,6 +462,7 @@ TEST_F(EmailRequestsEndToEndTest, RegistrationWithVerifiedAddress)
 // requester's address gets a few a minute, whatever the names.
 TEST_F(EmailRequestsEndToEndTest, RepeatedCodeRequestsAreRefusedForAMinute)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     SmtpTestServer::Options relay;
     const auto smtp = startSmtp(relay);
     ASSERT_TRUE(smtp);
@@ -501,6 +505,7 @@ TEST_F(EmailRequestsEndToEndTest, RepeatedCodeRequestsAreRefusedForAMinute)
 // hears TimedOut, and the code made stays pending (a late mail still works).
 TEST_F(EmailRequestsEndToEndTest, StalledMailServerAnswersTimedOut)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     SmtpTestServer::Options stalling;
     stalling.stalls = true;
     const auto smtp = startSmtp(stalling);

@@ -24,6 +24,7 @@
 #include "test_support/QtPrinters.h"
 #include "test_support/WaitUntil.h"
 #include "user_to_room_relations/UserToRoomRelation.h"
+#include "test_support/Sanitizers.h"
 
 #include <QJsonArray>
 
@@ -46,6 +47,7 @@ protected:
     void SetUp() override
     {
         RoomMatesFixture::SetUp();
+        SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
         QString error;
         ASSERT_TRUE(m_services.start(&error)) << qPrintable(error);
         m_daveId = createUser(QStringLiteral("dave"), QStringLiteral("d-secret"));

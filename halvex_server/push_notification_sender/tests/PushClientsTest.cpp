@@ -14,6 +14,7 @@
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 #include "test_support/WaitUntil.h"
+#include "test_support/Sanitizers.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -153,6 +154,7 @@ protected:
     void SetUp() override
     {
         LogCapturingTest::SetUp();
+        SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
         m_engine.serverPropertyEngine()->setPushNotificationOptions(
                 persistent_data_entities::PushNotificationOptions(true));
         QString error;

@@ -10,6 +10,7 @@
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 #include "test_support/WaitUntil.h"
+#include "test_support/Sanitizers.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -28,6 +29,7 @@ protected:
     void SetUp() override
     {
         LogCapturingTest::SetUp();
+        SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
         QCoreApplication::setApplicationVersion("2.5.2.25062515");
         setPushEnabled(true); // the engine in memory starts with them off
         QString error;

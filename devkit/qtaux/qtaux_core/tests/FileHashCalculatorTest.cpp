@@ -6,6 +6,7 @@
 #include "test_support/LogCapturingTest.h"
 #include "test_support/WaitUntil.h"
 #include "test_support/QtPrinters.h"
+#include "test_support/Sanitizers.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -139,6 +140,7 @@ protected:
 
 TEST_F(FileHashCalculatorTest, DigestsAgreeWithSha1sum)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const qint64 size = 3 * MiB + 1;
     const QString path = writeFile("big.bin", patterned(size));
     struct Case
@@ -287,7 +289,8 @@ TEST_F(FileHashCalculatorTest, FileThatStopsDeliveringEndsWithReadError)
 
 TEST_F(FileHashCalculatorTest, RestartRulesAndInterruption)
 {
-    const QString path = writeFile("restart.bin", patterned(2 * MiB));
+    const QByteArray content = patterned(2 * MiB);
+    const QString path = writeFile("restart.bin", content);
     FileHashCalculator calculator(QCryptographicHash::Sha1, path, 0, -1, nullptr);
     int finishedCount = 0;
     QObject::connect(&calculator, &FileHashCalculator::finished, [&] { ++finishedCount; });
@@ -300,7 +303,7 @@ TEST_F(FileHashCalculatorTest, RestartRulesAndInterruption)
     }
     ASSERT_TRUE(waitUntil([&] { return finishedCount == 1; }));
     const QByteArray first = calculator.result();
-    EXPECT_EQ(first, sha1sumOf(path));
+    EXPECT_EQ(first, QCryptographicHash::hash(content, QCryptographicHash::Sha1));
     calculator.start();
     ASSERT_TRUE(waitUntil([&] { return finishedCount == 2; }));
     EXPECT_EQ(calculator.result(), first);

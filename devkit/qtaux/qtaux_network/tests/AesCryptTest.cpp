@@ -4,6 +4,7 @@
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
+#include "test_support/Sanitizers.h"
 
 #include <QSet>
 
@@ -41,6 +42,7 @@ protected:
 // The last IV carries the counter over all 128 bits after the first block.
 TEST_F(AesCryptTest, AgreesWithOpensslCommandLine)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const QList<QByteArray> ivs = {QByteArray::fromHex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff"),
                                    QByteArray(16, char(0xff))};
     for (const QByteArray &iv : ivs) {

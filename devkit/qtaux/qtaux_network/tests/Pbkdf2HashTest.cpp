@@ -3,6 +3,7 @@
 #include "OpenSslTool.h"
 
 #include "test_support/LogCapturingTest.h"
+#include "test_support/Sanitizers.h"
 
 #include <QSet>
 #include <QStringList>
@@ -36,6 +37,7 @@ QByteArray opensslPbkdf2(const QByteArray &secret, const QByteArray &salt, int i
 // text's own salt and count.
 TEST_F(Pbkdf2HashTest, AgreesWithOpensslCommandLine)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     // A key of a whole SHA-256 block is used as it is, a longer one hashed first.
     const QByteArray sha1Form("2aae6c35c94fcfb415dbe95f408b9ce91ee846ed");
     for (const QByteArray &secret : {QByteArray(), sha1Form, QByteArray(64, 'k'), QByteArray(65, 'k')}) {

@@ -5,6 +5,7 @@
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 #include "test_support/TestServerCertificates.h"
+#include "test_support/Sanitizers.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@ class SslCertificateTest : public LogCapturingTest
 
 TEST_F(SslCertificateTest, SelfSignedCertificateHasTheAgreedFields)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     QStringList errors{"stale"};
     const SslCertificate created = SslCertificate::createSelfSigned(&errors);
@@ -70,6 +72,7 @@ TEST_F(SslCertificateTest, PemRoundTripGivesAnEqualValue)
 
 TEST_F(SslCertificateTest, EncryptedKeyNeedsItsPassPhraseAndNeverPrompts)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const SslCertificate &shared = test_support::testServerCertificate();
     const OpenSslRun encrypted = runOpenSsl({"pkey", "-aes256", "-passout", "pass:secret"},
                                             shared.key().toPem());

@@ -8,6 +8,7 @@
 #include "test_support/TestServerCertificates.h"
 #include "test_support/WaitUntil.h"
 #include "test_support/QtPrinters.h"
+#include "test_support/Sanitizers.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -52,6 +53,7 @@ protected:
 
 TEST_F(TcpListenerTest, CompletesTlsHandshakeWithOpensslClient)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const SslCertificate &certificate = test_support::testServerCertificate();
     const auto listener = listen(certificate.certificate(), certificate.key());
     ASSERT_TRUE(listener->isListening());
@@ -122,6 +124,7 @@ TEST_F(TcpListenerTest, KeyOfAnotherCertificateGivesQtSslSockets)
 // it to every client, as it did when each handshake looked it up.
 TEST_F(TcpListenerTest, IssuerHeldByTheSystemAuthoritiesIsSentWithTheCertificate)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const TestCertificateAuthority authority;
     const SslCertificate issued = authority.issueForLoopback();
     QTemporaryDir dir;

@@ -8,6 +8,7 @@
 #include "test_support/QtPrinters.h"
 #include "test_support/TestCertificateAuthority.h"
 #include "test_support/WaitUntil.h"
+#include "test_support/Sanitizers.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -540,6 +541,7 @@ TEST_F(TlsServerSocketTest, LogsTheFaultsOfAClientCertificateTwice)
 
 TEST_F(TlsServerSocketTest, RefusesAPreSharedKeyWithTheLineQtLogged)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     QList<QAbstractSocket::SocketError> errors;
     m_onAccepted = [&errors](QTcpSocket *socket) {
         QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,

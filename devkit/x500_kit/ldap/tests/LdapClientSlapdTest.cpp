@@ -9,6 +9,7 @@
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/WaitUntil.h"
+#include "test_support/Sanitizers.h"
 
 #include <QProcess>
 #include <QSslConfiguration>
@@ -28,7 +29,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_slapd = new SlapdServer();
-        s_isStarted = s_slapd->start();
+        // Started for nothing where SetUp skips every case.
+        s_isStarted = !test_support::isUnderThreadSanitizer && s_slapd->start();
         if (s_isStarted) {
             s_defaultTls = new QSslConfiguration(QSslConfiguration::defaultConfiguration());
             QSslConfiguration trusting = *s_defaultTls;
@@ -50,6 +52,7 @@ protected:
     void SetUp() override
     {
         LogCapturingTest::SetUp();
+        SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
         ASSERT_TRUE(s_isStarted) << qPrintable(s_slapd->error());
         m_owner = std::make_unique<QObject>();
     }
@@ -297,6 +300,7 @@ TEST_P(LdapClientSlapdTest, AStoppedDirectoryIsAnError)
 
 TEST(LdapClientTlsTrustTest, CertificatesOutsideTheTrustStoreAreRefused)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     test_support::LogCapture logs;
     SlapdServer slapd;
     ASSERT_TRUE(slapd.start()) << qPrintable(slapd.error());
