@@ -111,14 +111,31 @@ void Asn1ArgList::appendContextPrimitive(int tag, const QString &text)
 
 bool Asn1ArgList::fromByteArray(const QByteArray &data, Asn1ArgList &list)
 {
-    return parse(data, 0, data.size(), list);
+    bool isOverLimit = false;
+    return fromByteArray(data, list, &isOverLimit);
 }
 
-bool Asn1ArgList::parse(const QByteArray &data, qsizetype begin, qsizetype end, Asn1ArgList &list)
+bool Asn1ArgList::fromByteArray(const QByteArray &data, Asn1ArgList &list, bool *isOverLimit)
+{
+    const ValueBudget budget = std::make_shared<qsizetype>(kMaxDecodedValues);
+    const bool isParsed = parse(data, 0, data.size(), budget, list);
+    *isOverLimit = *budget < 0;
+    return isParsed;
+}
+
+bool Asn1ArgList::isOverDecodedValueLimit() const
+{
+    return m_valueBudget && *m_valueBudget < 0;
+}
+
+bool Asn1ArgList::parse(const QByteArray &data, qsizetype begin, qsizetype end,
+                        const ValueBudget &budget, Asn1ArgList &list)
 {
     QVarLengthArray<Element, 4> elements;
     qsizetype position = begin;
     while (position < end) {
+        if (--*budget < 0)
+            return false;
         const QByteArrayView rest = QByteArrayView(data).sliced(position, end - position);
         const Asn1Identifier identifier = Asn1Identifier::decode(rest);
         if (identifier.isNull())
@@ -136,6 +153,7 @@ bool Asn1ArgList::parse(const QByteArray &data, qsizetype begin, qsizetype end, 
     list.m_begin = begin;
     list.m_end = end;
     list.m_elements = std::move(elements);
+    list.m_valueBudget = budget;
     return true;
 }
 
@@ -213,20 +231,40 @@ bool Asn1ArgList::readOctetString(int index, QString &out) const
     return true;
 }
 
-// The inner list shares this list's data: nothing is copied.
-bool Asn1ArgList::readList(int index, const Asn1Identifier &expected, Asn1ArgList &out) const
+bool Asn1ArgList::readOctetString(int index, QByteArrayView &out) const
 {
     Element value;
-    return element(index, value) && value.identifier == expected
-        && parse(m_data, value.contentOffset, value.contentOffset + value.contentSize, out);
+    if (!element(index, value) || !(value.identifier == Asn1Identifier::octetString))
+        return false;
+    out = QByteArrayView(m_data).sliced(value.contentOffset, value.contentSize);
+    return true;
+}
+
+// The inner list shares this list's data and value budget: nothing is
+// copied. A list that was appended to has no budget yet: its bytes are the
+// list's own.
+bool Asn1ArgList::readList(int index, const Asn1Identifier *expected, Asn1ArgList &out) const
+{
+    Element value;
+    if (!element(index, value) || (expected && !(value.identifier == *expected)))
+        return false;
+    ValueBudget budget = m_valueBudget ? m_valueBudget
+                                       : std::make_shared<qsizetype>(kMaxDecodedValues);
+    return parse(m_data, value.contentOffset, value.contentOffset + value.contentSize, budget,
+                 out);
 }
 
 bool Asn1ArgList::readSequence(int index, Asn1ArgList &out) const
 {
-    return readList(index, Asn1Identifier::sequence, out);
+    return readList(index, &Asn1Identifier::sequence, out);
 }
 
 bool Asn1ArgList::readSet(int index, Asn1ArgList &out) const
 {
-    return readList(index, Asn1Identifier::set, out);
+    return readList(index, &Asn1Identifier::set, out);
+}
+
+bool Asn1ArgList::readContents(int index, Asn1ArgList &out) const
+{
+    return readList(index, nullptr, out);
 }

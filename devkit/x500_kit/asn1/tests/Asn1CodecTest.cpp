@@ -310,4 +310,68 @@ TEST_F(Asn1CodecTest, RawValueGivesWholeElementsOrTheirContents)
     EXPECT_TRUE(list.identifier(2).isNull());
 }
 
+// Empty values, the smallest there are: count of them inside a SEQUENCE
+// (0x30 and four length octets) after an INTEGER (three octets).
+QByteArray sequenceOfEmptyValues(qsizetype count)
+{
+    const QByteArray contents = hex("0400").repeated(count);
+    const quint32 size = quint32(contents.size());
+    QByteArray length(1, char(0x84));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        length.append(char((size >> shift) & 0xFF));
+    return hex("020101") + char(0x30) + length + contents;
+}
+
+TEST_F(Asn1CodecTest, OneArrayDecodesAtMostTheValueLimitWithItsNestedLists)
+{
+    struct Case
+    {
+        const char *name;
+        qsizetype emptyValues;
+        bool isRead;
+    };
+    // The outer list's two values count too.
+    const QList<Case> cases = {
+        {"up to the limit", Asn1ArgList::kMaxDecodedValues - 2, true},
+        {"one past it", Asn1ArgList::kMaxDecodedValues - 1, false},
+    };
+    for (const Case &c : cases) {
+        Asn1ArgList outer;
+        bool isOverLimit = true;
+        ASSERT_TRUE(Asn1ArgList::fromByteArray(sequenceOfEmptyValues(c.emptyValues), outer,
+                                               &isOverLimit))
+            << c.name;
+        EXPECT_FALSE(isOverLimit) << c.name;
+        Asn1ArgList inner;
+        EXPECT_EQ(outer.readSequence(1, inner), c.isRead) << c.name;
+        EXPECT_EQ(outer.isOverDecodedValueLimit(), !c.isRead) << c.name;
+        EXPECT_EQ(inner.size(), c.isRead ? c.emptyValues : 0) << c.name;
+    }
+    // Past the limit at the top: the parse fails and says why.
+    Asn1ArgList top;
+    bool isOverLimit = false;
+    EXPECT_FALSE(Asn1ArgList::fromByteArray(
+        sequenceOfEmptyValues(Asn1ArgList::kMaxDecodedValues + 1).mid(9), top, &isOverLimit));
+    EXPECT_TRUE(isOverLimit);
+    EXPECT_FALSE(Asn1ArgList::fromByteArray(hex("0203"), top, &isOverLimit));
+    EXPECT_FALSE(isOverLimit) << "a malformed list is no list over the limit";
+}
+
+TEST_F(Asn1CodecTest, OctetStringsAndContentsAreReadInPlace)
+{
+    Asn1ArgList list;
+    const QByteArray data = hex("040361 6263" "6103 020105");
+    ASSERT_TRUE(Asn1ArgList::fromByteArray(data, list));
+    QByteArrayView view;
+    ASSERT_TRUE(list.readOctetString(0, view));
+    EXPECT_EQ(view, QByteArrayView("abc"));
+    EXPECT_EQ(view.data(), data.constData() + 2) << "no copy";
+    EXPECT_FALSE(list.readOctetString(1, view));
+    Asn1ArgList contents;
+    ASSERT_TRUE(list.readContents(1, contents)) << "an [APPLICATION 1] holding an INTEGER";
+    int value = 0;
+    ASSERT_TRUE(contents.readInteger(0, value));
+    EXPECT_EQ(value, 5);
+}
+
 } // namespace

@@ -65,14 +65,26 @@ public:
         = 0;
     virtual State state() const = 0;
 
-    // The most one search may hold: its entries' DNs, attribute names and
-    // values, each counted with a fixed allowance for its bookkeeping. A
+    // The most one search may hold: the bytes of its entries (LdapEntry), each
+    // counted with a fixed allowance for its bookkeeping. A
     // search whose entries pass it drops them, logs a critical line and ends
     // Failed, even if its Done still comes; the client stays as it was.
     // Applies to searches started afterwards.
     static constexpr qint64 kDefaultSearchResultsByteLimit = 512LL * 1024 * 1024;
     void setSearchResultsByteLimit(qint64 bytes) { m_searchResultsByteLimit = bytes; }
     qint64 searchResultsByteLimit() const { return m_searchResultsByteLimit; }
+
+    // The most the searches of every client of the process may hold
+    // together, counted the same way: however many searches a directory
+    // floods at once, they cost no more. A search whose next entry would pass
+    // it is dropped as one over its own limit, with a critical line that
+    // counts how often that happened. What a search held is given back when
+    // it is dropped or destroyed.
+    static constexpr qint64 kDefaultSharedSearchResultsBudget = 256LL * 1024 * 1024;
+    static void setSharedSearchResultsBudget(qint64 bytes);
+    static qint64 sharedSearchResultsBudget();
+    // What the search results alive now hold against it.
+    static qint64 sharedSearchResultsHeld();
 
 signals:
     // After every change of state, once.

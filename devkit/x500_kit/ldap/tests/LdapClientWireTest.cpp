@@ -2,6 +2,8 @@
 #include "FakeDirectoryPeer.h"
 #include "HexBytes.h"
 
+#include "Asn1ArgList.h"
+#include "Asn1Length.h"
 #include "LdapClient.h"
 #include "LdapOperationResult.h"
 #include "LdapSearchPresentFilter.h"
@@ -326,8 +328,9 @@ TEST_F(LdapClientWireTest, ASearchOverItsByteLimitFailsAndHoldsNothing)
         {"five kilobytes in two entries",
          threeKilobytes + ldapEntryResponse(2, "uid=b,dc=x", "photo", {kilobyte, kilobyte}),
          LdapSearchResults::Failed},
-        {"a hundred empty values",
-         ldapEntryResponse(2, "uid=a,dc=x", "uid", QList<QByteArray>(100)),
+        // Eight bytes of bookkeeping each.
+        {"five hundred empty values",
+         ldapEntryResponse(2, "uid=a,dc=x", "uid", QList<QByteArray>(500)),
          LdapSearchResults::Failed},
     };
     for (const HeldBytesCase &c : cases) {
@@ -354,6 +357,78 @@ TEST_F(LdapClientWireTest, ASearchOverItsByteLimitFailsAndHoldsNothing)
     EXPECT_EQ(criticalCountStartingWith("LDAP search results over 4000 bytes, search dropped, "
                                         "base DN: dc=x"),
               2);
+}
+
+TEST_F(LdapClientWireTest, ASearchCutShortIsAbandonedAndNoLongerAwaited)
+{
+    ManualClock clock;
+    bindAndAnswer();
+    LdapSearchResults *results = m_client->search(everyone());
+    results->stopAfterEntries(2);
+    int stateChanges = 0;
+    QObject::connect(results, &LdapSearchResults::stateChanged, [&] { ++stateChanges; });
+    m_peer.send(ldapEntryResponse(2, "uid=a,dc=x", "uid", {"a"})
+                + ldapEntryResponse(2, "uid=b,dc=x", "uid", {"b"})
+                + ldapEntryResponse(2, "uid=c,dc=x", "uid", {"c"})
+                + ldapResultResponse(2, kSearchResultDone, 0));
+    ASSERT_TRUE(waitUntil([&] { return results->state() == LdapSearchResults::Finished; }));
+    EXPECT_TRUE(results->isCutShort());
+    ASSERT_EQ(results->entries().size(), 2);
+    EXPECT_EQ(results->entries()[1].dn(), "uid=b,dc=x");
+    EXPECT_TRUE(results->result().isNull());
+    EXPECT_TRUE(waitUntil([this] { return m_peer.received().endsWith(hex("3006 020103 500102")); }));
+    // Past the search's deadline: nothing is awaited any more.
+    clock.advance(8000 + 15000 + 1000);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 60);
+    EXPECT_EQ(m_client->state(), LdapClient::Bound);
+    EXPECT_EQ(results->entries().size(), 2);
+    EXPECT_EQ(stateChanges, 1);
+}
+
+TEST_F(LdapClientWireTest, AMessageOfTooManyValuesEndsTheStream)
+{
+    bindAndAnswer();
+    const auto *results = m_client->search(everyone());
+    const auto element = [](char identifier, const QByteArray &contents) {
+        return identifier + Asn1Length(quint32(contents.size())).toByteArray() + contents;
+    };
+    const QByteArray emptyValues = hex("0400").repeated(Asn1ArgList::kMaxDecodedValues);
+    const QByteArray attribute = element(0x30, hex("0403 756964") + element(0x31, emptyValues));
+    m_peer.send(element(0x30, hex("020102")
+                                  + element(0x64, hex("040a") + "uid=a,dc=x"
+                                                      + element(0x30, attribute))));
+    ASSERT_TRUE(waitUntil([this] { return m_client->state() == LdapClient::Error; }));
+    EXPECT_EQ(results->state(), LdapSearchResults::Failed);
+    EXPECT_TRUE(results->entries().isEmpty());
+    EXPECT_EQ(criticalCountStartingWith("LDAP message of more than 1048576 values refused ("), 1);
+}
+
+TEST_F(LdapClientWireTest, SearchesShareOneBudgetAndGiveBackWhatTheyHeld)
+{
+    const qint64 budget = LdapClient::sharedSearchResultsBudget();
+    LdapClient::setSharedSearchResultsBudget(6000);
+    bindAndAnswer();
+    auto *first = m_client->search(everyone());
+    auto *second = m_client->search(everyone());
+    const QByteArray threeKilobytes(3000, 'x');
+    m_peer.send(ldapEntryResponse(2, "uid=a,dc=x", "photo", {threeKilobytes})
+                + ldapEntryResponse(3, "uid=b,dc=x", "photo", {threeKilobytes})
+                + ldapResultResponse(2, kSearchResultDone, 0)
+                + ldapResultResponse(3, kSearchResultDone, 0));
+    ASSERT_TRUE(waitUntil([&] { return first->state() == LdapSearchResults::Finished; }));
+    EXPECT_EQ(first->entries().size(), 1);
+    EXPECT_EQ(second->state(), LdapSearchResults::Failed);
+    EXPECT_TRUE(second->entries().isEmpty());
+    EXPECT_EQ(logs().countStartingWith(QtCriticalMsg,
+                                       "LDAP search results of every search over the shared "
+                                       "budget of 6000 bytes ("),
+              1);
+    EXPECT_GT(LdapClient::sharedSearchResultsHeld(), 3000);
+    delete first;
+    delete second;
+    EXPECT_EQ(LdapClient::sharedSearchResultsHeld(), 0);
+    LdapClient::setSharedSearchResultsBudget(budget);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "impl/LDAPMessage.h"
+#include "impl/LDAPMessageAbandonRequest.h"
 #include "impl/LDAPMessageAddRequest.h"
 #include "impl/LDAPMessageBindRequest.h"
 #include "impl/LDAPMessageCompareRequest.h"
@@ -61,6 +62,10 @@ TEST_F(LdapMessageEncodingTest, RequestsAreWrittenByteForByte)
         {"anonymous bind", [] { return framed(LDAPMessageBindRequest(7, "", "")); },
          hex("300c 020107 6007 020103 0400 8000")},
         {"unbind", [] { return framed(LDAPMessageUnbindRequest(2)); }, hex("3005 020102 4200")},
+        {"abandon", [] { return framed(LDAPMessageAbandonRequest(3, 2)); },
+         hex("3006 020103 500102")},
+        {"abandon of a two-octet id", [] { return framed(LDAPMessageAbandonRequest(301, 300)); },
+         hex("3008 0202012d 5002012c")},
         {"delete", [] { return framed(LDAPMessageDeleteRequest(3, "cn=a")); },
          hex("3009 020103 4a04636e3d61")},
         {"search, present filter, no attributes",

@@ -1,5 +1,6 @@
 #include "LDAPClientImpl.h"
 
+#include "LDAPMessageAbandonRequest.h"
 #include "LDAPMessageAddRequest.h"
 #include "LDAPMessageBindRequest.h"
 #include "LDAPMessageCompareRequest.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace ldap_impl {
@@ -140,6 +142,15 @@ LdapSearchResults *LDAPClientImpl::search(const LdapSearchParameters &parameters
     const int messageId = send<LDAPMessageSearchRequest>(
         kResponseTimeoutMillis + qint64(parameters.timeLimit()) * 1000, parameters);
     return new LDAPSearchResultsImpl(this, messageId, parameters);
+}
+
+void LDAPClientImpl::abandon(int messageId)
+{
+    if (m_state != Connected && m_state != Bound)
+        return;
+    send<LDAPMessageAbandonRequest>(kNoResponse, messageId);
+    m_responseDeadlines.remove(messageId);
+    armResponseTimer();
 }
 
 LdapOperationResult *LDAPClientImpl::startOperation(int messageId)
@@ -272,12 +283,31 @@ void LDAPClientImpl::onSocketReadyRead()
     }
     if (cut != LDAPMessageFrame::Cut::Taken)
         return;
+    bool isOverValueLimit = false;
+    const std::unique_ptr<LDAPMessage> message(
+        LDAPMessage::createFromByteArray(frame.bytes(), &isOverValueLimit));
+    if (isOverValueLimit) {
+        refuseOverValueLimit();
+        return;
+    }
     const QPointer<LDAPClientImpl> self(this);
-    if (const std::unique_ptr<LDAPMessage> message(LDAPMessage::createFromByteArray(frame.bytes()));
-        message)
+    if (message)
         emit newLDAPMessage(*message);
     if (self)
         scheduleReadPass();
+}
+
+// A message too large to decode leaves the request it answers without an
+// outcome: the stream is given up as one that cannot be read.
+void LDAPClientImpl::refuseOverValueLimit()
+{
+    static std::atomic<qint64> refusals {0};
+    qCritical().noquote() << QStringLiteral("LDAP message of more than %1 values refused (%2 "
+                                            "times so far), connection: %3")
+                                 .arg(Asn1ArgList::kMaxDecodedValues)
+                                 .arg(++refusals)
+                                 .arg(m_socket->connectionName());
+    enterError();
 }
 
 void LDAPClientImpl::onNewLDAPMessage(const LDAPMessage &message)

@@ -38,6 +38,9 @@ public:
                                   const QString &newSuperior) override;
     LdapOperationResult *modify(const QString &dn, const QList<LdapModifyOption> &options) override;
     State state() const override { return m_state; }
+    // Tells the server to stop answering that request and stops waiting for
+    // its response; nothing happens when no connection is open.
+    void abandon(int messageId);
 
 signals:
     // Each message read, to the client first and then to its result objects
@@ -60,6 +63,7 @@ private:
     LdapOperationResult *startOperation(int messageId);
     void setState(State state);
     void enterError();
+    void refuseOverValueLimit();
     void scheduleReadPass();
     void armResponseTimer();
     void refuseUnauthenticatedBind();

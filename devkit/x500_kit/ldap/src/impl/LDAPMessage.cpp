@@ -83,27 +83,40 @@ QByteArray LDAPMessage::toByteArray() const
            + Asn1Length(quint32(content.size())).toByteArray() + content;
 }
 
-LDAPMessage *LDAPMessage::createFromByteArray(const QByteArray &bytes)
+LDAPMessage *LDAPMessage::createFromByteArray(const QByteArray &bytes, bool *isOverValueLimit)
+{
+    bool isOverLimit = false;
+    LDAPMessage *read = readMessage(bytes, &isOverLimit);
+    if (isOverValueLimit)
+        *isOverValueLimit = isOverLimit;
+    if (!isOverLimit)
+        return read;
+    delete read;
+    return nullptr;
+}
+
+LDAPMessage *LDAPMessage::readMessage(const QByteArray &bytes, bool *isOverValueLimit)
 {
     Asn1ArgList message;
     int messageId = 0;
-    QByteArray protocolOp;
-    if (!Asn1ArgList::fromByteArray(bytes, message) || !message.readInteger(0, messageId)
-        || !message.rawValue(1, true, protocolOp))
-        return nullptr;
-    QByteArray rest = protocolOp;
-    const Asn1Identifier identifier = Asn1Identifier::takeFromByteArray(rest);
-    if (identifier.isNull() || Asn1Length::takeFromByteArray(rest).isNull())
-        return nullptr;
     Asn1ArgList content;
-    if (!Asn1ArgList::fromByteArray(rest, content))
+    if (!Asn1ArgList::fromByteArray(bytes, message, isOverValueLimit)
+        || !message.readInteger(0, messageId) || !message.readContents(1, content)) {
+        *isOverValueLimit = *isOverValueLimit || message.isOverDecodedValueLimit();
         return nullptr;
+    }
+    const Asn1Identifier identifier = message.identifier(1);
     if (identifier.tagClass() == Asn1Identifier::Application) {
         for (const IncomingMessageType &type : kIncomingMessageTypes) {
-            if (type.tag == identifier.tagNumber())
-                return type.read(messageId, content);
+            if (type.tag == identifier.tagNumber()) {
+                LDAPMessage *read = type.read(messageId, content);
+                *isOverValueLimit = message.isOverDecodedValueLimit();
+                return read;
+            }
         }
     }
+    QByteArray protocolOp;
+    message.rawValue(1, true, protocolOp);
     qCritical().noquote() << "Unhandled LDAPMessage: " + loggedOctets(protocolOp);
     return nullptr;
 }

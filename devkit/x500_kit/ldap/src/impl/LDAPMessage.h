@@ -29,14 +29,19 @@ public:
     // parse or carry a protocolOp the client does not handle (logged as
     // "Unhandled LDAPMessage: " with its octets); a null message of the
     // response's class when its result or entry cannot be read. Elements
-    // after the protocolOp (controls) are not read.
-    static LDAPMessage *createFromByteArray(const QByteArray &bytes);
+    // after the protocolOp (controls) are not read. A message of more values
+    // than Asn1ArgList::kMaxDecodedValues gives nullptr with isOverValueLimit
+    // set.
+    static LDAPMessage *createFromByteArray(const QByteArray &bytes,
+                                            bool *isOverValueLimit = nullptr);
 
 protected:
     LDAPMessage() = default;
     LDAPMessage(int type, int messageId);
 
 private:
+    static LDAPMessage *readMessage(const QByteArray &bytes, bool *isOverValueLimit);
+
     bool m_isNull = true;
     int m_type = -1;
     int m_messageId = -1;

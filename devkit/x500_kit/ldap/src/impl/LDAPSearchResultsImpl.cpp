@@ -4,6 +4,7 @@
 #include "LDAPMessageSearchResultEntry.h"
 #include "LDAPMessageWithResult.h"
 #include "LDAPResultFailure.h"
+#include "SearchResultsBudget.h"
 
 #include <QDebug>
 
@@ -11,20 +12,9 @@ namespace ldap_impl {
 
 namespace {
 
-// What holding an entry costs: its texts and values, and for each of them an
-// allowance for list and array bookkeeping, so that a flood of tiny values
-// counts too.
-qint64 heldBytesOf(const LdapEntry &entry)
-{
-    constexpr qint64 kItemAllowance = 64;
-    qint64 bytes = kItemAllowance + entry.dn().size() * qint64(sizeof(QChar));
-    for (const LdapAttribute &attribute : entry.attributes()) {
-        bytes += kItemAllowance + attribute.name().size() * qint64(sizeof(QChar));
-        for (const QByteArray &value : attribute.values())
-            bytes += kItemAllowance + value.size();
-    }
-    return bytes;
-}
+// What holding an entry costs beyond its run: its place in the list, with
+// the list's spare room.
+constexpr qint64 kEntryAllowance = 64;
 
 } // namespace
 
@@ -38,6 +28,11 @@ LDAPSearchResultsImpl::LDAPSearchResultsImpl(LDAPClientImpl *client, int message
     connect(client, &LdapClient::stateChanged, this, &LDAPSearchResultsImpl::onClientStateChanged);
     connect(client, &LDAPClientImpl::newLDAPMessage, this,
             &LDAPSearchResultsImpl::onNewLDAPMessage);
+}
+
+LDAPSearchResultsImpl::~LDAPSearchResultsImpl()
+{
+    SearchResultsBudget::release(m_heldBytes);
 }
 
 LdapClient *LDAPSearchResultsImpl::client() const
@@ -62,7 +57,7 @@ void LDAPSearchResultsImpl::onNewLDAPMessage(const LDAPMessage &message)
         return;
     }
     if (message.type() != LDAPMessageSearchResultDone::kType || m_state == Finished
-        || m_isOverByteLimit)
+        || m_isDropped)
         return;
     m_result = static_cast<const LDAPMessageSearchResultDone &>(message).result();
     m_state = Finished;
@@ -71,23 +66,48 @@ void LDAPSearchResultsImpl::onNewLDAPMessage(const LDAPMessage &message)
 
 void LDAPSearchResultsImpl::keepEntry(const LdapEntry &entry)
 {
-    if (m_isOverByteLimit)
+    if (m_isDropped || m_isCutShort)
         return;
-    m_heldBytes += heldBytesOf(entry);
-    if (m_heldBytes <= m_byteLimit) {
-        m_entries.append(entry);
+    const qint64 cost = entry.encodedSize() + kEntryAllowance;
+    if (m_heldBytes + cost > m_byteLimit) {
+        drop(QStringLiteral("over %1 bytes").arg(m_byteLimit));
         return;
     }
-    qCritical().noquote() << QStringLiteral("LDAP search results over %1 bytes, search dropped, "
-                                            "base DN: %2")
-                                 .arg(m_byteLimit)
-                                 .arg(parameters().baseDn());
-    m_isOverByteLimit = true;
+    if (!SearchResultsBudget::tryCharge(cost)) {
+        drop(QStringLiteral("of every search over the shared budget of %1 bytes (%2 times so far)")
+                 .arg(SearchResultsBudget::budget())
+                 .arg(SearchResultsBudget::refusals()));
+        return;
+    }
+    m_heldBytes += cost;
+    m_entries.append(m_blocks.add(entry));
+    if (m_entries.size() == m_entryLimit)
+        cutShort();
+}
+
+void LDAPSearchResultsImpl::drop(const QString &reason)
+{
+    qCritical().noquote() << QStringLiteral("LDAP search results %1, search dropped, base DN: %2")
+                                 .arg(reason, parameters().baseDn());
+    m_isDropped = true;
     m_entries = QList<LdapEntry>();
+    m_blocks = LdapEntryBlocks();
+    SearchResultsBudget::release(m_heldBytes);
+    m_heldBytes = 0;
     const bool wasInProgress = m_state == InProgress;
     m_state = Failed;
     if (wasInProgress)
         emit stateChanged();
+}
+
+void LDAPSearchResultsImpl::cutShort()
+{
+    m_isCutShort = true;
+    m_client->abandon(m_messageId);
+    if (m_state == Finished)
+        return;
+    m_state = Finished;
+    emit stateChanged();
 }
 
 } // namespace ldap_impl

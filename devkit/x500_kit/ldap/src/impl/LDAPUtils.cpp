@@ -1,26 +1,27 @@
 #include "LDAPUtils.h"
 
+#include "LdapEntryBlocks.h"
+
 #include <QDebug>
 
 namespace ldap_impl {
 
 namespace {
 
-LdapAttribute readPartialAttribute(const Asn1ArgList &attributeList)
+// Views into the message's bytes: nothing is copied until the entry is made.
+bool readPartialAttribute(const Asn1ArgList &attributeList, LdapAttributeView &out)
 {
-    QString name;
     Asn1ArgList valueSet;
-    if (!attributeList.readOctetString(0, name) || !attributeList.readSet(1, valueSet))
-        return {};
-    QList<QByteArray> values;
-    values.reserve(valueSet.size());
+    if (!attributeList.readOctetString(0, out.name) || !attributeList.readSet(1, valueSet))
+        return false;
+    out.values.reserve(valueSet.size());
     for (int i = 0; i < valueSet.size(); ++i) {
-        QByteArray value;
+        QByteArrayView value;
         if (!valueSet.readOctetString(i, value))
-            return {};
-        values.append(std::move(value));
+            return false;
+        out.values.append(value);
     }
-    return LdapAttribute(name, values);
+    return true;
 }
 
 } // namespace
@@ -41,22 +42,21 @@ LdapResult LDAPUtils::asn1ArgsToLDAPResult(const Asn1ArgList &args)
 
 LdapEntry LDAPUtils::asn1ArgsToLdapEntry(const Asn1ArgList &args)
 {
-    QString dn;
+    QByteArrayView dn;
     Asn1ArgList attributeLists;
     if (!args.readOctetString(0, dn) || !args.readSequence(1, attributeLists))
         return {};
-    QList<LdapAttribute> attributes;
+    QList<LdapAttributeView> attributes;
     attributes.reserve(attributeLists.size());
     for (int i = 0; i < attributeLists.size(); ++i) {
         Asn1ArgList attributeList;
-        if (!attributeLists.readSequence(i, attributeList))
-            return {};
-        LdapAttribute attribute = readPartialAttribute(attributeList);
-        if (attribute.isNull())
+        LdapAttributeView attribute;
+        if (!attributeLists.readSequence(i, attributeList)
+            || !readPartialAttribute(attributeList, attribute))
             return {};
         attributes.append(std::move(attribute));
     }
-    return LdapEntry(dn, attributes);
+    return LdapEntryBlocks::encode(dn, attributes);
 }
 
 Asn1ArgList LDAPUtils::partialAttribute(const LdapAttribute &attribute)

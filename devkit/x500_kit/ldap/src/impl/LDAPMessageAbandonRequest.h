@@ -1,0 +1,24 @@
+#pragma once
+
+#include "LDAPMessage.h"
+
+namespace ldap_impl {
+
+// [APPLICATION 16] primitive whose contents are the abandoned request's
+// message id as INTEGER contents. Nothing answers it.
+class LDAPMessageAbandonRequest : public LDAPMessage
+{
+public:
+    static constexpr int kType = 16;
+
+    LDAPMessageAbandonRequest(int messageId, int abandonedMessageId);
+
+    QByteArray toByteArray() const override;
+    Asn1Identifier protocolOpIdentifier() const override;
+    Asn1ArgList protocolOpContent() const override;
+
+private:
+    int m_abandonedMessageId;
+};
+
+} // namespace ldap_impl
