@@ -26,6 +26,14 @@ DirectoryServerSession::DirectoryServerSession(engine::Engine *engine, const QSt
                           options.isSslEnabled());
 }
 
+bool DirectoryServerSession::isUserEntry(const LdapEntry &entry)
+{
+    if (!entry.hasEmptyDn())
+        return true;
+    qWarning() << "Skipping Directory Server entry with an empty DN";
+    return false;
+}
+
 void DirectoryServerSession::onClientStateChanged()
 {
     switch (m_ldapClient->state()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LdapAttribute.h"
+#include "LdapEntry.h"
 
 #include <QList>
 #include <QObject>
@@ -27,6 +28,11 @@ public:
     // directory options.
     DirectoryServerSession(engine::Engine *engine, const QString &dn, const QString &password,
                            QObject *parent);
+
+    // Whether entry can stand for a user. One with an empty DN (a server's
+    // root entry, or a forged one) cannot: binding as it would be anonymous.
+    // It is skipped with a warning.
+    static bool isUserEntry(const LdapEntry &entry);
 
     LdapClient *ldapClient() const { return m_ldapClient; }
     const QList<LdapAttribute> &ldapAttributes() const { return m_ldapAttributes; }

@@ -2,6 +2,7 @@
 
 #include "DirectoryServerSession.h"
 #include "DirectoryServerUserSynchronizerUtil.h"
+#include "FreedMemoryTrim.h"
 #include "HalvexServer.h"
 #include "ThreadPoolWork.h"
 
@@ -92,7 +93,8 @@ void DirectoryServerSynchronizer::restart()
                                           kMinSyncIntervalMillis, kMaxSyncIntervalMillis));
 }
 
-// A run under way is abandoned without any result.
+// A run under way is abandoned without any result. What its search held
+// is freed with the session, in large blocks: the trim then gives them back.
 void DirectoryServerSynchronizer::dropSession()
 {
     if (!m_session)
@@ -100,6 +102,7 @@ void DirectoryServerSynchronizer::dropSession()
     m_session->ldapClient()->disconnect(this);
     m_session->deleteLater();
     m_session.clear();
+    tcp_connection::FreedMemoryTrim::request();
 }
 
 void DirectoryServerSynchronizer::onDirectoryServerAdminSessionStateChanged()
@@ -153,6 +156,8 @@ DirectoryServerSynchronizer::collectDirectoryUsers(const LdapSearchResults &resu
         = m_engine->serverPropertyEngine()->directoryServerOptions().attrNameForUserAuth();
     DirectoryUsers users;
     for (const LdapEntry &entry : results.entries()) {
+        if (!DirectoryServerSession::isUserEntry(entry))
+            continue;
         const QString userName
             = QString::fromUtf8(entry.attribute(userNameAttribute).values().value(0)).toLower();
         if (userName.isEmpty())
@@ -165,7 +170,7 @@ DirectoryServerSynchronizer::collectDirectoryUsers(const LdapSearchResults &resu
                     + userName;
             continue;
         }
-        users.insert(userName, entry.attributes());
+        users.insert(userName, entry);
     }
     return users;
 }
@@ -214,6 +219,8 @@ void DirectoryServerSynchronizer::onNewUsersPasswordsHashed()
         syncUsers(users, newUserPasswords);
         suspendAbsentUsers(users);
     });
+    // The entries go with users, now.
+    tcp_connection::FreedMemoryTrim::request();
 }
 
 // A user made meanwhile keeps his password; one deleted meanwhile gets his
@@ -226,8 +233,8 @@ void DirectoryServerSynchronizer::syncUsers(const DirectoryUsers &users,
         NewUserPassword password;
         if (userEngine->findUserByUserName(it.key()).isNull())
             password = newUserPasswords.value(it.key(), {unknownPasswordSha1(), {}});
-        DirectoryServerUserSynchronizerUtil(m_engine, it.key(), password.sha1, it.value(),
-                                            password.storedForm)
+        DirectoryServerUserSynchronizerUtil(m_engine, it.key(), password.sha1,
+                                            it.value().attributes(), password.storedForm)
             .sync();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LdapAttribute.h"
+#include "LdapEntry.h"
 
 #include <QFutureWatcher>
 #include <QHash>
@@ -49,9 +49,9 @@ private:
     void dropSession();
     void onDirectoryServerAdminSessionStateChanged();
     void onDirectoryServerUsersSearchResultsStateChanged();
-    using DirectoryUsers = QMap<QString, QList<LdapAttribute>>;
-    // User name (lower case) -> the entry's attributes; the first entry of a
-    // name wins.
+    // User name (lower case) -> the entry, still in the compact form the
+    // search holds it in; the first entry of a name wins.
+    using DirectoryUsers = QMap<QString, LdapEntry>;
     DirectoryUsers collectDirectoryUsers(const LdapSearchResults &results) const;
     void hashNewUsersPasswords(const DirectoryUsers &users);
     void dropHashing();

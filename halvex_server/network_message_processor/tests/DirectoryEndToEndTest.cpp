@@ -1,3 +1,4 @@
+#include "HostileDirectoryServer.h"
 #include "ProcessorFixture.h"
 #include "SlapdServer.h"
 
@@ -10,15 +11,18 @@
 #include "engine/EngineEvent.h"
 #include "engine/UserEngine.h"
 #include "engine/UserPictureEngine.h"
+#include "LdapClient.h"
 #include "server_properties/DirectoryServerOptions.h"
 #include "users/User.h"
 #include "users/UserPicture.h"
 #include "users/UserPassword.h"
 
+#include "prime/Clock.h"
 #include "prime/ManualClock.h"
 #include "test_support/WaitUntil.h"
 #include "test_support/Sanitizers.h"
 
+#include <QCoreApplication>
 #include <QSslConfiguration>
 
 #include <functional>
@@ -28,6 +32,7 @@ using persistent_data_entities::DirectoryFieldMapping;
 using persistent_data_entities::DirectoryServerOptions;
 using persistent_data_entities::User;
 using persistent_data_entities::UserPassword;
+using persistent_data_entities::UserProperties;
 using persistent_data_entities::UserPropertyKey;
 using persistent_data_entities::UserStatus;
 using test_support::waitUntil;
@@ -354,22 +359,128 @@ TEST_F(DirectoryEndToEndTest, SynchronisationCopiesRefreshesAndSuspends)
 
 TEST_F(DirectoryEndToEndTest, NewOptionsDropARunUnderWay)
 {
-    SlapdServer stalled;
-    ASSERT_TRUE(stalled.start()) << qPrintable(stalled.error());
+    HostileDirectoryServer stalled(HostileDirectoryServer::Mode::Silent);
     SlapdServer directory;
     ASSERT_TRUE(directory.start()) << qPrintable(directory.error());
     DirectorySettings s = settings();
-    s.port = stalled.ldapPort();
+    s.port = stalled.port();
     s.isUserSyncEnabled = true;
-    stalled.pause();
     configure(s);
-    ASSERT_TRUE(waitUntil([this] {
-        return logs().countStartingWith(QtDebugMsg, "Directory Server binding, DN: ") >= 1;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return stalled.openConnections() == 1; }));
     s.port = directory.ldapPort();
     configure(s);
     ASSERT_TRUE(waitUntil([this] { return !user("bob").isNull(); }));
-    stalled.resume();
+    // The dropped run lets its connection go.
+    EXPECT_TRUE(waitUntil([&] { return stalled.openConnections() == 0; }));
+}
+
+TEST_F(DirectoryEndToEndTest, RunsComeNoMoreOftenThanEveryThirtySeconds)
+{
+    HostileDirectoryServer silent(HostileDirectoryServer::Mode::Silent);
+    DirectorySettings s = settings();
+    s.port = silent.port();
+    s.isUserSyncEnabled = true;
+    configure(s); // a period of 1 s asked for
+    ASSERT_TRUE(waitUntil([&] { return silent.connectionsAccepted() == 1; }));
+    m_clock.advance(kSyncPeriodMillis - 1);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(silent.connectionsAccepted(), 1);
+    m_clock.advance(1);
+    EXPECT_TRUE(waitUntil([&] { return silent.connectionsAccepted() == 2; }));
+}
+
+struct HostileLoginCase
+{
+    const char *name;
+    HostileDirectoryServer::Mode mode;
+    LoginResponseStatus::Value status;
+};
+
+// The directory login asks a directory that misbehaves: it answers in time,
+// binds as nobody it should not, holds nothing afterwards and leaves the
+// directory's search ended.
+TEST_F(DirectoryEndToEndTest, AHostileDirectoryGetsALoginNowhere)
+{
+    using Mode = HostileDirectoryServer::Mode;
+    const QList<HostileLoginCase> cases = {
+        {"endless entries", Mode::EndlessEntries,
+         LoginResponseStatus::DirectoryServerDuplicateUsersError},
+        {"a message of empty values", Mode::EmptyValuesFrame,
+         LoginResponseStatus::DirectoryServerUnavailableError},
+        {"an entry without a DN", Mode::EmptyDnEntry, LoginResponseStatus::NoSuchUserError},
+    };
+    for (const HostileLoginCase &c : cases) {
+        HostileDirectoryServer hostile(c.mode);
+        DirectorySettings s = settings();
+        s.port = hostile.port();
+        configure(s);
+        const auto response = login("bob", "bobpw");
+        ASSERT_TRUE(response) << c.name;
+        EXPECT_EQ(response->status(), c.status) << c.name;
+        EXPECT_EQ(hostile.searchesReceived(), 1) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return hostile.areSearchesStopped(); })) << c.name;
+        EXPECT_EQ(hostile.boundDns(), QStringList({SlapdServer::adminDn()})) << c.name;
+        EXPECT_TRUE(waitUntil([] { return LdapClient::sharedSearchResultsHeld() == 0; }))
+            << c.name;
+        EXPECT_TRUE(user("bob").isNull()) << c.name;
+    }
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg,
+                                       "Skipping Directory Server entry with an empty DN"),
+              1);
+}
+
+struct HostileSyncCase
+{
+    const char *name;
+    HostileDirectoryServer::Mode mode;
+    // What the run logs when it meets the directory's fault.
+    QtMsgType logType;
+    QString logLine;
+    // Only a complete search of no user entries leaves dora out.
+    UserStatus::Value doraStatus;
+};
+
+TEST_F(DirectoryEndToEndTest, AHostileDirectoryCostsTheSynchronisationNothing)
+{
+    using Mode = HostileDirectoryServer::Mode;
+    const QList<HostileSyncCase> cases = {
+        {"endless entries", Mode::EndlessEntries, QtCriticalMsg,
+         "LDAP search results of every search over the shared budget of 1048576 bytes (",
+         UserStatus::Active},
+        {"a message of empty values", Mode::EmptyValuesFrame, QtCriticalMsg,
+         "LDAP message of more than 1048576 values refused (", UserStatus::Active},
+        {"an entry without a DN", Mode::EmptyDnEntry, QtWarningMsg,
+         "Skipping Directory Server entry with an empty DN", UserStatus::Suspended},
+    };
+    const qint64 budget = LdapClient::sharedSearchResultsBudget();
+    LdapClient::setSharedSearchResultsBudget(1024 * 1024);
+    for (const HostileSyncCase &c : cases) {
+        UserProperties fromDirectory;
+        fromDirectory.setUserFromDirectoryServer(true);
+        const qint64 now = Clock::current().utcMillis();
+        m_engine->userEngine()->createUser(
+            User(m_engine->userEngine()->nextUserId(), "dora", UserPassword::storedFormOfPassword("x"),
+                 UserStatus::Active, false, fromDirectory, now, now));
+        HostileDirectoryServer hostile(c.mode);
+        DirectorySettings s = settings();
+        s.port = hostile.port();
+        s.isUserSyncEnabled = true;
+        configure(s);
+        ASSERT_TRUE(waitUntil([&] { return logs().countStartingWith(c.logType, c.logLine) == 1; }))
+            << c.name;
+        EXPECT_TRUE(waitUntil([&] { return user("dora").status() == c.doraStatus; })) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return hostile.areSearchesStopped(); })) << c.name;
+        EXPECT_TRUE(waitUntil([] { return LdapClient::sharedSearchResultsHeld() == 0; }))
+            << c.name;
+        EXPECT_TRUE(user("bob").isNull()) << c.name;
+        // Off again, and dora gone, for the next row.
+        s.isUserSyncEnabled = false;
+        configure(s);
+        m_engine->userEngine()->deleteUser(user("dora").userId());
+        logs().clear();
+    }
+    LdapClient::setSharedSearchResultsBudget(budget);
 }
 
 } // namespace

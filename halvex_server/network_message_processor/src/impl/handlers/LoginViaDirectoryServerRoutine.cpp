@@ -81,6 +81,9 @@ void LoginViaDirectoryServerRoutine::startUserSearch()
                                                               loginRequest().userName().toUtf8()),
         halvex_server_core::DirectoryServerUserSynchronizerUtil::ldapAttributeNamesToRead(
             server()->engine())));
+    // None, one or more is all the login needs to know: a directory that
+    // never stops listing entries costs it nothing.
+    results->stopAfterEntries(2);
     connect(results, &LdapSearchResults::stateChanged, this,
             &LoginViaDirectoryServerRoutine::onDirectoryServerUserSearchResultsStateChanged);
 }
@@ -96,24 +99,29 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerUserSearchResultsStateChan
                                   ->directoryServerOptions()
                                   .attrNameForUserAuth();
     const QString query = attribute + QLatin1Char('=') + loginRequest().userName();
-    // Only a complete search tells that a user is missing or unique.
-    if (results->state() != LdapSearchResults::Finished
-        || results->result().code() != LdapResultCode::Success) {
-        qDebug().noquote() << "Directory Server search failure, search query: " + query;
-        finish(LoginResponseStatus::DirectoryServerUserSearchError);
-        return;
+    const auto fail = [&](const QString &logLine, LoginResponseStatus status) {
+        qDebug().noquote() << logLine + query;
+        finish(status);
+    };
+    const QString searchFailure = QStringLiteral("Directory Server search failure, search query: ");
+    if (results->state() != LdapSearchResults::Finished)
+        return fail(searchFailure, LoginResponseStatus::DirectoryServerUserSearchError);
+    QList<LdapEntry> entries;
+    for (const LdapEntry &entry : results->entries()) {
+        if (DirectoryServerSession::isUserEntry(entry))
+            entries.append(entry);
     }
-    if (results->entries().isEmpty()) {
-        qDebug().noquote() << "Directory Server search empty, search query: " + query;
-        finish(LoginResponseStatus::NoSuchUserError);
-        return;
-    }
-    if (results->entries().size() > 1) {
-        qDebug().noquote() << "Directory Server search found duplicates, search query: " + query;
-        finish(LoginResponseStatus::DirectoryServerDuplicateUsersError);
-        return;
-    }
-    const LdapEntry &entry = results->entries().first();
+    // A search cut short listed two entries; only a complete one tells that
+    // a user is missing or unique.
+    if (results->isCutShort() || entries.size() > 1)
+        return fail(QStringLiteral("Directory Server search found duplicates, search query: "),
+                    LoginResponseStatus::DirectoryServerDuplicateUsersError);
+    if (results->result().code() != LdapResultCode::Success)
+        return fail(searchFailure, LoginResponseStatus::DirectoryServerUserSearchError);
+    if (entries.isEmpty())
+        return fail(QStringLiteral("Directory Server search empty, search query: "),
+                    LoginResponseStatus::NoSuchUserError);
+    const LdapEntry &entry = entries.first();
     m_localUserName = QString::fromUtf8(entry.attribute(attribute).values().value(0)).toLower();
     m_userSession = new DirectoryServerSession(server()->engine(), entry.dn(),
                                                loginRequest().password(), this);
