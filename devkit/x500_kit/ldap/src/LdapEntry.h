@@ -58,3 +58,7 @@ private:
     std::shared_ptr<const char[]> m_block;
     const char *m_start = nullptr;
 };
+
+// Neither member points into the entry itself: a list of a million entries
+// grows by reallocating, not by moving each one.
+Q_DECLARE_TYPEINFO(LdapEntry, Q_RELOCATABLE_TYPE);

@@ -7,6 +7,10 @@
 #include "SearchResultsBudget.h"
 
 #include <QDebug>
+#include <QThreadPool>
+
+#include <memory>
+#include <utility>
 
 namespace ldap_impl {
 
@@ -15,6 +19,21 @@ namespace {
 // What holding an entry costs beyond its run: its place in the list, with
 // the list's spare room.
 constexpr qint64 kEntryAllowance = 64;
+
+// Giving a large search's memory back to the system (a decrement per entry,
+// then the pages of its blocks) costs tens of milliseconds: a thread of its
+// own does it, so that neither the main thread nor the pool's slow work
+// waits. The entries and blocks are moved there whole, shared with nobody
+// but copies of entries, whose counts are atomic.
+void releaseOffThread(QList<LdapEntry> &entries, LdapEntryBlocks &blocks, qint64 heldBytes)
+{
+    static QThreadPool releasing;
+    releasing.setMaxThreadCount(1);
+    auto held = std::make_shared<std::pair<QList<LdapEntry>, LdapEntryBlocks>>(
+        std::exchange(entries, {}), std::exchange(blocks, {}));
+    if (heldBytes >= LdapEntryBlocks::kBlockSize)
+        releasing.start([held = std::move(held)]() mutable { held.reset(); });
+}
 
 } // namespace
 
@@ -33,6 +52,7 @@ LDAPSearchResultsImpl::LDAPSearchResultsImpl(LDAPClientImpl *client, int message
 LDAPSearchResultsImpl::~LDAPSearchResultsImpl()
 {
     SearchResultsBudget::release(m_heldBytes);
+    releaseOffThread(m_entries, m_blocks, m_heldBytes);
 }
 
 LdapClient *LDAPSearchResultsImpl::client() const
@@ -90,8 +110,7 @@ void LDAPSearchResultsImpl::drop(const QString &reason)
     qCritical().noquote() << QStringLiteral("LDAP search results %1, search dropped, base DN: %2")
                                  .arg(reason, parameters().baseDn());
     m_isDropped = true;
-    m_entries = QList<LdapEntry>();
-    m_blocks = LdapEntryBlocks();
+    releaseOffThread(m_entries, m_blocks, m_heldBytes);
     SearchResultsBudget::release(m_heldBytes);
     m_heldBytes = 0;
     const bool wasInProgress = m_state == InProgress;

@@ -23,7 +23,9 @@ struct LdapAttributeView
 class LdapEntryBlocks
 {
 public:
-    static constexpr qsizetype kBlockSize = 1024 * 1024;
+    // Above the server's mmap threshold: a block freed goes back to the
+    // system at once, with no trim of the heap.
+    static constexpr qsizetype kBlockSize = 4 * 1024 * 1024;
     // Larger runs stay where they are: a block's unused end then wastes at
     // most a quarter of it.
     static constexpr qsizetype kLargestSharedRun = kBlockSize / 4;

@@ -1,0 +1,131 @@
+// A directory that never stops listing entries, searched by one client until
+// the search is dropped for what it holds: the resident growth meanwhile, the
+// main thread's longest pause (the drop included), what destroying the client
+// costs, and what the process still holds after the allocator's trim.
+#include "HostileDirectoryServer.h"
+
+#include "LdapClient.h"
+#include "LdapSearchPresentFilter.h"
+#include "LdapSearchResults.h"
+
+#include "test_support/WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace endless_search {
+
+constexpr int kTimeoutMillis = 600000;
+
+// Kilobytes, from /proc/self/status.
+qint64 statusKilobytes(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "ldap_benchmarks";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
+
+void BM_EndlessSearch(benchmark::State &state)
+{
+    ensureApplication();
+    // The server program's thresholds.
+    mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+    for (auto _ : state) {
+        state.PauseTiming();
+        HostileDirectoryServer hostile(HostileDirectoryServer::Mode::EndlessEntries);
+        auto owner = std::make_unique<QObject>();
+        LdapClient *client = LdapClient::create(owner.get());
+        client->connect("127.0.0.1", hostile.port(), false);
+        test_support::waitUntil([&] { return client->state() == LdapClient::Connected; });
+        client->bind("cn=admin,dc=example,dc=org", "pw");
+        test_support::waitUntil([&] { return client->state() == LdapClient::Bound; });
+        malloc_trim(0);
+        const qint64 residentBefore = statusKilobytes("VmRSS");
+        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+        if (clearRefs.open(QIODevice::WriteOnly))
+            clearRefs.write("5");
+        clearRefs.close();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        qint64 last = 0;
+        qint64 longestGap = 0;
+        qint64 longestGapEnd = 0;
+        qint64 droppedAt = 0;
+        qint64 gapAtDrop = -1;
+        QTimer ticks;
+        ticks.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            const qint64 now = elapsed.nsecsElapsed();
+            if (droppedAt != 0 && gapAtDrop < 0)
+                gapAtDrop = now - last;
+            if (now - last > longestGap) {
+                longestGap = now - last;
+                longestGapEnd = now;
+            }
+            last = now;
+        });
+        ticks.start(1);
+        state.ResumeTiming();
+        const LdapSearchResults *results = client->search(LdapSearchParameters(
+            "dc=example,dc=org", LdapSearchScope::WholeSubtree, LdapDerefAliases::DerefAlways, 0,
+            30, false, QSharedPointer<LdapSearchPresentFilter>::create("uid"), {"uid"}));
+        QObject::connect(results, &LdapSearchResults::stateChanged,
+                         [&] { droppedAt = elapsed.nsecsElapsed(); });
+        if (!test_support::waitUntil(
+                [&] { return results->state() == LdapSearchResults::Failed && gapAtDrop >= 0; },
+                kTimeoutMillis)) {
+            state.SkipWithError("the search was never dropped");
+            return;
+        }
+        state.PauseTiming();
+        ticks.stop();
+        state.counters["entries_sent"] = double(hostile.entriesSent());
+        state.counters["growth_during_MiB"]
+            = double(statusKilobytes("VmHWM") - residentBefore) / 1024;
+        state.counters["longest_main_thread_pause_ms"] = double(longestGap) / 1e6;
+        // Negative: the pause ended before the drop.
+        state.counters["pause_end_after_drop_ms"] = double(longestGapEnd - droppedAt) / 1e6;
+        // The event loop's turn that dropped the search.
+        state.counters["pause_at_drop_ms"] = double(gapAtDrop) / 1e6;
+        QElapsedTimer destroying;
+        destroying.start();
+        owner.reset();
+        state.counters["client_destruction_ms"] = double(destroying.nsecsElapsed()) / 1e6;
+        // The memory goes back on a thread of its own.
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        malloc_trim(0);
+        state.counters["growth_after_trim_MiB"]
+            = double(statusKilobytes("VmRSS") - residentBefore) / 1024;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EndlessSearch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace endless_search
