@@ -3,10 +3,16 @@
 // jpegPhoto: the first run (every user and picture created), a rerun over an
 // unchanged directory, the process's peak resident memory during the first
 // run, and the latency of directory logins made 50 at a time (p50, p99).
+// Then a directory that lists entries without end, to a synchronisation run
+// and to a login: the resident growth while the search runs and after it
+// was dropped, and the main thread's longest pause meanwhile. These two run
+// last: they set the allocator's thresholds as the program does.
 // Needs slapd, slapadd and ldap-utils, as the directory tests do.
 
 #include "BenchmarkApplication.h"
 
+#include "FreedMemoryTrim.h"
+#include "HostileDirectoryServer.h"
 #include "HalvexServer.h"
 #include "HalvexServerSettings.h"
 #include "NetworkMessageProcessor.h"
@@ -31,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -115,8 +122,8 @@ void resetPeakResidentSize()
 class DirectoryBench
 {
 public:
-    explicit DirectoryBench(const SlapdServer &slapd)
-        : m_slapd(slapd)
+    explicit DirectoryBench(quint16 directoryPort)
+        : m_directoryPort(directoryPort)
     {
         ensureBenchmarkApplication();
         m_engine.reset(engine::Engine::create(
@@ -156,7 +163,7 @@ public:
         mapping.setAttributeName(UserPropertyKey::PhoneNumbers, "telephoneNumber");
         mapping.setAttributeName(UserPropertyKey::UserAvatar, "jpegPhoto");
         m_engine->serverPropertyEngine()->setDirectoryServerOptions(DirectoryServerOptions(
-            true, HostPort("127.0.0.1", m_slapd.ldapPort()), false, SlapdServer::adminDn(),
+            true, HostPort("127.0.0.1", m_directoryPort), false, SlapdServer::adminDn(),
             SlapdServer::adminPassword(), kPeopleBase, "uid", isUserSyncEnabled, kSyncPeriodMillis,
             mapping));
     }
@@ -176,7 +183,7 @@ public:
     void listen() { m_server->restartTcpUdpListeners(); }
 
 private:
-    const SlapdServer &m_slapd;
+    quint16 m_directoryPort;
     ManualClock m_clock;
     QTemporaryDir m_folder;
     std::unique_ptr<engine::Engine> m_engine;
@@ -195,7 +202,7 @@ void BM_DirectorySync(benchmark::State &state)
         return;
     for (auto _ : state) {
         state.PauseTiming();
-        DirectoryBench bench(*slapd);
+        DirectoryBench bench(slapd->ldapPort());
         const qint64 residentBefore = statusKilobytes("VmRSS");
         resetPeakResidentSize();
         QElapsedTimer firstRun;
@@ -243,7 +250,7 @@ void BM_DirectoryLogin(benchmark::State &state)
     SlapdServer *slapd = directory(state);
     if (!slapd)
         return;
-    DirectoryBench bench(*slapd);
+    DirectoryBench bench(slapd->ldapPort());
     bench.listen();
     bench.configure(false);
     std::vector<qint64> latenciesMicros;
@@ -300,5 +307,127 @@ void BM_DirectoryLogin(benchmark::State &state)
     state.counters["p99_ms"] = percentile(0.99);
 }
 BENCHMARK(BM_DirectoryLogin)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The main thread's longest stretch without a turn of its event loop, from
+// a timer that asks for one every millisecond.
+class EventLoopGapMeter
+{
+public:
+    EventLoopGapMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_elapsed.nsecsElapsed();
+            m_longestGap = std::max(m_longestGap, now - m_last);
+            m_last = now;
+        });
+        m_elapsed.start();
+        m_timer.start();
+    }
+
+    double longestGapMillis() const { return double(m_longestGap) / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_elapsed;
+    qint64 m_last = 0;
+    qint64 m_longestGap = 0;
+};
+
+void runEventLoopFor(int millis)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < millis)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// What the process holds once a dropped search has had time to go: the
+// trim waits a quiet second of the server's clock.
+double residentGrowthAfterMiB(DirectoryBench &bench, qint64 residentBefore)
+{
+    runEventLoopFor(200);
+    bench.advance(tcp_connection::FreedMemoryTrim::quietMillis + 1);
+    runEventLoopFor(500);
+    return double(statusKilobytes("VmRSS") - residentBefore) / 1024;
+}
+
+// A synchronisation run against a directory that never stops listing
+// entries, until the run drops its search.
+void BM_EndlessSearchOfTheSync(benchmark::State &state)
+{
+    ensureBenchmarkApplication();
+    tcp_connection::FreedMemoryTrim::setAllocatorThresholds();
+    for (auto _ : state) {
+        state.PauseTiming();
+        HostileDirectoryServer hostile(HostileDirectoryServer::Mode::EndlessEntries);
+        DirectoryBench bench(hostile.port());
+        runEventLoopFor(100);
+        const qint64 residentBefore = statusKilobytes("VmRSS");
+        resetPeakResidentSize();
+        EventLoopGapMeter gaps;
+        state.ResumeTiming();
+        bench.configure(true);
+        if (!test_support::waitUntil(
+                [&] { return hostile.searchesReceived() == 1 && hostile.areSearchesStopped(); },
+                kRunTimeoutMillis)) {
+            state.SkipWithError("the search was never dropped");
+            return;
+        }
+        state.PauseTiming();
+        state.counters["entries_sent"] = double(hostile.entriesSent());
+        state.counters["growth_during_MiB"]
+            = double(statusKilobytes("VmHWM") - residentBefore) / 1024;
+        state.counters["growth_after_MiB"] = residentGrowthAfterMiB(bench, residentBefore);
+        state.counters["longest_main_thread_pause_ms"] = gaps.longestGapMillis();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EndlessSearchOfTheSync)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A login's user search against the same directory: the time to the answer
+// and what the process holds meanwhile and afterwards.
+void BM_EndlessSearchOfALogin(benchmark::State &state)
+{
+    ensureBenchmarkApplication();
+    tcp_connection::FreedMemoryTrim::setAllocatorThresholds();
+    for (auto _ : state) {
+        state.PauseTiming();
+        HostileDirectoryServer hostile(HostileDirectoryServer::Mode::EndlessEntries);
+        DirectoryBench bench(hostile.port());
+        bench.listen();
+        bench.configure(false);
+        halvex_test_client::TestClient client;
+        if (!client.connectTo(bench.port()) || !client.handshake()) {
+            state.SkipWithError("no hand-shaken client");
+            return;
+        }
+        runEventLoopFor(100);
+        const qint64 residentBefore = statusKilobytes("VmRSS");
+        resetPeakResidentSize();
+        EventLoopGapMeter gaps;
+        QElapsedTimer answered;
+        answered.start();
+        state.ResumeTiming();
+        client.send(LoginRequest(client.nextRequestId(), "bob", "bobpw", ClientType::Windows,
+                                 QString(), true));
+        const auto response = client.expectPassingOver<LoginResponse>(kRunTimeoutMillis);
+        state.PauseTiming();
+        if (!response) {
+            state.SkipWithError("no answer to the login");
+            return;
+        }
+        state.counters["answer_s"] = double(answered.elapsed()) / 1000;
+        state.counters["status"] = double(response->status().value());
+        state.counters["entries_sent"] = double(hostile.entriesSent());
+        state.counters["growth_during_MiB"]
+            = double(statusKilobytes("VmHWM") - residentBefore) / 1024;
+        state.counters["growth_after_MiB"] = residentGrowthAfterMiB(bench, residentBefore);
+        state.counters["longest_main_thread_pause_ms"] = gaps.longestGapMillis();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EndlessSearchOfALogin)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
