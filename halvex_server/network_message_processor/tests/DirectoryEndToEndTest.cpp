@@ -18,6 +18,7 @@
 #include "users/UserPassword.h"
 
 #include "prime/Clock.h"
+#include "prime/GreenTimerContext.h"
 #include "prime/ManualClock.h"
 #include "test_support/WaitUntil.h"
 #include "test_support/Sanitizers.h"
@@ -382,11 +383,11 @@ TEST_F(DirectoryEndToEndTest, RunsComeNoMoreOftenThanEveryThirtySeconds)
     s.isUserSyncEnabled = true;
     configure(s); // a period of 1 s asked for
     ASSERT_TRUE(waitUntil([&] { return silent.connectionsAccepted() == 1; }));
-    m_clock.advance(kSyncPeriodMillis - 1);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Timers fire on the first tick past their interval less half a tick.
+    m_clock.advance(kSyncPeriodMillis - GreenTimerContext::kTickMillis);
+    test_support::runEventLoopFor(10 * GreenTimerContext::kTickMillis);
     EXPECT_EQ(silent.connectionsAccepted(), 1);
-    m_clock.advance(1);
+    m_clock.advance(GreenTimerContext::kTickMillis);
     EXPECT_TRUE(waitUntil([&] { return silent.connectionsAccepted() == 2; }));
 }
 
