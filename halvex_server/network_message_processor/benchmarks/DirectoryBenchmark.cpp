@@ -335,21 +335,13 @@ private:
     qint64 m_longestGap = 0;
 };
 
-void runEventLoopFor(int millis)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < millis)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // What the process holds once a dropped search has had time to go: the
 // trim waits a quiet second of the server's clock.
 double residentGrowthAfterMiB(DirectoryBench &bench, qint64 residentBefore)
 {
-    runEventLoopFor(200);
+    test_support::runEventLoopFor(200);
     bench.advance(tcp_connection::FreedMemoryTrim::quietMillis + 1);
-    runEventLoopFor(500);
+    test_support::runEventLoopFor(500);
     return double(statusKilobytes("VmRSS") - residentBefore) / 1024;
 }
 
@@ -363,7 +355,7 @@ void BM_EndlessSearchOfTheSync(benchmark::State &state)
         state.PauseTiming();
         HostileDirectoryServer hostile(HostileDirectoryServer::Mode::EndlessEntries);
         DirectoryBench bench(hostile.port());
-        runEventLoopFor(100);
+        test_support::runEventLoopFor(100);
         const qint64 residentBefore = statusKilobytes("VmRSS");
         resetPeakResidentSize();
         EventLoopGapMeter gaps;
@@ -403,7 +395,7 @@ void BM_EndlessSearchOfALogin(benchmark::State &state)
             state.SkipWithError("no hand-shaken client");
             return;
         }
-        runEventLoopFor(100);
+        test_support::runEventLoopFor(100);
         const qint64 residentBefore = statusKilobytes("VmRSS");
         resetPeakResidentSize();
         EventLoopGapMeter gaps;
