@@ -31,11 +31,11 @@
 
 #include "prime/ManualClock.h"
 #include "server_properties/DirectoryServerOptions.h"
+#include "test_support/ProcessMemory.h"
 #include "test_support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -47,6 +47,8 @@
 
 using namespace client_server_protocol;
 using namespace persistent_data_entities;
+using test_support::resetPeakResidentSize;
+using test_support::statusKilobytes;
 
 namespace {
 
@@ -94,27 +96,6 @@ SlapdServer *directory(benchmark::State &state)
     if (!isStarted)
         state.SkipWithError(qPrintable(server->error()));
     return isStarted ? server : nullptr;
-}
-
-// Kilobytes, from /proc/self/status.
-qint64 statusKilobytes(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts the peak resident size afresh from the current one.
-void resetPeakResidentSize()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
 }
 
 // The server over a fresh database, as the application wires it, with the
@@ -335,14 +316,20 @@ private:
     qint64 m_longestGap = 0;
 };
 
-// What the process holds once a dropped search has had time to go: the
-// trim waits a quiet second of the server's clock.
-double residentGrowthAfterMiB(DirectoryBench &bench, qint64 residentBefore)
+// The entries sent, the resident growth while the search ran and once the
+// dropped search has had time to go (the trim waits a quiet second of the
+// server's clock), and the main thread's longest pause.
+void recordEndlessSearch(benchmark::State &state, const HostileDirectoryServer &hostile,
+                         DirectoryBench &bench, qint64 residentBefore,
+                         const EventLoopGapMeter &gaps)
 {
+    state.counters["entries_sent"] = double(hostile.entriesSent());
+    state.counters["growth_during_MiB"] = double(statusKilobytes("VmHWM") - residentBefore) / 1024;
     test_support::runEventLoopFor(200);
     bench.advance(tcp_connection::FreedMemoryTrim::quietMillis + 1);
     test_support::runEventLoopFor(500);
-    return double(statusKilobytes("VmRSS") - residentBefore) / 1024;
+    state.counters["growth_after_MiB"] = double(statusKilobytes("VmRSS") - residentBefore) / 1024;
+    state.counters["longest_main_thread_pause_ms"] = gaps.longestGapMillis();
 }
 
 // A synchronisation run against a directory that never stops listing
@@ -368,11 +355,7 @@ void BM_EndlessSearchOfTheSync(benchmark::State &state)
             return;
         }
         state.PauseTiming();
-        state.counters["entries_sent"] = double(hostile.entriesSent());
-        state.counters["growth_during_MiB"]
-            = double(statusKilobytes("VmHWM") - residentBefore) / 1024;
-        state.counters["growth_after_MiB"] = residentGrowthAfterMiB(bench, residentBefore);
-        state.counters["longest_main_thread_pause_ms"] = gaps.longestGapMillis();
+        recordEndlessSearch(state, hostile, bench, residentBefore, gaps);
         state.ResumeTiming();
     }
 }
@@ -412,11 +395,7 @@ void BM_EndlessSearchOfALogin(benchmark::State &state)
         }
         state.counters["answer_s"] = double(answered.elapsed()) / 1000;
         state.counters["status"] = double(response->status().value());
-        state.counters["entries_sent"] = double(hostile.entriesSent());
-        state.counters["growth_during_MiB"]
-            = double(statusKilobytes("VmHWM") - residentBefore) / 1024;
-        state.counters["growth_after_MiB"] = residentGrowthAfterMiB(bench, residentBefore);
-        state.counters["longest_main_thread_pause_ms"] = gaps.longestGapMillis();
+        recordEndlessSearch(state, hostile, bench, residentBefore, gaps);
         state.ResumeTiming();
     }
 }

@@ -8,11 +8,11 @@
 #include "LdapSearchPresentFilter.h"
 #include "LdapSearchResults.h"
 
+#include "test_support/ProcessMemory.h"
 #include "test_support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -25,19 +25,6 @@
 namespace endless_search {
 
 constexpr int kTimeoutMillis = 600000;
-
-// Kilobytes, from /proc/self/status.
-qint64 statusKilobytes(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
 
 void ensureApplication()
 {
@@ -64,11 +51,8 @@ void BM_EndlessSearch(benchmark::State &state)
         client->bind("cn=admin,dc=example,dc=org", "pw");
         test_support::waitUntil([&] { return client->state() == LdapClient::Bound; });
         malloc_trim(0);
-        const qint64 residentBefore = statusKilobytes("VmRSS");
-        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-        if (clearRefs.open(QIODevice::WriteOnly))
-            clearRefs.write("5");
-        clearRefs.close();
+        const qint64 residentBefore = test_support::statusKilobytes("VmRSS");
+        test_support::resetPeakResidentSize();
         QElapsedTimer elapsed;
         elapsed.start();
         qint64 last = 0;
@@ -105,7 +89,7 @@ void BM_EndlessSearch(benchmark::State &state)
         ticks.stop();
         state.counters["entries_sent"] = double(hostile.entriesSent());
         state.counters["growth_during_MiB"]
-            = double(statusKilobytes("VmHWM") - residentBefore) / 1024;
+            = double(test_support::statusKilobytes("VmHWM") - residentBefore) / 1024;
         state.counters["longest_main_thread_pause_ms"] = double(longestGap) / 1e6;
         // Negative: the pause ended before the drop.
         state.counters["pause_end_after_drop_ms"] = double(longestGapEnd - droppedAt) / 1e6;
@@ -122,7 +106,7 @@ void BM_EndlessSearch(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         malloc_trim(0);
         state.counters["growth_after_trim_MiB"]
-            = double(statusKilobytes("VmRSS") - residentBefore) / 1024;
+            = double(test_support::statusKilobytes("VmRSS") - residentBefore) / 1024;
         state.ResumeTiming();
     }
 }
