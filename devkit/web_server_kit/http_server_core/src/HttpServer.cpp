@@ -3,6 +3,7 @@
 #include "HttpRequestContext.h"
 #include "HttpSession.h"
 #include "HttpSessionPool.h"
+#include "MemoryBudget.h"
 #include "impl/ServerSocketHandler.h"
 
 #include <QMetaMethod>
@@ -37,6 +38,7 @@ HttpServer::HttpServer(const HttpServerLimits &limits, QObject *parent)
     : QObject(parent)
     , m_limits(limits)
     , m_sessionPool(new HttpSessionPool(this))
+    , m_memoryBudget(std::make_shared<MemoryBudget>(limits.memoryBudgetBytes))
 {
 }
 

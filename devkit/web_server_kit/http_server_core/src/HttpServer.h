@@ -5,10 +5,13 @@
 
 #include <QObject>
 
+#include <memory>
+
 class HttpRequest;
 class HttpRequestContext;
 class HttpSession;
 class HttpSessionPool;
+class MemoryBudget;
 class QTcpSocket;
 
 // The HTTP/1.1 server over sockets its owner accepted (and encrypted): it
@@ -43,6 +46,9 @@ public:
     void setAnswerHeaders(const HttpHeaders &headers) { m_answerHeaders = headers; }
     // Whether httpRequestHead has a receiver that decides on bodies.
     bool isHeadChecked() const;
+    // Of limits().memoryBudgetBytes: what the request bodies of every
+    // connection hold, and what the owner's other connections may share.
+    const std::shared_ptr<MemoryBudget> &memoryBudget() const { return m_memoryBudget; }
 
     // Factories a subclass may override.
     virtual HttpSession *createHttpSession();
@@ -71,5 +77,7 @@ private:
     HttpServerLimits m_limits;
     HttpHeaders m_answerHeaders;
     HttpSessionPool *m_sessionPool;
+    // Shared: accounts on other threads may outlive the server.
+    std::shared_ptr<MemoryBudget> m_memoryBudget;
     int m_connectionCount = 0;
 };

@@ -36,11 +36,23 @@ struct HttpServerLimits
     static constexpr qint64 maxRefusedBodyDrain = 64 * 1024;
 
     int maxConnections = 1000;
-    // Requests parsed but not yet answered; at this count the connection
-    // stops reading until an answer has left.
+    // Requests parsed but not yet answered; at this count, or once their
+    // bodies hold this many bytes, the connection stops reading until an
+    // answer has left.
     int maxUnansweredRequests = 16;
+    qint64 maxUnansweredRequestBytes = 16 * 1024 * 1024;
+    // Bodies kept in memory, of every connection together (and whatever
+    // else the owner draws from the server's budget); past it, reading
+    // pauses where most is held.
+    qint64 memoryBudgetBytes = 512LL * 1024 * 1024;
     // From a request's first byte to the end of its header block; 408 after.
     qint64 requestHeadTimeoutMillis = 30000;
+    // From the end of the header block, extended by a second for each KiB
+    // of body received; 408 after.
+    qint64 bodyGraceMillis = 30000;
+    // Bytes waiting to be sent that the peer takes none of for this long
+    // close the connection.
+    qint64 writeStallTimeoutMillis = 60000;
     // A kept-alive connection with nothing to do is closed after this.
     qint64 keepAliveIdleTimeoutMillis = 60000;
 };

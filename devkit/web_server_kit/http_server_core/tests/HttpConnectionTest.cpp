@@ -194,6 +194,34 @@ TEST_F(HttpConnectionTest, ReadingPausesWhileSixteenRequestsWaitForAnswers)
     EXPECT_EQ(connection->received(), expected);
 }
 
+// The bodies of unanswered requests are bounded too: once they hold the
+// bound, reading pauses; a request alone may hold more.
+TEST_F(HttpConnectionTest, ReadingPausesWhileUnansweredBodiesHoldTheBound)
+{
+    HttpServerLimits limits;
+    limits.maxUnansweredRequestBytes = 3000;
+    startServer(limits);
+    m_answersAtOnce = false;
+    const auto connection = connectClient();
+    const QByteArray big = "POST /big HTTP/1.1\r\nContent-Length: 5000\r\n\r\n" + QByteArray(5000, 'b');
+    QByteArray small;
+    for (int i = 0; i < 4; ++i)
+        small += "POST /" + QByteArray::number(i) + " HTTP/1.1\r\nContent-Length: 1000\r\n\r\n"
+               + QByteArray(1000, 's');
+    connection->client().write(big + small);
+    ASSERT_TRUE(waitUntil([&] { return m_contexts.size() == 1; }));
+    runEventLoopTurns(20);
+    EXPECT_EQ(m_contexts.size(), 1);
+
+    answer(m_contexts.at(0), "/big");
+    ASSERT_TRUE(waitUntil([&] { return m_contexts.size() == 4; }));
+    runEventLoopTurns(20);
+    EXPECT_EQ(m_contexts.size(), 4) << "three bodies of 1000 bytes hold the bound";
+    EXPECT_GT(connection->serverSocket()->bytesAvailable(), 0) << "left in the socket";
+    answer(m_contexts.at(1), "/0");
+    EXPECT_TRUE(waitUntil([&] { return m_contexts.size() == 5; }));
+}
+
 TEST_F(HttpConnectionTest, SlowHeadIsAnswered408WhileTheIdleTimerWaits)
 {
     HttpServerLimits limits;

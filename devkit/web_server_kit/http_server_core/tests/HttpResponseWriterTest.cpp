@@ -2,6 +2,7 @@
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
 #include "HttpServer.h"
+#include "HttpServerLimits.h"
 #include "impl/HttpResponseStreamWriter.h"
 
 #include "LoopbackConnection.h"
@@ -32,7 +33,8 @@ protected:
     {
         LogCapturingTest::SetUp();
         ASSERT_TRUE(m_connection.isConnected());
-        m_writer = new HttpResponseStreamWriter(m_connection.serverSocket(), &m_owner);
+        m_writer = new HttpResponseStreamWriter(m_connection.serverSocket(),
+                                                HttpServerLimits().writeStallTimeoutMillis, &m_owner);
         QObject::connect(m_writer, &HttpResponseStreamWriter::responseWritten, &m_owner,
                          [this](bool keepAlive) { m_written.append(keepAlive); });
         QObject::connect(m_writer, &HttpResponseStreamWriter::error, &m_owner,

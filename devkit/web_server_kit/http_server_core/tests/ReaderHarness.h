@@ -4,6 +4,8 @@
 
 #include "HttpRequest.h"
 #include "HttpServerLimits.h"
+#include "MemoryBudget.h"
+#include "MemoryBudgetAccount.h"
 #include "impl/HttpRequestStreamReader.h"
 
 #include <QCoreApplication>
@@ -19,11 +21,12 @@ class ReaderHarness
 public:
     // Bytes given as received come before the reader exists.
     explicit ReaderHarness(const HttpServerLimits &limits = {}, const QByteArray &received = {})
+        : account(std::make_shared<MemoryBudget>(limits.memoryBudgetBytes), nullptr)
     {
         if (!received.isEmpty())
             device.deliver(received);
-        reader = std::make_unique<http_server_core_impl::HttpRequestStreamReader>(&device, limits,
-                                                                                  nullptr);
+        reader = std::make_unique<http_server_core_impl::HttpRequestStreamReader>(
+            &device, limits, &account, nullptr);
         using Reader = http_server_core_impl::HttpRequestStreamReader;
         QObject::connect(reader.get(), &Reader::requestStarted, [this] { events << "started"; });
         QObject::connect(reader.get(), &Reader::headReceived, [this] { events << "head"; });
@@ -73,6 +76,7 @@ public:
     HttpRequest *lastRequest() const { return requests.empty() ? nullptr : requests.back().get(); }
 
     ReceivingDevice device;
+    MemoryBudgetAccount account;
     std::unique_ptr<http_server_core_impl::HttpRequestStreamReader> reader;
     std::vector<std::unique_ptr<HttpRequest>> requests;
     // The head of the request whose body is being read.

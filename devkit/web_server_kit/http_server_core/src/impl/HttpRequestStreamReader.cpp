@@ -2,6 +2,7 @@
 
 #include "HttpRequest.h"
 #include "HttpRequestBuilder.h"
+#include "MemoryBudgetAccount.h"
 #include "impl/HttpHeaderBlockReader.h"
 #include "impl/HttpLineReader.h"
 #include "impl/MultipartBodyReader.h"
@@ -24,6 +25,10 @@ struct HttpRequestStreamReader::RequestInProgress
     BodyKind bodyKind = BodyKind::Kept;
     // Bytes of a Content-Length body still to come.
     qint64 bodyLeft = 0;
+    // The body's memory has been drawn, its deadline runs.
+    bool isBodyStarted = false;
+    qint64 heldBytes = 0;
+    qint64 bodyBytesRead = 0;
     QByteArray body;
     std::unique_ptr<MultipartBodyReader> multipart;
     // The request announced by bodyAhead, which its receiver owns.
@@ -56,13 +61,16 @@ bool declaredContentLength(const HttpHeaders &headers, qint64 *length)
 } // namespace
 
 HttpRequestStreamReader::HttpRequestStreamReader(QIODevice *socket, const HttpServerLimits &limits,
-                                                 QObject *parent)
+                                                 MemoryBudgetAccount *account, QObject *parent)
     : QObject(parent)
     , m_socket(socket)
     , m_limits(limits)
+    , m_account(account)
     , m_request(std::make_unique<RequestInProgress>())
 {
     connect(socket, &QIODevice::readyRead, this, &HttpRequestStreamReader::onReadyRead);
+    connect(account, &MemoryBudgetAccount::memoryFreed, this,
+            &HttpRequestStreamReader::scheduleParse);
     // Bytes that came before the reader would see no readyRead of their own.
     if (socket->bytesAvailable() > 0)
         scheduleParse();
@@ -96,6 +104,11 @@ bool HttpRequestStreamReader::isBetweenRequests() const
 {
     return !m_hasFailed && m_request->stage == Stage::RequestLine
         && m_request->requestLine.isEmpty();
+}
+
+qint64 HttpRequestStreamReader::bodyBytesRead() const
+{
+    return m_request->bodyBytesRead;
 }
 
 void HttpRequestStreamReader::onReadyRead()
@@ -231,7 +244,32 @@ ReadProgress HttpRequestStreamReader::expectBody(BodyKind kind, qint64 length)
     return ReadProgress::complete();
 }
 
+bool HttpRequestStreamReader::startReadingBody()
+{
+    RequestInProgress &request = *m_request;
+    if (request.bodyKind == BodyKind::Kept && request.bodyLeft > 0) {
+        if (!m_account->draw(request.bodyLeft))
+            return false;
+        request.heldBytes = request.bodyLeft;
+    }
+    request.isBodyStarted = true;
+    if (request.bodyLeft > 0 || request.multipart)
+        emit bodyStarted();
+    return true;
+}
+
 ReadProgress HttpRequestStreamReader::readBody()
+{
+    RequestInProgress &request = *m_request;
+    if (!request.isBodyStarted && !startReadingBody())
+        return ReadProgress::waiting();
+    const qint64 available = m_socket->bytesAvailable();
+    const ReadProgress progress = readBodyBytes();
+    request.bodyBytesRead += available - m_socket->bytesAvailable();
+    return progress;
+}
+
+ReadProgress HttpRequestStreamReader::readBodyBytes()
 {
     RequestInProgress &request = *m_request;
     if (request.bodyKind == BodyKind::Multipart)
@@ -260,16 +298,18 @@ void HttpRequestStreamReader::completeRequest()
     HttpRequest *request = m_request->head ? m_request->head.data() : builder.build(m_socket);
     if (m_request->head)
         builder.completeBody(request);
+    const qint64 heldBytes = m_request->heldBytes;
     m_request = std::make_unique<RequestInProgress>();
     if (m_socket->bytesAvailable() > 0)
         scheduleParse();
-    emit httpRequestReady(request);
+    emit httpRequestReady(request, heldBytes);
 }
 
 void HttpRequestStreamReader::fail(int statusCode)
 {
     m_hasFailed = true;
     // Drops the request in progress with its parts, whose files go too.
+    m_account->giveBack(m_request->heldBytes);
     m_request = std::make_unique<RequestInProgress>();
     emit failed(statusCode);
 }

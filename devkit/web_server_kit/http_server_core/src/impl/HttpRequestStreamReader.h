@@ -7,6 +7,7 @@
 #include <memory>
 
 class HttpRequest;
+class MemoryBudgetAccount;
 class QIODevice;
 
 namespace http_server_core_impl {
@@ -21,7 +22,10 @@ struct ReadProgress;
 //
 // Memory stays at the limits: a line without its end fails as soon as more
 // than maxLineSize + 1 bytes wait, a body grows only as its bytes arrive,
-// and multipart data passes through fixed buffers.
+// and multipart data passes through fixed buffers. A body kept in memory is
+// drawn from the account, whole, before its first byte is read; while the
+// budget refuses it, its bytes wait in the socket, and reading goes on once
+// memory has been given back.
 //
 // A request that breaks a rule ends in failed(status) with the status to
 // answer: 400 malformed (also a line not ended by CR LF, a negative or
@@ -34,7 +38,8 @@ class HttpRequestStreamReader : public QObject
     Q_OBJECT
 
 public:
-    HttpRequestStreamReader(QIODevice *socket, const HttpServerLimits &limits, QObject *parent);
+    HttpRequestStreamReader(QIODevice *socket, const HttpServerLimits &limits,
+                            MemoryBudgetAccount *account, QObject *parent);
     ~HttpRequestStreamReader() override;
 
     // While paused, no byte is taken from the socket (its read buffer fills
@@ -46,6 +51,8 @@ public:
     // Reads the body that bodyAhead announced, after telling
     // continueExpected when the head asked for it.
     void releaseBody();
+    // Bytes of the current request's body taken so far.
+    qint64 bodyBytesRead() const;
 
 signals:
     // The first byte of a request arrived: its head is being read.
@@ -60,8 +67,12 @@ signals:
     // The header block asked "Expect: 100-continue" and its body will be
     // read: the client may now be told to send it.
     void continueExpected();
-    // One complete request; the receiver owns it.
-    void httpRequestReady(HttpRequest *request);
+    // The body's first byte may now be read (memory for it was granted);
+    // not for a request without a body.
+    void bodyStarted();
+    // One complete request; the receiver owns it, and the bytes its body
+    // holds of the account, to give back once the request is gone.
+    void httpRequestReady(HttpRequest *request, qint64 heldBytes);
     void failed(int statusCode);
 
 private slots:
@@ -83,13 +94,17 @@ private:
     // Chooses the body the method and header block call for.
     ReadProgress startBody();
     ReadProgress expectBody(BodyKind kind, qint64 length);
+    // Draws a kept body's memory; false while the budget refuses it.
+    bool startReadingBody();
     ReadProgress readBody();
     bool isContinueExpected() const;
+    ReadProgress readBodyBytes();
     void completeRequest();
     void fail(int statusCode);
 
     QIODevice *m_socket;
     HttpServerLimits m_limits;
+    MemoryBudgetAccount *m_account;
     bool m_isPaused = false;
     // Between bodyAhead and releaseBody.
     bool m_isBodyHeld = false;

@@ -1,6 +1,7 @@
 #include "impl/HttpResponseStreamWriter.h"
 
 #include "HttpRequestContext.h"
+#include "WriteStallWatch.h"
 #include "impl/ResponseBodySource.h"
 #include "impl/ResponseFraming.h"
 
@@ -25,10 +26,13 @@ struct HttpResponseStreamWriter::Entry
     std::optional<ResponseBodySource> body;
 };
 
-HttpResponseStreamWriter::HttpResponseStreamWriter(QTcpSocket *socket, QObject *parent)
+HttpResponseStreamWriter::HttpResponseStreamWriter(QTcpSocket *socket, qint64 stallTimeoutMillis,
+                                                   QObject *parent)
     : QObject(parent)
     , m_socket(socket)
+    , m_stallWatch(new WriteStallWatch(socket, stallTimeoutMillis, this))
 {
+    connect(m_stallWatch, &WriteStallWatch::stalled, this, &HttpResponseStreamWriter::stalled);
     // An encrypted socket reports plaintext as written when it is merely
     // encrypted; only the encrypted bytes leaving tell that room was made.
     if (auto *sslSocket = qobject_cast<QSslSocket *>(socket)) {
@@ -130,6 +134,7 @@ void HttpResponseStreamWriter::writeMore()
             emit error();
             return;
         }
+        m_stallWatch->watch();
         // An answer has been written when its last byte has left the
         // socket, not when it was handed over.
         if (step == Step::MoreToWrite || (!entry.isInterim && pendingBytes() > 0))
@@ -199,8 +204,7 @@ void HttpResponseStreamWriter::retireFront()
 
 qint64 HttpResponseStreamWriter::pendingBytes() const
 {
-    const auto *sslSocket = qobject_cast<const QSslSocket *>(m_socket.data());
-    return m_socket->bytesToWrite() + (sslSocket ? sslSocket->encryptedBytesToWrite() : 0);
+    return WriteStallWatch::unsentBytes(*m_socket);
 }
 
 } // namespace http_server_core_impl

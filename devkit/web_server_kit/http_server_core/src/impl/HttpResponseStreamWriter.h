@@ -9,6 +9,7 @@
 #include <memory>
 
 class HttpRequestContext;
+class WriteStallWatch;
 
 namespace http_server_core_impl {
 
@@ -27,7 +28,8 @@ namespace http_server_core_impl {
 // "bytes" is set for "application/octet-stream" bodies, a HEAD answer keeps
 // its headers and drops its body, and Connection says "keep-alive" or
 // "close" as the connection will go on. A header whose name or value holds
-// CR, LF or NUL is left out, with a critical line.
+// CR, LF or NUL is left out, with a critical line. Bytes the peer takes none
+// of for stallTimeoutMillis end in stalled().
 class HttpResponseStreamWriter : public QObject
 {
     Q_OBJECT
@@ -37,7 +39,7 @@ public:
     static constexpr qint64 bodyPieceSize = 16384;
     static constexpr qint64 maxPendingBytes = 8192;
 
-    HttpResponseStreamWriter(QTcpSocket *socket, QObject *parent);
+    HttpResponseStreamWriter(QTcpSocket *socket, qint64 stallTimeoutMillis, QObject *parent);
     ~HttpResponseStreamWriter() override;
 
     // Queues a request's context behind those queued before; the writer
@@ -61,6 +63,8 @@ signals:
     void responseWritten(bool keepAliveConnection);
     // Writing failed (the socket refused bytes, the body device vanished).
     void error();
+    // Bytes wait to be sent and the peer has taken none for the time given.
+    void stalled();
 
 private slots:
     void onBytesWritten(qint64 bytes);
@@ -88,6 +92,7 @@ private:
 
     // Guarded: an answer may become ready after the socket is gone.
     QPointer<QTcpSocket> m_socket;
+    WriteStallWatch *m_stallWatch;
     std::deque<std::unique_ptr<Entry>> m_queue;
     bool m_isOnSocketProgress = false;
 };

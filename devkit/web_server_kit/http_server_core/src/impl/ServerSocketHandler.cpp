@@ -1,10 +1,12 @@
 #include "impl/ServerSocketHandler.h"
 
+#include "ArrivalDeadline.h"
 #include "HttpRequest.h"
 #include "HttpRequestBuilder.h"
 #include "HttpRequestContext.h"
 #include "HttpResponse.h"
 #include "HttpServer.h"
+#include "MemoryBudgetAccount.h"
 #include "impl/HttpRequestStreamReader.h"
 #include "impl/HttpResponseStreamWriter.h"
 #include "prime/GreenTimer.h"
@@ -33,9 +35,11 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
     : QObject(server)
     , m_server(server)
     , m_socket(socket)
-    , m_reader(new HttpRequestStreamReader(socket, server->limits(), this))
-    , m_writer(new HttpResponseStreamWriter(socket, this))
+    , m_account(new MemoryBudgetAccount(server->memoryBudget(), this))
+    , m_reader(new HttpRequestStreamReader(socket, server->limits(), m_account, this))
+    , m_writer(new HttpResponseStreamWriter(socket, server->limits().writeStallTimeoutMillis, this))
     , m_headTimer(singleShotTimer(server->limits().requestHeadTimeoutMillis, this))
+    , m_bodyDeadline(new ArrivalDeadline(server->limits().bodyGraceMillis, this))
     , m_idleTimer(singleShotTimer(server->limits().keepAliveIdleTimeoutMillis, this))
 {
     socket->setParent(this);
@@ -50,13 +54,18 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
             &ServerSocketHandler::onBodyAhead);
     connect(m_reader, &HttpRequestStreamReader::continueExpected, this,
             &ServerSocketHandler::onContinueExpected);
+    connect(m_reader, &HttpRequestStreamReader::bodyStarted, this,
+            &ServerSocketHandler::onBodyStarted);
     connect(m_reader, &HttpRequestStreamReader::httpRequestReady, this,
             &ServerSocketHandler::onHttpRequestReady);
     connect(m_reader, &HttpRequestStreamReader::failed, this, &ServerSocketHandler::onReaderFailed);
     connect(m_writer, &HttpResponseStreamWriter::responseWritten, this,
             &ServerSocketHandler::onResponseWritten);
     connect(m_writer, &HttpResponseStreamWriter::error, this, &ServerSocketHandler::onWriterError);
+    connect(m_writer, &HttpResponseStreamWriter::stalled, this,
+            &ServerSocketHandler::onWriteStalled);
     connect(m_headTimer, &GreenTimer::timeout, this, &ServerSocketHandler::onHeadTimeout);
+    connect(m_bodyDeadline, &ArrivalDeadline::expired, this, &ServerSocketHandler::onBodyTimeout);
     connect(m_idleTimer, &GreenTimer::timeout, this, &ServerSocketHandler::onIdleTimeout);
     updateReading();
 }
@@ -128,8 +137,9 @@ void ServerSocketHandler::admitBody()
     updateReading();
 }
 
-void ServerSocketHandler::onHttpRequestReady(HttpRequest *request)
+void ServerSocketHandler::onHttpRequestReady(HttpRequest *request, qint64 heldBytes)
 {
+    m_bodyDeadline->stop();
     HttpRequestContext *context = m_headContext && m_headContext->request() == request
         ? m_headContext.data()
         : nullptr;
@@ -139,6 +149,7 @@ void ServerSocketHandler::onHttpRequestReady(HttpRequest *request)
         context->setParent(this);
         m_writer->enqueue(context);
     }
+    holdUntilGone(context, heldBytes);
     if (!request->isKeepAliveRequested())
         m_hasReadLastRequest = true;
     updateReading();
@@ -154,6 +165,11 @@ void ServerSocketHandler::onRequestStarted()
 void ServerSocketHandler::onHeadReceived()
 {
     m_headTimer->stop();
+}
+
+void ServerSocketHandler::onBodyStarted()
+{
+    m_bodyDeadline->start([reader = m_reader] { return reader->bodyBytesRead(); });
 }
 
 void ServerSocketHandler::onContinueExpected()
@@ -189,11 +205,38 @@ void ServerSocketHandler::onHeadTimeout()
     answerAndClose(408);
 }
 
+void ServerSocketHandler::onBodyTimeout()
+{
+    qDebug() << "HTTP request body arrives too slowly; answered 408";
+    answerAndClose(408);
+}
+
 void ServerSocketHandler::onIdleTimeout()
 {
     stopReading();
     if (m_socket)
         m_socket->close();
+}
+
+void ServerSocketHandler::onWriteStalled()
+{
+    qInfo() << "HTTP peer has taken nothing of what is sent for"
+            << m_server->limits().writeStallTimeoutMillis << "ms; the connection is closed.";
+    stopReading();
+    if (m_socket)
+        m_socket->abort();
+}
+
+void ServerSocketHandler::holdUntilGone(HttpRequestContext *context, qint64 heldBytes)
+{
+    if (heldBytes == 0)
+        return;
+    m_unansweredBytes += heldBytes;
+    connect(context, &QObject::destroyed, this, [this, heldBytes] {
+        m_unansweredBytes -= heldBytes;
+        m_account->giveBack(heldBytes);
+        updateReading();
+    });
 }
 
 void ServerSocketHandler::answerAndClose(int statusCode)
@@ -223,8 +266,9 @@ void ServerSocketHandler::answerAndClose(int statusCode)
 
 void ServerSocketHandler::updateReading()
 {
-    const bool isWaitingForAnswers
-        = m_writer->queuedCount() >= m_server->limits().maxUnansweredRequests;
+    const HttpServerLimits &limits = m_server->limits();
+    const bool isWaitingForAnswers = m_writer->queuedCount() >= limits.maxUnansweredRequests
+        || m_unansweredBytes >= limits.maxUnansweredRequestBytes;
     m_reader->setPaused(m_isClosing || m_hasReadLastRequest || isWaitingForAnswers);
     const bool isIdle = !m_isClosing && m_writer->isIdle() && m_reader->isBetweenRequests();
     if (!isIdle)
@@ -238,6 +282,7 @@ void ServerSocketHandler::stopReading()
 {
     m_isClosing = true;
     m_headTimer->stop();
+    m_bodyDeadline->stop();
     updateReading();
 }
 

@@ -4,10 +4,12 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+class ArrivalDeadline;
 class GreenTimer;
 class HttpRequest;
 class HttpRequestContext;
 class HttpServer;
+class MemoryBudgetAccount;
 
 namespace http_server_core_impl {
 
@@ -19,12 +21,17 @@ class HttpResponseStreamWriter;
 //
 // Every parsed request becomes a context announced through httpRequest and
 // queued in the writer in arrival order. Reading pauses while
-// maxUnansweredRequests wait for answers, and stops after a request that
-// does not keep the connection. A reader failure queues a status answer
-// with "Connection: close" behind the earlier answers; the socket closes
-// once the last answer has left. A request head that takes longer than
-// requestHeadTimeoutMillis is answered 408; a kept-alive connection idle for
-// keepAliveIdleTimeoutMillis is closed.
+// maxUnansweredRequests wait for answers, or while their bodies hold
+// maxUnansweredRequestBytes, and stops after a request that does not keep
+// the connection. Bodies kept in memory are drawn from the server's memory
+// budget and given back when their contexts go. A reader failure queues a
+// status answer with "Connection: close" behind the earlier answers; the
+// socket closes once the last answer has left. A request head that takes
+// longer than requestHeadTimeoutMillis, or a body that arrives slower than
+// bodyGraceMillis plus a second per KiB, is answered 408; a kept-alive
+// connection idle for keepAliveIdleTimeoutMillis is closed, and so is one
+// whose peer takes nothing of what waits to be sent for
+// writeStallTimeoutMillis.
 //
 // A body that would be kept waits for the server's head check: the head's
 // context is announced through httpRequestHead and becomes the request's
@@ -48,15 +55,18 @@ private slots:
     void onBodyAccepted();
     void onHeadAnswered();
     void drainRefusedBody();
-    void onHttpRequestReady(HttpRequest *request);
+    void onHttpRequestReady(HttpRequest *request, qint64 heldBytes);
     void onRequestStarted();
     void onHeadReceived();
+    void onBodyStarted();
     void onContinueExpected();
     void onReaderFailed(int statusCode);
     void onResponseWritten(bool keepAliveConnection);
     void onWriterError();
     void onHeadTimeout();
+    void onBodyTimeout();
     void onIdleTimeout();
+    void onWriteStalled();
 
 private:
     // Queues a status answer that closes the connection.
@@ -65,6 +75,8 @@ private:
     // none is running.
     bool endHeadCheck();
     void admitBody();
+    // The context's body goes back to the budget when the context goes.
+    void holdUntilGone(HttpRequestContext *context, qint64 heldBytes);
     // Pauses or resumes the reader and arms or stops the idle timer as the
     // queue, the reader and the closing now stand.
     void updateReading();
@@ -75,14 +87,18 @@ private:
     // Guarded: a timer or a late answer may come after the socket is gone
     // and before this handler is.
     QPointer<QTcpSocket> m_socket;
+    MemoryBudgetAccount *m_account;
     HttpRequestStreamReader *m_reader;
     HttpResponseStreamWriter *m_writer;
     GreenTimer *m_headTimer;
+    ArrivalDeadline *m_bodyDeadline;
     GreenTimer *m_idleTimer;
     // The request whose body waits for the head check or is being read.
     QPointer<HttpRequestContext> m_headContext;
     bool m_isHeadInCheck = false;
     qint64 m_drainLeft = 0;
+    // What the bodies of the unanswered requests hold.
+    qint64 m_unansweredBytes = 0;
     // A request that does not keep the connection has been read.
     bool m_hasReadLastRequest = false;
     bool m_isClosing = false;

@@ -1,0 +1,114 @@
+#include "MemoryBudget.h"
+#include "MemoryBudgetAccount.h"
+
+#include "test_support/LogCapturingTest.h"
+#include "test_support/WaitUntil.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+using test_support::waitUntil;
+
+constexpr qint64 mebibyte = 1024 * 1024;
+constexpr qint64 limit = 64 * mebibyte;
+
+class MemoryBudgetTest : public test_support::LogCapturingTest
+{
+protected:
+    std::shared_ptr<MemoryBudget> m_budget = std::make_shared<MemoryBudget>(limit);
+};
+
+// Three quarters go to whoever asks; the last quarter only to accounts that
+// hold less than a sixty-fourth (1 MiB here); nothing past the limit unless
+// nothing at all is held.
+TEST_F(MemoryBudgetTest, LastQuarterIsKeptForSmallHolders)
+{
+    const struct
+    {
+        const char *name;
+        qint64 usedByOthers;
+        qint64 held;
+        qint64 asked;
+        bool granted;
+    } rows[] {
+        {"within the shared part", 40 * mebibyte, 0, 4 * mebibyte, true},
+        {"up to the shared part's end", 40 * mebibyte, 0, 8 * mebibyte, true},
+        {"past the shared part, large", 40 * mebibyte, 0, 9 * mebibyte, false},
+        {"past the shared part, held already", 47 * mebibyte, mebibyte - 1024, 2048, false},
+        {"past the shared part, small", 47 * mebibyte, mebibyte - 2048, 2048, true},
+        {"small, up to the limit", limit - mebibyte, 0, mebibyte, true},
+        {"small, past the limit", limit - mebibyte + 1, 0, mebibyte, false},
+        {"larger than the limit, nothing held", 0, 0, 2 * limit, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_budget = std::make_shared<MemoryBudget>(limit);
+        MemoryBudgetAccount others(m_budget, nullptr);
+        MemoryBudgetAccount account(m_budget, nullptr);
+        if (row.usedByOthers > 0)
+            others.settle(row.usedByOthers);
+        if (row.held > 0)
+            account.settle(row.held);
+        EXPECT_EQ(account.draw(row.asked), row.granted);
+        EXPECT_EQ(m_budget->used(), row.usedByOthers + row.held + (row.granted ? row.asked : 0));
+        EXPECT_EQ(m_budget->refusalCount(), row.granted ? 0 : 1);
+    }
+}
+
+// What an account holds goes back when it is destroyed; settling down gives
+// back, settling up is never refused.
+TEST_F(MemoryBudgetTest, AccountsGiveBackWhatTheyHold)
+{
+    {
+        MemoryBudgetAccount account(m_budget, nullptr);
+        ASSERT_TRUE(account.draw(10 * mebibyte));
+        account.settle(limit + mebibyte);
+        EXPECT_EQ(m_budget->used(), limit + mebibyte);
+        account.settle(mebibyte);
+        EXPECT_EQ(m_budget->used(), mebibyte);
+        account.giveBack(2 * mebibyte);
+        EXPECT_EQ(account.held(), 0);
+        ASSERT_TRUE(account.draw(mebibyte));
+    }
+    EXPECT_EQ(m_budget->used(), 0);
+}
+
+// A refused account on another thread hears memoryFreed there, once, after
+// another thread gave memory back; a refusal is logged.
+TEST_F(MemoryBudgetTest, RefusedAccountIsToldOnItsOwnThreadWhenMemoryComesBack)
+{
+    MemoryBudgetAccount greedy(m_budget, nullptr);
+    ASSERT_TRUE(greedy.draw(limit));
+
+    QThread thread;
+    thread.start();
+    auto *waiting = new MemoryBudgetAccount(m_budget, nullptr);
+    waiting->moveToThread(&thread);
+    std::atomic<int> freedCount = 0;
+    std::atomic<bool> isOnItsThread = false;
+    std::atomic<bool> wasRefused = false;
+    QObject::connect(waiting, &MemoryBudgetAccount::memoryFreed, waiting, [&] {
+        isOnItsThread = QThread::currentThread() == &thread;
+        ++freedCount;
+    });
+    QMetaObject::invokeMethod(waiting, [&] { wasRefused = !waiting->draw(2 * mebibyte); });
+    ASSERT_TRUE(waitUntil([&] { return wasRefused.load(); }));
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg,
+                                       QStringLiteral("Memory budget of 67108864 bytes spent")),
+              1);
+
+    greedy.giveBack(mebibyte);
+    EXPECT_TRUE(waitUntil([&] { return freedCount == 1; }));
+    EXPECT_TRUE(isOnItsThread);
+    thread.quit();
+    thread.wait();
+    delete waiting;
+    EXPECT_EQ(freedCount, 1);
+    EXPECT_EQ(m_budget->used(), limit - mebibyte);
+}
+
+} // namespace
