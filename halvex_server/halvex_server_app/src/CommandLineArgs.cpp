@@ -69,6 +69,12 @@ struct Options
                                   QStringLiteral("Specifies the path to the directory containing "
                                                  "static web resources."),
                                   QStringLiteral("WEB_ROOT_DIR")};
+    QCommandLineOption webMemoryBudget{
+            QStringLiteral("web-memory-budget-mib"),
+            QStringLiteral("The memory, in MiB, that the Web API may hold for its peers together: "
+                           "request bodies and unsent WebSocket frames. Past it, reading pauses "
+                           "on the connections that hold the most. Default value is 512."),
+            QStringLiteral("MIB")};
     QCommandLineOption logDir{QStringLiteral("log-dir"),
                               QStringLiteral("The directory where Halvex Server will keep logs. "
                                              "Specifying this option enables log write to a file."),
@@ -122,8 +128,9 @@ void Options::addTo(QCommandLineParser *parser) const
         parser->addOption(controlServerCertificate);
     }
     for (const QCommandLineOption *option : {&webApiSessionTimeout, &mobileSessionTimeout,
-                                             &testDataFillerConfig, &webRootDir, &logDir,
-                                             &pushConfig, &verificationCodeSourceShare,
+                                             &testDataFillerConfig, &webRootDir,
+                                             &webMemoryBudget, &logDir, &pushConfig,
+                                             &verificationCodeSourceShare,
                                              &verificationCodeSourceRate}) {
         parser->addOption(*option);
     }
@@ -290,6 +297,9 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
         return invalid(notInteger(options.mobileSessionTimeout));
     args.m_testDataFillerConfig = parser.value(options.testDataFillerConfig);
     args.m_webRootDir = parser.value(options.webRootDir);
+    if (!readInteger(parser, options.webMemoryBudget, &args.m_webMemoryBudgetMib)
+        || (parser.isSet(options.webMemoryBudget) && args.m_webMemoryBudgetMib <= 0))
+        return invalid(notInteger(options.webMemoryBudget));
     args.m_logDir = parser.value(options.logDir);
     if (parser.isSet(options.pushConfig)) {
         QString error;

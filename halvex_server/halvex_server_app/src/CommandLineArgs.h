@@ -56,6 +56,8 @@ public:
     int m_mobileSessionTimeout = defaultMobileSessionTimeout; // seconds
     QString m_testDataFillerConfig;
     QString m_webRootDir;
+    // 0 when not given: the Web face's own default.
+    int m_webMemoryBudgetMib = 0;
     QString m_logDir;
     // From the --push-config file; without it no push service is configured.
     PushServiceSettings m_pushServiceSettings;

@@ -84,6 +84,10 @@ const ExitCase ExitCases[] = {
          Output::CriticalLog, "The '--verification-code-source-rate' option is invalid."},
         {"LettersAsSourceRate", {Listen, Local, "--verification-code-source-rate", "many"}, 1,
          Output::CriticalLog, "The '--verification-code-source-rate' option is invalid."},
+        {"ZeroWebMemoryBudget", {Listen, Local, "--web-memory-budget-mib", "0"}, 1,
+         Output::CriticalLog, "The '--web-memory-budget-mib' option is invalid."},
+        {"NegativeWebMemoryBudget", {Listen, Local, "--web-memory-budget-mib", "-1"}, 1,
+         Output::CriticalLog, "The '--web-memory-budget-mib' option is invalid."},
 };
 
 class CommandLineExitTest : public ::testing::TestWithParam<ExitCase>
@@ -123,6 +127,7 @@ TEST(CommandLineArgsTest, MinimalCommandLineGetsTheDefaults)
     EXPECT_EQ(args->m_webApiSessionTimeout, 1800);
     EXPECT_EQ(args->m_mobileSessionTimeout, 604800);
     EXPECT_TRUE(args->m_logDir.isEmpty());
+    EXPECT_EQ(args->m_webMemoryBudgetMib, 0);
     EXPECT_TRUE(args->m_pushServiceSettings.configuredServiceNames().isEmpty());
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxSharePercent, 1);
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 3);
@@ -136,9 +141,9 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
                                 "host.pem", "--web-api-session-timeout", "-5",
                                 "--mobile-session-timeout", "", "--change-password", "--username",
                                 "bob", "--password", "secret", "--test-data-filler-config",
-                                "fill.json", "--web-root-dir", "www", "--log-dir", "logs",
-                                "--verification-code-source-share", "100",
-                                "--verification-code-source-rate", "40"});
+                                "fill.json", "--web-root-dir", "www", "--web-memory-budget-mib",
+                                "64", "--log-dir", "logs", "--verification-code-source-share",
+                                "100", "--verification-code-source-rate", "40"});
     const auto *args = std::get_if<CommandLineArgs>(&outcome);
     ASSERT_NE(args, nullptr);
     EXPECT_TRUE(args->m_isCloudModeEnabled);
@@ -157,6 +162,7 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
     EXPECT_EQ(args->m_password, "secret");
     EXPECT_EQ(args->m_testDataFillerConfig, "fill.json");
     EXPECT_EQ(args->m_webRootDir, "www");
+    EXPECT_EQ(args->m_webMemoryBudgetMib, 64);
     EXPECT_EQ(args->m_logDir, "logs");
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxSharePercent, 100);
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 40);

@@ -37,6 +37,10 @@ public:
     {
         m_verificationCodeSourceLimits = limits;
     }
+    // What the Web face may hold in memory for its peers (request bodies,
+    // unsent WebSocket frames); 0 for the HTTP server's own default.
+    qint64 webMemoryBudgetBytes() const { return m_webMemoryBudgetBytes; }
+    void setWebMemoryBudgetBytes(qint64 bytes) { m_webMemoryBudgetBytes = bytes; }
 
 private:
     HostPort m_listenHostPort;
@@ -46,6 +50,7 @@ private:
     int m_mobileSessionTimeoutInSec;
     PushServiceSettings m_pushServiceSettings;
     VerificationCodeSourceLimits m_verificationCodeSourceLimits;
+    qint64 m_webMemoryBudgetBytes = 0;
 };
 
 } // namespace halvex_server_core

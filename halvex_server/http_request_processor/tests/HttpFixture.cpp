@@ -11,6 +11,7 @@
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 #include "HttpServer.h"
+#include "MemoryBudget.h"
 
 #include "MemoryUseInfo.h"
 
@@ -70,6 +71,16 @@ http_request_processor_impl::SocketTypeDetector *HttpFixture::detector() const
 http_request_processor_impl::WebSocketServer *HttpFixture::webSocketServer() const
 {
     return m_httpProcessor->findChild<http_request_processor_impl::WebSocketServer *>();
+}
+
+HttpServer *HttpFixture::httpServer() const
+{
+    return m_httpProcessor->findChild<HttpServer *>();
+}
+
+const MemoryBudget &HttpFixture::memoryBudget() const
+{
+    return *httpServer()->memoryBudget();
 }
 
 QByteArray HttpFixture::createWebSession(qint64 userId)

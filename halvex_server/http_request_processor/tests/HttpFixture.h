@@ -14,6 +14,8 @@
 #include <memory>
 
 class HttpRequestProcessor;
+class HttpServer;
+class MemoryBudget;
 
 namespace http_request_processor_impl {
 class SocketTypeDetector;
@@ -63,6 +65,9 @@ protected:
     void startProcessor(const QString &webRootDir);
     http_request_processor_impl::SocketTypeDetector *detector() const;
     http_request_processor_impl::WebSocketServer *webSocketServer() const;
+    HttpServer *httpServer() const;
+    // What request bodies and unsent WebSocket frames hold together.
+    const MemoryBudget &memoryBudget() const;
 
     // A new session of the Web client type, as a Web API login makes it;
     // its id.

@@ -4,6 +4,8 @@
 #include "impl/websockets/WebSocketConnection.h"
 #include "impl/websockets/WebSocketServer.h"
 
+#include "HttpServerLimits.h"
+#include "MemoryBudget.h"
 #include "OutgoingMessageGate.h"
 #include "TcpConnectionPool.h"
 #include "UserSession.h"
@@ -533,6 +535,93 @@ TEST_F(WebSocketEventsTest, UnsentBacklogCutsOffAPeerThatDoesNotRead)
         << qPrintable(logs().dump());
     EXPECT_GT(posted.size() * text.size(), WebSocketConnection::maxBacklogBytes);
     EXPECT_TRUE(waitForEveryWebSocketReleased(1));
+}
+
+// A frame the peer begins must arrive as an HTTP body must: within 30 s and
+// a second more per KiB. One finished in time leaves the WebSocket open; one
+// left unfinished closes it with 1008.
+TEST_F(WebSocketEventsTest, FrameLeftUnfinishedClosesTheWebSocket)
+{
+    const QByteArray userSessionId = createWebSession(m_aliceId);
+    const QByteArray frame = TestClient::webSocketFrame(Text, QByteArray(4000, 'x'));
+    // The header (2 bytes, 2 of length, 4 of mask) and 2 KiB of the payload.
+    const qsizetype begun = 8 + 2048;
+    const qint64 deadline = HttpServerLimits().bodyGraceMillis + 2000;
+    for (const bool finishes : {true, false}) {
+        SCOPED_TRACE(finishes ? "finished in time" : "left unfinished");
+        const auto client = upgradedClient(userSessionId);
+        ASSERT_TRUE(client);
+        client->sendRaw(frame.left(begun));
+        settle(150);
+        // Timers fire within half a tick of their time: one tick short is too early.
+        m_clock.advance(deadline - GreenTimerContext::kTickMillis);
+        // The heartbeat's ping, and nothing else.
+        const std::optional<WebSocketFrame> ping = client->nextWebSocketFrame();
+        ASSERT_TRUE(ping);
+        EXPECT_EQ(ping->opcode, Ping);
+        settle(150);
+        EXPECT_EQ(client->bufferedByteCount(), 0);
+        if (finishes) {
+            client->sendRaw(frame.mid(begun));
+            client->sendWebSocketFrame(Pong, ping->payload);
+            settle(150);
+            m_clock.advance(GreenTimerContext::kTickMillis);
+            settle(150);
+            const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("still there?"));
+            const std::optional<WebSocketFrame> text = client->nextWebSocketFrame();
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->opcode, Text);
+            EXPECT_EQ(idsOfFrame(QString::fromUtf8(text->payload)), QList<qint64>({id}));
+            client->disconnectFromServer();
+        } else {
+            m_clock.advance(GreenTimerContext::kTickMillis);
+            const std::optional<WebSocketFrame> close = client->nextWebSocketFrame();
+            ASSERT_TRUE(close);
+            EXPECT_EQ(close->opcode, Close);
+            EXPECT_EQ(close->payload, QByteArray("\x03\xf0", 2) + "Frame not finished in time"); // 1008
+            client->disconnectFromServer();
+        }
+        EXPECT_TRUE(waitForEveryWebSocketReleased());
+    }
+}
+
+// A peer that reads nothing, yet sends a pong at every ping, is cut off once
+// it has taken nothing of its backlog for a minute. The backlog is drawn
+// from the server's memory budget and given back when the peer goes.
+TEST_F(WebSocketEventsTest, PeerThatTakesNothingForAMinuteIsCutOff)
+{
+    const QByteArray userSessionId = createWebSession(m_aliceId);
+    const auto stalled = upgradedClient(userSessionId);
+    ASSERT_TRUE(stalled);
+    stalled->stopReading();
+    const MemoryBudget &budget = memoryBudget();
+    // Until the loopback's buffers are full and frames wait in the server,
+    // well below the backlog bound.
+    const QString text(256 * 1024, QLatin1Char('m'));
+    for (int posts = 0; budget.used() < 512 * 1024; ++posts) {
+        ASSERT_LT(posts * text.size(), WebSocketConnection::maxBacklogBytes);
+        post(m_bobId, m_workshopId, text);
+        settle(100);
+    }
+    settle(300);
+
+    const qint64 timeout = HttpServerLimits().writeStallTimeoutMillis;
+    for (qint64 elapsed = WebSocketConnection::pingIntervalMillis; elapsed < timeout;
+         elapsed += WebSocketConnection::pingIntervalMillis) {
+        m_clock.advance(WebSocketConnection::pingIntervalMillis);
+        settle(150);
+        stalled->sendWebSocketFrame(Pong, QByteArray());
+    }
+    m_clock.advance(timeout - WebSocketConnection::pingIntervalMillis
+                    - GreenTimerContext::kTickMillis);
+    settle(150);
+    EXPECT_TRUE(stalled->isConnected());
+    m_clock.advance(GreenTimerContext::kTickMillis);
+    // The peer, reading nothing, cannot see the close itself.
+    EXPECT_TRUE(waitForEveryWebSocketReleased());
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, QStringLiteral("The WebSocket peer")), 1)
+        << qPrintable(logs().dump());
+    EXPECT_EQ(budget.used(), 0);
 }
 
 // Frames wait in the outgoing gate behind the messages that wait there for

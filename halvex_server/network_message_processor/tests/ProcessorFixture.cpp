@@ -39,16 +39,20 @@ void ProcessorFixture::SetUp()
     m_engine->serverPropertyEngine()->setSelfSignedSslCertificateOptions(
             halvex_server_core::SslCertificateManager::storedFormOf(
                     test_support::testServerCertificate()));
-    m_server = std::make_unique<halvex_server_core::HalvexServer>(
-            halvex_server_core::HalvexServerSettings(HostPort("127.0.0.1", 0), false,
-                                                     tempPath() + QStringLiteral("/attachments"),
-                                                     1800, 604800),
-            m_engine, nullptr);
+    m_server = std::make_unique<halvex_server_core::HalvexServer>(serverSettings(), m_engine,
+                                                                  nullptr);
     m_processor = new network_message_processor::NetworkMessageProcessor(m_server.get(),
                                                                          m_server.get());
     QObject::connect(m_server.get(), &halvex_server_core::HalvexServer::networkMessage,
                      m_processor, &network_message_processor::NetworkMessageProcessor::onNetworkMessage);
     m_server->restartTcpUdpListeners();
+}
+
+halvex_server_core::HalvexServerSettings ProcessorFixture::serverSettings()
+{
+    return halvex_server_core::HalvexServerSettings(HostPort("127.0.0.1", 0), false,
+                                                    tempPath() + QStringLiteral("/attachments"),
+                                                    1800, 604800);
 }
 
 void ProcessorFixture::TearDown()

@@ -27,6 +27,8 @@ class ProcessorFixture : public test_support::LogCapturingTest
 protected:
     void SetUp() override;
     void TearDown() override;
+    // What the server is started with: a fixture may change the defaults.
+    virtual halvex_server_core::HalvexServerSettings serverSettings();
 
     qint64 createUser(const QString &userName, const QString &password, bool isAdmin = false);
     qint64 createRoom(const QString &roomName, const QList<qint64> &memberIds);

@@ -180,6 +180,11 @@ std::vector<std::unique_ptr<NetworkMessage>> TestClient::messagesWithin(int time
 
 void TestClient::sendWebSocketFrame(int opcode, const QByteArray &payload)
 {
+    sendRaw(webSocketFrame(opcode, payload));
+}
+
+QByteArray TestClient::webSocketFrame(int opcode, const QByteArray &payload)
+{
     QByteArray frame;
     frame.append(char(0x80 | opcode));
     if (payload.size() < 126) {
@@ -197,7 +202,7 @@ void TestClient::sendWebSocketFrame(int opcode, const QByteArray &payload)
     frame.append(key);
     for (qsizetype i = 0; i < payload.size(); ++i)
         frame.append(char(payload[i] ^ key[i % 4]));
-    sendRaw(frame);
+    return frame;
 }
 
 std::optional<WebSocketFrame> TestClient::takeWebSocketFrame()

@@ -139,6 +139,8 @@ public:
     // by sendRaw) was answered 101. One final frame, masked with a fresh key
     // as a client must.
     void sendWebSocketFrame(int opcode, const QByteArray &payload);
+    // The bytes of such a frame, for tests that cut it.
+    static QByteArray webSocketFrame(int opcode, const QByteArray &payload);
     // The next frame of the server; null (and a failure) when none arrives.
     std::optional<WebSocketFrame> nextWebSocketFrame(int timeoutMs = defaultTimeoutMs);
 

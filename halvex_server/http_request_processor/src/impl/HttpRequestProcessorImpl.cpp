@@ -82,7 +82,8 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(
     , m_httpServer(new HttpServer(httpServerLimits(server, caps.http), this))
     , m_userAuthenticator(new UserAuthenticator(server, this))
     , m_socketTypeDetector(new SocketTypeDetector(QLatin1String(eventPath), this))
-    , m_webSocketServer(new WebSocketServer(server, caps.webSocket, this))
+    , m_webSocketServer(new WebSocketServer(server, caps.webSocket, m_httpServer->memoryBudget(),
+                                            this))
 {
     qInfo().noquote() << QStringLiteral("Connection caps: %1 HTTP, %2 WebSocket")
                              .arg(caps.http)
@@ -91,6 +92,8 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(
     m_httpServer->setAnswerHeaders(hookHeaders());
     connect(m_httpServer, &HttpServer::httpRequestHead, this,
             &HttpRequestProcessorImpl::onHttpRequestHead);
+    qInfo().noquote() << "Web memory budget:" << m_httpServer->limits().memoryBudgetBytes
+                      << "bytes for request bodies and unsent WebSocket frames.";
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequest);
     connect(m_socketTypeDetector, &SocketTypeDetector::newTcpSocketConnection, m_httpServer,
             &HttpServer::handleIncomingConnection);
@@ -115,6 +118,8 @@ HttpServerLimits HttpRequestProcessorImpl::httpServerLimits(const halvex_server_
     HttpServerLimits limits;
     limits.maxConnections = maxConnections;
     limits.maxBodySize = maxBodySize;
+    if (const qint64 budget = server->settings().webMemoryBudgetBytes(); budget > 0)
+        limits.memoryBudgetBytes = budget;
     const QString storageDir = QFileInfo(server->settings().attachmentsDirPath()).absolutePath();
     limits.temporaryDirectory = storageDir + QLatin1Char('/') + QLatin1String(uploadsDirName);
     limits.hasStorageRoomFor = [folder = limits.temporaryDirectory](qint64 bytes) {

@@ -4,6 +4,11 @@
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 
+#include "ArrivalDeadline.h"
+#include "HttpServerLimits.h"
+#include "MemoryBudgetAccount.h"
+#include "WriteStallWatch.h"
+
 #include "prime/GreenTimer.h"
 #include "prime/GreenTimerContext.h"
 
@@ -17,13 +22,17 @@ using halvex_server_core::UserSession;
 using halvex_server_core::UserSessionExpirer;
 
 WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket,
-                                         const UserSession &userSession)
+                                         const UserSession &userSession,
+                                         std::shared_ptr<MemoryBudget> memoryBudget)
     : m_webSocket(webSocket)
     , m_tcpSocket(tcpSocket)
     , m_userSessionId(userSession.userSessionId())
     , m_heartbeatMillis(heartbeatMillis(userSession))
     , m_heartbeatTimer(new GreenTimer(this))
     , m_answerDeadline(new GreenTimer(this))
+    , m_frameDeadline(new ArrivalDeadline(HttpServerLimits().bodyGraceMillis, this))
+    , m_stallWatch(new WriteStallWatch(tcpSocket, HttpServerLimits().writeStallTimeoutMillis, this))
+    , m_backlogAccount(new MemoryBudgetAccount(std::move(memoryBudget), this))
 {
     webSocket->setParent(this);
     webSocket->setMaxAllowedIncomingMessageSize(maxIncomingMessageSize);
@@ -31,11 +40,27 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
     connect(webSocket, &QWebSocket::disconnected, this, [this] {
         m_heartbeatTimer->stop();
         m_answerDeadline->stop();
+        m_frameDeadline->stop();
         emit disconnected();
     });
     connect(webSocket, &QWebSocket::pong, m_answerDeadline, &GreenTimer::stop);
-    // After the WebSocket's own reading, which may have queued pongs.
-    connect(tcpSocket, &QTcpSocket::readyRead, this, &WebSocketConnection::checkBacklog);
+    // After the WebSocket's own reading, which may have queued pongs and
+    // takes only whole frames out of the socket.
+    connect(tcpSocket, &QTcpSocket::readyRead, this, [this] {
+        if (!checkBacklog())
+            checkUnfinishedFrame();
+    });
+    if (auto *sslSocket = qobject_cast<QSslSocket *>(tcpSocket))
+        connect(sslSocket, &QSslSocket::encryptedBytesWritten, this,
+                &WebSocketConnection::settleBacklog);
+    else
+        connect(tcpSocket, &QTcpSocket::bytesWritten, this, &WebSocketConnection::settleBacklog);
+    connect(m_stallWatch, &WriteStallWatch::stalled, this,
+            [this] { cutOff("has taken nothing of what is sent for a minute"); });
+    connect(m_frameDeadline, &ArrivalDeadline::expired, this, [this] {
+        close(QWebSocketProtocol::CloseCodePolicyViolated,
+              QStringLiteral("Frame not finished in time"));
+    });
 
     connect(m_heartbeatTimer, &GreenTimer::timeout, this, &WebSocketConnection::onHeartbeat);
     m_answerDeadline->setSingleShot(true);
@@ -64,12 +89,19 @@ void WebSocketConnection::start()
 
 // Measured before the frame: one large frame (a bulk save) is no backlog
 // yet, and what it adds is cut off with the next one if the peer does not
-// take it.
+// take it. The budget is asked for no more than the frame's UTF-16 units
+// (its UTF-8 bytes are no fewer) and then told what the socket holds.
 void WebSocketConnection::sendFrame(const QString &text)
 {
     if (m_webSocket->state() != QAbstractSocket::ConnectedState || checkBacklog())
         return;
+    if (!m_backlogAccount->draw(text.size())) {
+        cutOff("is refused memory for more frames: the memory budget is spent");
+        return;
+    }
     m_webSocket->sendTextMessage(text);
+    settleBacklog();
+    m_stallWatch->watch();
 }
 
 void WebSocketConnection::close(QWebSocketProtocol::CloseCode closeCode, const QString &reason)
@@ -85,6 +117,7 @@ void WebSocketConnection::onHeartbeat()
 {
     emit pinged(m_userSessionId);
     m_webSocket->ping();
+    m_stallWatch->watch();
     startAnswerDeadline();
 }
 
@@ -99,13 +132,31 @@ void WebSocketConnection::startAnswerDeadline()
 // encryption; both are unsent.
 bool WebSocketConnection::checkBacklog()
 {
-    const auto *sslSocket = qobject_cast<const QSslSocket *>(m_tcpSocket);
-    const qint64 unsent
-        = m_tcpSocket->bytesToWrite() + (sslSocket ? sslSocket->encryptedBytesToWrite() : 0);
-    if (unsent <= maxBacklogBytes)
+    if (WriteStallWatch::unsentBytes(*m_tcpSocket) <= maxBacklogBytes)
         return false;
     cutOff("does not take what is sent");
     return true;
+}
+
+void WebSocketConnection::settleBacklog()
+{
+    m_backlogAccount->settle(WriteStallWatch::unsentBytes(*m_tcpSocket));
+}
+
+// Fewer bytes waiting than at the last look: a frame was taken, and what
+// waits now begins the next one.
+void WebSocketConnection::checkUnfinishedFrame()
+{
+    const qint64 waiting = m_tcpSocket->bytesAvailable();
+    if (waiting == 0) {
+        m_frameDeadline->stop();
+    } else if (!m_frameDeadline->isActive() || waiting < m_frameBytesWaiting) {
+        m_frameBytesReceived = waiting;
+        m_frameDeadline->start([this] { return m_frameBytesReceived; });
+    } else {
+        m_frameBytesReceived += waiting - m_frameBytesWaiting;
+    }
+    m_frameBytesWaiting = waiting;
 }
 
 void WebSocketConnection::cutOff(const char *reason)

@@ -5,7 +5,13 @@
 #include <QString>
 #include <QWebSocketProtocol>
 
+#include <memory>
+
+class ArrivalDeadline;
 class GreenTimer;
+class MemoryBudget;
+class MemoryBudgetAccount;
+class WriteStallWatch;
 class QTcpSocket;
 class QWebSocket;
 
@@ -32,8 +38,13 @@ namespace http_request_processor_impl {
 // expires under an open socket – and cut off when it has not answered
 // within pongTimeoutMillis, or has not finished a closing handshake in that
 // time. What the peer sends is read by nobody: a message or frame above
-// maxIncomingMessageSize closes the socket. A peer that lets more than
-// maxBacklogBytes pile up unsent is cut off.
+// maxIncomingMessageSize closes the socket, and so does a frame the peer
+// begins and does not finish within the time an HTTP body gets (30 s, and a
+// second more per KiB), with 1008 "Frame not finished in time". A peer that
+// lets more than maxBacklogBytes pile up unsent, or takes nothing of what
+// waits for a minute, is cut off. The unsent frames are drawn from the
+// server's memory budget; a frame the budget refuses cuts the peer off
+// rather than grow the backlog.
 class WebSocketConnection : public QObject
 {
     Q_OBJECT
@@ -47,7 +58,8 @@ public:
     // The WebSocket open, tcpSocket the socket it runs on; made on the
     // thread they live on, without a parent, so that it can move.
     WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket,
-                        const halvex_server_core::UserSession &userSession);
+                        const halvex_server_core::UserSession &userSession,
+                        std::shared_ptr<MemoryBudget> memoryBudget);
 
     static qint64 heartbeatMillis(const halvex_server_core::UserSession &userSession);
 
@@ -73,6 +85,11 @@ private:
     void startAnswerDeadline();
     // Cuts the peer off past maxBacklogBytes unsent; whether it did.
     bool checkBacklog();
+    // The unsent bytes, as they are now, are what the budget holds for us.
+    void settleBacklog();
+    // After the WebSocket's own reading: bytes left in the socket are a
+    // frame still arriving.
+    void checkUnfinishedFrame();
     void cutOff(const char *reason);
 
     QWebSocket *m_webSocket;
@@ -83,6 +100,13 @@ private:
     // Armed by a ping that waits for its pong, and by a close that waits for
     // the peer's.
     GreenTimer *m_answerDeadline;
+    ArrivalDeadline *m_frameDeadline;
+    // Bytes of unfinished frames: waiting in the socket at the last look,
+    // and received since the deadline started.
+    qint64 m_frameBytesWaiting = 0;
+    qint64 m_frameBytesReceived = 0;
+    WriteStallWatch *m_stallWatch;
+    MemoryBudgetAccount *m_backlogAccount;
 };
 
 } // namespace http_request_processor_impl

@@ -32,11 +32,12 @@ using persistent_data_entities::TextMessage;
 // handleConnection never starts encryption in either mode, and the sockets
 // arrive encrypted. So the mode tells the truth about them and nothing more.
 WebSocketServer::WebSocketServer(halvex_server_core::HalvexServer *server, int maxSockets,
-                                 QObject *parent)
+                                 std::shared_ptr<MemoryBudget> memoryBudget, QObject *parent)
     : QWebSocketServer(QStringLiteral("Halvex WebSocket Server"), QWebSocketServer::SecureMode,
                        parent)
     , m_server(server)
     , m_maxSockets(maxSockets)
+    , m_memoryBudget(std::move(memoryBudget))
 {
     connect(this, &QWebSocketServer::newConnection, this, &WebSocketServer::onNewConnection);
     connect(server->userSessionPool(),
@@ -150,7 +151,7 @@ void WebSocketServer::accept(QWebSocket *webSocket, QTcpSocket *socket, const Us
     qInfo().noquote() << "WebSocket opened for user" << session.userId() << "from"
                       << webSocket->peerAddress().toString();
     session.userSessionExpirer()->touch();
-    auto *connection = new WebSocketConnection(webSocket, socket, session);
+    auto *connection = new WebSocketConnection(webSocket, socket, session, m_memoryBudget);
     // Queued, since the connection runs on its thread from here on.
     connect(connection, &WebSocketConnection::pinged, this, &WebSocketServer::onConnectionPinged);
     connect(connection, &WebSocketConnection::disconnected, this,

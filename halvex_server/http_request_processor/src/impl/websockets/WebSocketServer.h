@@ -7,6 +7,9 @@
 #include <QString>
 #include <QWebSocketServer>
 
+#include <memory>
+
+class MemoryBudget;
 class QHostAddress;
 class QTcpSocket;
 class QThread;
@@ -48,14 +51,16 @@ class WebSocketConnection;
 // and frame.
 //
 // At most maxSockets sockets live on this side at once, in the handshake or
-// open; past that a new one is closed at once. Main thread only.
+// open; past that a new one is closed at once. Their unsent frames draw from
+// the memory budget the HTTP server's bodies draw from. Main thread only.
 class WebSocketServer : public QWebSocketServer
 {
     Q_OBJECT
 
 public:
     // Without the server's engine nothing is ever sent.
-    WebSocketServer(halvex_server_core::HalvexServer *server, int maxSockets, QObject *parent);
+    WebSocketServer(halvex_server_core::HalvexServer *server, int maxSockets,
+                    std::shared_ptr<MemoryBudget> memoryBudget, QObject *parent);
     ~WebSocketServer() override;
 
     // Takes the socket.
@@ -85,6 +90,7 @@ private:
 
     halvex_server_core::HalvexServer *m_server;
     int m_maxSockets;
+    std::shared_ptr<MemoryBudget> m_memoryBudget;
     int m_socketCount = 0;
     // In the opening handshake, by peer address and port.
     QHash<QString, QTcpSocket *> m_handshakingSockets;
