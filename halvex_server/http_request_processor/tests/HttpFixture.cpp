@@ -15,6 +15,7 @@
 
 #include "MemoryUseInfo.h"
 
+#include "prime/GreenTimerContext.h"
 #include "test_support/WaitUntil.h"
 
 #include <QCryptographicHash>
@@ -98,6 +99,21 @@ QByteArray HttpFixture::createWebSession(qint64 userId)
 QString HttpFixture::webSocketUrl() const
 {
     return QStringLiteral("wss://127.0.0.1:%1/api/v1/events").arg(port());
+}
+
+// Timers fire within half a tick of their time: one tick short is too early.
+void HttpFixture::expectAnswered408After(TestClient &client, qint64 millis)
+{
+    m_clock.advance(millis - GreenTimerContext::kTickMillis);
+    settle(150);
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_EQ(client.bufferedByteCount(), 0);
+    m_clock.advance(GreenTimerContext::kTickMillis);
+    const std::optional<halvex_test_client::HttpReply> reply = client.nextHttpResponse();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->statusCode, 408);
+    EXPECT_EQ(reply->header("Connection"), "close");
+    EXPECT_TRUE(client.expectHttpClose());
 }
 
 std::unique_ptr<TestClient> HttpFixture::connectedClient()

@@ -75,6 +75,10 @@ protected:
     // The event endpoint's wss:// URL.
     QString webSocketUrl() const;
 
+    // The clock moves on by millis: one tick short of them the client has
+    // heard nothing and is still connected; at them it is answered 408 and
+    // the connection closes.
+    void expectAnswered408After(halvex_test_client::TestClient &client, qint64 millis);
     // Connected over TLS, nothing sent yet.
     std::unique_ptr<halvex_test_client::TestClient> connectedClient();
     QString url(const QString &path) const;

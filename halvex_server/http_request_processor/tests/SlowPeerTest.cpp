@@ -89,17 +89,7 @@ TEST_F(SlowPeerTest, BodyThatFallsBehindOneKiBPerSecondIsAnswered408)
         }
         const qint64 deadline = grace + row.trickledKiB * 1000;
         const qint64 elapsed = (row.trickledKiB - 1) * 1000;
-        // Timers fire within half a tick of their time: one tick short is too early.
-        m_clock.advance(deadline - elapsed - GreenTimerContext::kTickMillis);
-        settle(150);
-        EXPECT_TRUE(client->isConnected());
-        EXPECT_EQ(client->bufferedByteCount(), 0);
-        m_clock.advance(GreenTimerContext::kTickMillis);
-        const std::optional<HttpReply> reply = client->nextHttpResponse();
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->statusCode, 408);
-        EXPECT_EQ(reply->header("Connection"), "close");
-        EXPECT_TRUE(client->expectHttpClose());
+        expectAnswered408After(*client, deadline - elapsed);
         EXPECT_TRUE(m_requests.isEmpty());
     }
 }

@@ -24,6 +24,11 @@ class MemoryBudgetAccount;
 // Thread-safe: accounts on any thread draw and give back at once (atomics);
 // an account refused is told on its own thread, by a queued call, once
 // memory has been given back.
+//
+//   auto budget = std::make_shared<MemoryBudget>(512LL * 1024 * 1024);
+//   auto *account = new MemoryBudgetAccount(budget, connection); // one per connection
+//   if (!account->draw(bodySize))
+//       ...; // leave the bytes unread until account->memoryFreed(), then ask again
 class MemoryBudget
 {
 public:
