@@ -1,9 +1,13 @@
 #include "users/User.h"
 #include "users/UserPassword.h"
 
+#include "Pbkdf2Hash.h"
+
 #include "test_support/LogCapturingTest.h"
 
 #include <QStringList>
+
+#include <functional>
 
 namespace persistent_data_entities {
 namespace {
@@ -62,6 +66,34 @@ TEST_F(UserPasswordTest, ChecksTheFormsEachRoadAccepts)
             << c.name;
     }
     EXPECT_EQ(criticalCount(), 0);
+}
+
+// A login's check costs as many derivations whether or not there is a
+// stored text to check against, so its time tells no user name apart;
+// matchesSha1, used where no caller is waiting on a guess, skips them.
+TEST_F(UserPasswordTest, LoginChecksCostTheSameWithoutAStoredText)
+{
+    const QString real = UserPassword::storedFormOfPassword("secret");
+    const auto derivationsOf = [](const std::function<bool()> &check) {
+        const quint64 before = Pbkdf2Hash::verificationCount();
+        EXPECT_FALSE(check());
+        return Pbkdf2Hash::verificationCount() - before;
+    };
+    for (const QString &sent : {QStringLiteral("wrong"), User::passwordHashFromPassword("wrong")}) {
+        SCOPED_TRACE(sent.toStdString());
+        const quint64 password = derivationsOf([&] { return UserPassword::matchesPassword(sent, real); });
+        const quint64 either
+            = derivationsOf([&] { return UserPassword::matchesPasswordOrSha1(sent, real); });
+        EXPECT_EQ(password, 1u);
+        for (const QString &stored : {QString(), secretSha1, QStringLiteral("pbkdf2-sha256$x")}) {
+            SCOPED_TRACE(stored.toStdString());
+            EXPECT_EQ(derivationsOf([&] { return UserPassword::matchesPassword(sent, stored); }),
+                      password);
+            EXPECT_EQ(derivationsOf([&] { return UserPassword::matchesPasswordOrSha1(sent, stored); }),
+                      either);
+            EXPECT_EQ(derivationsOf([&] { return UserPassword::matchesSha1(sent, stored); }), 0u);
+        }
+    }
 }
 
 TEST_F(UserPasswordTest, RecognisesOnlyTheBareSha1Form)

@@ -6,6 +6,7 @@
 #include "EngineEventHandler.h"
 #include "HalvexServerHealthProbe.h"
 #include "IntercomSummaryManager.h"
+#include "LoginThrottle.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
 #include "SslCertificateManager.h"
@@ -110,6 +111,7 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_presenceStatusManager(new PresenceStatusManager(this))
     , m_intercomSummaryManager(new IntercomSummaryManager(this))
     , m_callManager(new CallManager(this))
+    , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(), this))
     , m_pushNotificationSender(
               engine ? PushNotificationSender::create(engine, settings.pushServiceSettings(), this)
                      : nullptr)

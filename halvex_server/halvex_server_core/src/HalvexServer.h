@@ -38,6 +38,7 @@ class CallManager;
 class EngineEventHandler;
 class HalvexServerHealthProbe;
 class IntercomSummaryManager;
+class LoginThrottle;
 class PresenceStatusManager;
 class SslCertificateManager;
 class TlsOptionsSource;
@@ -82,6 +83,8 @@ public:
         return m_udpDatagramProcessor;
     }
     CallManager *callManager() const { return m_callManager; }
+    // The one bound on password guesses that every login road shares.
+    LoginThrottle *loginThrottle() const { return m_loginThrottle; }
     // Over the engine, the sender to the services of the settings; null
     // without the engine (no pushes are sent then).
     PushNotificationSender *pushNotificationSender() const { return m_pushNotificationSender; }
@@ -154,6 +157,7 @@ private:
     udp_datagram_processor::UdpDatagramProcessor *m_udpDatagramProcessor = nullptr;
     TcpListener *m_tcpListener = nullptr;
     CallManager *m_callManager;
+    LoginThrottle *m_loginThrottle;
     PushNotificationSender *m_pushNotificationSender = nullptr;
     HalvexServerHealthProbe *m_healthProbe;
     SslCertificateManager *m_sslCertificateManager;

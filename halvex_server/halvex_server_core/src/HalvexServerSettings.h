@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginThrottleLimits.h"
 #include "PushServiceSettings.h"
 #include "VerificationCodeSourceLimits.h"
 
@@ -41,6 +42,9 @@ public:
     // unsent WebSocket frames); 0 for the HTTP server's own default.
     qint64 webMemoryBudgetBytes() const { return m_webMemoryBudgetBytes; }
     void setWebMemoryBudgetBytes(qint64 bytes) { m_webMemoryBudgetBytes = bytes; }
+    // How many wrong passwords one source may try for one user name.
+    const LoginThrottleLimits &loginThrottleLimits() const { return m_loginThrottleLimits; }
+    void setLoginThrottleLimits(const LoginThrottleLimits &limits) { m_loginThrottleLimits = limits; }
 
 private:
     HostPort m_listenHostPort;
@@ -51,6 +55,7 @@ private:
     PushServiceSettings m_pushServiceSettings;
     VerificationCodeSourceLimits m_verificationCodeSourceLimits;
     qint64 m_webMemoryBudgetBytes = 0;
+    LoginThrottleLimits m_loginThrottleLimits;
 };
 
 } // namespace halvex_server_core

@@ -5,9 +5,14 @@
 #include "engine/UserEngine.h"
 #include "server_properties/WebApiAccessToken.h"
 #include "server_properties/WebApiAccessTokens.h"
+#include "messages/sessions/LoginResponse.h"
 #include "users/User.h"
 
+#include "Pbkdf2Hash.h"
+
 #include <QCryptographicHash>
+
+#include <functional>
 
 namespace {
 
@@ -65,6 +70,65 @@ protected:
     qint64 m_suzyId = 0;
     std::unique_ptr<TestClient> m_root;
 };
+
+// Whether a user name exists, or its account is active, does not show in
+// the work a failed login costs: each checks one password hash.
+TEST_F(WebApiAuthTest, EveryFailedLoginChecksOneHashWhetherTheUserExistsOrNot)
+{
+    suspendUser(m_suzyId);
+    const struct
+    {
+        const char *name;
+        std::function<WebAnswer()> send;
+    } rows[] {
+        {"login, wrong password", [&] { return webLoginAnswer("alice", "wrong"); }},
+        {"login, unknown user", [&] { return webLoginAnswer("nobody", "a-secret"); }},
+        {"login, suspended user", [&] { return webLoginAnswer("suzy", "s-secret"); }},
+        {"Basic, wrong password", [&] { return get(statusPath, basic("alice", "wrong")); }},
+        {"Basic, unknown user", [&] { return get(statusPath, basic("nobody", "a-secret")); }},
+        {"Basic, suspended user", [&] { return get(statusPath, basic("suzy", "s-secret")); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const quint64 before = Pbkdf2Hash::verificationCount();
+        EXPECT_EQ(row.send().status, 401);
+        EXPECT_EQ(Pbkdf2Hash::verificationCount() - before, 1u);
+    }
+}
+
+// One bound for a name from an address on every road: past it, a try is
+// answered as a wrong password is, even with the right one, and unchecked.
+// Other names from the address are not slowed.
+TEST_F(WebApiAuthTest, PastTheBoundEveryRoadAnswersAsAWrongPasswordUnchecked)
+{
+    const WebAnswer wrongLogin = webLoginAnswer("alice", "wrong");
+    const WebAnswer wrongBasic = get(statusPath, basic("alice", "wrong"));
+    const auto client = handshakenClient();
+    ASSERT_TRUE(client);
+    const auto wrongBinary = client->login("alice", "wrong");
+    ASSERT_TRUE(wrongBinary);
+    for (int i = 3; i <= m_server->settings().loginThrottleLimits().burstTries; ++i)
+        ASSERT_EQ(webLoginAnswer("alice", "wrong").status, 401);
+
+    const quint64 before = Pbkdf2Hash::verificationCount();
+    const WebAnswer login = webLoginAnswer("alice", "a-secret");
+    EXPECT_EQ(login.status, wrongLogin.status);
+    EXPECT_EQ(login.body, wrongLogin.body);
+    EXPECT_EQ(login.headers("Set-Cookie"), wrongLogin.headers("Set-Cookie"));
+    const WebAnswer basicAnswer = get(statusPath, basic("alice", "a-secret"));
+    EXPECT_EQ(basicAnswer.status, wrongBasic.status);
+    EXPECT_EQ(basicAnswer.body, wrongBasic.body);
+    const auto binary = client->login("alice", "a-secret");
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(binary->status(), wrongBinary->status());
+    EXPECT_EQ(binary->userId(), wrongBinary->userId());
+    EXPECT_EQ(binary->userSessionId(), wrongBinary->userSessionId());
+    EXPECT_EQ(binary->error().errorCode(), wrongBinary->error().errorCode());
+    EXPECT_EQ(Pbkdf2Hash::verificationCount(), before);
+
+    EXPECT_EQ(get(statusPath, basic("colon", "pass:word:")).status, 200);
+    EXPECT_FALSE(webLogin("root", "r-secret").isEmpty());
+}
 
 TEST_F(WebApiAuthTest, EachKindOfCredentialsNamesItsUserAndSession)
 {

@@ -65,7 +65,7 @@ TEST_F(WebApiBasicCheckTest, PipelinedChecksOnOneConnectionAreAnsweredInOrder)
         {"wrong password", basicStatusRequest("alice:wrong"), 401, "Invalid password"},
         {"right password behind a running check", basicStatusRequest("alice:a-secret"), 200, {}},
         {"session behind a running check", bearerStatusRequest(sessionHex), 200, {}},
-        {"nobody, decided without a check", basicStatusRequest("nobody:x"), 401,
+        {"nobody, checked against a stand-in", basicStatusRequest("nobody:x"), 401,
          "No such user \"nobody\""},
         {"suspended user, right password", basicStatusRequest("suzy:s-secret"), 401,
          "User status must be active for user \"suzy\""},
@@ -134,6 +134,11 @@ TEST_F(WebApiBasicCheckTest, ConnectionsClosedDuringTheirChecksAreForgotten)
     }
     settle(200);
 
+    // The wrong passwords have used up alice's tries from this address;
+    // they come back with time.
+    const halvex_server_core::LoginThrottleLimits &limits
+        = m_server->settings().loginThrottleLimits();
+    m_clock.advance(limits.burstTries * limits.refillIntervalMillis);
     EXPECT_EQ(get(statusPath, basic("alice", "a-secret")).status, 200);
 }
 

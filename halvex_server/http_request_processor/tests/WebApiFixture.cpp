@@ -76,10 +76,19 @@ QStringList WebApiFixture::cookieJar(const QString &name)
 QByteArray WebApiFixture::webLogin(const QString &userName, const QString &password,
                                    const QStringList &jar)
 {
+    return webLoginAnswer(userName, password, jar)
+        .json.value(QLatin1String("userSessionId"))
+        .toString()
+        .toLatin1();
+}
+
+WebApiFixture::WebAnswer WebApiFixture::webLoginAnswer(const QString &userName,
+                                                       const QString &password,
+                                                       const QStringList &jar)
+{
     const QJsonObject credentials {{"userName", userName}, {"password", password}};
-    const WebAnswer answer = post(QStringLiteral("/api/v1/login"),
-                                  QJsonDocument(credentials).toJson(QJsonDocument::Compact), jar);
-    return answer.json.value(QLatin1String("userSessionId")).toString().toLatin1();
+    return post(QStringLiteral("/api/v1/login"),
+                QJsonDocument(credentials).toJson(QJsonDocument::Compact), jar);
 }
 
 QByteArray WebApiFixture::renewedToken(halvex_test_client::TestClient &client, qint64 targetUserId,

@@ -52,6 +52,9 @@ protected:
     // the answer's cookie is kept there.
     QByteArray webLogin(const QString &userName, const QString &password,
                         const QStringList &jar = QStringList());
+    // The same login's whole answer.
+    WebAnswer webLoginAnswer(const QString &userName, const QString &password,
+                             const QStringList &jar = QStringList());
     // A new Web API access token of the target user, asked for by the
     // client's user over the binary protocol; in hex.
     static QByteArray renewedToken(halvex_test_client::TestClient &client, qint64 targetUserId,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 
@@ -51,6 +52,10 @@ public:
     tcp_connection::TcpConnection *connection() const;
     // Null before login or once the session has gone.
     halvex_server_core::UserSession *userSession() const;
+    // Where the request came from: the peer of its connection or of its Web
+    // API request, as whoever made the handler set it. Null when unknown.
+    const QHostAddress &peerAddress() const { return m_peerAddress; }
+    void setPeerAddress(const QHostAddress &peerAddress) { m_peerAddress = peerAddress; }
 
     // Emits what handle() returns, if anything, and deletes the handler later.
     virtual void process();
@@ -83,6 +88,7 @@ private:
 
     QByteArray m_connectionId;
     QByteArray m_userSessionId;
+    QHostAddress m_peerAddress;
     qint64 m_userId = 0;
     halvex_server_core::HalvexServer *m_server = nullptr;
     QPointer<halvex_server_core::UserSession> m_sessionToEnd;

@@ -233,6 +233,28 @@ TEST_F(DirectoryEndToEndTest, AnUnauthenticatedBindIsNoLogin)
     EXPECT_TRUE(user("bob").isNull());
 }
 
+// A bind with the user's password is a password check like the local one:
+// past the bound of wrong ones for a name from an address, a login is
+// answered as a wrong password, before the directory is asked at all (a
+// directory that does not answer shows it). Other names are asked.
+TEST_F(DirectoryEndToEndTest, PastTheBoundTheDirectoryIsNotAsked)
+{
+    configure(settings());
+    for (int i = 0; i < m_server->settings().loginThrottleLimits().burstTries; ++i) {
+        const auto response = login("bob", "wrong");
+        ASSERT_TRUE(response);
+        ASSERT_EQ(response->status(), LoginResponseStatus::DirectoryServerInvalidCredentialsError);
+    }
+    DirectorySettings nothingListening = settings();
+    nothingListening.port = 1;
+    configure(nothingListening);
+    const auto bob = login("bob", "bobpw");
+    const auto alice = login("alice", "alicepw");
+    ASSERT_TRUE(bob && alice);
+    EXPECT_EQ(bob->status(), LoginResponseStatus::DirectoryServerInvalidCredentialsError);
+    EXPECT_EQ(alice->status(), LoginResponseStatus::DirectoryServerUnavailableError);
+}
+
 TEST_F(DirectoryEndToEndTest, AStalledDirectoryOrNewOptionsEndTheLogin)
 {
     SlapdServer stalled;

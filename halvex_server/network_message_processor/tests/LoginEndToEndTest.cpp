@@ -13,11 +13,15 @@
 #include "UserSessionPool.h"
 
 #include "users/User.h"
+#include "users/UserPassword.h"
+
+#include "Pbkdf2Hash.h"
 
 using namespace client_server_protocol;
 using halvex_test_client::TestClient;
 using persistent_data_entities::ClientType;
 using persistent_data_entities::User;
+using persistent_data_entities::UserPassword;
 
 namespace {
 
@@ -80,6 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
                 LoginCase{"SuspendedUser", "sam", "suspended",
                           LoginResponseStatus::AccountIsNotActiveError}),
         [](const testing::TestParamInfo<LoginCase> &info) { return info.param.name; });
+
+// The status tells a client why its login failed, but the work behind it
+// is the same: each failed login checks one password hash, also for a name
+// that does not exist, so that the answer's time does not tell them apart.
+// The client's hash sent in place of the password is checked as such first.
+TEST_P(LoginStatusTest, EveryLoginChecksAPasswordHash)
+{
+    const LoginCase &login = GetParam();
+    const auto client = handshakenClient();
+    ASSERT_TRUE(client);
+    const quint64 before = Pbkdf2Hash::verificationCount();
+    const auto response = client->login(login.userName, login.password);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status(), login.status);
+    const bool isHashSent = UserPassword::isBareSha1(login.password);
+    EXPECT_EQ(Pbkdf2Hash::verificationCount() - before,
+              isHashSent && login.status != LoginResponseStatus::Success ? 2u : 1u);
+}
 
 TEST_F(LoginEndToEndTest, HandshakeOfAnotherVersionIsAnsweredWithTheServersRange)
 {

@@ -8,6 +8,7 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -19,6 +20,8 @@ constexpr int saltSize = 16;
 constexpr int hashSize = 32;
 // The bounds a stored text must keep to be checked at all.
 constexpr int maxEncodedSize = 256;
+
+std::atomic<quint64> verifications{0};
 
 struct Parts
 {
@@ -142,6 +145,7 @@ bool Pbkdf2Hash::verify(const QByteArray &secret, const QString &text)
     Parts parts;
     if (!parse(text, &parts))
         return false;
+    verifications.fetch_add(1, std::memory_order_relaxed);
     const QByteArray hash = pbkdf2(secret, parts.salt, parts.iterations, int(parts.hash.size()));
     return hash.size() == parts.hash.size()
         && CRYPTO_memcmp(hash.constData(), parts.hash.constData(), size_t(hash.size())) == 0;
@@ -151,4 +155,9 @@ bool Pbkdf2Hash::isWellFormed(const QString &text)
 {
     Parts parts;
     return parse(text, &parts);
+}
+
+quint64 Pbkdf2Hash::verificationCount()
+{
+    return verifications.load(std::memory_order_relaxed);
 }

@@ -32,4 +32,7 @@ public:
     static bool verify(const QByteArray &secret, const QString &text);
     // True when the text has the form above; costs no derivation.
     static bool isWellFormed(const QString &text);
+    // The derivations verify has run in this process: what a check cost,
+    // seen without timing it.
+    static quint64 verificationCount();
 };

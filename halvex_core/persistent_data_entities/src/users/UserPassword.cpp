@@ -3,10 +3,32 @@
 #include "users/User.h"
 
 #include "Pbkdf2Hash.h"
+#include "misc/RandomUtil.h"
 
 #include <QThreadPool>
 
 namespace persistent_data_entities {
+
+namespace {
+
+// Made on first use, like a user's stored text, from a secret nobody knows.
+// The first login that needs it pays for it once.
+const QString &standInStoredForm()
+{
+    static const QString text = Pbkdf2Hash::derive(RandomUtil::randomBytes(20).toHex());
+    return text;
+}
+
+// matchesSha1, at the cost of a real check whatever the stored text is.
+bool matchesSha1AtFullCost(const QString &sha1, const QString &stored)
+{
+    if (Pbkdf2Hash::isWellFormed(stored))
+        return Pbkdf2Hash::verify(sha1.toLatin1(), stored);
+    Pbkdf2Hash::verify(sha1.toLatin1(), standInStoredForm());
+    return false;
+}
+
+} // namespace
 
 QString UserPassword::storedFormOfPassword(const QString &password)
 {
@@ -40,14 +62,15 @@ QStringList UserPassword::storedFormsOfSha1(const QStringList &sha1s)
 
 bool UserPassword::matchesPassword(const QString &password, const QString &stored)
 {
-    return matchesSha1(User::passwordHashFromPassword(password), stored);
+    return matchesSha1AtFullCost(User::passwordHashFromPassword(password), stored);
 }
 
 // A sent text of the SHA-1 form is first taken for the hash a client sends in
 // place of the password, then for a password that merely looks like one.
 bool UserPassword::matchesPasswordOrSha1(const QString &sent, const QString &stored)
 {
-    return (isBareSha1(sent) && matchesSha1(sent, stored)) || matchesPassword(sent, stored);
+    return (isBareSha1(sent) && matchesSha1AtFullCost(sent, stored))
+        || matchesPassword(sent, stored);
 }
 
 bool UserPassword::matchesSha1(const QString &sha1, const QString &stored)

@@ -18,7 +18,11 @@ namespace persistent_data_entities {
 //
 // Thread-safe; every function but isBareSha1 costs one slow derivation, or
 // two in matchesPasswordOrSha1 for a sent text that has the SHA-1 form itself
-// and is wrong as such.
+// and is wrong as such. The two checks a login makes, matchesPassword and
+// matchesPasswordOrSha1, cost that much also for a stored text not made by
+// this class, the empty one of a user that does not exist included: they
+// check against a stand-in made once with the same parameters, so that how
+// long a login takes does not tell which user names exist.
 class UserPassword
 {
 public:
@@ -36,7 +40,8 @@ public:
     static QStringList storedFormsOfSha1(const QStringList &sha1s);
     // True when the password, as the user typed it, is the password of the
     // stored text. A stored text not made by this class (empty, a bare SHA-1)
-    // matches nothing; so for the two below.
+    // matches nothing; so for the two below. matchesSha1 costs no derivation
+    // then.
     static bool matchesPassword(const QString &password, const QString &stored);
     // The login's rule: true when sent, the password or its SHA-1 form,
     // is the password of the stored text.

@@ -1,5 +1,7 @@
 #include "impl/JsonRequestHandler.h"
 
+#include "impl/RequestPeerAddress.h"
+
 #include "HalvexServer.h"
 #include "NetworkMessageProcessor.h"
 #include "RequestHandler.h"
@@ -94,7 +96,10 @@ RequestHandler *JsonRequestHandler::tryCreateRequestHandler(const Request &reque
     if (!handler) {
         qCritical().noquote() << "Cannot create RequestHandler for" << typeName;
         *refusal = JsonResponse::internalServerError(refusalText);
+        return nullptr;
     }
+    if (m_context)
+        handler->setPeerAddress(peerAddressOf(*m_context));
     return handler;
 }
 

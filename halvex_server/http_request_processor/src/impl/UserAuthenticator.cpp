@@ -1,9 +1,11 @@
 #include "impl/UserAuthenticator.h"
 
 #include "impl/HalvexUserSessionIdCookie.h"
+#include "impl/RequestPeerAddress.h"
 #include "impl/SecretHex.h"
 
 #include "HalvexServer.h"
+#include "LoginThrottle.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
@@ -147,7 +149,10 @@ UserAuthResult UserAuthenticator::authenticateBearer(const QString &token)
 }
 
 // User name and password split at the first colon: a user name holds none,
-// a password may.
+// a password may. A user name that does not exist costs the same check as a
+// wrong password, against a stand-in, so that the time of the answer does
+// not tell it apart; a try the login throttle refuses is answered as a
+// wrong password is, unchecked.
 std::optional<UserAuthResult> UserAuthenticator::authenticateBasic(const QString &credentials,
                                                                    QObject *connection,
                                                                    const Pending &pending)
@@ -158,18 +163,18 @@ std::optional<UserAuthResult> UserAuthenticator::authenticateBasic(const QString
         return UserAuthResult(UserAuthResult::Unauthorized,
                               QStringLiteral("Invalid authentication parameters"));
     }
-    const QString userName = QString::fromUtf8(decoded.left(colon));
-    const User user = m_server->engine()->userEngine()->findUserByUserName(userName);
-    if (user.isNull())
-        return UserAuthResult(UserAuthResult::Unauthorized,
-                              QStringLiteral("No such user ") + quoted(userName));
-    startPasswordCheck(connection, pending, userName, QString::fromUtf8(decoded.mid(colon + 1)),
+    const BasicTry basicTry{QString::fromUtf8(decoded.left(colon)),
+                            peerAddressOf(*pending.context)};
+    const User user = m_server->engine()->userEngine()->findUserByUserName(basicTry.userName);
+    if (!m_server->loginThrottle()->tryTake(basicTry.userName, basicTry.peerAddress))
+        return checkedBasicUser(basicTry, user.passwordHash(), false);
+    startPasswordCheck(connection, pending, basicTry, QString::fromUtf8(decoded.mid(colon + 1)),
                        user.passwordHash());
     return std::nullopt;
 }
 
 void UserAuthenticator::startPasswordCheck(QObject *connection, const Pending &pending,
-                                           const QString &userName, const QString &password,
+                                           const BasicTry &basicTry, const QString &password,
                                            const QString &storedHash)
 {
     auto *check = new QFutureWatcher<bool>(this);
@@ -177,10 +182,14 @@ void UserAuthenticator::startPasswordCheck(QObject *connection, const Pending &p
     connect(connection, &QObject::destroyed, this, &UserAuthenticator::dropLane,
             Qt::UniqueConnection);
     connect(check, &QFutureWatcherBase::finished, this,
-            [this, connection, check, pending, userName, storedHash] {
+            [this, connection, check, pending, basicTry, storedHash] {
                 check->deleteLater();
+                const UserAuthResult result
+                    = checkedBasicUser(basicTry, storedHash, check->result());
+                if (result.errorCode() == UserAuthResult::NoError)
+                    m_server->loginThrottle()->giveBack(basicTry.userName, basicTry.peerAddress);
                 if (pending.context)
-                    pending.outcome(checkedBasicUser(userName, storedHash, check->result()));
+                    pending.outcome(result);
                 resumeLane(connection);
             });
     halvex_server_core::startOnThreadPool(check, [password, storedHash] {
@@ -190,19 +199,19 @@ void UserAuthenticator::startPasswordCheck(QObject *connection, const Pending &p
 
 // A wrong password is told before an inactive account, so that the status
 // of an account is known only to whoever knows its password.
-UserAuthResult UserAuthenticator::checkedBasicUser(const QString &userName,
+UserAuthResult UserAuthenticator::checkedBasicUser(const BasicTry &basicTry,
                                                    const QString &checkedHash, bool matches) const
 {
-    const User user = m_server->engine()->userEngine()->findUserByUserName(userName);
+    const User user = m_server->engine()->userEngine()->findUserByUserName(basicTry.userName);
     if (user.isNull())
         return UserAuthResult(UserAuthResult::Unauthorized,
-                              QStringLiteral("No such user ") + quoted(userName));
+                              QStringLiteral("No such user ") + quoted(basicTry.userName));
     if (!matches || user.passwordHash() != checkedHash)
         return UserAuthResult(UserAuthResult::Unauthorized, QStringLiteral("Invalid password"));
     if (user.status() != UserStatus::Active) {
         return UserAuthResult(UserAuthResult::Unauthorized,
                               QStringLiteral("User status must be active for user ")
-                                  + quoted(userName));
+                                  + quoted(basicTry.userName));
     }
     return UserAuthResult(user, QByteArray());
 }

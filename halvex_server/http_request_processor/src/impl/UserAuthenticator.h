@@ -4,6 +4,7 @@
 
 #include <QFutureWatcher>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -28,11 +29,13 @@ namespace http_request_processor_impl {
 //
 // A Basic password is checked against the deliberately slow stored hash on
 // the thread pool, never on the thread that serves every connection: wrong
-// passwords sent by anyone cost that thread nothing. A connection has at
-// most one such check running; its requests that come meanwhile wait for
-// it and are then decided in their order, so their effects keep the order
-// they were sent in. The HTTP server stops reading a connection at its limit
-// of unanswered requests, which bounds what waits.
+// passwords sent by anyone cost that thread nothing. Each check takes a try
+// from the server's login throttle, for the user name and the peer's
+// address, as the other login roads do. A connection has at most one such
+// check running; its requests that come meanwhile wait for it and are then
+// decided in their order, so their effects keep the order they were sent
+// in. The HTTP server stops reading a connection at its limit of unanswered
+// requests, which bounds what waits.
 class UserAuthenticator : public QObject
 {
 public:
@@ -53,6 +56,12 @@ private:
         QPointer<HttpRequestContext> context;
         Outcome outcome;
     };
+    // Who a Basic check is for, by the login throttle's key.
+    struct BasicTry
+    {
+        QString userName;
+        QHostAddress peerAddress;
+    };
     // The password check of a connection and the requests waiting behind it.
     struct Lane
     {
@@ -66,9 +75,9 @@ private:
     UserAuthResult authenticateBearer(const QString &token);
     std::optional<UserAuthResult> authenticateBasic(const QString &credentials,
                                                     QObject *connection, const Pending &pending);
-    void startPasswordCheck(QObject *connection, const Pending &pending, const QString &userName,
+    void startPasswordCheck(QObject *connection, const Pending &pending, const BasicTry &basicTry,
                             const QString &password, const QString &storedHash);
-    UserAuthResult checkedBasicUser(const QString &userName, const QString &checkedHash,
+    UserAuthResult checkedBasicUser(const BasicTry &basicTry, const QString &checkedHash,
                                     bool matches) const;
     void resumeLane(QObject *connection);
     void dropLane(QObject *connection);

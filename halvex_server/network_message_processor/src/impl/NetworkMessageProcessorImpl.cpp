@@ -147,6 +147,7 @@ Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage &ne
 
 void NetworkMessageProcessorImpl::start(RequestHandler *handler, TcpConnection *connection)
 {
+    handler->setPeerAddress(connection->peerAddress());
     connect(handler, &RequestHandler::responseCreated, connection, [connection](Response *response) {
         connection->sendToClientWithDeletion(std::unique_ptr<NetworkMessage>(response));
     });

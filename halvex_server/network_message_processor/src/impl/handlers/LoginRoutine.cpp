@@ -1,6 +1,7 @@
 #include "impl/handlers/LoginRoutine.h"
 
 #include "HalvexServer.h"
+#include "LoginThrottle.h"
 #include "UserSession.h"
 
 namespace network_message_processor_impl {
@@ -8,11 +9,23 @@ namespace network_message_processor_impl {
 using client_server_protocol::LoginResponse;
 
 LoginRoutine::LoginRoutine(const client_server_protocol::LoginRequest &loginRequest,
-                           halvex_server_core::HalvexServer *server)
+                           halvex_server_core::HalvexServer *server,
+                           const QHostAddress &peerAddress)
     : QObject(nullptr)
     , m_loginRequest(loginRequest)
     , m_server(server)
+    , m_peerAddress(peerAddress)
 {
+}
+
+bool LoginRoutine::tryTakeLoginTry() const
+{
+    return m_server->loginThrottle()->tryTake(m_loginRequest.userName(), m_peerAddress);
+}
+
+void LoginRoutine::giveBackLoginTry() const
+{
+    m_server->loginThrottle()->giveBack(m_loginRequest.userName(), m_peerAddress);
 }
 
 LoginResponse LoginRoutine::failure(LoginResponseStatus status) const

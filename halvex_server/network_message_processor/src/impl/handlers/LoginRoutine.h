@@ -3,6 +3,7 @@
 #include "messages/sessions/LoginResponse.h"
 #include "messages/sessions/LoginRequest.h"
 
+#include <QHostAddress>
 #include <QObject>
 
 namespace halvex_server_core {
@@ -13,15 +14,16 @@ class UserSession;
 namespace network_message_processor_impl {
 
 // What every way of authenticating a user shares: the request, the server,
-// and the one report of its outcome. A routine reports exactly once and
-// deletes itself.
+// the address it came from (null when unknown), which with the user name
+// is what the server's login throttle counts, and the one report of its
+// outcome. A routine reports exactly once and deletes itself.
 class LoginRoutine : public QObject
 {
     Q_OBJECT
 
 public:
     LoginRoutine(const client_server_protocol::LoginRequest &loginRequest,
-                 halvex_server_core::HalvexServer *server);
+                 halvex_server_core::HalvexServer *server, const QHostAddress &peerAddress);
 
 signals:
     // The session is null for every failure.
@@ -31,6 +33,11 @@ signals:
 protected:
     const client_server_protocol::LoginRequest &loginRequest() const { return m_loginRequest; }
     halvex_server_core::HalvexServer *server() const { return m_server; }
+    const QHostAddress &peerAddress() const { return m_peerAddress; }
+    // The login throttle's tryTake and giveBack for the request's user name
+    // and address.
+    bool tryTakeLoginTry() const;
+    void giveBackLoginTry() const;
     // No session, user id -1, the server's cloud flag.
     client_server_protocol::LoginResponse failure(LoginResponseStatus status) const;
     client_server_protocol::LoginResponse success(const halvex_server_core::UserSession &session) const;
@@ -38,6 +45,7 @@ protected:
 private:
     client_server_protocol::LoginRequest m_loginRequest;
     halvex_server_core::HalvexServer *m_server;
+    QHostAddress m_peerAddress;
 };
 
 } // namespace network_message_processor_impl

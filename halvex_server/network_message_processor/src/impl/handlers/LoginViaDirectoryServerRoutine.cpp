@@ -35,8 +35,8 @@ constexpr int kUserSearchTimeLimitSeconds = 8;
 
 LoginViaDirectoryServerRoutine::LoginViaDirectoryServerRoutine(
     const client_server_protocol::LoginRequest &loginRequest,
-    halvex_server_core::HalvexServer *server)
-    : LoginRoutine(loginRequest, server)
+    halvex_server_core::HalvexServer *server, const QHostAddress &peerAddress)
+    : LoginRoutine(loginRequest, server, peerAddress)
 {
     connect(server->engine(), &engine::Engine::engineEvent, this,
             &LoginViaDirectoryServerRoutine::onEngineEvent);
@@ -44,6 +44,14 @@ LoginViaDirectoryServerRoutine::LoginViaDirectoryServerRoutine(
 
 void LoginViaDirectoryServerRoutine::start()
 {
+    m_isTryTaken = tryTakeLoginTry();
+    if (!m_isTryTaken) {
+        // Reported in a later turn, as every directory login is.
+        QMetaObject::invokeMethod(
+            this, [this] { finish(LoginResponseStatus::DirectoryServerInvalidCredentialsError); },
+            Qt::QueuedConnection);
+        return;
+    }
     const DirectoryServerOptions options
         = server()->engine()->serverPropertyEngine()->directoryServerOptions();
     m_adminSession = new DirectoryServerSession(server()->engine(), options.adminDn(),
@@ -143,6 +151,7 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerUserSessionStateChanged()
     case LdapClient::Connected:
         return;
     case LdapClient::Bound:
+        giveBackTakenTry();
         hashPassword();
         return;
     }
@@ -195,7 +204,7 @@ void LoginViaDirectoryServerRoutine::handOverToLocalRoutine()
         client_server_protocol::LoginRequest(
             request.requestId(), m_localUserName, request.password(), request.clientType(),
             request.clientDeviceToken(), request.isClientSignedByProductionCertificate()),
-        server());
+        server(), peerAddress());
     // The local routine reports later; this one stays until then to pass it on.
     connect(localRoutine, &LoginRoutine::done, this,
             [this](const client_server_protocol::LoginResponse &loginResponse,
@@ -223,8 +232,18 @@ void LoginViaDirectoryServerRoutine::finish(LoginResponseStatus status)
     if (m_isFinished)
         return;
     m_isFinished = true;
+    if (status != LoginResponseStatus::DirectoryServerInvalidCredentialsError
+        && status != LoginResponseStatus::NoSuchUserError)
+        giveBackTakenTry();
     emit done(failure(status), nullptr);
     deleteLater();
+}
+
+void LoginViaDirectoryServerRoutine::giveBackTakenTry()
+{
+    if (m_isTryTaken)
+        giveBackLoginTry();
+    m_isTryTaken = false;
 }
 
 } // namespace network_message_processor_impl

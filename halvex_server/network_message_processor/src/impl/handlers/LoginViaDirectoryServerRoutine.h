@@ -24,13 +24,21 @@ namespace network_message_processor_impl {
 // lower-cased user name. Reports once, in a later event-loop turn, and
 // deletes itself; its directory sessions go with it. New directory options
 // while it waits end it with DirectoryServerUnavailableError.
+//
+// The user's bind is a password check: it takes a try from the login
+// throttle before the directory is asked at all, and a try the throttle
+// refuses ends with DirectoryServerInvalidCredentialsError, as a wrong
+// password does. Only a refused bind and a name the directory does not know
+// keep the try; a bind that succeeds and a failure of the directory itself
+// give it back.
 class LoginViaDirectoryServerRoutine : public LoginRoutine
 {
     Q_OBJECT
 
 public:
     LoginViaDirectoryServerRoutine(const client_server_protocol::LoginRequest &loginRequest,
-                                   halvex_server_core::HalvexServer *server);
+                                   halvex_server_core::HalvexServer *server,
+                                   const QHostAddress &peerAddress);
 
     void start();
 
@@ -46,6 +54,7 @@ private:
     void hashPassword();
     void handOverToLocalRoutine();
     void finish(LoginResponseStatus status);
+    void giveBackTakenTry();
 
     halvex_server_core::DirectoryServerSession *m_adminSession = nullptr;
     halvex_server_core::DirectoryServerSession *m_userSession = nullptr;
@@ -56,6 +65,7 @@ private:
     // while it still matches, else a fresh one.
     QFutureWatcher<QString> m_passwordHashing;
     bool m_isFinished = false;
+    bool m_isTryTaken = false;
 };
 
 } // namespace network_message_processor_impl

@@ -21,11 +21,11 @@ using persistent_data_entities::User;
 void LoginViaLocalDatabaseRoutine::start()
 {
     const User user = findUser();
-    const LoginResponseStatus status = accountStatus(user);
-    if (status != LoginResponseStatus::Success) {
-        finish(status, user);
+    if (!tryTakeLoginTry()) {
+        finish(statusOf(user, false), user);
         return;
     }
+    // Empty for a user that does not exist: checked against a stand-in.
     m_checkedPasswordHash = user.passwordHash();
     connect(&m_passwordCheck, &QFutureWatcherBase::finished, this,
             &LoginViaLocalDatabaseRoutine::onPasswordChecked);
@@ -38,10 +38,10 @@ void LoginViaLocalDatabaseRoutine::start()
 void LoginViaLocalDatabaseRoutine::onPasswordChecked()
 {
     const User user = findUser();
-    LoginResponseStatus status = accountStatus(user);
-    if (status == LoginResponseStatus::Success
-        && (user.passwordHash() != m_checkedPasswordHash || !m_passwordCheck.result()))
-        status = LoginResponseStatus::InvalidPasswordError;
+    const LoginResponseStatus status = statusOf(
+        user, user.passwordHash() == m_checkedPasswordHash && m_passwordCheck.result());
+    if (status == LoginResponseStatus::Success)
+        giveBackLoginTry();
     finish(status, user);
 }
 
@@ -50,12 +50,15 @@ User LoginViaLocalDatabaseRoutine::findUser() const
     return server()->engine()->userEngine()->findUserByUserName(loginRequest().userName());
 }
 
-LoginResponseStatus LoginViaLocalDatabaseRoutine::accountStatus(const User &user) const
+LoginResponseStatus LoginViaLocalDatabaseRoutine::statusOf(const User &user,
+                                                           bool isPasswordRight) const
 {
     if (user.isNull())
         return LoginResponseStatus::NoSuchUserError;
     if (user.status() != persistent_data_entities::UserStatus::Active)
         return LoginResponseStatus::AccountIsNotActiveError;
+    if (!isPasswordRight)
+        return LoginResponseStatus::InvalidPasswordError;
     return LoginResponseStatus::Success;
 }
 

@@ -20,6 +20,11 @@ namespace network_message_processor_impl {
 // text, and the main thread goes on serving the other connections meanwhile.
 // The account is read again when the check ends: a password or a status
 // changed in the meantime decides.
+//
+// Every login pays for the check, also for a user name that does not exist
+// or an account that is not active, so that its time does not tell these
+// apart; and every login takes a try from the login throttle first. One the
+// throttle refuses is answered as a wrong password would be, unchecked.
 class LoginViaLocalDatabaseRoutine : public LoginRoutine
 {
     Q_OBJECT
@@ -27,14 +32,15 @@ class LoginViaLocalDatabaseRoutine : public LoginRoutine
 public:
     using LoginRoutine::LoginRoutine;
 
-    // Reports once, in a later event-loop turn when the password is checked,
-    // and deletes itself.
+    // Reports once, in a later event-loop turn when the password is checked
+    // (at once when the throttle refuses the try), and deletes itself.
     void start();
 
 private:
     void onPasswordChecked();
     persistent_data_entities::User findUser() const;
-    LoginResponseStatus accountStatus(const persistent_data_entities::User &user) const;
+    LoginResponseStatus statusOf(const persistent_data_entities::User &user,
+                                 bool isPasswordRight) const;
     void finish(LoginResponseStatus status, const persistent_data_entities::User &user);
     halvex_server_core::UserSession *sessionFor(const persistent_data_entities::User &user) const;
 
