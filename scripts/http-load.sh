@@ -7,7 +7,8 @@
 # the temporary folder. Extra arguments go to the load program, for example
 # --seconds 5 --big-mib 256 --work-dir DIR, or --web-api-only for the JSON
 # routes (status and rooms with a Bearer, beside a static file of the status
-# answer's size) alone, in about a minute with --seconds 5. JOBS sets the
+# answer's size) and the Web API logins alone, in about a minute with
+# --seconds 5. JOBS sets the
 # build's parallel jobs (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -15,13 +15,19 @@
 // With the server, wrk also measures the Web API's JSON routes kept alive at
 // 1, 16 and 64 connections: GET /api/v1/status and GET /api/v1/rooms with
 // the Bearer of an administrator's Web API login, beside a static file of
-// the status answer's size (--web-api-only measures only these).
+// the status answer's size (--web-api-only measures only these); then a
+// burst of 5,000 right Web API logins from 127.0.0.1, 16 at once, and, one
+// at a time, each from an address of its own, wrong passwords of the
+// administrator against names that do not exist, whose answers must take
+// alike; and wrong passwords from one address past the login throttle's
+// bound, which are answered unchecked.
 // Prints the figures as a Markdown table.
 
 #include "CeilingServer.h"
 #include "CipherSpeed.h"
 #include "CurlTransfer.h"
 #include "FigureTable.h"
+#include "LoginRun.h"
 #include "ServedProcess.h"
 #include "SmallPage.h"
 #include "WebApiSession.h"
@@ -38,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -269,6 +276,84 @@ void measureWebApiRates(FigureTable *table, const ServedProcess &server, const S
     }
 }
 
+constexpr int loginBurst = 5000;
+constexpr int loginBurstParallel = 16;
+constexpr int timedLogins = 40;
+constexpr int loginsPastTheBound = 25;
+// The server's default bound of wrong passwords per name and address.
+constexpr int loginThrottleBurst = 5;
+
+QString loginTimesCell(const LoginFigures &figures)
+{
+    if (!figures.ok)
+        return QStringLiteral("failed");
+    return QString::asprintf("median %.2f ms (%.2f-%.2f ms)", median(figures.answerMillis),
+                             *std::min_element(figures.answerMillis.cbegin(), figures.answerMillis.cend()),
+                             *std::max_element(figures.answerMillis.cbegin(), figures.answerMillis.cend()));
+}
+
+// The administrator that a fresh storage starts with logs in right, again
+// and again from one address, as the users of a site behind one address do
+// after a restart; then the answer times of failed logins.
+void measureWebApiLogins(FigureTable *table, const ServedProcess &server)
+{
+    const QString url = server.url(QStringLiteral("/api/v1/login"));
+    progress(QStringLiteral("%1 Web API logins").arg(loginBurst));
+    const LoginFigures burst = runLogins(
+            url, QList<LoginTry>(loginBurst, LoginTry{QStringLiteral("admin"), QStringLiteral("kepno"), {}}),
+            loginBurstParallel, server.pid());
+    table->addRow(QStringLiteral("%1 right Web API logins from 127.0.0.1, %2 at once")
+                          .arg(loginBurst)
+                          .arg(loginBurstParallel),
+                  QStringLiteral("-"),
+                  burst.ok ? QString::asprintf("%.0f logins/s, %d succeeded, server CPU %.2f ms per login",
+                                               burst.loginsPerSecond(), burst.succeeded,
+                                               burst.serverCpuSeconds * 1000 / loginBurst)
+                           : QStringLiteral("failed"),
+                  QStringLiteral("-"));
+
+    progress(QStringLiteral("Web API login answer times"));
+    QList<LoginTry> interleaved;
+    for (int i = 0; i < timedLogins; ++i) {
+        const QString from = QStringLiteral("127.0.%1.%2").arg(1 + i / 200).arg(10 + i % 200);
+        interleaved.append({QStringLiteral("admin"), QStringLiteral("wrong-%1").arg(i), from});
+        interleaved.append({QStringLiteral("nobody-%1").arg(i), QStringLiteral("kepno"), from});
+    }
+    const LoginFigures both = runLogins(url, interleaved, 1, server.pid());
+    LoginFigures wrong = both;
+    LoginFigures unknown = both;
+    wrong.answerMillis.clear();
+    unknown.answerMillis.clear();
+    for (qsizetype i = 0; i < both.answerMillis.size(); ++i)
+        (i % 2 ? unknown : wrong).answerMillis.append(both.answerMillis.at(i));
+    table->addRow(QStringLiteral("Web API login, wrong password of an existing user, %1 tries each "
+                                 "from its own address")
+                          .arg(timedLogins),
+                  QStringLiteral("-"), loginTimesCell(wrong), QStringLiteral("-"));
+    table->addRow(QStringLiteral("Web API login, user name that does not exist, %1 tries each from "
+                                 "its own address")
+                          .arg(timedLogins),
+                  QStringLiteral("-"), loginTimesCell(unknown),
+                  ratio(median(unknown.answerMillis), median(wrong.answerMillis))
+                          + QStringLiteral(" of the wrong password's median"));
+
+    const LoginFigures pastTheBound = runLogins(
+            url,
+            QList<LoginTry>(loginThrottleBurst + loginsPastTheBound,
+                            LoginTry{QStringLiteral("admin"), QStringLiteral("wrong"),
+                                     QStringLiteral("127.0.0.9")}),
+            1, server.pid());
+    LoginFigures refused = pastTheBound;
+    refused.answerMillis = pastTheBound.answerMillis.mid(loginThrottleBurst);
+    table->addRow(QStringLiteral("Web API login, wrong password from one address, the %1 tries after "
+                                 "the first %2")
+                          .arg(loginsPastTheBound)
+                          .arg(loginThrottleBurst),
+                  QStringLiteral("-"), loginTimesCell(refused),
+                  ratio(median(refused.answerMillis), median(wrong.answerMillis))
+                          + QStringLiteral(" of a checked wrong password's median"));
+}
+
 QString transferCell(const TransferFigures &figures)
 {
     if (!figures.ok)
@@ -396,6 +481,7 @@ int main(int argc, char **argv)
 
     if (options.webApiOnly) {
         measureWebApiRates(&table, *server, site, options.seconds);
+        measureWebApiLogins(&table, *server);
         table.addNote(QStringLiteral("Load average at the end: %1.").arg(loadAverage()));
         std::printf("%s", qPrintable(table.toMarkdown()));
         return 0;
@@ -410,8 +496,10 @@ int main(int argc, char **argv)
     if (server)
         measureParallelDownloads(&table, *server, options);
     measureRequestRates(&table, ceiling, server.get(), options.seconds);
-    if (server)
+    if (server) {
         measureWebApiRates(&table, *server, site, options.seconds);
+        measureWebApiLogins(&table, *server);
+    }
     measureTransfers(&table, ceiling, server.get(), options, site);
     noteCipherSpeeds(&table, server ? server->port() : ceiling.port());
     table.addNote(QStringLiteral("Load average at the end: %1.").arg(loadAverage()));
