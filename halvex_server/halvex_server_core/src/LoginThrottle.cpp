@@ -1,5 +1,7 @@
 #include "LoginThrottle.h"
 
+#include "PeerSource.h"
+
 #include "prime/Clock.h"
 
 #include <QCryptographicHash>
@@ -18,23 +20,6 @@ constexpr qint64 logWindowMillis = 60 * 1000;
 // A user name in a log line is cut to this many characters.
 constexpr qsizetype loggedNameSize = 64;
 
-// The part of the address that stands for one peer, tagged with its family.
-QByteArray sourceBytesOf(const QHostAddress &address)
-{
-    bool isIpv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
-    if (isIpv4) {
-        QByteArray bytes(1 + 4, '4');
-        qToBigEndian(ipv4, bytes.data() + 1);
-        return bytes;
-    }
-    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-        const Q_IPV6ADDR ipv6 = address.toIPv6Address();
-        return QByteArray(1, '6') + QByteArray(reinterpret_cast<const char *>(ipv6.c), 8);
-    }
-    return QByteArray();
-}
-
 } // namespace
 
 LoginThrottle::LoginThrottle(const LoginThrottleLimits &limits, QObject *parent)
@@ -48,29 +33,25 @@ LoginThrottle::LoginThrottle(const LoginThrottleLimits &limits, QObject *parent)
     m_limits.maxTrackedPairs = std::max(1, m_limits.maxTrackedPairs);
 }
 
-bool LoginThrottle::tryTake(const QString &userName, const QHostAddress &address)
+bool LoginThrottle::mayTry(const QString &userName, const QHostAddress &address)
+{
+    const qint64 now = Clock::current().monotonicMillis();
+    const auto found = m_fullAtByKey.constFind(keyOf(userName, address));
+    if (found == m_fullAtByKey.cend()
+        || *found - now <= (m_limits.burstTries - 1) * m_limits.refillIntervalMillis)
+        return true;
+    ++m_refusedTries;
+    logRefusal(userName, address);
+    return false;
+}
+
+void LoginThrottle::countFailure(const QString &userName, const QHostAddress &address)
 {
     const qint64 now = Clock::current().monotonicMillis();
     const Key key = keyOf(userName, address);
     const auto found = m_fullAtByKey.constFind(key);
     const qint64 oldFullAt = found == m_fullAtByKey.cend() ? now : *found;
-    const qint64 newFullAt = std::max(oldFullAt, now) + m_limits.refillIntervalMillis;
-    if (newFullAt - now > m_limits.burstTries * m_limits.refillIntervalMillis) {
-        ++m_refusedTries;
-        logRefusal(userName, address);
-        return false;
-    }
-    setFullAt(key, oldFullAt, newFullAt, now);
-    return true;
-}
-
-void LoginThrottle::giveBack(const QString &userName, const QHostAddress &address)
-{
-    const qint64 now = Clock::current().monotonicMillis();
-    const Key key = keyOf(userName, address);
-    const auto found = m_fullAtByKey.constFind(key);
-    if (found != m_fullAtByKey.cend())
-        setFullAt(key, *found, *found - m_limits.refillIntervalMillis, now);
+    setFullAt(key, oldFullAt, std::max(oldFullAt, now) + m_limits.refillIntervalMillis, now);
 }
 
 LoginThrottle::Key LoginThrottle::keyOf(const QString &userName, const QHostAddress &address)
@@ -78,14 +59,14 @@ LoginThrottle::Key LoginThrottle::keyOf(const QString &userName, const QHostAddr
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(userName.toUtf8());
     hash.addData(QByteArrayView("\0", 1));
-    hash.addData(sourceBytesOf(address));
+    hash.addData(peerSourceKey(address));
     const QByteArray digest = hash.result();
     return Key(qFromUnaligned<quint64>(digest.constData()),
                qFromUnaligned<quint64>(digest.constData() + 8));
 }
 
-// A bucket that is full again is forgotten, its own and any other: it
-// holds nothing a new one would not.
+// Buckets that are full again are forgotten: they hold nothing a new one
+// would not.
 void LoginThrottle::setFullAt(const Key &key, qint64 oldFullAt, qint64 newFullAt, qint64 now)
 {
     if (m_fullAtByKey.remove(key))
@@ -94,8 +75,6 @@ void LoginThrottle::setFullAt(const Key &key, qint64 oldFullAt, qint64 newFullAt
         m_fullAtByKey.remove(m_keysByFullAt.begin()->second);
         m_keysByFullAt.erase(m_keysByFullAt.begin());
     }
-    if (newFullAt <= now)
-        return;
     makeRoom();
     m_fullAtByKey.insert(key, newFullAt);
     m_keysByFullAt.emplace(newFullAt, key);

@@ -22,13 +22,16 @@ namespace halvex_server_core {
 // again from one address all get through.
 //
 // Each (user name, address) pair has a token bucket of burstTries tokens
-// that refills by one every refillIntervalMillis. A login takes a token
-// before its password is checked, so logins running at once cannot check
-// more than the bucket holds; a success gives its token back. A login that
-// finds the bucket empty must be answered as a wrong password would be,
-// without the check: it costs the server nothing, and its answer tells the
-// peer nothing more. An IPv6 address counts by its /64 network, which one
-// subscriber holds whole; an IPv4-mapped one as the IPv4 address.
+// that refills by one every refillIntervalMillis. A login may have its
+// password checked while the bucket holds a token, and a failed check takes
+// one; a success takes none, however many run at once. Checks that run at
+// once are all let through while a token is left, and each of their
+// failures counts, beyond the burst too, putting off the refill: over time
+// a pair gets one guess per interval whatever it runs in parallel. A login
+// that finds the bucket empty must be answered as a wrong password would
+// be, without the check: it costs the server nothing, and its answer tells
+// the peer nothing more. An address counts as its source (peerSourceKey):
+// an IPv6 address by its /64.
 //
 // A full bucket is not remembered. At most maxTrackedPairs are, the
 // fullest forgotten first when another comes. Refused tries and forgotten
@@ -39,11 +42,11 @@ class LoginThrottle : public QObject
 public:
     LoginThrottle(const LoginThrottleLimits &limits, QObject *parent);
 
-    // True when the pair had a token, which is taken; false when the try is
-    // refused.
-    bool tryTake(const QString &userName, const QHostAddress &address);
-    // The login succeeded: its token comes back.
-    void giveBack(const QString &userName, const QHostAddress &address);
+    // True when the pair's password may be checked; false when the try is
+    // refused (counted, logged).
+    bool mayTry(const QString &userName, const QHostAddress &address);
+    // A check found the password wrong (or the user missing or inactive).
+    void countFailure(const QString &userName, const QHostAddress &address);
 
     const LoginThrottleLimits &limits() const { return m_limits; }
     qint64 refusedTries() const { return m_refusedTries; }
@@ -62,7 +65,8 @@ private:
 
     LoginThrottleLimits m_limits;
     // When each remembered bucket is full again; a bucket with fewer tokens
-    // has a later time.
+    // has a later time, one with none a time at least burstTries - 1
+    // intervals ahead.
     QHash<Key, qint64> m_fullAtByKey;
     // The same, fullest first.
     std::set<std::pair<qint64, Key>> m_keysByFullAt;

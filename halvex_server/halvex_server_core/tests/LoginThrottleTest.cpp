@@ -24,20 +24,25 @@ protected:
         return limits;
     }
 
-    // A wrong password: the try is kept.
+    // A wrong password: a try let through to its check counts as failed.
     bool fail(LoginThrottle &throttle, const char *name, const char *address)
     {
-        return throttle.tryTake(QString::fromUtf8(name), QHostAddress(QString::fromLatin1(address)));
+        if (!check(throttle, name, address))
+            return false;
+        failLater(throttle, name, address);
+        return true;
     }
 
-    // A right password: a try taken is given back.
-    bool succeed(LoginThrottle &throttle, const char *name, const char *address)
+    // A right password, or a check still running.
+    bool check(LoginThrottle &throttle, const char *name, const char *address)
     {
-        const QHostAddress host(QString::fromLatin1(address));
-        if (!throttle.tryTake(QString::fromUtf8(name), host))
-            return false;
-        throttle.giveBack(QString::fromUtf8(name), host);
-        return true;
+        return throttle.mayTry(QString::fromUtf8(name), QHostAddress(QString::fromLatin1(address)));
+    }
+
+    // A check let through before ends with a wrong password.
+    void failLater(LoginThrottle &throttle, const char *name, const char *address)
+    {
+        throttle.countFailure(QString::fromUtf8(name), QHostAddress(QString::fromLatin1(address)));
     }
 
     int warningCount(const char *prefix) { return logs().countStartingWith(QtWarningMsg, prefix); }
@@ -49,7 +54,7 @@ protected:
 // advanceMillis: whether the login was let through to its password check.
 TEST_F(LoginThrottleTest, BoundsFailuresPerNameAndAddressOnly)
 {
-    enum Outcome { Fails, Succeeds };
+    enum Outcome { Fails, Checks, FailsLater };
     struct Step
     {
         const char *what;
@@ -63,14 +68,14 @@ TEST_F(LoginThrottleTest, BoundsFailuresPerNameAndAddressOnly)
     const Step steps[] = {
         {"a burst of wrong passwords", 0, 5, Fails, "alice", "10.0.0.1", true},
         {"the next is refused", 0, 1, Fails, "alice", "10.0.0.1", false},
-        {"so is the right password", 0, 1, Succeeds, "alice", "10.0.0.1", false},
+        {"so is the right password", 0, 1, Checks, "alice", "10.0.0.1", false},
         {"another address is not slowed", 0, 5, Fails, "alice", "10.0.0.2", true},
         {"another name is not slowed", 0, 5, Fails, "bob", "10.0.0.1", true},
-        {"successes never count", 0, 50, Succeeds, "carol", "10.0.0.1", true},
+        {"successes never count", 0, 50, Checks, "carol", "10.0.0.1", true},
         {"nor between failures", 0, 4, Fails, "carol", "10.0.0.1", true},
-        {"... of the same pair", 0, 20, Succeeds, "carol", "10.0.0.1", true},
+        {"... of the same pair", 0, 20, Checks, "carol", "10.0.0.1", true},
         {"... which still has one try", 0, 1, Fails, "carol", "10.0.0.1", true},
-        {"... and no more", 0, 1, Succeeds, "carol", "10.0.0.1", false},
+        {"... and no more", 0, 1, Checks, "carol", "10.0.0.1", false},
         {"the IPv4-mapped form is the same address", 0, 1, Fails, "alice", "::ffff:10.0.0.1",
          false},
         {"a name differing in case is another name", 0, 1, Fails, "Alice", "10.0.0.1", true},
@@ -82,6 +87,11 @@ TEST_F(LoginThrottleTest, BoundsFailuresPerNameAndAddressOnly)
         {"another /64 is not slowed", 0, 1, Fails, "dave", "2001:db8:0:1::1", true},
         {"a full bucket again", 5 * minute, 5, Fails, "alice", "10.0.0.1", true},
         {"past it again", 0, 1, Fails, "alice", "10.0.0.1", false},
+        {"one try left", 0, 4, Fails, "eve", "10.0.0.1", true},
+        {"checks running at once all pass", 0, 3, Checks, "eve", "10.0.0.1", true},
+        {"and all fail", 0, 3, FailsLater, "eve", "10.0.0.1", true},
+        {"each failure counts beyond the burst", 2 * minute, 1, Fails, "eve", "10.0.0.1", false},
+        {"and puts the refill off", minute, 1, Fails, "eve", "10.0.0.1", true},
     };
     LoginThrottle throttle(limits(), nullptr);
     qint64 refused = 0;
@@ -89,8 +99,12 @@ TEST_F(LoginThrottleTest, BoundsFailuresPerNameAndAddressOnly)
         SCOPED_TRACE(step.what);
         m_clock.advance(step.advanceMillis);
         for (int i = 0; i < step.times; ++i) {
+            if (step.outcome == FailsLater) {
+                failLater(throttle, step.name, step.address);
+                continue;
+            }
             const bool isChecked = step.outcome == Fails ? fail(throttle, step.name, step.address)
-                                                         : succeed(throttle, step.name, step.address);
+                                                         : check(throttle, step.name, step.address);
             EXPECT_EQ(isChecked, step.isChecked) << "try " << i + 1;
             refused += isChecked ? 0 : 1;
         }
@@ -119,7 +133,7 @@ TEST_F(LoginThrottleTest, RemembersABoundedNumberOfPairsForgettingTheFullestFirs
 {
     LoginThrottle throttle(limits(3), nullptr);
     for (int i = 0; i < 1000; ++i)
-        ASSERT_TRUE(succeed(throttle, QByteArray::number(i).constData(), "10.0.0.1"));
+        ASSERT_TRUE(check(throttle, QByteArray::number(i).constData(), "10.0.0.1"));
     EXPECT_EQ(throttle.trackedPairs(), 0);
 
     const auto failTimes = [&](const char *name, int times) {

@@ -107,7 +107,7 @@ TEST_F(WebApiAuthTest, PastTheBoundEveryRoadAnswersAsAWrongPasswordUnchecked)
     ASSERT_TRUE(client);
     const auto wrongBinary = client->login("alice", "wrong");
     ASSERT_TRUE(wrongBinary);
-    for (int i = 3; i <= m_server->settings().loginThrottleLimits().burstTries; ++i)
+    for (int i = 4; i <= m_server->settings().loginThrottleLimits().burstTries; ++i)
         ASSERT_EQ(webLoginAnswer("alice", "wrong").status, 401);
 
     const quint64 before = Pbkdf2Hash::verificationCount();

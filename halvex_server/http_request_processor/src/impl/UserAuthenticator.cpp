@@ -166,7 +166,7 @@ std::optional<UserAuthResult> UserAuthenticator::authenticateBasic(const QString
     const BasicTry basicTry{QString::fromUtf8(decoded.left(colon)),
                             peerAddressOf(*pending.context)};
     const User user = m_server->engine()->userEngine()->findUserByUserName(basicTry.userName);
-    if (!m_server->loginThrottle()->tryTake(basicTry.userName, basicTry.peerAddress))
+    if (!m_server->loginThrottle()->mayTry(basicTry.userName, basicTry.peerAddress))
         return checkedBasicUser(basicTry, user.passwordHash(), false);
     startPasswordCheck(connection, pending, basicTry, QString::fromUtf8(decoded.mid(colon + 1)),
                        user.passwordHash());
@@ -186,8 +186,9 @@ void UserAuthenticator::startPasswordCheck(QObject *connection, const Pending &p
                 check->deleteLater();
                 const UserAuthResult result
                     = checkedBasicUser(basicTry, storedHash, check->result());
-                if (result.errorCode() == UserAuthResult::NoError)
-                    m_server->loginThrottle()->giveBack(basicTry.userName, basicTry.peerAddress);
+                if (result.errorCode() != UserAuthResult::NoError)
+                    m_server->loginThrottle()->countFailure(basicTry.userName,
+                                                            basicTry.peerAddress);
                 if (pending.context)
                     pending.outcome(result);
                 resumeLane(connection);

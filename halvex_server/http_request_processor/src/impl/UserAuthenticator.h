@@ -29,9 +29,9 @@ namespace http_request_processor_impl {
 //
 // A Basic password is checked against the deliberately slow stored hash on
 // the thread pool, never on the thread that serves every connection: wrong
-// passwords sent by anyone cost that thread nothing. Each check takes a try
-// from the server's login throttle, for the user name and the peer's
-// address, as the other login roads do. A connection has at most one such
+// passwords sent by anyone cost that thread nothing. Each check asks the
+// server's login throttle first, and a failed one counts there, for the
+// user name and the peer's address, as on the other login roads. A connection has at most one such
 // check running; its requests that come meanwhile wait for it and are then
 // decided in their order, so their effects keep the order they were sent
 // in. The HTTP server stops reading a connection at its limit of unanswered

@@ -2,6 +2,7 @@
 
 #include "HalvexServer.h"
 #include "HalvexServerSettings.h"
+#include "PeerSource.h"
 
 #include "misc/RandomUtil.h"
 #include "prime/Clock.h"
@@ -65,7 +66,7 @@ EmailAddressVerificationData EmailAddressVerificationDataPool::create(const QStr
                                                                       const QHostAddress &source)
 {
     const qint64 now = Clock::current().monotonicMillis();
-    const QByteArray key = sourceKey(source);
+    const QByteArray key = halvex_server_core::peerSourceKey(source);
     std::optional<Bound> bound = refusal(userName, emailAddress, key, now);
     // Codes past their lifetime may still wait for the next clean-up.
     if (bound == Bound::SourceShare || bound == Bound::PoolSize) {
@@ -130,21 +131,6 @@ void EmailAddressVerificationDataPool::service()
         else
             ++it;
     }
-}
-
-// Hosts get an IPv6 /64 of their own and pick addresses in it at will, so
-// the network is the source there; an IPv4 address mapped into IPv6 is the
-// IPv4 address.
-QByteArray EmailAddressVerificationDataPool::sourceKey(const QHostAddress &address)
-{
-    bool isIpV4 = false;
-    const quint32 ipV4 = address.toIPv4Address(&isIpV4);
-    if (isIpV4)
-        return QByteArray::number(ipV4);
-    if (address.protocol() != QAbstractSocket::IPv6Protocol)
-        return {};
-    const Q_IPV6ADDR ipV6 = address.toIPv6Address();
-    return QByteArray(reinterpret_cast<const char *>(ipV6.c), 8).toHex();
 }
 
 // A code exactly lifetimeMillis old is still good.

@@ -87,7 +87,6 @@ private:
         QList<qint64> recentCreations;
     };
 
-    static QByteArray sourceKey(const QHostAddress &address);
     static bool isExpired(const EmailAddressVerificationData &data, qint64 nowMillis);
     int maxCodesPerSource() const;
     // The codes a new one for the user name and address would replace.

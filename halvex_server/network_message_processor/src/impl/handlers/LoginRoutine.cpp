@@ -18,14 +18,14 @@ LoginRoutine::LoginRoutine(const client_server_protocol::LoginRequest &loginRequ
 {
 }
 
-bool LoginRoutine::tryTakeLoginTry() const
+bool LoginRoutine::mayCheckPassword() const
 {
-    return m_server->loginThrottle()->tryTake(m_loginRequest.userName(), m_peerAddress);
+    return m_server->loginThrottle()->mayTry(m_loginRequest.userName(), m_peerAddress);
 }
 
-void LoginRoutine::giveBackLoginTry() const
+void LoginRoutine::countFailedCheck() const
 {
-    m_server->loginThrottle()->giveBack(m_loginRequest.userName(), m_peerAddress);
+    m_server->loginThrottle()->countFailure(m_loginRequest.userName(), m_peerAddress);
 }
 
 LoginResponse LoginRoutine::failure(LoginResponseStatus status) const

@@ -34,10 +34,10 @@ protected:
     const client_server_protocol::LoginRequest &loginRequest() const { return m_loginRequest; }
     halvex_server_core::HalvexServer *server() const { return m_server; }
     const QHostAddress &peerAddress() const { return m_peerAddress; }
-    // The login throttle's tryTake and giveBack for the request's user name
-    // and address.
-    bool tryTakeLoginTry() const;
-    void giveBackLoginTry() const;
+    // The login throttle's mayTry and countFailure for the request's user
+    // name and address.
+    bool mayCheckPassword() const;
+    void countFailedCheck() const;
     // No session, user id -1, the server's cloud flag.
     client_server_protocol::LoginResponse failure(LoginResponseStatus status) const;
     client_server_protocol::LoginResponse success(const halvex_server_core::UserSession &session) const;

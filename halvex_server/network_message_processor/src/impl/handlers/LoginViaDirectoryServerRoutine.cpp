@@ -44,8 +44,7 @@ LoginViaDirectoryServerRoutine::LoginViaDirectoryServerRoutine(
 
 void LoginViaDirectoryServerRoutine::start()
 {
-    m_isTryTaken = tryTakeLoginTry();
-    if (!m_isTryTaken) {
+    if (!mayCheckPassword()) {
         // Reported in a later turn, as every directory login is.
         QMetaObject::invokeMethod(
             this, [this] { finish(LoginResponseStatus::DirectoryServerInvalidCredentialsError); },
@@ -151,7 +150,6 @@ void LoginViaDirectoryServerRoutine::onDirectoryServerUserSessionStateChanged()
     case LdapClient::Connected:
         return;
     case LdapClient::Bound:
-        giveBackTakenTry();
         hashPassword();
         return;
     }
@@ -232,18 +230,11 @@ void LoginViaDirectoryServerRoutine::finish(LoginResponseStatus status)
     if (m_isFinished)
         return;
     m_isFinished = true;
-    if (status != LoginResponseStatus::DirectoryServerInvalidCredentialsError
-        && status != LoginResponseStatus::NoSuchUserError)
-        giveBackTakenTry();
+    if (status == LoginResponseStatus::DirectoryServerInvalidCredentialsError
+        || status == LoginResponseStatus::NoSuchUserError)
+        countFailedCheck();
     emit done(failure(status), nullptr);
     deleteLater();
-}
-
-void LoginViaDirectoryServerRoutine::giveBackTakenTry()
-{
-    if (m_isTryTaken)
-        giveBackLoginTry();
-    m_isTryTaken = false;
 }
 
 } // namespace network_message_processor_impl

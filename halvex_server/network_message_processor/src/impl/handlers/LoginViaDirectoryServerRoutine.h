@@ -25,12 +25,11 @@ namespace network_message_processor_impl {
 // deletes itself; its directory sessions go with it. New directory options
 // while it waits end it with DirectoryServerUnavailableError.
 //
-// The user's bind is a password check: it takes a try from the login
-// throttle before the directory is asked at all, and a try the throttle
-// refuses ends with DirectoryServerInvalidCredentialsError, as a wrong
-// password does. Only a refused bind and a name the directory does not know
-// keep the try; a bind that succeeds and a failure of the directory itself
-// give it back.
+// The user's bind is a password check: the login throttle is asked before
+// the directory is asked at all, and a try the throttle refuses ends with
+// DirectoryServerInvalidCredentialsError, as a wrong password does. A
+// refused bind and a name the directory does not know count as failures;
+// a failure of the directory itself does not.
 class LoginViaDirectoryServerRoutine : public LoginRoutine
 {
     Q_OBJECT
@@ -54,7 +53,6 @@ private:
     void hashPassword();
     void handOverToLocalRoutine();
     void finish(LoginResponseStatus status);
-    void giveBackTakenTry();
 
     halvex_server_core::DirectoryServerSession *m_adminSession = nullptr;
     halvex_server_core::DirectoryServerSession *m_userSession = nullptr;
@@ -65,7 +63,6 @@ private:
     // while it still matches, else a fresh one.
     QFutureWatcher<QString> m_passwordHashing;
     bool m_isFinished = false;
-    bool m_isTryTaken = false;
 };
 
 } // namespace network_message_processor_impl

@@ -21,7 +21,7 @@ using persistent_data_entities::User;
 void LoginViaLocalDatabaseRoutine::start()
 {
     const User user = findUser();
-    if (!tryTakeLoginTry()) {
+    if (!mayCheckPassword()) {
         finish(statusOf(user, false), user);
         return;
     }
@@ -40,8 +40,8 @@ void LoginViaLocalDatabaseRoutine::onPasswordChecked()
     const User user = findUser();
     const LoginResponseStatus status = statusOf(
         user, user.passwordHash() == m_checkedPasswordHash && m_passwordCheck.result());
-    if (status == LoginResponseStatus::Success)
-        giveBackLoginTry();
+    if (status != LoginResponseStatus::Success)
+        countFailedCheck();
     finish(status, user);
 }
 

@@ -23,8 +23,9 @@ namespace network_message_processor_impl {
 //
 // Every login pays for the check, also for a user name that does not exist
 // or an account that is not active, so that its time does not tell these
-// apart; and every login takes a try from the login throttle first. One the
-// throttle refuses is answered as a wrong password would be, unchecked.
+// apart; and every login asks the login throttle first, which counts the
+// failures. One the throttle refuses is answered as a wrong password would
+// be, unchecked.
 class LoginViaLocalDatabaseRoutine : public LoginRoutine
 {
     Q_OBJECT
