@@ -11,6 +11,10 @@ namespace {
 
 const QString CloudFlag = QStringLiteral("--cloud");
 const QString HostPortValueName = QStringLiteral("HOST:PORT");
+// A try a day is the slowest refill an operator may set: the throttle looks
+// (burst - 1) refill intervals ahead, which must stay within 64-bit
+// milliseconds for any burst.
+constexpr int highestLoginFailureRefillSeconds = 24 * 60 * 60;
 
 using Output = CommandLineExit::Output;
 
@@ -89,6 +93,10 @@ struct Options
                                                    QString(), QStringLiteral("PERCENT")};
     QCommandLineOption verificationCodeSourceRate{QStringLiteral("verification-code-source-rate"),
                                                   QString(), QStringLiteral("CODES")};
+    QCommandLineOption loginFailureBurst{QStringLiteral("login-failure-burst"), QString(),
+                                         QStringLiteral("TRIES")};
+    QCommandLineOption loginFailureRefillSeconds{QStringLiteral("login-failure-refill-seconds"),
+                                                 QString(), QStringLiteral("SECONDS")};
 };
 
 Options::Options(bool isCloudModeEnabled)
@@ -114,6 +122,17 @@ Options::Options(bool isCloudModeEnabled)
             QStringLiteral("The e-mail verification codes that one source may ask for within a "
                            "minute (at least 1). Default value is %1.")
                     .arg(defaults.maxCodesPerMinute));
+    loginFailureBurst.setDescription(
+            QStringLiteral("The wrong passwords that one source (an IPv4 address or an IPv6 /64 "
+                           "network) may try in a row for one user name before its logins are "
+                           "refused (at least 1). Default value is %1.")
+                    .arg(halvex_server_core::LoginThrottleLimits::defaultBurstTries));
+    loginFailureRefillSeconds.setDescription(
+            QStringLiteral("The time, in seconds (1 to %1), after which one more wrong password "
+                           "is allowed once the burst is spent. Default value is %2.")
+                    .arg(highestLoginFailureRefillSeconds)
+                    .arg(halvex_server_core::LoginThrottleLimits::defaultRefillIntervalMillis
+                         / 1000));
 }
 
 void Options::addTo(QCommandLineParser *parser) const
@@ -131,7 +150,8 @@ void Options::addTo(QCommandLineParser *parser) const
                                              &testDataFillerConfig, &webRootDir,
                                              &webMemoryBudget, &logDir, &pushConfig,
                                              &verificationCodeSourceShare,
-                                             &verificationCodeSourceRate}) {
+                                             &verificationCodeSourceRate, &loginFailureBurst,
+                                             &loginFailureRefillSeconds}) {
         parser->addOption(*option);
     }
 }
@@ -210,6 +230,23 @@ const QCommandLineOption *readSourceLimits(const QCommandLineParser &parser, con
     if (!readInteger(parser, options.verificationCodeSourceRate, &limits->maxCodesPerMinute)
         || limits->clamped().maxCodesPerMinute != limits->maxCodesPerMinute)
         return &options.verificationCodeSourceRate;
+    return nullptr;
+}
+
+// Reads the failed-login bounds given into *limits; returns the first option
+// whose value is not an integer in its range, or null.
+const QCommandLineOption *readLoginThrottleLimits(const QCommandLineParser &parser,
+                                                  const Options &options,
+                                                  halvex_server_core::LoginThrottleLimits *limits)
+{
+    if (!readInteger(parser, options.loginFailureBurst, &limits->burstTries)
+        || limits->burstTries < 1)
+        return &options.loginFailureBurst;
+    int refillSeconds = int(limits->refillIntervalMillis / 1000);
+    if (!readInteger(parser, options.loginFailureRefillSeconds, &refillSeconds)
+        || refillSeconds < 1 || refillSeconds > highestLoginFailureRefillSeconds)
+        return &options.loginFailureRefillSeconds;
+    limits->refillIntervalMillis = qint64(refillSeconds) * 1000;
     return nullptr;
 }
 
@@ -311,6 +348,9 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
     }
     if (const QCommandLineOption *option
         = readSourceLimits(parser, options, &args.m_verificationCodeSourceLimits))
+        return invalid(notInteger(*option));
+    if (const QCommandLineOption *option
+        = readLoginThrottleLimits(parser, options, &args.m_loginThrottleLimits))
         return invalid(notInteger(*option));
     return args;
 }

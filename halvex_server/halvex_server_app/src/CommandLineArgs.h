@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLineExit.h"
+#include "LoginThrottleLimits.h"
 #include "PushServiceSettings.h"
 #include "VerificationCodeSourceLimits.h"
 
@@ -63,4 +64,6 @@ public:
     PushServiceSettings m_pushServiceSettings;
     // From --verification-code-source-share and --verification-code-source-rate.
     halvex_server_core::VerificationCodeSourceLimits m_verificationCodeSourceLimits;
+    // From --login-failure-burst and --login-failure-refill-seconds.
+    halvex_server_core::LoginThrottleLimits m_loginThrottleLimits;
 };

@@ -144,6 +144,7 @@ void HalvexServerInstance::startServer()
                                   m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout);
     settings.setPushServiceSettings(m_args.m_pushServiceSettings);
     settings.setVerificationCodeSourceLimits(m_args.m_verificationCodeSourceLimits);
+    settings.setLoginThrottleLimits(m_args.m_loginThrottleLimits);
     settings.setWebMemoryBudgetBytes(qint64(m_args.m_webMemoryBudgetMib) * 1024 * 1024);
     logPushServices(m_args.m_pushServiceSettings);
     m_server = std::make_unique<HalvexServer>(settings, m_engine.get(), nullptr);

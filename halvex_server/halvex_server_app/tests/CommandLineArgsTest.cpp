@@ -84,6 +84,14 @@ const ExitCase ExitCases[] = {
          Output::CriticalLog, "The '--verification-code-source-rate' option is invalid."},
         {"LettersAsSourceRate", {Listen, Local, "--verification-code-source-rate", "many"}, 1,
          Output::CriticalLog, "The '--verification-code-source-rate' option is invalid."},
+        {"ZeroLoginFailureBurst", {Listen, Local, "--login-failure-burst", "0"}, 1,
+         Output::CriticalLog, "The '--login-failure-burst' option is invalid."},
+        {"LettersAsLoginFailureBurst", {Listen, Local, "--login-failure-burst", "five"}, 1,
+         Output::CriticalLog, "The '--login-failure-burst' option is invalid."},
+        {"ZeroLoginFailureRefill", {Listen, Local, "--login-failure-refill-seconds", "0"}, 1,
+         Output::CriticalLog, "The '--login-failure-refill-seconds' option is invalid."},
+        {"LoginFailureRefillOverADay", {Listen, Local, "--login-failure-refill-seconds", "86401"},
+         1, Output::CriticalLog, "The '--login-failure-refill-seconds' option is invalid."},
         {"ZeroWebMemoryBudget", {Listen, Local, "--web-memory-budget-mib", "0"}, 1,
          Output::CriticalLog, "The '--web-memory-budget-mib' option is invalid."},
         {"NegativeWebMemoryBudget", {Listen, Local, "--web-memory-budget-mib", "-1"}, 1,
@@ -131,6 +139,8 @@ TEST(CommandLineArgsTest, MinimalCommandLineGetsTheDefaults)
     EXPECT_TRUE(args->m_pushServiceSettings.configuredServiceNames().isEmpty());
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxSharePercent, 1);
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 3);
+    EXPECT_EQ(args->m_loginThrottleLimits.burstTries, 5);
+    EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 60000);
 }
 
 TEST(CommandLineArgsTest, EveryOptionIsRead)
@@ -143,7 +153,9 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
                                 "bob", "--password", "secret", "--test-data-filler-config",
                                 "fill.json", "--web-root-dir", "www", "--web-memory-budget-mib",
                                 "64", "--log-dir", "logs", "--verification-code-source-share",
-                                "100", "--verification-code-source-rate", "40"});
+                                "100", "--verification-code-source-rate", "40",
+                                "--login-failure-burst", "20", "--login-failure-refill-seconds",
+                                "86400"});
     const auto *args = std::get_if<CommandLineArgs>(&outcome);
     ASSERT_NE(args, nullptr);
     EXPECT_TRUE(args->m_isCloudModeEnabled);
@@ -166,6 +178,8 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
     EXPECT_EQ(args->m_logDir, "logs");
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxSharePercent, 100);
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 40);
+    EXPECT_EQ(args->m_loginThrottleLimits.burstTries, 20);
+    EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 86400000);
 }
 
 TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
@@ -183,6 +197,8 @@ TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
     EXPECT_TRUE(help.contains("--push-config <FILE>"));
     EXPECT_TRUE(help.contains("--verification-code-source-share <PERCENT>"));
     EXPECT_TRUE(help.contains("--verification-code-source-rate <CODES>"));
+    EXPECT_TRUE(help.contains("--login-failure-burst <TRIES>"));
+    EXPECT_TRUE(help.contains("--login-failure-refill-seconds <SECONDS>"));
     // Hidden, yet accepted.
     EXPECT_TRUE(std::holds_alternative<CommandLineArgs>(
             parse({Listen, Local, "--test-data-filler-config", "x.json"})));

@@ -5,6 +5,7 @@
 
 #include "HalvexServer.h"
 #include "HalvexServerIdleDetector.h"
+#include "LoginThrottle.h"
 #include "halvex_server_control_executor/HalvexServerControlExecutor.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
@@ -203,6 +204,28 @@ TEST_F(ServerInstanceTest, VerificationCodeSourceLimitsReachTheCodePool)
         const QString name = QStringLiteral("person%1").arg(i);
         EXPECT_EQ(pool->create(name, name + QStringLiteral("@example.org"), office).isNull, i > 5) << i;
     }
+}
+
+// The bounds of the command line are those of the throttle every login road
+// asks.
+TEST_F(ServerInstanceTest, LoginThrottleLimitsReachTheThrottle)
+{
+    using halvex_server_core::LoginThrottle;
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    CommandLineArgs args;
+    args.m_loginThrottleLimits.burstTries = 2;
+    args.m_loginThrottleLimits.refillIntervalMillis = 7000;
+    HalvexServerInstance *server = startServer(args);
+    ASSERT_TRUE(server);
+    LoginThrottle *throttle = server->server()->loginThrottle();
+    EXPECT_EQ(throttle->limits().refillIntervalMillis, 7000);
+    // Two wrong passwords spend the burst, where the default allows five.
+    const QHostAddress address(QStringLiteral("192.0.2.1"));
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_TRUE(throttle->mayTry(QStringLiteral("bob"), address)) << i;
+        throttle->countFailure(QStringLiteral("bob"), address);
+    }
+    EXPECT_FALSE(throttle->mayTry(QStringLiteral("bob"), address));
 }
 
 TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnds)
