@@ -7,7 +7,7 @@
 #
 # Line tables only (-g1): crash reports and profilers name files and lines,
 # at four fifths of the compile time and half the disk of full debug info.
-# Each library's files are compiled sixteen at a time as one unit (the batch
+# Each library's files are compiled thirty-two at a time as one unit (the batch
 # size is set in CMakeLists.txt): the shared headers and the templates they
 # instantiate are then compiled once per unit, not once per file. The tests
 # themselves compile at -O1, a fifth faster than at -O2; the server code they

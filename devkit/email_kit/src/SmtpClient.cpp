@@ -2,6 +2,11 @@
 
 #include "impl/SmtpClientImpl.h"
 
+// The moc code below fixes, for this unit, whether its signals' types have a
+// debug stream operator; without QDebug it fixes "none", and a later unit of
+// the same unity file then finds no QDebug operator for QMap<QString, QString>.
+#include <QDebug>
+
 SmtpClient *SmtpClient::create(const SmtpClientConfig &config, const QString &backupName,
                                QObject *parent)
 {

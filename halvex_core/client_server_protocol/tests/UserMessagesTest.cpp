@@ -11,7 +11,7 @@ using persistent_data_entities::UserStatus;
 
 namespace {
 
-const QString noError
+const QString noErrorField
     = QStringLiteral("error()=ResponseError[m_errorCode.name()=NoError, m_errorText=]");
 
 class UserMessagesTest : public test_support::LogCapturingTest
@@ -55,7 +55,7 @@ TEST_F(UserMessagesTest, bodiesReadByTheirClassRules)
         {"picture of a negative time", &decodedText<UserPictureRequest>, bodyOf(1, qint64(3), qint64(-5)),
          "UserPictureRequest[requestId()=1, m_userId=3, m_userPictureLastModifiedUtcMillis=-5]"},
         {"name availability", &decodedText<IsUserNameAvailableResponse>, bodyOf(2, true),
-         "IsUserNameAvailableResponse[requestId()=2, " + noError + ", m_isUserNameAvailable=true]"},
+         "IsUserNameAvailableResponse[requestId()=2, " + noErrorField + ", m_isUserNameAvailable=true]"},
         {"import answer without its error entry", &decodedText<ImportUsersResponse>,
          bodyOf(2), "ImportUsersResponse[Null]"},
     };

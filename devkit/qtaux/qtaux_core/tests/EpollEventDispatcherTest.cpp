@@ -5,6 +5,7 @@
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
 #include <QSemaphore>
