@@ -2,9 +2,10 @@
 
 #include "impl/SmtpClientImpl.h"
 
-// The moc code below fixes, for this unit, whether its signals' types have a
-// debug stream operator; without QDebug it fixes "none", and a later unit of
-// the same unity file then finds no QDebug operator for QMap<QString, QString>.
+// The moc code below makes Qt decide, once for the whole unit, whether QDebug
+// can print its signals' argument types; decided before QDebug is declared,
+// the answer is "no", and a later file of the same unity unit then finds no
+// QDebug operator for a QMap<QString, QString>.
 #include <QDebug>
 
 SmtpClient *SmtpClient::create(const SmtpClientConfig &config, const QString &backupName,
