@@ -621,7 +621,9 @@ TEST_F(WebSocketEventsTest, PeerThatTakesNothingForAMinuteIsCutOff)
     EXPECT_TRUE(waitForEveryWebSocketReleased());
     EXPECT_EQ(logs().countStartingWith(QtInfoMsg, QStringLiteral("The WebSocket peer")), 1)
         << qPrintable(logs().dump());
-    EXPECT_EQ(budget.used(), 0);
+    // The connection's account goes with its children, just after the
+    // connection has announced its end on its own thread.
+    EXPECT_TRUE(waitUntil([&] { return budget.used() == 0; })) << budget.used();
 }
 
 // Frames wait in the outgoing gate behind the messages that wait there for
