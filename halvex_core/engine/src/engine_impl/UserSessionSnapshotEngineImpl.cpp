@@ -32,7 +32,6 @@ UserSessionSnapshotEngineImpl::UserSessionSnapshotEngineImpl(storage::Storage *s
                                                              engine::Engine *engine)
     : UserSessionSnapshotEngine(engine)
     , m_storage(storage)
-    , m_engine(engine)
     , m_atomicOperations(AtomicOperations::instance(engine, storage))
 {
 }

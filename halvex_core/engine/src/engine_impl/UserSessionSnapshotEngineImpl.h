@@ -37,7 +37,6 @@ signals:
 
 private:
     storage::Storage *m_storage;
-    engine::Engine *m_engine;
     AtomicOperations *m_atomicOperations;
 };
 
