@@ -51,6 +51,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
@@ -162,6 +163,10 @@ public:
         m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
         if (!runEventsUntil([this] { return m_socket.isEncrypted() || !isOpen(); }) || !isOpen())
             fail("no TLS connection to the server");
+        // An input's messages and the ping after them are written one by one:
+        // with Nagle's algorithm each waited for the server's delayed
+        // acknowledgement of the one before, some 40 ms an input.
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
     ~FuzzClient() { m_socket.abort(); }
 
@@ -267,6 +272,25 @@ struct KeptClient
     QByteArray userSessionId;
 };
 
+// The storage commits at the end of nearly every input, and on a disk each
+// commit waits for its journal to be synced: two thirds of an input's time.
+// A folder in memory syncs at once; the server's code is the same.
+QString storageFolderTemplate()
+{
+    const QString inMemory = QStringLiteral("/dev/shm");
+    const QString parent = QFileInfo(inMemory).isWritable() ? inMemory : QDir::tempPath();
+    return parent + QStringLiteral("/ServerFuzzer-XXXXXX");
+}
+
+// libFuzzer ends a run with exit(), which destroys no server, and the
+// folder, in memory, would outlive the run.
+void removeAtExit(const QString &folder)
+{
+    static QString removed;
+    removed = folder;
+    std::atexit([] { QDir(removed).removeRecursively(); });
+}
+
 class FuzzedServer
 {
 public:
@@ -274,6 +298,7 @@ public:
     {
         if (!m_storage.isValid())
             fail("no temporary folder");
+        removeAtExit(m_storage.path());
         CommandLineArgs args;
         args.m_listen = HostPort(QStringLiteral("127.0.0.1"), 0);
         args.m_storageDir = m_storage.path() + QStringLiteral("/storage");
@@ -406,7 +431,7 @@ private:
         m_heapBytesAfterLastInput = heapBytes;
     }
 
-    QTemporaryDir m_storage;
+    QTemporaryDir m_storage {storageFolderTemplate()};
     std::unique_ptr<HalvexServerInstance> m_instance;
     // Indexed by role; the raw role's stays empty.
     std::array<KeptClient, server_fuzz_input::roleCount> m_kept;
