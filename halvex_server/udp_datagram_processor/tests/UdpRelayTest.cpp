@@ -293,8 +293,11 @@ TEST_F(UdpRelayTest, ConnectionsTakeChannelIdsInOrderAndADuplicateKeepsTheFirst)
               1);
     EXPECT_EQ(criticalCountStartingWith("UdpConnection not found by userSessionId"), 1);
 
-    // A deleted session's datagrams name an unknown hash from then on.
+    // A deleted session's datagrams name an unknown hash from then on: once
+    // the relay's thread has taken the deletion, which a datagram sent at
+    // once can overtake.
     m_relay->deleteUdpConnectionByUserSessionId(first.userSessionId());
+    ASSERT_TRUE(catchUp());
     first.sendFrame("gone", m_port);
     ASSERT_TRUE(catchUp());
     EXPECT_TRUE(listener.takeEvents().isEmpty());
