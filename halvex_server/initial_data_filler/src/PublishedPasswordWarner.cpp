@@ -12,19 +12,14 @@
 using persistent_data_entities::User;
 using persistent_data_entities::UserPassword;
 
-namespace {
-
-const QString PublishedAdministratorName = QStringLiteral("admin");
-
-} // namespace
-
 PublishedPasswordWarner::PublishedPasswordWarner(engine::Engine *engine, bool cloud,
                                                  QObject *parent)
     : QObject(parent)
 {
     for (const DefaultInitialDataFiller::PublishedAccount &account :
          DefaultInitialDataFiller::publishedAccounts())
-        warnIfPublished(engine->userEngine()->findUserByUserName(account.userName));
+        warnIfPublished(engine->userEngine()->findUserByUserName(account.userName),
+                        account.password);
     if (cloud)
         connect(engine, &engine::Engine::engineEvent, this,
                 &PublishedPasswordWarner::onEngineEvent);
@@ -35,26 +30,22 @@ void PublishedPasswordWarner::onEngineEvent(const engine::EngineEvent &event)
     if (event.type() != engine::EngineEventType::UserUpdated)
         return;
     const auto &updated = static_cast<const engine::UserUpdatedEngineEvent &>(event);
-    if (updated.user().userName() == PublishedAdministratorName
+    const DefaultInitialDataFiller::PublishedAccount administrator
+            = DefaultInitialDataFiller::publishedAccounts().constFirst();
+    if (updated.user().userName() == administrator.userName
         && updated.user().passwordHash() != updated.oldUser().passwordHash())
-        warnIfPublished(updated.user());
+        warnIfPublished(updated.user(), administrator.password);
 }
 
-void PublishedPasswordWarner::warnIfPublished(const User &user)
+void PublishedPasswordWarner::warnIfPublished(const User &user, const QString &publishedPassword)
 {
-    if (user.isNull())
+    if (user.isNull() || !UserPassword::matchesPassword(publishedPassword, user.passwordHash()))
         return;
-    for (const DefaultInitialDataFiller::PublishedAccount &account :
-         DefaultInitialDataFiller::publishedAccounts()) {
-        if (account.userName != user.userName()
-            || !UserPassword::matchesPassword(account.password, user.passwordHash()))
-            continue;
-        qWarning().noquote().nospace()
-                << "The account \"" << user.userName()
-                << "\" still has its published default password: anyone can log in as it. "
-                   "Change it with halvex_server --change-password --username "
-                << user.userName() << " --password NEW_PASSWORD";
-    }
+    qWarning().noquote().nospace()
+            << "The account \"" << user.userName()
+            << "\" still has its published default password: anyone can log in as it. "
+               "Change it with halvex_server --change-password --username "
+            << user.userName() << " --password NEW_PASSWORD";
 }
 
 #include "moc_PublishedPasswordWarner.cpp"

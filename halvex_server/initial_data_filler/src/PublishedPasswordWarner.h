@@ -28,5 +28,6 @@ public:
 
 private:
     void onEngineEvent(const engine::EngineEvent &event);
-    static void warnIfPublished(const persistent_data_entities::User &user);
+    static void warnIfPublished(const persistent_data_entities::User &user,
+                                const QString &publishedPassword);
 };
