@@ -3,8 +3,6 @@
 #include "impl/handlers/EmailAddressVerificationDataPool.h"
 #include "impl/handlers/MailDelivery.h"
 
-#include "TcpConnection.h"
-
 #include "engine/Engine.h"
 #include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
@@ -35,10 +33,8 @@ void SendEmailAddressVerificationCodeRequestHandler::process()
         answer(Error::EmailSendingError, QStringLiteral("Invalid e-mail address"));
         return;
     }
-    const tcp_connection::TcpConnection *requester = connection();
     const EmailAddressVerificationData data = EmailAddressVerificationDataPool::instance(server())->create(
-            request().userName(), request().emailAddress(),
-            requester ? requester->peerAddress() : QHostAddress());
+            request().userName(), request().emailAddress(), peerAddress());
     if (data.isNull) {
         answer(Error::UnspecifiedError, QStringLiteral("Too many requests"));
         return;
