@@ -11,7 +11,8 @@
 // PBKDF2-HMAC-SHA256 (on OpenSSL's SHA-256) over a 16-byte salt drawn from the CSPRNG,
 // giving 32 bytes. Because the iteration count is part of the text, the
 // default can be raised later and texts made with an older count still
-// verify. Every function is thread-safe; none keeps state.
+// verify. Every function is thread-safe; none keeps state but the count of
+// derivations verify has run.
 class Pbkdf2Hash
 {
 public:
