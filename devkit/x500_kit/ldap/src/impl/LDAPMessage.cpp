@@ -76,10 +76,16 @@ QByteArray LDAPMessage::toByteArray() const
 {
     if (m_isNull)
         return {};
-    const QByteArray content = protocolOpContent().toByteArray();
+    const Asn1Identifier identifier = protocolOpIdentifier();
+    const Asn1ArgList values = protocolOpContent();
+    QByteArray content;
+    if (identifier.isConstructed())
+        content = values.toByteArray();
+    else
+        values.rawValue(0, false, content);
     Asn1ArgList messageId;
     messageId.appendInteger(m_messageId);
-    return messageId.toByteArray() + protocolOpIdentifier().toByteArray()
+    return messageId.toByteArray() + identifier.toByteArray()
            + Asn1Length(quint32(content.size())).toByteArray() + content;
 }
 

@@ -20,9 +20,12 @@ public:
     int messageId() const { return m_messageId; }
 
     // Empty for a null message.
-    virtual QByteArray toByteArray() const;
-    // [APPLICATION type], constructed.
+    QByteArray toByteArray() const;
+    // [APPLICATION type], constructed; a request whose protocolOp is
+    // primitive gives its own.
     virtual Asn1Identifier protocolOpIdentifier() const;
+    // The values of a constructed protocolOp; for a primitive one, the value
+    // whose contents (without identifier and length) it holds, or none.
     virtual Asn1ArgList protocolOpContent() const = 0;
 
     // Reads the contents of one outer SEQUENCE: nullptr when they do not

@@ -1,7 +1,5 @@
 #include "LDAPMessageAbandonRequest.h"
 
-#include "Asn1Length.h"
-
 namespace ldap_impl {
 
 LDAPMessageAbandonRequest::LDAPMessageAbandonRequest(int messageId, int abandonedMessageId)
@@ -20,17 +18,6 @@ Asn1ArgList LDAPMessageAbandonRequest::protocolOpContent() const
     Asn1ArgList content;
     content.appendInteger(m_abandonedMessageId);
     return content;
-}
-
-QByteArray LDAPMessageAbandonRequest::toByteArray() const
-{
-    QByteArray abandoned;
-    if (!protocolOpContent().rawValue(0, false, abandoned))
-        return {};
-    Asn1ArgList messageId;
-    messageId.appendInteger(this->messageId());
-    return messageId.toByteArray() + protocolOpIdentifier().toByteArray()
-           + Asn1Length(quint32(abandoned.size())).toByteArray() + abandoned;
 }
 
 } // namespace ldap_impl

@@ -13,7 +13,6 @@ public:
 
     LDAPMessageAbandonRequest(int messageId, int abandonedMessageId);
 
-    QByteArray toByteArray() const override;
     Asn1Identifier protocolOpIdentifier() const override;
     Asn1ArgList protocolOpContent() const override;
 

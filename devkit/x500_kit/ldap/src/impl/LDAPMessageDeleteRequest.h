@@ -14,7 +14,6 @@ public:
 
     LDAPMessageDeleteRequest(int messageId, const QString &dn);
 
-    QByteArray toByteArray() const override;
     Asn1Identifier protocolOpIdentifier() const override;
     Asn1ArgList protocolOpContent() const override;
 
