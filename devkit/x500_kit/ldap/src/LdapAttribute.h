@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,3 +32,5 @@ QStringList ldapValuesToStrings(const QList<QByteArray> &values);
 // Attribute descriptions compare ignoring ASCII case only (RFC 4512): asked
 // for "MAIL", a server answers "mail".
 bool ldapAttributeNamesEqual(const QString &a, const QString &b);
+// The same on names as UTF-8 octets.
+bool ldapAttributeNamesEqualUtf8(QByteArrayView a, QByteArrayView b);

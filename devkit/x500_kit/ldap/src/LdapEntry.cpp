@@ -8,20 +8,6 @@ constexpr int kDnOffsetWord = 1;
 constexpr int kAttributeCountWord = 3;
 constexpr int kFirstAttributeWord = 4;
 
-// ldapAttributeNamesEqual on UTF-8 octets: ASCII letters match in either
-// case, every other octet only itself.
-bool namesEqual(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    const auto asciiLower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 LdapEntry::LdapEntry(const QString &dn, const QList<LdapAttribute> &attributes)
@@ -78,7 +64,7 @@ LdapAttribute LdapEntry::attribute(const QString &name) const
     const quint32 *word = table() + kFirstAttributeWord;
     const quint32 count = table()[kAttributeCountWord];
     for (quint32 i = 0; i < count; ++i, word = nextAttribute(word)) {
-        if (namesEqual(bytesAt(word[0], word[1]), wanted))
+        if (ldapAttributeNamesEqualUtf8(bytesAt(word[0], word[1]), wanted))
             return attributeAt(word);
     }
     return {};

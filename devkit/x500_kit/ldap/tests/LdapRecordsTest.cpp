@@ -82,8 +82,11 @@ TEST_F(LdapRecordsTest, ValuesAndNames)
         {QStringLiteral("ſn"), "sn", false}, // only ASCII letters fold
         {QStringLiteral("É"), QStringLiteral("é"), false},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(ldapAttributeNamesEqual(c.a, c.b), c.equal) << qPrintable(c.a + " " + c.b);
+        EXPECT_EQ(ldapAttributeNamesEqualUtf8(c.a.toUtf8(), c.b.toUtf8()), c.equal)
+            << qPrintable(c.a + " " + c.b);
+    }
 }
 
 } // namespace
