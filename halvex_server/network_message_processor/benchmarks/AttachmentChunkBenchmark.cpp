@@ -3,8 +3,6 @@
 // storage and a SQLite database in a temporary folder. A 20 MiB file goes up
 // or comes down whole per iteration; bytes per second are reported.
 
-#include "BenchmarkApplication.h"
-
 #include "impl/handlers/AppendAttachmentChunkRequestHandler.h"
 #include "impl/handlers/AttachmentChunkRequestHandler.h"
 
@@ -28,6 +26,8 @@
 #include "user_to_room_relations/UserToRoomRelationList.h"
 #include "users/User.h"
 
+#include "test_support/BenchmarkApplication.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -49,7 +49,7 @@ class AttachmentBench
 public:
     AttachmentBench()
     {
-        ensureBenchmarkApplication();
+        test_support::ensureBenchmarkApplication();
         m_engine.reset(engine::Engine::create(
                 new storage_impl::StorageImpl(m_folder.path() + QStringLiteral("/bench.db"), nullptr), nullptr));
         m_server = std::make_unique<halvex_server_core::HalvexServer>(

@@ -9,8 +9,6 @@
 // last: they set the allocator's thresholds as the program does.
 // Needs slapd, slapadd and ldap-utils, as the directory tests do.
 
-#include "BenchmarkApplication.h"
-
 #include "FreedMemoryTrim.h"
 #include "HostileDirectoryServer.h"
 #include "HalvexServer.h"
@@ -31,6 +29,7 @@
 
 #include "prime/ManualClock.h"
 #include "server_properties/DirectoryServerOptions.h"
+#include "test_support/BenchmarkApplication.h"
 #include "test_support/ProcessMemory.h"
 #include "test_support/WaitUntil.h"
 
@@ -86,7 +85,7 @@ SlapdServer *directory(benchmark::State &state)
 {
     static SlapdServer *server = nullptr;
     static bool isStarted = false;
-    ensureBenchmarkApplication();
+    test_support::ensureBenchmarkApplication();
     if (!server) {
         server = new SlapdServer();
         SlapdServer::Options options;
@@ -106,7 +105,7 @@ public:
     explicit DirectoryBench(quint16 directoryPort)
         : m_directoryPort(directoryPort)
     {
-        ensureBenchmarkApplication();
+        test_support::ensureBenchmarkApplication();
         m_engine.reset(engine::Engine::create(
             new storage_impl::StorageImpl(m_folder.path() + QStringLiteral("/bench.db"), nullptr),
             nullptr));
@@ -336,7 +335,7 @@ void recordEndlessSearch(benchmark::State &state, const HostileDirectoryServer &
 // entries, until the run drops its search.
 void BM_EndlessSearchOfTheSync(benchmark::State &state)
 {
-    ensureBenchmarkApplication();
+    test_support::ensureBenchmarkApplication();
     tcp_connection::FreedMemoryTrim::setAllocatorThresholds();
     for (auto _ : state) {
         state.PauseTiming();
@@ -365,7 +364,7 @@ BENCHMARK(BM_EndlessSearchOfTheSync)->Iterations(1)->Unit(benchmark::kMillisecon
 // and what the process holds meanwhile and afterwards.
 void BM_EndlessSearchOfALogin(benchmark::State &state)
 {
-    ensureBenchmarkApplication();
+    test_support::ensureBenchmarkApplication();
     tcp_connection::FreedMemoryTrim::setAllocatorThresholds();
     for (auto _ : state) {
         state.PauseTiming();

@@ -6,8 +6,6 @@
 // loopback address, so the pool lets one source take what the load needs.
 // Needs python3-aiosmtpd.
 
-#include "BenchmarkApplication.h"
-
 #include "HalvexServer.h"
 #include "HalvexServerSettings.h"
 #include "NetworkMessageProcessor.h"
@@ -27,6 +25,7 @@
 #include "prime/ManualClock.h"
 #include "server_properties/SmtpServerOptions.h"
 #include "server_properties/UserSelfRegistrationOptions.h"
+#include "test_support/BenchmarkApplication.h"
 #include "test_support/SmtpTestServer.h"
 
 #include <QTemporaryDir>
@@ -46,7 +45,7 @@ constexpr int kRequestsPerConnection = 50;
 
 void BM_SendEmailAddressVerificationCode(benchmark::State &state)
 {
-    ensureBenchmarkApplication();
+    test_support::ensureBenchmarkApplication();
     test_support::SmtpTestServer smtp;
     test_support::SmtpTestServer::Options smtpOptions;
     smtpOptions.records = false;

@@ -8,6 +8,7 @@
 #include "LdapSearchPresentFilter.h"
 #include "LdapSearchResults.h"
 
+#include "test_support/BenchmarkApplication.h"
 #include "test_support/ProcessMemory.h"
 #include "test_support/WaitUntil.h"
 
@@ -26,18 +27,9 @@ namespace endless_search {
 
 constexpr int kTimeoutMillis = 600000;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "ldap_benchmarks";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-}
-
 void BM_EndlessSearch(benchmark::State &state)
 {
-    ensureApplication();
+    test_support::ensureBenchmarkApplication();
     // The server program's thresholds.
     mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
