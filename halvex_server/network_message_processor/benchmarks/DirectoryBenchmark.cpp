@@ -30,13 +30,13 @@
 #include "prime/ManualClock.h"
 #include "server_properties/DirectoryServerOptions.h"
 #include "test_support/BenchmarkApplication.h"
+#include "test_support/EventLoopGapMeter.h"
 #include "test_support/ProcessMemory.h"
 #include "test_support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -288,39 +288,12 @@ void BM_DirectoryLogin(benchmark::State &state)
 }
 BENCHMARK(BM_DirectoryLogin)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The main thread's longest stretch without a turn of its event loop, from
-// a timer that asks for one every millisecond.
-class EventLoopGapMeter
-{
-public:
-    EventLoopGapMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_elapsed.nsecsElapsed();
-            m_longestGap = std::max(m_longestGap, now - m_last);
-            m_last = now;
-        });
-        m_elapsed.start();
-        m_timer.start();
-    }
-
-    double longestGapMillis() const { return double(m_longestGap) / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_elapsed;
-    qint64 m_last = 0;
-    qint64 m_longestGap = 0;
-};
-
 // The entries sent, the resident growth while the search ran and once the
 // dropped search has had time to go (the trim waits a quiet second of the
 // server's clock), and the main thread's longest pause.
 void recordEndlessSearch(benchmark::State &state, const HostileDirectoryServer &hostile,
                          DirectoryBench &bench, qint64 residentBefore,
-                         const EventLoopGapMeter &gaps)
+                         const test_support::EventLoopGapMeter &gaps)
 {
     state.counters["entries_sent"] = double(hostile.entriesSent());
     state.counters["growth_during_MiB"] = double(statusKilobytes("VmHWM") - residentBefore) / 1024;
@@ -328,7 +301,7 @@ void recordEndlessSearch(benchmark::State &state, const HostileDirectoryServer &
     bench.advance(tcp_connection::FreedMemoryTrim::quietMillis + 1);
     test_support::runEventLoopFor(500);
     state.counters["growth_after_MiB"] = double(statusKilobytes("VmRSS") - residentBefore) / 1024;
-    state.counters["longest_main_thread_pause_ms"] = gaps.longestGapMillis();
+    state.counters["longest_main_thread_pause_ms"] = double(gaps.longestGapNanos()) / 1e6;
 }
 
 // A synchronisation run against a directory that never stops listing
@@ -344,7 +317,7 @@ void BM_EndlessSearchOfTheSync(benchmark::State &state)
         test_support::runEventLoopFor(100);
         const qint64 residentBefore = statusKilobytes("VmRSS");
         resetPeakResidentSize();
-        EventLoopGapMeter gaps;
+        test_support::EventLoopGapMeter gaps;
         state.ResumeTiming();
         bench.configure(true);
         if (!test_support::waitUntil(
@@ -380,7 +353,7 @@ void BM_EndlessSearchOfALogin(benchmark::State &state)
         test_support::runEventLoopFor(100);
         const qint64 residentBefore = statusKilobytes("VmRSS");
         resetPeakResidentSize();
-        EventLoopGapMeter gaps;
+        test_support::EventLoopGapMeter gaps;
         QElapsedTimer answered;
         answered.start();
         state.ResumeTiming();

@@ -9,18 +9,16 @@
 #include "LdapSearchResults.h"
 
 #include "test_support/BenchmarkApplication.h"
+#include "test_support/EventLoopGapMeter.h"
 #include "test_support/ProcessMemory.h"
 #include "test_support/WaitUntil.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace endless_search {
@@ -45,57 +43,40 @@ void BM_EndlessSearch(benchmark::State &state)
         malloc_trim(0);
         const qint64 residentBefore = test_support::statusKilobytes("VmRSS");
         test_support::resetPeakResidentSize();
-        QElapsedTimer elapsed;
-        elapsed.start();
-        qint64 last = 0;
-        qint64 longestGap = 0;
-        qint64 longestGapEnd = 0;
+        test_support::EventLoopGapMeter gaps;
         qint64 droppedAt = 0;
-        qint64 gapAtDrop = -1;
-        QTimer ticks;
-        ticks.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            const qint64 now = elapsed.nsecsElapsed();
-            if (droppedAt != 0 && gapAtDrop < 0)
-                gapAtDrop = now - last;
-            if (now - last > longestGap) {
-                longestGap = now - last;
-                longestGapEnd = now;
-            }
-            last = now;
-        });
-        ticks.start(1);
         state.ResumeTiming();
         const LdapSearchResults *results = client->search(LdapSearchParameters(
             "dc=example,dc=org", LdapSearchScope::WholeSubtree, LdapDerefAliases::DerefAlways, 0,
             30, false, QSharedPointer<LdapSearchPresentFilter>::create("uid"), {"uid"}));
-        QObject::connect(results, &LdapSearchResults::stateChanged,
-                         [&] { droppedAt = elapsed.nsecsElapsed(); });
+        QObject::connect(results, &LdapSearchResults::stateChanged, [&] {
+            droppedAt = gaps.elapsedNanos();
+            gaps.measureNextGap();
+        });
         if (!test_support::waitUntil(
-                [&] { return results->state() == LdapSearchResults::Failed && gapAtDrop >= 0; },
+                [&] {
+                    return results->state() == LdapSearchResults::Failed
+                        && gaps.nextGapNanos() >= 0;
+                },
                 kTimeoutMillis)) {
             state.SkipWithError("the search was never dropped");
             return;
         }
         state.PauseTiming();
-        ticks.stop();
         state.counters["entries_sent"] = double(hostile.entriesSent());
         state.counters["growth_during_MiB"]
             = double(test_support::statusKilobytes("VmHWM") - residentBefore) / 1024;
-        state.counters["longest_main_thread_pause_ms"] = double(longestGap) / 1e6;
+        state.counters["longest_main_thread_pause_ms"] = double(gaps.longestGapNanos()) / 1e6;
         // Negative: the pause ended before the drop.
-        state.counters["pause_end_after_drop_ms"] = double(longestGapEnd - droppedAt) / 1e6;
+        state.counters["pause_end_after_drop_ms"] = double(gaps.longestGapEndNanos() - droppedAt) / 1e6;
         // The event loop's turn that dropped the search.
-        state.counters["pause_at_drop_ms"] = double(gapAtDrop) / 1e6;
+        state.counters["pause_at_drop_ms"] = double(gaps.nextGapNanos()) / 1e6;
         QElapsedTimer destroying;
         destroying.start();
         owner.reset();
         state.counters["client_destruction_ms"] = double(destroying.nsecsElapsed()) / 1e6;
         // The memory goes back on a thread of its own.
-        QElapsedTimer settling;
-        settling.start();
-        while (settling.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        test_support::runEventLoopFor(1000);
         malloc_trim(0);
         state.counters["growth_after_trim_MiB"]
             = double(test_support::statusKilobytes("VmRSS") - residentBefore) / 1024;
