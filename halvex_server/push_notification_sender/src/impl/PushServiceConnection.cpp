@@ -209,7 +209,7 @@ void PushServiceConnection::onReplyFinished(PushServiceReply *reply)
     // Bytes still unsent after a whole timeout: the service reads nothing,
     // and every further request would only add to them.
     if (reply->error() == QNetworkReply::TimeoutError && m_session && !m_isGone
-        && m_socket->bytesToWrite() > 0) {
+        && unsentBytes() > 0) {
         fail(QNetworkReply::TimeoutError, QStringLiteral("The service reads no requests."));
         return;
     }
@@ -330,6 +330,13 @@ void PushServiceConnection::fail(QNetworkReply::NetworkError error, const QStrin
             reply->finish(error, errorText);
     }
     deleteLater();
+}
+
+// Plaintext counts as written once encrypted; what the service has not
+// taken waits encrypted in the socket.
+qint64 PushServiceConnection::unsentBytes() const
+{
+    return m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite();
 }
 
 // A connection that takes no more requests, or that is not up yet, is

@@ -71,6 +71,7 @@ private:
     // Ends every request with the failure and goes away.
     void fail(QNetworkReply::NetworkError error, const QString &errorText);
     void goAwayWhenIdle();
+    qint64 unsentBytes() const;
 
     QUrl m_origin;
     QSslSocket *m_socket;
