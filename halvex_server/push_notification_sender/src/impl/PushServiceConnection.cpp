@@ -77,6 +77,12 @@ struct PushServiceConnectionCallbacks
 
 namespace {
 
+// Frames stay with nghttp2 while the socket holds this much unsent: nghttp2
+// bounds the acknowledgements it keeps queued (PING, SETTINGS), so a service
+// that sends them and reads nothing fails the connection, where the socket's
+// buffer would grow without end.
+constexpr qint64 MaxUnsentBytes = 64 * 1024;
+
 // The error that QNetworkAccessManager reports for a failed socket.
 QNetworkReply::NetworkError networkErrorOf(QAbstractSocket::SocketError error)
 {
@@ -123,6 +129,8 @@ PushServiceConnection::PushServiceConnection(const QUrl &origin,
     connect(m_socket, &QSslSocket::readyRead, this, &PushServiceConnection::onReadyRead);
     connect(m_socket, &QSslSocket::errorOccurred, this, &PushServiceConnection::onSocketError);
     connect(m_socket, &QSslSocket::sslErrors, this, &PushServiceConnection::sslErrors);
+    connect(m_socket, &QSslSocket::encryptedBytesWritten, this,
+            &PushServiceConnection::onEncryptedBytesWritten);
 }
 
 PushServiceConnection::~PushServiceConnection()
@@ -195,6 +203,14 @@ void PushServiceConnection::onReadyRead()
         return;
     }
     flush();
+}
+
+// Frames held back while the socket was full go on; with none held back, a
+// flush would cost a pass through TLS for nothing.
+void PushServiceConnection::onEncryptedBytesWritten()
+{
+    if (m_session && nghttp2_session_want_write(m_session))
+        flush();
 }
 
 void PushServiceConnection::onSocketError(QAbstractSocket::SocketError error)
@@ -295,7 +311,7 @@ void PushServiceConnection::flush()
 {
     if (m_isInsideSession || !m_session || m_isGone)
         return;
-    for (;;) {
+    while (unsentBytes() < MaxUnsentBytes) {
         const uint8_t *data = nullptr;
         const ssize_t size = nghttp2_session_mem_send(m_session, &data);
         if (size < 0) {

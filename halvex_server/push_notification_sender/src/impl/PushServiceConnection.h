@@ -29,7 +29,8 @@ class PushServiceReply;
 // the requests it cannot carry with the failure and deletes itself later
 // when none is left. A request that ends elsewhere (its timeout) is reset;
 // when one ends while the service has not read all that was written, the
-// connection fails, so a service that stops reading holds no growing buffer.
+// connection fails. Frames wait in nghttp2 while the socket holds a little
+// unsent, so a service that stops reading holds no growing buffer.
 // TLS errors are reported, not ignored: the handshake then fails. Main
 // thread only.
 class PushServiceConnection : public QObject
@@ -59,14 +60,15 @@ private:
 
     void onEncrypted();
     void onReadyRead();
+    void onEncryptedBytesWritten();
     void onSocketError(QAbstractSocket::SocketError error);
     void onReplyFinished(PushServiceReply *reply);
     void submit(PushServiceReply *reply);
     void onStreamClosed(int32_t streamId, uint32_t errorCode);
     // No more requests: reports closed() the first time.
     void stopTakingRequests();
-    // Hands nghttp2's pending frames to the socket (never from within
-    // nghttp2's callbacks).
+    // Hands nghttp2's pending frames to the socket while it holds less than
+    // MaxUnsentBytes unsent (never from within nghttp2's callbacks).
     void flush();
     // Ends every request with the failure and goes away.
     void fail(QNetworkReply::NetworkError error, const QString &errorText);
