@@ -18,6 +18,7 @@
 // the device token's prefix: "gone-" 410 Unregistered (APNs) or 404
 // UNREGISTERED (FCM), "limit-" 429, "fail-" 500, "hang-" never; any other
 // token is accepted, and "close-" then closes the connection (GOAWAY).
+// Flooding agrees HTTP/2, then sends PINGs without end and reads nothing.
 // Main thread only.
 class FakePushServices
 {
@@ -27,6 +28,7 @@ public:
     static constexpr const char *ApnsProduction = "apnsProduction";
     static constexpr const char *ApnsSandbox = "apnsSandbox";
     static constexpr const char *Fcm = "fcm";
+    static constexpr const char *Flooding = "flooding";
     static constexpr const char *ApnsTopic = "com.example.halvex";
     static constexpr const char *FcmProjectId = "halvex-test";
 

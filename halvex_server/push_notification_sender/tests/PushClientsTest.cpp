@@ -566,6 +566,28 @@ TEST_F(PushClientsTest, AServiceThatStopsAnsweringHoldsOnlyTheBoundedPushes)
     m_fcmClient.reset();
 }
 
+// A service that floods the connection with PINGs and reads none of the
+// acknowledgements fails it once nghttp2's queue of them is full, long
+// before the request's timeout, rather than growing the socket's buffer.
+TEST_F(PushClientsTest, AServiceThatFloodsAndReadsNothingLosesTheConnection)
+{
+    ManualClock clock;
+    PushServiceSettings settings = m_fake.settings();
+    settings.setFcm(QUrl(m_fake.url(FakePushServices::Flooding)),
+                    QString::fromLatin1(FakePushServices::FcmProjectId));
+    startClients(settings);
+
+    send(makeRecord(Kind::Nudge, ClientType::Android, "flooded", Key::None, false));
+    ASSERT_TRUE(waitUntilAllAnswered());
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "Cannot send push notification to Android "
+                                                     "device: \"HTTP/2 error from the service: "
+                                                     "Flooding was detected"),
+              1);
+    EXPECT_TRUE(waitUntil([&] {
+        return m_fcmClient->findChildren<PushServiceConnection *>().isEmpty();
+    }));
+}
+
 // The push connection's own socket has Nagle's algorithm off, and no other
 // socket of the process is touched.
 TEST_F(PushClientsTest, OnlyThePushConnectionHasLowDelay)

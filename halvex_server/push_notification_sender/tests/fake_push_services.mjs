@@ -1,6 +1,7 @@
 // The push services for the tests: the push-token service, APNs production,
 // APNs sandbox and FCM, each an HTTP/2 TLS server on a loopback port the OS
-// picks. Usage: node fake_push_services.mjs CERT.pem KEY.pem
+// picks, and "flooding", which agrees HTTP/2, then sends PING frames without
+// end and reads nothing. Usage: node fake_push_services.mjs CERT.pem KEY.pem
 //
 // stdout, one JSON object a line: first {"ports": {...}}, then one
 // {"request": {...}} per request received and one {"ack": id} per command.
@@ -13,6 +14,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http2 from 'node:http2';
 import readline from 'node:readline';
+import { createServer as createTlsServer } from 'node:tls';
 
 const [certFile, keyFile] = process.argv.slice(2);
 const tls = { cert: fs.readFileSync(certFile), key: fs.readFileSync(keyFile) };
@@ -161,6 +163,28 @@ function serve(service, allowHTTP1) {
     });
 }
 
+// Its own SETTINGS, as every HTTP/2 server starts, then PINGs as fast as
+// the client takes them; the client's acknowledgements are never read.
+function serveFlooding() {
+    const settings = Buffer.from([0, 0, 0, 4, 0, 0, 0, 0, 0]);
+    const ping = Buffer.from([0, 0, 8, 6, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8]);
+    const pings = Buffer.concat(Array(1000).fill(ping));
+    const server = createTlsServer({ ...tls, ALPNProtocols: ['h2'] }, (socket) => {
+        socket.pause();
+        socket.on('error', () => {});
+        const flood = () => {
+            while (!socket.destroyed && socket.write(pings)) {}
+        };
+        socket.on('drain', flood);
+        socket.write(settings);
+        flood();
+    });
+    server.on('tlsClientError', () => {});
+    return new Promise((resolve) => {
+        server.listen(0, '127.0.0.1', () => resolve(['flooding', server.address().port]));
+    });
+}
+
 function handleCommand(line) {
     if (!line.trim())
         return;
@@ -179,6 +203,7 @@ const ports = Object.fromEntries(await Promise.all([
     serve('apnsProduction', false),
     serve('apnsSandbox', false),
     serve('fcm', true),
+    serveFlooding(),
 ]));
 emit({ ports });
 readline.createInterface({ input: process.stdin }).on('line', handleCommand).on('close', () => {
