@@ -45,6 +45,13 @@ protected:
         return connection;
     }
 
+    // The heads of bodies to be checked are kept in m_heads, unanswered.
+    void keepHeads()
+    {
+        QObject::connect(m_server.get(), &HttpServer::httpRequestHead, m_server.get(),
+                         [this](HttpRequestContext *context) { m_heads.append(context); });
+    }
+
     static void answer(HttpRequestContext *context, const QByteArray &body)
     {
         context->response()->sendMessageBody(body);
@@ -66,6 +73,7 @@ protected:
     ManualClock m_clock;
     std::unique_ptr<HttpServer> m_server;
     QList<QPointer<HttpRequestContext>> m_contexts;
+    QList<QPointer<HttpRequestContext>> m_heads;
     bool m_answersAtOnce = true;
 };
 
@@ -300,22 +308,20 @@ TEST_F(HttpConnectionTest, ExpectContinueIsAnsweredBeforeTheBody)
 TEST_F(HttpConnectionTest, HeadCheckDecidesBeforeTheBodyIsRead)
 {
     startServer();
-    QList<QPointer<HttpRequestContext>> heads;
-    QObject::connect(m_server.get(), &HttpServer::httpRequestHead, m_server.get(),
-                     [&heads](HttpRequestContext *context) { heads.append(context); });
+    keepHeads();
     const auto accepted = connectClient();
     accepted->client().write("POST /up HTTP/1.1\r\nContent-Length: 5\r\n"
                              "Expect: 100-continue\r\n\r\nhello");
-    ASSERT_TRUE(waitUntil([&] { return heads.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return m_heads.size() == 1; }));
     runEventLoopTurns(10);
     EXPECT_TRUE(accepted->received().isEmpty());
     EXPECT_TRUE(m_contexts.isEmpty());
-    EXPECT_EQ(heads.at(0)->request()->path(), "/up");
-    EXPECT_TRUE(heads.at(0)->request()->body().isEmpty());
+    EXPECT_EQ(m_heads.at(0)->request()->path(), "/up");
+    EXPECT_TRUE(m_heads.at(0)->request()->body().isEmpty());
     m_answersAtOnce = false;
-    heads.at(0)->acceptBody();
+    m_heads.at(0)->acceptBody();
     ASSERT_TRUE(waitUntil([&] { return m_contexts.size() == 1; }));
-    EXPECT_EQ(m_contexts.at(0), heads.at(0));
+    EXPECT_EQ(m_contexts.at(0), m_heads.at(0));
     EXPECT_EQ(m_contexts.at(0)->request()->body(), "hello");
     answer(m_contexts.at(0), "done");
     const QByteArray continued = "HTTP/1.1 100 Continue\r\n\r\n" + okAnswer("done");
@@ -331,9 +337,9 @@ TEST_F(HttpConnectionTest, HeadCheckDecidesBeforeTheBodyIsRead)
         const QByteArray body(64 * 1024 * 1024, 'b');
         refused->client().write("POST /up HTTP/1.1\r\n" + expect + "Content-Length: "
                                 + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        ASSERT_TRUE(waitUntil([&] { return heads.size() == 2; }));
-        heads.last()->response()->setStatusCode(401);
-        heads.last()->response()->sendMessageBody("who?");
+        ASSERT_TRUE(waitUntil([&] { return m_heads.size() == 2; }));
+        m_heads.last()->response()->setStatusCode(401);
+        m_heads.last()->response()->sendMessageBody("who?");
         ASSERT_TRUE(waitUntil([&] { return refused->received().endsWith("\r\n\r\nwho?"); }));
         EXPECT_TRUE(refused->received().startsWith("HTTP/1.1 401 Unauthorized\r\n"))
             << refused->received().constData();
@@ -343,7 +349,51 @@ TEST_F(HttpConnectionTest, HeadCheckDecidesBeforeTheBodyIsRead)
         // beside the body.
         EXPECT_LT(sent, body.size() / 2);
         EXPECT_EQ(m_contexts.size(), 1);
-        heads.removeLast();
+        m_heads.removeLast();
+    }
+}
+
+// A body whose start waited, for its head's check (answered in a later
+// turn) or for an earlier answer to leave, is held to the same deadline as
+// one started at once, even when the peer, told to continue, sends nothing.
+TEST_F(HttpConnectionTest, BodyThatNeverComesIsAnswered408AfterItsStartWaited)
+{
+    HttpServerLimits limits;
+    limits.bodyGraceMillis = 1000;
+    limits.maxUnansweredRequests = 2;
+    startServer(limits);
+    m_answersAtOnce = false;
+    const QByteArray head = "POST /up HTTP/1.1\r\nContent-Length: 5\r\n"
+                            "Expect: 100-continue\r\n\r\n";
+    const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    const auto expect408 = [this](LoopbackConnection &connection, const QByteArray &before) {
+        ASSERT_TRUE(connection.waitForReceived(before.size()));
+        runEventLoopTurns(5);
+        advance(1100);
+        const QByteArray expected = before + statusAnswer(408, "Request Time-out");
+        ASSERT_TRUE(connection.waitForReceived(expected.size()));
+        EXPECT_TRUE(connection.waitForClose());
+        EXPECT_EQ(connection.received(), expected);
+    };
+    {
+        SCOPED_TRACE("behind an earlier answer");
+        const auto connection = connectClient();
+        connection->client().write("GET /a HTTP/1.1\r\n\r\n" + head);
+        ASSERT_TRUE(waitUntil([&] { return m_contexts.size() == 1; }));
+        runEventLoopTurns(5);
+        answer(m_contexts.at(0), "/a");
+        expect408(*connection, okAnswer("/a") + interim);
+        EXPECT_EQ(m_contexts.size(), 1);
+    }
+    {
+        SCOPED_TRACE("accepted in a later turn");
+        keepHeads();
+        const auto connection = connectClient();
+        connection->client().write(head);
+        ASSERT_TRUE(waitUntil([&] { return m_heads.size() == 1; }));
+        m_heads.at(0)->acceptBody();
+        expect408(*connection, interim);
+        EXPECT_EQ(m_contexts.size(), 1);
     }
 }
 

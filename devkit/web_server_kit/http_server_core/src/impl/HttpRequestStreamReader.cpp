@@ -78,14 +78,17 @@ HttpRequestStreamReader::HttpRequestStreamReader(QIODevice *socket, const HttpSe
 
 HttpRequestStreamReader::~HttpRequestStreamReader() = default;
 
-// Bytes that arrive while reading goes on bring their own readyRead; only
-// those that waited through a pause need a parse of their own.
+// Bytes that arrive while reading goes on bring their own readyRead; those
+// that waited through a pause need a parse of their own, and so does a body
+// that waited to start, even with no byte at hand: starting it draws its
+// memory and sets its deadline, which a peer told to continue must not
+// escape by sending nothing.
 void HttpRequestStreamReader::setPaused(bool paused)
 {
     if (paused == m_isPaused)
         return;
     m_isPaused = paused;
-    if (!paused && m_socket->bytesAvailable() > 0)
+    if (!paused)
         scheduleParse();
 }
 
@@ -96,8 +99,7 @@ void HttpRequestStreamReader::releaseBody()
     m_isBodyHeld = false;
     if (isContinueExpected())
         emit continueExpected();
-    if (m_socket->bytesAvailable() > 0)
-        scheduleParse();
+    scheduleParse();
 }
 
 bool HttpRequestStreamReader::isBetweenRequests() const
