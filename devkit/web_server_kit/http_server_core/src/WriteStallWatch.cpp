@@ -45,6 +45,7 @@ void WriteStallWatch::onProgress()
 {
     m_lastProgressMillis = Clock::current().monotonicMillis();
     m_isIdle = m_socket && unsentBytes(*m_socket) == 0;
+    emit progressed();
 }
 
 void WriteStallWatch::onTimeout()

@@ -10,7 +10,8 @@ class QTcpSocket;
 // timeoutMillis: bytes are pending and none has left since the last
 // progress, or since they were written to an idle socket. Whoever writes
 // calls watch() after writing; the watch then follows the socket's progress
-// by itself, and rests once its timer finds nothing pending.
+// by itself, and rests once its timer finds nothing pending. It also tells
+// each progress, for a writer waiting for room.
 //
 // Time is Clock's monotonic time; progress only stamps the time, and the
 // timer is armed at most once per timeout. One thread, the socket's.
@@ -30,6 +31,8 @@ public:
 
 signals:
     void stalled();
+    // Bytes have left the socket (encrypted ones, on a TLS socket).
+    void progressed();
 
 private:
     void onProgress();

@@ -5,8 +5,6 @@
 #include "impl/ResponseBodySource.h"
 #include "impl/ResponseFraming.h"
 
-#include <QSslSocket>
-
 #include <algorithm>
 #include <optional>
 
@@ -33,14 +31,8 @@ HttpResponseStreamWriter::HttpResponseStreamWriter(QTcpSocket *socket, qint64 st
     , m_stallWatch(new WriteStallWatch(socket, stallTimeoutMillis, this))
 {
     connect(m_stallWatch, &WriteStallWatch::stalled, this, &HttpResponseStreamWriter::stalled);
-    // An encrypted socket reports plaintext as written when it is merely
-    // encrypted; only the encrypted bytes leaving tell that room was made.
-    if (auto *sslSocket = qobject_cast<QSslSocket *>(socket)) {
-        connect(sslSocket, &QSslSocket::encryptedBytesWritten, this,
-                &HttpResponseStreamWriter::onBytesWritten);
-    } else {
-        connect(socket, &QTcpSocket::bytesWritten, this, &HttpResponseStreamWriter::onBytesWritten);
-    }
+    connect(m_stallWatch, &WriteStallWatch::progressed, this,
+            &HttpResponseStreamWriter::onSocketProgress);
 }
 
 // The contexts still queued die with the writer that owns them, unheard:
@@ -96,7 +88,7 @@ bool HttpResponseStreamWriter::isIdle() const
     return m_queue.empty();
 }
 
-void HttpResponseStreamWriter::onBytesWritten(qint64)
+void HttpResponseStreamWriter::onSocketProgress()
 {
     m_isOnSocketProgress = true;
     writeMore();

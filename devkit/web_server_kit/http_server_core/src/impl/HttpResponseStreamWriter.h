@@ -67,7 +67,7 @@ signals:
     void stalled();
 
 private slots:
-    void onBytesWritten(qint64 bytes);
+    void onSocketProgress();
     void onResponseReady();
 
 private:

@@ -13,7 +13,7 @@
 #include "prime/GreenTimerContext.h"
 
 #include <QDebug>
-#include <QSslSocket>
+#include <QTcpSocket>
 #include <QWebSocket>
 
 namespace http_request_processor_impl {
@@ -50,11 +50,7 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
         if (!checkBacklog())
             checkUnfinishedFrame();
     });
-    if (auto *sslSocket = qobject_cast<QSslSocket *>(tcpSocket))
-        connect(sslSocket, &QSslSocket::encryptedBytesWritten, this,
-                &WebSocketConnection::settleBacklog);
-    else
-        connect(tcpSocket, &QTcpSocket::bytesWritten, this, &WebSocketConnection::settleBacklog);
+    connect(m_stallWatch, &WriteStallWatch::progressed, this, &WebSocketConnection::settleBacklog);
     connect(m_stallWatch, &WriteStallWatch::stalled, this,
             [this] { cutOff("has taken nothing of what is sent for a minute"); });
     connect(m_frameDeadline, &ArrivalDeadline::expired, this, [this] {
