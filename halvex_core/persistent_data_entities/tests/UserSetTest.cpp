@@ -126,4 +126,13 @@ TEST(UserSetTest, LookupsAndSubsets)
     EXPECT_EQ(users.toString(), "UserSet[2, 9]");
 }
 
+TEST(UserSetTest, RepeatedIdsKeepTheFirstGiven)
+{
+    const UserSet users({userNamed(7, "first"), userNamed(3, "c"), userNamed(7, "second"),
+                         userNamed(3, "later"), userNamed(1, "a"), userNamed(7, "third")});
+    EXPECT_EQ(users.toString(), "UserSet[1, 3, 7]");
+    EXPECT_EQ(users.userByUserId(7).userName(), "first");
+    EXPECT_EQ(users.userByUserId(3).userName(), "c");
+}
+
 } // namespace

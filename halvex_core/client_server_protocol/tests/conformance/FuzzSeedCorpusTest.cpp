@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 using namespace client_server_protocol;
 
@@ -45,8 +46,10 @@ QList<Seed> seedsOf(const ConformanceVisitor &visitor)
         if (type.isCompressible())
             compressible.append(i);
     }
-    std::stable_sort(compressible.begin(), compressible.end(), [&](qsizetype a, qsizetype b) {
-        return visitor.sampleBodies.at(a).size() > visitor.sampleBodies.at(b).size();
+    // Largest first; equal sizes in the order visited, so the seeds stay the same.
+    std::sort(compressible.begin(), compressible.end(), [&](qsizetype a, qsizetype b) {
+        return std::pair(-visitor.sampleBodies.at(a).size(), a)
+               < std::pair(-visitor.sampleBodies.at(b).size(), b);
     });
     for (qsizetype i : compressible.first(std::min(compressedSeedCount, compressible.size()))) {
         const NetworkMessageType type = visitor.visitedTypes.at(i);

@@ -3,6 +3,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 namespace persistent_data_entities {
 
@@ -18,13 +20,21 @@ public:
 
     // Sorts a copy and keeps the first element, in input order, of each key.
     explicit KeyOrderedList(const QList<Element> &elements)
-        : m_elements(elements)
     {
-        std::stable_sort(m_elements.begin(), m_elements.end(), keyLess);
-        const auto firstRepeat = std::unique(
-            m_elements.begin(), m_elements.end(),
-            [](const Element &a, const Element &b) { return KeyOf::key(a) == KeyOf::key(b); });
-        m_elements.erase(firstRepeat, m_elements.end());
+        // Input positions in key order, equal keys by position, so that the
+        // first of each key comes first; each kept element is copied once.
+        QList<qsizetype> order(elements.size());
+        std::iota(order.begin(), order.end(), qsizetype(0));
+        std::sort(order.begin(), order.end(), [&elements](qsizetype a, qsizetype b) {
+            return std::pair(KeyOf::key(elements.at(a)), a)
+                   < std::pair(KeyOf::key(elements.at(b)), b);
+        });
+        m_elements.reserve(order.size());
+        for (const qsizetype index : order) {
+            const Element &element = elements.at(index);
+            if (m_elements.isEmpty() || KeyOf::key(m_elements.last()) != KeyOf::key(element))
+                m_elements.append(element);
+        }
     }
 
     // Adds the element at its place or replaces the one with the same key.
@@ -77,11 +87,6 @@ protected:
     }
 
 private:
-    static bool keyLess(const Element &a, const Element &b)
-    {
-        return KeyOf::key(a) < KeyOf::key(b);
-    }
-
     QList<Element> m_elements;
 };
 

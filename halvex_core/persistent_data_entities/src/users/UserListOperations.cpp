@@ -1,6 +1,7 @@
 #include "users/UserListOperations.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace persistent_data_entities {
 
@@ -43,10 +44,10 @@ QList<User> searchUsers(const UserSet &users, const QString &searchPhrase, int m
         if (position >= 0)
             matches.append({i, position});
     }
-    // Stable, so equal positions keep ascending ids.
-    std::stable_sort(
-        matches.begin(), matches.end(),
-        [](const SearchMatch &a, const SearchMatch &b) { return a.position < b.position; });
+    // Equal positions keep ascending ids: the set's index is the id's rank.
+    std::sort(matches.begin(), matches.end(), [](const SearchMatch &a, const SearchMatch &b) {
+        return std::pair(a.position, a.index) < std::pair(b.position, b.index);
+    });
     QList<User> found;
     const qsizetype count = std::min<qsizetype>(matches.size(), maxCount);
     found.reserve(count);
