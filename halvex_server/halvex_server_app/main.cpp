@@ -4,9 +4,11 @@
 #include "ExecutionMonitor.h"
 
 #include "FreedMemoryTrim.h"
+#include "OpenSslExitCleanup.h"
 
 int main(int argc, char **argv)
 {
+    OpenSslExitCleanup::leaveToTheSystem();
     tcp_connection::FreedMemoryTrim::setAllocatorThresholds();
     ExecutionMonitor::setCrashReportCallback(&CoreCrashReporter::onCrashReport);
     HalvexServerApp application(argc, argv);
