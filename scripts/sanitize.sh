@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything with clang and runs every test under the sanitizers:
+# Builds everything with clang 19 and runs every test under the sanitizers:
 #   asan  AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer,
 #         every test (build/asan);
 #   tsan  ThreadSanitizer (build/tsan), every test; a test that cannot run
@@ -13,14 +13,22 @@ which=${1:-all}
 shift || true
 jobs=${HALVEX_JOBS:-$(nproc)}
 
-./scripts/install-deps.sh clang libclang-rt-14-dev
+# llvm-19 brings the llvm-symbolizer that clang 19's runtime looks for: without
+# it the reports show addresses instead of functions and lines.
+./scripts/install-deps.sh clang-19 libclang-rt-19-dev llvm-19
 
 build_and_test() {
     local name=$1 sanitizers=$2
     shift 2
     local dir=build/$name
-    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DHALVEX_WERROR=ON -DHALVEX_BUILD_BENCHMARKS=OFF -DHALVEX_SANITIZE="$sanitizers" >/dev/null
+    # The compiler is named in the cache too, so that a tree configured by an
+    # older clang is configured afresh instead of silently keeping it. Line
+    # tables only and unity units as in build/test (scripts/configure.sh):
+    # reports name files and lines, at a fraction of the compile time.
+    CC=clang-19 CXX=clang++-19 cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+        -DCMAKE_UNITY_BUILD=ON -DHALVEX_WERROR=ON -DHALVEX_BUILD_BENCHMARKS=OFF \
+        -DHALVEX_SANITIZE="$sanitizers" >/dev/null
     cmake --build "$dir" --parallel "$jobs"
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "$@"
 }
