@@ -7,6 +7,7 @@
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
+#include "test_support/Sanitizers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -50,19 +51,15 @@ using test_support::LogCapturingTest;
 
 constexpr int kCrashExitStatus = 7;
 
-// The handler before the monitor's is the system's, or AddressSanitizer's,
-// which reports the fault and exits with status 1.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ADDRESS_SANITIZER
-#endif
-#ifdef UNDER_ADDRESS_SANITIZER
+// The handler before the monitor's is the system's, or a sanitizer's, which
+// reports the fault and exits with its own status (1 for AddressSanitizer,
+// 66 for ThreadSanitizer).
+#if defined(HALVEX_ADDRESS_SANITIZER)
 const auto systemEndsTheProcessOnAFault = testing::ExitedWithCode(1);
 const char *const systemFaultReport = "AddressSanitizer: SEGV";
+#elif defined(HALVEX_THREAD_SANITIZER)
+const auto systemEndsTheProcessOnAFault = testing::ExitedWithCode(66);
+const char *const systemFaultReport = "ThreadSanitizer: SEGV";
 #else
 const auto systemEndsTheProcessOnAFault = testing::KilledBySignal(SIGSEGV);
 const char *const systemFaultReport = "";

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
-// Whether the build is instrumented by ThreadSanitizer: GCC defines a macro,
-// clang answers __has_feature.
+// Whether the build is instrumented by ThreadSanitizer or AddressSanitizer:
+// GCC defines a macro, clang answers __has_feature.
 #if defined(__SANITIZE_THREAD__)
 #define HALVEX_THREAD_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer)
 #define HALVEX_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define HALVEX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HALVEX_ADDRESS_SANITIZER 1
 #endif
 #endif
 
