@@ -59,6 +59,7 @@ TEST_F(Pbkdf2HashTest, AgreesWithOpensslCommandLine)
 // each numbered in the salt's HMAC; a text made elsewhere checks as it was made.
 TEST_F(Pbkdf2HashTest, VerifiesTextsOfIndependentHashesOfEverySize)
 {
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     const QByteArray secret("correct horse");
     const QByteArray salt = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
     for (int size : {16, 32, 33, 48, 64, 100}) {
