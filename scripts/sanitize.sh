@@ -22,11 +22,12 @@ build_and_test() {
     shift 2
     local dir=build/$name
     # The compiler is named in the cache too, so that a tree configured by an
-    # older clang is configured afresh instead of silently keeping it. Line
-    # tables only and unity units as in build/test (scripts/configure.sh):
-    # reports name files and lines, at a fraction of the compile time.
+    # older clang is configured afresh instead of silently keeping it. Unity
+    # units as in build/test (scripts/configure.sh), but full debug info: with
+    # line tables only, inlined frames lose their class and namespace
+    # ("lock" for QBasicMutex::lock), which the suppressions match.
     CC=clang-19 CXX=clang++-19 cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG" \
         -DCMAKE_UNITY_BUILD=ON -DHALVEX_WERROR=ON -DHALVEX_BUILD_BENCHMARKS=OFF \
         -DHALVEX_SANITIZE="$sanitizers" >/dev/null
     cmake --build "$dir" --parallel "$jobs"
