@@ -309,11 +309,9 @@ TEST_F(FileHashCalculatorTest, RestartRulesAndInterruption)
     EXPECT_EQ(calculator.result(), first);
 
     // Destroyed while its run is pending: the task ends at its next step.
-    {
-        // Lets the worker delete the finished tasks first.
-        WorkerPause sync;
-        sync.waitUntilPaused();
-    }
+    // The worker deletes the two finished tasks first, later than a call
+    // queued to it after their end can tell.
+    ASSERT_TRUE(waitUntil([&] { return logs().countStartingWith(QtDebugMsg, "Deleted") == 2; }));
     logs().clear();
     {
         WorkerPause pause;
