@@ -69,19 +69,32 @@ protected:
         return false;
     }
 
-    // What each device received within one short time, all devices at
-    // once, in order.
-    QMap<Who, QStringList> received()
+    // What each device received, all devices at once, in order: once each
+    // has as many as awaited lists for it (the events cross the socket
+    // threads, however slow the machine), and one short time more for any
+    // beyond those.
+    QMap<Who, QStringList> received(const QMap<Who, QStringList> &awaited = {})
     {
-        settle(150);
         QMap<Who, QStringList> result;
-        for (Who who : {A, B1, B2, C}) {
-            for (const auto &message : m_devices[who].client->messagesWithin(0)) {
-                const QString text = describe(*message);
-                if (!text.isEmpty())
-                    result[who].append(text);
+        const auto collect = [&] {
+            for (Who who : {A, B1, B2, C}) {
+                for (const auto &message : m_devices[who].client->messagesWithin(0)) {
+                    const QString text = describe(*message);
+                    if (!text.isEmpty())
+                        result[who].append(text);
+                }
             }
-        }
+        };
+        test_support::waitUntil([&] {
+            collect();
+            for (auto it = awaited.cbegin(); it != awaited.cend(); ++it) {
+                if (result.value(it.key()).size() < it.value().size())
+                    return false;
+            }
+            return true;
+        });
+        settle(150);
+        collect();
         return result;
     }
 
@@ -153,10 +166,10 @@ TEST_F(CallManagerTest, WhoMaySendWhatInWhichState)
         drainAll();
 
         EXPECT_EQ(act(testCase.who, testCase.action), testCase.result);
-        EXPECT_EQ(received(), testCase.events);
+        EXPECT_EQ(received(testCase.events), testCase.events);
         if (testCase.stillRinging) {
             EXPECT_TRUE(calls()->acceptCall(session(B1), id));
-            EXPECT_EQ(received().value(A), QStringList {"accepted"});
+            EXPECT_EQ(received({{A, {"accepted"}}}).value(A), QStringList {"accepted"});
         }
     }
 }
@@ -174,7 +187,7 @@ TEST_F(CallManagerTest, UnansweredCallEndsAfterAMinuteForEveryone)
     m_clock.advance(1100);
     const QMap<Who, QStringList> expected {
             {A, {"Unanswered"}}, {B1, {"Unanswered"}}, {B2, {"Unanswered"}}};
-    EXPECT_EQ(received(), expected);
+    EXPECT_EQ(received(expected), expected);
     EXPECT_FALSE(calls()->acceptCall(session(B1), callId));
 }
 
