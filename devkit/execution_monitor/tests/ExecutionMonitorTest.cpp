@@ -36,13 +36,19 @@ __attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int crashTestDi
 // The line of the division above.
 constexpr int crashTestDivideLine = __LINE__ - 3;
 
+// Each call takes a whole kilobyte of stack: the byte it touches depends on
+// the depth, so the compiler cannot shrink the array to the one byte used
+// (clang 19 kept eight bytes of it). The stack then runs out within ten
+// thousand calls, long before ThreadSanitizer's own record of the calls
+// overflows at 65536 of them, which no fault handler survives.
 __attribute__((noinline)) int crashTestRecurse(int depth)
 {
     volatile char frame[1024];
-    frame[0] = char(depth);
+    const unsigned index = unsigned(depth) % sizeof(frame);
+    frame[index] = char(depth);
     if (depth == 0)
-        return frame[0];
-    return crashTestRecurse(depth - 1) + frame[0];
+        return frame[index];
+    return crashTestRecurse(depth - 1) + frame[index];
 }
 
 namespace {
