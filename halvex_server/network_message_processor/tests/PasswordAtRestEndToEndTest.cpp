@@ -120,7 +120,10 @@ TEST_F(PasswordAtRestEndToEndTest, EveryRoadStoresASaltedHash)
 
 // Logins sent in a row on one connection: the second is refused at once
 // while the first is being checked, so a peer cannot queue checks faster
-// than they run; the first goes on.
+// than they run; the first goes on. On a loaded machine the socket thread
+// may hand the second over only after the first check ended; it is then
+// refused as a login on a connection already logged in, after the first
+// answer. Either way it makes no session.
 TEST_F(PasswordAtRestEndToEndTest, OneLoginAtATimePerConnection)
 {
     const auto client = handshakenClient();
@@ -134,16 +137,19 @@ TEST_F(PasswordAtRestEndToEndTest, OneLoginAtATimePerConnection)
     const int secondId = client->nextRequestId();
     client->sendRaw(login(firstId) + login(secondId));
 
-    const auto refused = client->expectAnswerTo(secondId);
-    ASSERT_TRUE(refused);
-    ASSERT_EQ(refused->type(), LoginResponse::messageType);
+    const auto earlier = client->expectPassingOver<LoginResponse>();
+    ASSERT_TRUE(earlier);
+    const auto later = client->expectPassingOver<LoginResponse>();
+    ASSERT_TRUE(later);
+    const bool isRefusedFirst = earlier->requestId() == secondId;
+    const LoginResponse &refused = isRefusedFirst ? *earlier : *later;
+    const LoginResponse &accepted = isRefusedFirst ? *later : *earlier;
+    EXPECT_EQ(refused.requestId(), secondId);
     // A login answer carries its status, not an error text.
-    EXPECT_EQ(static_cast<const LoginResponse *>(refused.get())->status(),
-              LoginResponseStatus::UnknownError);
-    const auto accepted = client->expectPassingOver<LoginResponse>();
-    ASSERT_TRUE(accepted);
-    EXPECT_EQ(accepted->requestId(), firstId);
-    EXPECT_EQ(accepted->status(), LoginResponseStatus::Success);
+    EXPECT_EQ(refused.status(), LoginResponseStatus::UnknownError);
+    EXPECT_TRUE(refused.userSessionId().isEmpty());
+    EXPECT_EQ(accepted.requestId(), firstId);
+    EXPECT_EQ(accepted.status(), LoginResponseStatus::Success);
     EXPECT_EQ(m_server->userSessionPool()->userSessionsByUserId(m_aliceId).size(), 2);
 }
 
