@@ -85,6 +85,19 @@ protected:
         return peer;
     }
 
+    // A connection arms its heartbeat on its socket thread, which may happen
+    // after the upgrade was answered and the clock moved: time moves on by
+    // heartbeats until the first ping is on its way.
+    bool advanceToFirstPing(const std::function<bool()> &isPingOnItsWay)
+    {
+        for (int heartbeat = 0; heartbeat < 5; ++heartbeat) {
+            m_clock.advance(WebSocketConnection::pingIntervalMillis);
+            if (waitUntil(isPingOnItsWay, 3000))
+                return true;
+        }
+        return false;
+    }
+
     // A peer served under the session.
     std::unique_ptr<WebSocketPeer>
     openPeer(const QByteArray &userSessionId,
@@ -411,11 +424,14 @@ TEST_F(WebSocketEventsTest, OpenWebSocketKeepsItsWebSessionAlive)
             = m_server->userSessionPool()->userSessionById(userSessionId);
         return session ? session->userSessionExpirer()->lastAccessedByClientUtcMillis() : -1;
     };
+    const auto isAccessedNow = [&] { return lastAccessed() == m_clock.utcMillis(); };
+    ASSERT_TRUE(advanceToFirstPing(isAccessedNow));
     for (qint64 elapsed = 0; elapsed <= 2 * timeoutMillis;
          elapsed += WebSocketConnection::pingIntervalMillis) {
-        m_clock.advance(WebSocketConnection::pingIntervalMillis);
-        ASSERT_TRUE(waitUntil([&] { return lastAccessed() == m_clock.utcMillis(); }))
-            << "no ping after " << elapsed << " ms";
+        if (elapsed > 0) {
+            m_clock.advance(WebSocketConnection::pingIntervalMillis);
+            ASSERT_TRUE(waitUntil(isAccessedNow)) << "no ping after " << elapsed << " ms";
+        }
         // The answer is on its way before the clock moves on: the next step
         // passes the time the server gives it.
         const std::optional<WebSocketPeer::Report> answered = peer->next();
@@ -440,15 +456,7 @@ TEST_F(WebSocketEventsTest, PeerThatDoesNotAnswerPingsIsCutOff)
         SCOPED_TRACE(answers ? "answering peer" : "silent peer");
         const auto client = upgradedClient(userSessionId);
         ASSERT_TRUE(client);
-        // The connection arms its heartbeat on its socket thread, which may
-        // happen after the upgrade was answered and the clock moved: time
-        // moves on by heartbeats until the first ping is on its way.
-        bool pingSent = false;
-        for (int heartbeat = 0; heartbeat < 5 && !pingSent; ++heartbeat) {
-            m_clock.advance(WebSocketConnection::pingIntervalMillis);
-            pingSent = waitUntil([&] { return client->bufferedByteCount() > 0; }, 3000);
-        }
-        ASSERT_TRUE(pingSent);
+        ASSERT_TRUE(advanceToFirstPing([&] { return client->bufferedByteCount() > 0; }));
         const std::optional<WebSocketFrame> ping = client->nextWebSocketFrame();
         ASSERT_TRUE(ping);
         EXPECT_EQ(ping->opcode, Ping);
