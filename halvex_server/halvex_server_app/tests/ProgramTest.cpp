@@ -580,12 +580,13 @@ TEST_F(CloudProgramTest, AFileWithoutACertificateEndsTheStart)
 
 // The control channel does not count as a client: after the last client the
 // server quits, writes its cache snapshot and leaves a database that the next
-// start takes up.
+// start takes up. The idle time runs from the start too, so it leaves a
+// loaded machine room for the first client's handshake.
 TEST_F(CloudProgramTest, IdleServerQuitsCleanlyAndItsStorageOpensAgain)
 {
     ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     Child &idle = run(cloudArguments(
-        {"--control-server-certificate", authorityFile(), "--idle-timeout-in-sec", "2"}));
+        {"--control-server-certificate", authorityFile(), "--idle-timeout-in-sec", "5"}));
     const quint16 port = listeningPort(idle);
     ASSERT_NE(port, 0) << idle.output.constData();
     QStringList posted;
