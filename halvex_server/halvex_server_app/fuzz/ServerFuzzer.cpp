@@ -52,6 +52,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
@@ -189,7 +190,8 @@ public:
     {
         std::unique_ptr<T> answer;
         const bool isDone = runEventsUntil([&] {
-            for (std::unique_ptr<NetworkMessage> message = next(); message; message = next()) {
+            for (std::unique_ptr<NetworkMessage> message = next(T::messageType); message;
+                 message = next(T::messageType)) {
                 if (message->type() == T::messageType && message->isResponse()
                     && static_cast<const Response &>(*message).requestId() == requestId) {
                     answer.reset(static_cast<T *>(message.release()));
@@ -245,10 +247,17 @@ private:
         return configuration;
     }
 
-    std::unique_ptr<NetworkMessage> next()
+    // The next message of the awaited type (or a login answer, which is
+    // always looked at); the others are passed over undecoded, for large
+    // answers cost the client more to decode than the server to send.
+    std::unique_ptr<NetworkMessage> next(
+            NetworkMessageType awaitedType = NetworkMessageType::Unknown)
     {
         m_reader.append(m_socket.readAll());
         for (DataFrame frame = m_reader.read(); !frame.isNull(); frame = m_reader.read()) {
+            const NetworkMessageType type = typeOf(frame.data());
+            if (type != awaitedType && type != LoginResponse::messageType)
+                continue;
             std::unique_ptr<NetworkMessage> message = NetworkMessage::createFromByteArray(frame.data());
             if (!message)
                 continue;
@@ -258,6 +267,20 @@ private:
             return message;
         }
         return nullptr;
+    }
+
+    // The type in the payload's head, behind the compression mark if any.
+    static NetworkMessageType typeOf(const QByteArray &payload)
+    {
+        const auto valueAt = [&payload](qsizetype offset) {
+            if (payload.size() < offset + 2)
+                return NetworkMessageType(NetworkMessageType::Unknown);
+            return NetworkMessageType(
+                    qint16(quint8(payload.at(offset)) | quint8(payload.at(offset + 1)) << 8));
+        };
+        const NetworkMessageType first = valueAt(0);
+        return first == NetworkMessageType::NetworkMessageWithCompressedArgsDataMark ? valueAt(2)
+                                                                                     : first;
     }
 
     QSslSocket m_socket;
@@ -440,20 +463,25 @@ private:
 
 FuzzedServer *fuzzedServer = nullptr;
 
-// libFuzzer looks for leaks after every input that allocated more than it
-// freed, which a server that keeps what it is sent nearly always does: a scan
-// of the whole heap per input, most of an input's time. The heap bound stands
-// in for it, and the sanitizer's check at exit stays. Put first, so that a
-// -detect_leaks on the command line still wins.
-void turnOffLeakChecksPerInput(int *argc, char ***argv)
+// libFuzzer's own per-input work that a whole server makes costly:
+// - It looks for leaks after every input that allocated more than it freed,
+//   which a server that keeps what it is sent nearly always does: a scan of
+//   the whole heap per input, most of an input's time. The heap bound stands
+//   in for it, and the sanitizer's check at exit stays.
+// - Its entropic schedule counts every feature of every input, and each
+//   input runs the server's event loop, TLS and dispatch code anew: thousands
+//   of features, some 40 % of an input's time. The plain schedule remains.
+// Put first, so that the same flags on the command line still win.
+void setCheaperDefaultFlags(int *argc, char ***argv)
 {
-    static char flag[] = "-detect_leaks=0";
+    static std::array<char *, 2> flags {const_cast<char *>("-detect_leaks=0"),
+                                        const_cast<char *>("-entropic=0")};
     static std::vector<char *> arguments;
     arguments.assign(*argv, *argv + *argc);
-    arguments.insert(arguments.begin() + 1, flag);
+    arguments.insert(arguments.begin() + 1, flags.begin(), flags.end());
     arguments.push_back(nullptr);
     *argv = arguments.data();
-    ++*argc;
+    *argc += int(flags.size());
 }
 
 } // namespace
@@ -461,7 +489,10 @@ void turnOffLeakChecksPerInput(int *argc, char ***argv)
 // Runs before libFuzzer reads its flags.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    turnOffLeakChecksPerInput(argc, argv);
+    setCheaperDefaultFlags(argc, argv);
+    // A message handler alone would still have every debug and info line
+    // formatted for nothing.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     qInstallMessageHandler(quiet);
     new QCoreApplication(*argc, *argv);
     fuzzedServer = new FuzzedServer;
