@@ -314,6 +314,19 @@ void removeAtExit(const QString &folder)
     std::atexit([] { QDir(removed).removeRecursively(); });
 }
 
+// Every connection comes from one address, so the inputs' wrong passwords
+// for the target's own accounts (a seed sends one) would spend the bucket
+// that the target's logins draw on too: after some minutes its login was
+// refused and the run ended. Failures are still counted, one bucket filling
+// a millisecond each; only a burst no input can send is refused.
+halvex_server_core::LoginThrottleLimits loginThrottleLimits()
+{
+    halvex_server_core::LoginThrottleLimits limits;
+    limits.burstTries = 1 << 20;
+    limits.refillIntervalMillis = 1;
+    return limits;
+}
+
 class FuzzedServer
 {
 public:
@@ -325,6 +338,7 @@ public:
         CommandLineArgs args;
         args.m_listen = HostPort(QStringLiteral("127.0.0.1"), 0);
         args.m_storageDir = m_storage.path() + QStringLiteral("/storage");
+        args.m_loginThrottleLimits = loginThrottleLimits();
         storeCertificateIn(args.m_storageDir);
         m_instance = std::make_unique<HalvexServerInstance>(args, nullptr);
         if (!m_instance->start())
