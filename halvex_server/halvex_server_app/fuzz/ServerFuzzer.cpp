@@ -61,6 +61,7 @@
 #include <sanitizer/allocator_interface.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -477,6 +478,32 @@ private:
 
 FuzzedServer *fuzzedServer = nullptr;
 
+// The server's crash reporter takes the fault signals when its first thread
+// starts, writes a report of its own and ends the process at once: the
+// sanitizer's report and libFuzzer's copy of the input were lost, and
+// libFuzzer, finding a handler set, set none of its own for an abort, so a
+// failed check ended the run with no input to replay. The handlers from
+// before the server started (the sanitizer's) are put back, and libFuzzer
+// sets its own where there are none.
+class FaultHandlersOfTheRun
+{
+public:
+    FaultHandlersOfTheRun()
+    {
+        for (size_t i = 0; i < signalNumbers.size(); ++i)
+            sigaction(signalNumbers[i], nullptr, &m_actions[i]);
+    }
+    void restore() const
+    {
+        for (size_t i = 0; i < signalNumbers.size(); ++i)
+            sigaction(signalNumbers[i], &m_actions[i], nullptr);
+    }
+
+private:
+    static constexpr std::array<int, 5> signalNumbers {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    std::array<struct sigaction, signalNumbers.size()> m_actions {};
+};
+
 // libFuzzer's own per-input work that a whole server makes costly:
 // - It looks for leaks after every input that allocated more than it freed,
 //   which a server that keeps what it is sent nearly always does: a scan of
@@ -509,7 +536,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     qInstallMessageHandler(quiet);
     new QCoreApplication(*argc, *argv);
+    const FaultHandlersOfTheRun faultHandlers;
     fuzzedServer = new FuzzedServer;
+    faultHandlers.restore();
     return 0;
 }
 
