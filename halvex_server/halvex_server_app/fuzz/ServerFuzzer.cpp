@@ -527,6 +527,15 @@ void setCheaperDefaultFlags(int *argc, char ***argv)
 
 } // namespace
 
+// The sanitizer gives freed pages back to the system every few seconds; the
+// server, taking them again at once, then faults each one in anew. In a
+// long run that round trip was a sixth of a worker's time. The live heap
+// stays bounded, and ASAN_OPTIONS on the command line still win.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_release_to_os_interval_ms=-1";
+}
+
 // Runs before libFuzzer reads its flags.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
