@@ -1,7 +1,7 @@
 // The whole server in this process, over a storage in a temporary folder,
 // speaking to clients whose messages are the fuzzer's input (the layout is
-// in ServerFuzzInput.h). One server serves the whole run: what one input
-// stores, the next one may meet.
+// in ServerFuzzInput.h). One server serves a few thousand inputs: what one
+// input stores, the next ones may meet.
 //
 // The clients are real TLS connections over the loopback interface, so every
 // input passes the same socket, TLS, framing, decoding and dispatch code as a
@@ -29,6 +29,7 @@
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
+#include "OpenSslExitCleanup.h"
 #include "TcpConnectionPool.h"
 #include "framework/Response.h"
 #include "messages/connection/HandshakeRequest.h"
@@ -307,12 +308,13 @@ QString storageFolderTemplate()
 }
 
 // libFuzzer ends a run with exit(), which destroys no server, and the
-// folder, in memory, would outlive the run.
+// folder of the server of the moment, in memory, would outlive the run.
 void removeAtExit(const QString &folder)
 {
     static QString removed;
+    [[maybe_unused]] static const int isRegistered
+            = std::atexit([] { QDir(removed).removeRecursively(); });
     removed = folder;
-    std::atexit([] { QDir(removed).removeRecursively(); });
 }
 
 // Every connection comes from one address, so the inputs' wrong passwords
@@ -328,29 +330,49 @@ halvex_server_core::LoginThrottleLimits loginThrottleLimits()
     return limits;
 }
 
+// The server's crash reporter takes the fault signals when its first thread
+// starts, writes a report of its own and ends the process at once: the
+// sanitizer's report and libFuzzer's copy of the input were lost, and
+// libFuzzer, finding a handler set, set none of its own for an abort, so a
+// failed check ended the run with no input to replay. The handlers from
+// before the server started (the sanitizer's) are put back, and libFuzzer
+// sets its own where there are none.
+class FaultHandlersOfTheRun
+{
+public:
+    FaultHandlersOfTheRun()
+    {
+        for (size_t i = 0; i < signalNumbers.size(); ++i)
+            sigaction(signalNumbers[i], nullptr, &m_actions[i]);
+    }
+    void restore() const
+    {
+        for (size_t i = 0; i < signalNumbers.size(); ++i)
+            sigaction(signalNumbers[i], &m_actions[i], nullptr);
+    }
+
+private:
+    static constexpr std::array<int, 5> signalNumbers {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+    std::array<struct sigaction, signalNumbers.size()> m_actions {};
+};
+
+// What a server stores grows with every input, and so does what later
+// inputs cost it: the target's accounts end up in thousands of rooms, each
+// looked at when they log in or out, and a long run fell from some 200
+// inputs a second to 15. A new server over a new storage takes over after
+// this many inputs; its start costs a fraction of a second.
+constexpr int inputsPerServer = 2000;
+
 class FuzzedServer
 {
 public:
-    FuzzedServer()
-    {
-        if (!m_storage.isValid())
-            fail("no temporary folder");
-        removeAtExit(m_storage.path());
-        CommandLineArgs args;
-        args.m_listen = HostPort(QStringLiteral("127.0.0.1"), 0);
-        args.m_storageDir = m_storage.path() + QStringLiteral("/storage");
-        args.m_loginThrottleLimits = loginThrottleLimits();
-        storeCertificateIn(args.m_storageDir);
-        m_instance = std::make_unique<HalvexServerInstance>(args, nullptr);
-        if (!m_instance->start())
-            fail("the server does not start");
-        for (const Role role : {Role::User, Role::Administrator})
-            server_fuzz_input::restoreAccount(m_instance->engine(), server_fuzz_input::accountOf(role));
-        m_heapBytesAfterLastInput = __sanitizer_get_current_allocated_bytes();
-    }
+    FuzzedServer() { start(); }
 
     void run(const server_fuzz_input::Input &input)
     {
+        if (m_inputsRun == inputsPerServer)
+            restart();
+        ++m_inputsRun;
         std::unique_ptr<FuzzClient> raw;
         FuzzClient *client = nullptr;
         if (input.role == Role::Raw) {
@@ -376,6 +398,37 @@ public:
     }
 
 private:
+    void start()
+    {
+        m_storage = std::make_unique<QTemporaryDir>(storageFolderTemplate());
+        if (!m_storage->isValid())
+            fail("no temporary folder");
+        removeAtExit(m_storage->path());
+        CommandLineArgs args;
+        args.m_listen = HostPort(QStringLiteral("127.0.0.1"), 0);
+        args.m_storageDir = m_storage->path() + QStringLiteral("/storage");
+        args.m_loginThrottleLimits = loginThrottleLimits();
+        storeCertificateIn(args.m_storageDir);
+        m_instance = std::make_unique<HalvexServerInstance>(args, nullptr);
+        if (!m_instance->start())
+            fail("the server does not start");
+        m_faultHandlers.restore();
+        for (const Role role : {Role::User, Role::Administrator})
+            server_fuzz_input::restoreAccount(m_instance->engine(), server_fuzz_input::accountOf(role));
+        m_inputsRun = 0;
+        m_heapBytesAfterLastInput = __sanitizer_get_current_allocated_bytes();
+    }
+
+    void restart()
+    {
+        m_kept = {};
+        if (!runEventsUntil([this] { return server()->tcpConnectionPool()->connectionCount() == 0; }))
+            fail("a closed connection stays");
+        m_instance.reset();
+        m_storage.reset();
+        start();
+    }
+
     halvex_server_core::HalvexServer *server() const { return m_instance->server(); }
     quint16 port() const { return server()->listeningHostPort().port(); }
 
@@ -469,40 +522,17 @@ private:
         m_heapBytesAfterLastInput = heapBytes;
     }
 
-    QTemporaryDir m_storage {storageFolderTemplate()};
+    // Taken before the first server starts: the sanitizer's.
+    const FaultHandlersOfTheRun m_faultHandlers;
+    std::unique_ptr<QTemporaryDir> m_storage;
     std::unique_ptr<HalvexServerInstance> m_instance;
+    int m_inputsRun = 0;
     // Indexed by role; the raw role's stays empty.
     std::array<KeptClient, server_fuzz_input::roleCount> m_kept;
     size_t m_heapBytesAfterLastInput = 0;
 };
 
 FuzzedServer *fuzzedServer = nullptr;
-
-// The server's crash reporter takes the fault signals when its first thread
-// starts, writes a report of its own and ends the process at once: the
-// sanitizer's report and libFuzzer's copy of the input were lost, and
-// libFuzzer, finding a handler set, set none of its own for an abort, so a
-// failed check ended the run with no input to replay. The handlers from
-// before the server started (the sanitizer's) are put back, and libFuzzer
-// sets its own where there are none.
-class FaultHandlersOfTheRun
-{
-public:
-    FaultHandlersOfTheRun()
-    {
-        for (size_t i = 0; i < signalNumbers.size(); ++i)
-            sigaction(signalNumbers[i], nullptr, &m_actions[i]);
-    }
-    void restore() const
-    {
-        for (size_t i = 0; i < signalNumbers.size(); ++i)
-            sigaction(signalNumbers[i], &m_actions[i], nullptr);
-    }
-
-private:
-    static constexpr std::array<int, 5> signalNumbers {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-    std::array<struct sigaction, signalNumbers.size()> m_actions {};
-};
 
 // libFuzzer's own per-input work that a whole server makes costly:
 // - It looks for leaks after every input that allocated more than it freed,
@@ -539,15 +569,16 @@ extern "C" const char *__asan_default_options()
 // Runs before libFuzzer reads its flags.
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    // As in the server: OpenSSL's exit handler would free what threads
+    // still ending use.
+    OpenSslExitCleanup::leaveToTheSystem();
     setCheaperDefaultFlags(argc, argv);
     // A message handler alone would still have every debug and info line
     // formatted for nothing.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     qInstallMessageHandler(quiet);
     new QCoreApplication(*argc, *argv);
-    const FaultHandlersOfTheRun faultHandlers;
     fuzzedServer = new FuzzedServer;
-    faultHandlers.restore();
     return 0;
 }
 
