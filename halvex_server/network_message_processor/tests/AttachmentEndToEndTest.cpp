@@ -156,6 +156,12 @@ TEST_F(AttachmentEndToEndTest, TwentyMebibytesGoUpInChunksAndComeDownWholeToMemb
     const qint64 textMessageId = postAs(m_aliceId, m_roomId, QString());
     const qint64 attachmentId = createOpened(*m_alice, textMessageId, file);
     ASSERT_NE(attachmentId, 0);
+    // Asked first: a test client that reads nothing answers no heartbeat, and
+    // under a sanitizer the transfers can outlast the server's ping timeout.
+    m_carol->send(AttachmentChunkRequest(m_carol->nextRequestId(), attachmentId, 0, chunkSize));
+    EXPECT_EQ(refusalOf(*m_carol), "Permission denied: UserToRoomRelation not found by userId="
+                                           + QString::number(m_carolId)
+                                           + " and roomId=" + QString::number(m_roomId) + ".");
 
     upload(*m_alice, attachmentId, file);
     ASSERT_EQ(verified(*m_bob, attachmentId), AttachmentState::ReadyForDownloadFromServerToClient);
@@ -185,11 +191,6 @@ TEST_F(AttachmentEndToEndTest, TwentyMebibytesGoUpInChunksAndComeDownWholeToMemb
     ASSERT_TRUE(negative);
     EXPECT_FALSE(errorOf(negative.get()).isEmpty());
     EXPECT_TRUE(negative->data().isEmpty());
-
-    m_carol->send(AttachmentChunkRequest(m_carol->nextRequestId(), attachmentId, 0, chunkSize));
-    EXPECT_EQ(refusalOf(*m_carol), "Permission denied: UserToRoomRelation not found by userId="
-                                           + QString::number(m_carolId)
-                                           + " and roomId=" + QString::number(m_roomId) + ".");
 }
 
 TEST_F(AttachmentEndToEndTest, ChunksComeInOrderWithinTheDeclaredSizeWhileTheUploadIsOpen)
