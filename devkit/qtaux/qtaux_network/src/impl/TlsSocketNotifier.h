@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
+
 namespace qtaux_network_impl {
 
 // A socket notifier that calls its handler with its owner (its parent)
@@ -21,7 +23,11 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    Handler m_onActivated;
+    // Set on the thread that made the socket, read on the one it moved to:
+    // Qt's hand-over orders the two, but inside libQt6Core, where
+    // ThreadSanitizer cannot see it; the release and acquire say it again
+    // where it can, at the cost of a plain load on x86.
+    std::atomic<Handler> m_onActivated;
 };
 
 } // namespace qtaux_network_impl
