@@ -335,8 +335,8 @@ halvex_server_core::LoginThrottleLimits loginThrottleLimits()
 // sanitizer's report and libFuzzer's copy of the input were lost, and
 // libFuzzer, finding a handler set, set none of its own for an abort, so a
 // failed check ended the run with no input to replay. The handlers from
-// before the server started (the sanitizer's) are put back, and libFuzzer
-// sets its own where there are none.
+// before each server starts are put back: the sanitizer's at the first,
+// where libFuzzer then sets its own, and libFuzzer's at the later ones.
 class FaultHandlersOfTheRun
 {
 public:
@@ -400,6 +400,8 @@ public:
 private:
     void start()
     {
+        // Those of the run: the sanitizer's, and libFuzzer's once it runs.
+        const FaultHandlersOfTheRun faultHandlers;
         m_storage = std::make_unique<QTemporaryDir>(storageFolderTemplate());
         if (!m_storage->isValid())
             fail("no temporary folder");
@@ -412,7 +414,7 @@ private:
         m_instance = std::make_unique<HalvexServerInstance>(args, nullptr);
         if (!m_instance->start())
             fail("the server does not start");
-        m_faultHandlers.restore();
+        faultHandlers.restore();
         for (const Role role : {Role::User, Role::Administrator})
             server_fuzz_input::restoreAccount(m_instance->engine(), server_fuzz_input::accountOf(role));
         m_inputsRun = 0;
@@ -522,8 +524,6 @@ private:
         m_heapBytesAfterLastInput = heapBytes;
     }
 
-    // Taken before the first server starts: the sanitizer's.
-    const FaultHandlersOfTheRun m_faultHandlers;
     std::unique_ptr<QTemporaryDir> m_storage;
     std::unique_ptr<HalvexServerInstance> m_instance;
     int m_inputsRun = 0;
