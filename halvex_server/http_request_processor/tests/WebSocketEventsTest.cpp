@@ -161,6 +161,17 @@ protected:
         return idsOfFrame(report->text);
     }
 
+    // A post to the workshop, of which the raw client's user is a member,
+    // still reaches it as a text frame.
+    void expectStillServed(TestClient &client)
+    {
+        const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("still there?"));
+        const std::optional<WebSocketFrame> frame = client.nextWebSocketFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->opcode, Text);
+        EXPECT_EQ(idsOfFrame(QString::fromUtf8(frame->payload)), QList<qint64>({id}));
+    }
+
     static QList<qint64> idsOfFrame(const QString &text)
     {
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
@@ -502,11 +513,7 @@ TEST_F(WebSocketEventsTest, IncomingMessagesAreCapped)
         ASSERT_TRUE(client);
         client->sendWebSocketFrame(row.opcode, QByteArray(row.size, 'x'));
         if (row.staysOpen) {
-            const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("still there?"));
-            const std::optional<WebSocketFrame> frame = client->nextWebSocketFrame();
-            ASSERT_TRUE(frame);
-            EXPECT_EQ(frame->opcode, Text);
-            EXPECT_EQ(idsOfFrame(QString::fromUtf8(frame->payload)), QList<qint64>({id}));
+            expectStillServed(*client);
             client->disconnectFromServer();
         } else {
             const std::optional<WebSocketFrame> frame = client->nextWebSocketFrame();
@@ -575,11 +582,7 @@ TEST_F(WebSocketEventsTest, FrameLeftUnfinishedClosesTheWebSocket)
             settle(150);
             m_clock.advance(GreenTimerContext::kTickMillis);
             settle(150);
-            const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("still there?"));
-            const std::optional<WebSocketFrame> text = client->nextWebSocketFrame();
-            ASSERT_TRUE(text);
-            EXPECT_EQ(text->opcode, Text);
-            EXPECT_EQ(idsOfFrame(QString::fromUtf8(text->payload)), QList<qint64>({id}));
+            expectStillServed(*client);
             client->disconnectFromServer();
         } else {
             m_clock.advance(GreenTimerContext::kTickMillis);
