@@ -26,6 +26,12 @@ void RequestHandler::setContext(qint64 userId, halvex_server_core::HalvexServer 
     m_server = server;
     m_connectionId = connectionId;
     m_userSessionId = userSessionId;
+    // Work still under way when the server goes (a password check on the
+    // thread pool, a directory's answer) must not come back to a server and
+    // an engine that are gone: the handler goes first, and what it started
+    // with it.
+    if (server)
+        connect(server, &QObject::destroyed, this, [this] { delete this; });
 }
 
 engine::Engine *RequestHandler::engine() const

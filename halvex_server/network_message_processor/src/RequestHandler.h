@@ -30,7 +30,9 @@ namespace network_message_processor {
 //
 // A synchronous handler overrides handle() only. An asynchronous one
 // overrides process(), starts its work there and calls finalize() when the
-// work ends. The receiver of responseCreated takes the response; a response
+// work ends; what it starts is its child or is dropped with it. A handler
+// still at work when its server is destroyed is deleted with the server,
+// unanswered. The receiver of responseCreated takes the response; a response
 // that nobody receives any more (its connection has gone) is deleted.
 class RequestHandler : public QObject
 {

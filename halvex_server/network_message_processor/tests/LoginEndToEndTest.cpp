@@ -16,6 +16,13 @@
 #include "users/UserPassword.h"
 
 #include "Pbkdf2Hash.h"
+#include "RequestHandler.h"
+#include "RequestHandlerFactories.h"
+#include "impl/handlers/LoginRoutine.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 
 using namespace client_server_protocol;
 using halvex_test_client::TestClient;
@@ -170,6 +177,42 @@ TEST_F(LoginEndToEndTest, PhoneLoginsFromOneDeviceShareTheSessionDesktopLoginsDo
     EXPECT_NE(loginFrom(ClientType::iOS, QStringLiteral("device-1")), phone);
     const QByteArray desktop = loginFrom(ClientType::Windows, QString());
     EXPECT_NE(loginFrom(ClientType::Windows, QString()), desktop);
+}
+
+// The fuzzer's finding: a server destroyed while a login's password was
+// still being checked on the thread pool got the check's end afterwards,
+// and the login looked its user up through the destroyed server. The
+// login's handler and routine now go with the server, unanswered.
+TEST_F(LoginEndToEndTest, ServerDestroyedDuringThePasswordCheckTakesTheLoginWithIt)
+{
+    network_message_processor::RequestHandler *handler
+        = network_message_processor::createBeforeLoginRequestHandler(
+            LoginRequest(1, QStringLiteral("alice"), QStringLiteral("wonderland"),
+                         ClientType::Windows, QString(), true),
+            m_server.get(), QByteArray());
+    ASSERT_TRUE(handler);
+    int answers = 0;
+    QObject::connect(handler, &network_message_processor::RequestHandler::responseCreated,
+                     [&answers](Response *response) {
+                         ++answers;
+                         delete response;
+                     });
+    const QPointer<QObject> watchedHandler(handler);
+    handler->process();
+    // The login starts in the next turn; its check's end comes in a later
+    // one, which this test runs only after the server is gone.
+    QCoreApplication::sendPostedEvents();
+    const QPointer<QObject> watchedRoutine
+        = handler->findChild<network_message_processor_impl::LoginRoutine *>();
+    ASSERT_TRUE(watchedRoutine);
+
+    m_server.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_TRUE(watchedHandler.isNull());
+    EXPECT_TRUE(watchedRoutine.isNull());
+    EXPECT_EQ(answers, 0);
 }
 
 } // namespace

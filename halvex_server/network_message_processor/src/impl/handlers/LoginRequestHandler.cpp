@@ -72,12 +72,12 @@ void LoginRequestHandler::start()
     const bool isDirectoryEnabled
             = engine()->serverPropertyEngine()->directoryServerOptions().isDirectoryServerEnabled();
     if (isDirectoryEnabled && (user.isNull() || user.properties().isUserFromDirectoryServer())) {
-        auto *routine = new LoginViaDirectoryServerRoutine(request(), server(), peerAddress());
+        auto *routine = new LoginViaDirectoryServerRoutine(request(), server(), peerAddress(), this);
         connect(routine, &LoginRoutine::done, this, &LoginRequestHandler::complete);
         routine->start();
         return;
     }
-    auto *routine = new LoginViaLocalDatabaseRoutine(request(), server(), peerAddress());
+    auto *routine = new LoginViaLocalDatabaseRoutine(request(), server(), peerAddress(), this);
     connect(routine, &LoginRoutine::done, this, &LoginRequestHandler::complete);
     routine->start();
 }

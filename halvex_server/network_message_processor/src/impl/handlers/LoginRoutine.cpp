@@ -10,8 +10,8 @@ using client_server_protocol::LoginResponse;
 
 LoginRoutine::LoginRoutine(const client_server_protocol::LoginRequest &loginRequest,
                            halvex_server_core::HalvexServer *server,
-                           const QHostAddress &peerAddress)
-    : QObject(nullptr)
+                           const QHostAddress &peerAddress, QObject *parent)
+    : QObject(parent)
     , m_loginRequest(loginRequest)
     , m_server(server)
     , m_peerAddress(peerAddress)

@@ -17,13 +17,19 @@ namespace network_message_processor_impl {
 // the address it came from (null when unknown), which with the user name
 // is what the server's login throttle counts, and the one report of its
 // outcome. A routine reports exactly once and deletes itself.
+//
+// The parent is whoever waits for the report (the login handler, or the
+// routine that hands over): when that goes first (its server was
+// destroyed), the routine goes with it, and a check still under way on the
+// thread pool comes back to nothing.
 class LoginRoutine : public QObject
 {
     Q_OBJECT
 
 public:
     LoginRoutine(const client_server_protocol::LoginRequest &loginRequest,
-                 halvex_server_core::HalvexServer *server, const QHostAddress &peerAddress);
+                 halvex_server_core::HalvexServer *server, const QHostAddress &peerAddress,
+                 QObject *parent);
 
 signals:
     // The session is null for every failure.

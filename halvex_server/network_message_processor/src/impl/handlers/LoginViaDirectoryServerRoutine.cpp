@@ -35,8 +35,8 @@ constexpr int kUserSearchTimeLimitSeconds = 8;
 
 LoginViaDirectoryServerRoutine::LoginViaDirectoryServerRoutine(
     const client_server_protocol::LoginRequest &loginRequest,
-    halvex_server_core::HalvexServer *server, const QHostAddress &peerAddress)
-    : LoginRoutine(loginRequest, server, peerAddress)
+    halvex_server_core::HalvexServer *server, const QHostAddress &peerAddress, QObject *parent)
+    : LoginRoutine(loginRequest, server, peerAddress, parent)
 {
     connect(server->engine(), &engine::Engine::engineEvent, this,
             &LoginViaDirectoryServerRoutine::onEngineEvent);
@@ -202,7 +202,7 @@ void LoginViaDirectoryServerRoutine::handOverToLocalRoutine()
         client_server_protocol::LoginRequest(
             request.requestId(), m_localUserName, request.password(), request.clientType(),
             request.clientDeviceToken(), request.isClientSignedByProductionCertificate()),
-        server(), peerAddress());
+        server(), peerAddress(), this);
     // The local routine reports later; this one stays until then to pass it on.
     connect(localRoutine, &LoginRoutine::done, this,
             [this](const client_server_protocol::LoginResponse &loginResponse,

@@ -37,7 +37,7 @@ class LoginViaDirectoryServerRoutine : public LoginRoutine
 public:
     LoginViaDirectoryServerRoutine(const client_server_protocol::LoginRequest &loginRequest,
                                    halvex_server_core::HalvexServer *server,
-                                   const QHostAddress &peerAddress);
+                                   const QHostAddress &peerAddress, QObject *parent);
 
     void start();
 
