@@ -57,6 +57,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <sanitizer/allocator_interface.h>
@@ -469,12 +470,22 @@ private:
         const server_fuzz_input::Account account = server_fuzz_input::accountOf(role);
         QByteArray userSessionId = client.logIn(account);
         if (userSessionId.isEmpty()) {
+            // A password an earlier input set may still be hashed on the
+            // thread pool; stored after the restore, it refused the login.
+            letThreadPoolWorkLand();
             server_fuzz_input::restoreAccount(m_instance->engine(), account);
             userSessionId = client.logIn(account);
             if (userSessionId.isEmpty())
                 fail("a restored account cannot log in");
         }
         return userSessionId;
+    }
+
+    static void letThreadPoolWorkLand()
+    {
+        if (!QThreadPool::globalInstance()->waitForDone(int(answerWaitMillis)))
+            fail("the thread pool's work does not end");
+        QCoreApplication::sendPostedEvents();
     }
 
     // Connections that the server closed, that an input logged in on, or
@@ -542,11 +553,22 @@ FuzzedServer *fuzzedServer = nullptr;
 // - Its entropic schedule counts every feature of every input, and each
 //   input runs the server's event loop, TLS and dispatch code anew: thousands
 //   of features, some 40 % of an input's time. The plain schedule remains.
+// - With several workers it lists and dates every file of the shared corpus
+//   once a second to take in what the others found: with ten thousand
+//   files, a sixth of a worker's time. Twice a minute is soon enough.
+// - Once the process holds half its memory limit, it has the sanitizer give
+//   every free page back to the system, once a second; the next inputs
+//   fault them all in again. Four workers fell from 180 inputs a second to
+//   20 when their size reached 1 GiB, after a quarter of an hour. The heap
+//   bound keeps what the server holds in check, and the memory limit
+//   (-rss_limit_mb) stays.
 // Put first, so that the same flags on the command line still win.
 void setCheaperDefaultFlags(int *argc, char ***argv)
 {
-    static std::array<char *, 2> flags {const_cast<char *>("-detect_leaks=0"),
-                                        const_cast<char *>("-entropic=0")};
+    static std::array<char *, 4> flags {const_cast<char *>("-detect_leaks=0"),
+                                        const_cast<char *>("-entropic=0"),
+                                        const_cast<char *>("-reload=30"),
+                                        const_cast<char *>("-purge_allocator_interval=-1")};
     static std::vector<char *> arguments;
     arguments.assign(*argv, *argv + *argc);
     arguments.insert(arguments.begin() + 1, flags.begin(), flags.end());
@@ -557,13 +579,22 @@ void setCheaperDefaultFlags(int *argc, char ***argv)
 
 } // namespace
 
-// The sanitizer gives freed pages back to the system every few seconds; the
-// server, taking them again at once, then faults each one in anew. In a
-// long run that round trip was a sixth of a worker's time. The live heap
-// stays bounded, and ASAN_OPTIONS on the command line still win.
+// What the sanitizer spends per allocation, where a whole server allocates
+// at every turn. ASAN_OPTIONS on the command line still win.
+// - It gives freed pages back to the system every few seconds; the server,
+//   taking them again at once, then faults each one in anew. In a long run
+//   that round trip was a sixth of a worker's time.
+// - Freed memory waits 256 MiB of later frees before its reuse, so every
+//   allocation touched memory gone cold, and the process grew to 1 GiB.
+//   16 MiB still spans many inputs, and a use after free shows within one.
+// - It records 30 frames of every allocation's stack in an ever-growing
+//   table (a sixth of the time); 5 frames name the allocating code. To see
+//   the whole stacks of a finding, run its input again with
+//   ASAN_OPTIONS=malloc_context_size=30.
+// One worker went from 306 to 340 inputs a second with the last of them.
 extern "C" const char *__asan_default_options()
 {
-    return "allocator_release_to_os_interval_ms=-1";
+    return "allocator_release_to_os_interval_ms=-1:quarantine_size_mb=16:malloc_context_size=5";
 }
 
 // Runs before libFuzzer reads its flags.
