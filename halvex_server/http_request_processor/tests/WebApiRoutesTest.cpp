@@ -11,6 +11,8 @@
 #include "engine/UserEngine.h"
 
 #include "HalvexServer.h"
+#include "impl/JsonRequestHandler.h"
+#include "impl/JsonRequestHandlerTask.h"
 #include "OutgoingMessageGate.h"
 #include "TcpConnectionPool.h"
 
@@ -23,6 +25,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
@@ -394,6 +397,28 @@ TEST_F(WebApiRoutesTest, APostTheStorageRefusesIsAnsweredAsAServerError)
 
     refuseMessages(false);
     EXPECT_EQ(post(messagesPath(m_workshopId), body, alice).status, 200);
+}
+
+// A Web API request still at work when its server is destroyed (an upload's
+// hash on its thread, a step still to start) goes with the server, and its
+// tasks with it: their next step would reach the engine through the server.
+TEST_F(WebApiRoutesTest, ARequestAtWorkGoesWithItsServer)
+{
+    class WaitingTask : public http_request_processor_impl::JsonRequestHandlerTask
+    {
+    public:
+        using JsonRequestHandlerTask::JsonRequestHandlerTask;
+        void start() override {}
+    };
+    auto *handler = new http_request_processor_impl::JsonRequestHandler;
+    handler->setContext(-1, QByteArray(), nullptr, m_processor, QString());
+    const QPointer<QObject> watchedHandler(handler);
+    const QPointer<QObject> watchedTask(new WaitingTask(handler));
+
+    m_server.reset();
+
+    EXPECT_TRUE(watchedHandler.isNull());
+    EXPECT_TRUE(watchedTask.isNull());
 }
 
 } // namespace

@@ -41,6 +41,11 @@ void JsonRequestHandler::setContext(
     m_context = context;
     m_networkMessageProcessor = networkMessageProcessor;
     m_pathRemainder = pathRemainder;
+    // As a request handler does: a step still under way when the server
+    // goes (an upload's hash, the next protocol request) must not come back
+    // to the server and the engine that are gone.
+    if (halvex_server_core::HalvexServer *server = this->server())
+        connect(server, &QObject::destroyed, this, [this] { delete this; });
 }
 
 halvex_server_core::HalvexServer *JsonRequestHandler::server() const

@@ -41,6 +41,8 @@ namespace http_request_processor_impl {
 //
 // Made by the route table without a parent; it deletes itself (later) once
 // its answer is on its way, and answers nothing when the client has gone.
+// One still at work when its server is destroyed goes with the server, with
+// its tasks.
 // Every answer leaves through the outgoing gate of the connection pool:
 // after whatever waits there for the storage's commit, so no caller hears
 // of a change that a crash could still undo.
