@@ -359,10 +359,12 @@ private:
 
 // What a server stores grows with every input, and so does what later
 // inputs cost it: the target's accounts end up in thousands of rooms, each
-// looked at when they log in or out, and a long run fell from some 200
-// inputs a second to 15. A new server over a new storage takes over after
-// this many inputs; its start costs a fraction of a second.
-constexpr int inputsPerServer = 2000;
+// looked at when they log in or out or change a room of theirs, and a long
+// run fell from some 200 inputs a second to 15. A new server over a new
+// storage takes over after this many inputs; its start costs a fraction of
+// a second. Over a grown corpus one worker ran 121 inputs a second with a
+// new server every 2,000 inputs, 169 every 500 and 154 every 250.
+constexpr int inputsPerServer = 500;
 
 class FuzzedServer
 {
@@ -416,6 +418,10 @@ private:
         if (!m_instance->start())
             fail("the server does not start");
         faultHandlers.restore();
+        // The server's logger took the log lines at its start; it kept each
+        // line of the refusals that inputs provoke, a tenth of an input's
+        // time.
+        qInstallMessageHandler(quiet);
         for (const Role role : {Role::User, Role::Administrator})
             server_fuzz_input::restoreAccount(m_instance->engine(), server_fuzz_input::accountOf(role));
         m_inputsRun = 0;
