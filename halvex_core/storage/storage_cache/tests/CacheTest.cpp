@@ -349,6 +349,29 @@ TEST_F(CacheTest, MembersOfSeveralRoomsGetTheUnionOfTheirRooms)
               members()->userIdsByMutualRooms(1).list().constData());
 }
 
+// A relation's properties (a room archived, muted) change nobody's
+// membership: a member of several rooms who sets a room flag gets his room
+// mates with one query after it, not one per room, and the new properties
+// are read back.
+TEST_F(CacheTest, NewRelationPropertiesKeepTheMemberSets)
+{
+    rooms()->insertRoom(records::room(20));
+    rooms()->insertRoom(records::room(30));
+    for (const auto &[userId, roomId] : {std::pair {1, 20}, {1, 30}, {2, 20}})
+        members()->insertUserToRoomRelation(records::relation(userId, roomId));
+    endTurn();
+    EXPECT_EQ(members()->userIdsByMutualRooms(1).list(), (QList<qint64> {1, 2}));
+
+    members()->updateUserToRoomRelation(records::relation(1, 20, true));
+    endTurn();
+    m_trace.clear();
+
+    EXPECT_EQ(members()->userIdsByMutualRooms(1).list(), (QList<qint64> {1, 2}));
+    EXPECT_EQ(m_trace.selects().size(), 1) << m_trace.selects().join(u'\n').toStdString();
+    EXPECT_EQ(records::text(members()->findUserToRoomRelationByUserIdAndRoomId(1, 20)),
+              records::text(records::relation(1, 20, true)));
+}
+
 TEST_F(CacheTest, BulkDeletesForgetEverything)
 {
     messages()->discussionChartByRoomId(10);

@@ -59,9 +59,11 @@ void UserToRoomRelationCache::insertUserToRoomRelation(const UserToRoomRelation 
 
 void UserToRoomRelationCache::updateUserToRoomRelation(const UserToRoomRelation &relation)
 {
-    // Only the properties change, never who is a member.
+    // Only the properties change, never who is a member: the member sets
+    // stay. Flushed with the rest, they cost a member of N rooms N queries
+    // at each room flag he set, for his room mates.
     m_dao->updateUserToRoomRelation(relation);
-    clear();
+    forgetRelations();
 }
 
 void UserToRoomRelationCache::deleteAllUserToRoomRelationsByUserId(qint64 userId)
@@ -163,11 +165,16 @@ FlatSet<qint64> UserToRoomRelationCache::memberIdsOfRoom(qint64 roomId)
 
 void UserToRoomRelationCache::clear()
 {
-    m_byUserIdAndRoomIdCache.clear();
+    forgetRelations();
     m_userIdsByMutualRoomsCache = {};
+    m_memberIdsByRoomIdCache = {};
+}
+
+void UserToRoomRelationCache::forgetRelations()
+{
+    m_byUserIdAndRoomIdCache.clear();
     m_byUserIdCache = {};
     m_byRoomIdCache = {};
-    m_memberIdsByRoomIdCache = {};
 }
 
 QString UserToRoomRelationCache::toString() const

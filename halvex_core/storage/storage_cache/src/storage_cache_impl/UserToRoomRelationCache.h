@@ -10,7 +10,8 @@ namespace storage_cache_impl {
 
 // Remembers the answers of the membership reads by their arguments, empty
 // answers included (a missing relation excepted), and forgets everything at
-// every write: memberships change rarely and are read on every message.
+// every write: memberships change rarely and are read on every message. A
+// new set of a relation's properties keeps the member sets.
 class UserToRoomRelationCache : public storage::UserToRoomRelationDao
 {
 public:
@@ -55,6 +56,8 @@ private:
     roomMatesInOneRoom(qint64 userId,
                        const persistent_data_entities::UserToRoomRelationList &relations);
     persistent_data_entities::FlatSet<qint64> memberIdsOfRoom(qint64 roomId);
+    // The relations themselves, not who is a member.
+    void forgetRelations();
 
     storage::UserToRoomRelationDao *m_dao;
     persistent_data_entities::UserToRoomRelationMap m_byUserIdAndRoomIdCache;
