@@ -1,6 +1,6 @@
 // The whole server in this process, over a storage in a temporary folder,
 // speaking to clients whose messages are the fuzzer's input (the layout is
-// in ServerFuzzInput.h). One server serves a few thousand inputs: what one
+// in ServerFuzzInput.h). One server serves inputsPerServer inputs: what one
 // input stores, the next ones may meet.
 //
 // The clients are real TLS connections over the loopback interface, so every
