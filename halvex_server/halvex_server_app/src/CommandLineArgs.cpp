@@ -7,6 +7,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace {
 
 const QString CloudFlag = QStringLiteral("--cloud");
@@ -97,6 +99,10 @@ struct Options
                                          QStringLiteral("TRIES")};
     QCommandLineOption loginFailureRefillSeconds{QStringLiteral("login-failure-refill-seconds"),
                                                  QString(), QStringLiteral("SECONDS")};
+    QCommandLineOption unauthenticatedPerSource{QStringLiteral("unauthenticated-per-source"),
+                                                QString(), QStringLiteral("CONNECTIONS")};
+    QCommandLineOption unauthenticatedTotal{QStringLiteral("unauthenticated-total"), QString(),
+                                            QStringLiteral("CONNECTIONS")};
 };
 
 Options::Options(bool isCloudModeEnabled)
@@ -133,6 +139,20 @@ Options::Options(bool isCloudModeEnabled)
                     .arg(highestLoginFailureRefillSeconds)
                     .arg(halvex_server_core::LoginThrottleLimits::defaultRefillIntervalMillis
                          / 1000));
+    using halvex_server_core::PortAdmissionLimits;
+    unauthenticatedPerSource.setDescription(
+            QStringLiteral("The connections that one source (an IPv4 address or an IPv6 /64 "
+                           "network) may hold open before they log in or authenticate (at least "
+                           "1); past it, its new connections are closed at once. Default: 1/%1 of "
+                           "the open files limit, at most 1/%2 of the HTTP and of the WebSocket "
+                           "connection cap.")
+                    .arg(PortAdmissionLimits::openFilesPerSourceDivisor)
+                    .arg(PortAdmissionLimits::faceCapPerSourceDivisor));
+    unauthenticatedTotal.setDescription(
+            QStringLiteral("The connections that have not logged in or authenticated yet that the "
+                           "server keeps in all (at least 1); past it, the one that has waited "
+                           "longest is closed for a new one. Default: 1/%1 of the open files limit.")
+                    .arg(PortAdmissionLimits::openFilesTotalDivisor));
 }
 
 void Options::addTo(QCommandLineParser *parser) const
@@ -151,7 +171,8 @@ void Options::addTo(QCommandLineParser *parser) const
                                              &webMemoryBudget, &logDir, &pushConfig,
                                              &verificationCodeSourceShare,
                                              &verificationCodeSourceRate, &loginFailureBurst,
-                                             &loginFailureRefillSeconds}) {
+                                             &loginFailureRefillSeconds, &unauthenticatedPerSource,
+                                             &unauthenticatedTotal}) {
         parser->addOption(*option);
     }
 }
@@ -247,6 +268,22 @@ const QCommandLineOption *readLoginThrottleLimits(const QCommandLineParser &pars
         || refillSeconds < 1 || refillSeconds > highestLoginFailureRefillSeconds)
         return &options.loginFailureRefillSeconds;
     limits->refillIntervalMillis = qint64(refillSeconds) * 1000;
+    return nullptr;
+}
+
+// Reads the bounds on connections not yet logged in that are given into
+// *limits; returns the first option whose value is not a positive integer,
+// or null.
+const QCommandLineOption *readPortAdmissionLimits(const QCommandLineParser &parser,
+                                                  const Options &options,
+                                                  halvex_server_core::PortAdmissionLimits *limits)
+{
+    for (const auto &[option, value] :
+         {std::pair {&options.unauthenticatedPerSource, &limits->maxPerSource},
+          std::pair {&options.unauthenticatedTotal, &limits->maxTotal}}) {
+        if (!readInteger(parser, *option, value) || (parser.isSet(*option) && *value < 1))
+            return option;
+    }
     return nullptr;
 }
 
@@ -351,6 +388,9 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
         return invalid(notInteger(*option));
     if (const QCommandLineOption *option
         = readLoginThrottleLimits(parser, options, &args.m_loginThrottleLimits))
+        return invalid(notInteger(*option));
+    if (const QCommandLineOption *option
+        = readPortAdmissionLimits(parser, options, &args.m_portAdmissionLimits))
         return invalid(notInteger(*option));
     return args;
 }

@@ -2,6 +2,7 @@
 
 #include "CommandLineExit.h"
 #include "LoginThrottleLimits.h"
+#include "PortAdmissionLimits.h"
 #include "PushServiceSettings.h"
 #include "VerificationCodeSourceLimits.h"
 
@@ -66,4 +67,7 @@ public:
     halvex_server_core::VerificationCodeSourceLimits m_verificationCodeSourceLimits;
     // From --login-failure-burst and --login-failure-refill-seconds.
     halvex_server_core::LoginThrottleLimits m_loginThrottleLimits;
+    // From --unauthenticated-per-source and --unauthenticated-total; 0
+    // where not given.
+    halvex_server_core::PortAdmissionLimits m_portAdmissionLimits;
 };

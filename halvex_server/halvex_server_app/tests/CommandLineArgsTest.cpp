@@ -92,6 +92,12 @@ const ExitCase ExitCases[] = {
          Output::CriticalLog, "The '--login-failure-refill-seconds' option is invalid."},
         {"LoginFailureRefillOverADay", {Listen, Local, "--login-failure-refill-seconds", "86401"},
          1, Output::CriticalLog, "The '--login-failure-refill-seconds' option is invalid."},
+        {"ZeroUnauthenticatedPerSource", {Listen, Local, "--unauthenticated-per-source", "0"}, 1,
+         Output::CriticalLog, "The '--unauthenticated-per-source' option is invalid."},
+        {"LettersAsUnauthenticatedTotal", {Listen, Local, "--unauthenticated-total", "all"},
+         1, Output::CriticalLog, "The '--unauthenticated-total' option is invalid."},
+        {"NegativeUnauthenticatedTotal", {Listen, Local, "--unauthenticated-total", "-1"}, 1,
+         Output::CriticalLog, "The '--unauthenticated-total' option is invalid."},
         {"ZeroWebMemoryBudget", {Listen, Local, "--web-memory-budget-mib", "0"}, 1,
          Output::CriticalLog, "The '--web-memory-budget-mib' option is invalid."},
         {"NegativeWebMemoryBudget", {Listen, Local, "--web-memory-budget-mib", "-1"}, 1,
@@ -141,6 +147,9 @@ TEST(CommandLineArgsTest, MinimalCommandLineGetsTheDefaults)
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 3);
     EXPECT_EQ(args->m_loginThrottleLimits.burstTries, 5);
     EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 60000);
+    // From the open-files limit once the server starts.
+    EXPECT_EQ(args->m_portAdmissionLimits.maxPerSource, 0);
+    EXPECT_EQ(args->m_portAdmissionLimits.maxTotal, 0);
 }
 
 TEST(CommandLineArgsTest, EveryOptionIsRead)
@@ -155,7 +164,8 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
                                 "64", "--log-dir", "logs", "--verification-code-source-share",
                                 "100", "--verification-code-source-rate", "40",
                                 "--login-failure-burst", "20", "--login-failure-refill-seconds",
-                                "86400"});
+                                "86400", "--unauthenticated-per-source", "500",
+                                "--unauthenticated-total", "9000"});
     const auto *args = std::get_if<CommandLineArgs>(&outcome);
     ASSERT_NE(args, nullptr);
     EXPECT_TRUE(args->m_isCloudModeEnabled);
@@ -180,6 +190,8 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 40);
     EXPECT_EQ(args->m_loginThrottleLimits.burstTries, 20);
     EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 86400000);
+    EXPECT_EQ(args->m_portAdmissionLimits.maxPerSource, 500);
+    EXPECT_EQ(args->m_portAdmissionLimits.maxTotal, 9000);
 }
 
 TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
@@ -199,6 +211,8 @@ TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
     EXPECT_TRUE(help.contains("--verification-code-source-rate <CODES>"));
     EXPECT_TRUE(help.contains("--login-failure-burst <TRIES>"));
     EXPECT_TRUE(help.contains("--login-failure-refill-seconds <SECONDS>"));
+    EXPECT_TRUE(help.contains("--unauthenticated-per-source <CONNECTIONS>"));
+    EXPECT_TRUE(help.contains("--unauthenticated-total <CONNECTIONS>"));
     // Hidden, yet accepted.
     EXPECT_TRUE(std::holds_alternative<CommandLineArgs>(
             parse({Listen, Local, "--test-data-filler-config", "x.json"})));

@@ -7,6 +7,7 @@
 #include "HalvexServerHealthProbe.h"
 #include "IntercomSummaryManager.h"
 #include "LoginThrottle.h"
+#include "PortAdmission.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
 #include "SslCertificateManager.h"
@@ -29,6 +30,8 @@
 
 #include "TcpListener.h"
 #include "prime/Clock.h"
+
+#include "OpenFilesLimit.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -112,6 +115,8 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_intercomSummaryManager(new IntercomSummaryManager(this))
     , m_callManager(new CallManager(this))
     , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(), this))
+    , m_portAdmission(new PortAdmission(settings.portAdmissionLimits(),
+                                        OpenFilesLimit::current().soft, m_tcpConnectionPool, this))
     , m_pushNotificationSender(
               engine ? PushNotificationSender::create(engine, settings.pushServiceSettings(), this)
                      : nullptr)
@@ -161,6 +166,8 @@ HostPort HalvexServer::listeningHostPort() const
 void HalvexServer::restartTcpUdpListeners()
 {
     HostPort hostPort = m_settings.listenHostPort();
+    if (!m_tcpListener)
+        m_portAdmission->logLimits();
     if (m_tcpListener) {
         // Keeps a port that was chosen by the system at the first start.
         hostPort = listeningHostPort();
@@ -170,12 +177,15 @@ void HalvexServer::restartTcpUdpListeners()
     const SslCertificate &certificate = m_sslCertificateManager->sslCertificate();
     m_tcpListener = new TcpListener(hostPort, certificate.certificate(), certificate.key(), this);
     connect(m_tcpListener, &TcpListener::newConnection, this, &HalvexServer::onNewConnection);
+    connect(m_tcpListener, &TcpListener::descriptorsExhausted, m_portAdmission,
+            &PortAdmission::onDescriptorsExhausted);
     m_udpDatagramProcessor->restartUdpListener(m_tcpListener->serverPort());
 }
 
 void HalvexServer::onNewConnection(QTcpSocket *tcpSocket)
 {
-    new TcpSocketReceiver(tcpSocket, this);
+    if (m_portAdmission->admit(tcpSocket))
+        new TcpSocketReceiver(tcpSocket, this);
 }
 
 void HalvexServer::setPushNotificationSender(PushNotificationSender *pushNotificationSender)
@@ -192,6 +202,13 @@ void HalvexServer::refreshUserToRoomRelationViews()
 
 void HalvexServer::handOverHttpSocket(QTcpSocket *tcpSocket)
 {
+    m_portAdmission->onHandedToHttp(tcpSocket);
+    // Closed on its way (evicted, or its peer left): the HTTP side would
+    // never hear of its end.
+    if (tcpSocket->state() == QAbstractSocket::UnconnectedState) {
+        delete tcpSocket;
+        return;
+    }
     if (isSignalConnected(QMetaMethod::fromSignal(&HalvexServer::httpRequest))) {
         emit httpRequest(tcpSocket);
         return;
@@ -200,6 +217,12 @@ void HalvexServer::handOverHttpSocket(QTcpSocket *tcpSocket)
              << tcpSocket->peerAddress().toString() << "is closed.";
     tcpSocket->abort();
     tcpSocket->deleteLater();
+}
+
+void HalvexServer::handOverBinarySocket(QTcpSocket *tcpSocket)
+{
+    TcpConnection *connection = m_tcpConnectionPool->createConnection(tcpSocket);
+    m_portAdmission->onHandedToConnection(tcpSocket, connection);
 }
 
 void HalvexServer::onNetworkMessage(const NetworkMessage &networkMessage, TcpConnection *connection)

@@ -63,6 +63,9 @@ public:
     // Writes what was handed over before, then closes; the disconnection
     // follows as for a client that left.
     void closeAfterPendingWrites();
+    // Closes at once, dropping what waits to be sent; the disconnection
+    // follows as for a client that left.
+    void abort();
 
 private:
     // Sends one message to many connections with one hand-over per thread.

@@ -2,6 +2,8 @@
 
 #include "impl/TlsServerContext.h"
 
+#include "prime/LogLineBudget.h"
+
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
@@ -15,6 +17,13 @@ class QTcpSocket;
 // share one OpenSSL context; QSslSockets when OpenSSL refuses the certificate
 // and key (Qt's sockets then fail their handshakes as they always did).
 // Failing to listen ends the process with exit status -1.
+//
+// A connection that cannot be accepted does not stop the listener, as it
+// would stop a QTcpServer for good: accepting goes on acceptRetryMillis
+// later. When the process has no descriptor left for it, the listener says
+// so first (descriptorsExhausted), so that its owner may close connections
+// it can spare; the connection waits in the system's queue meanwhile. The
+// failures are logged, a few lines a minute at most.
 class TcpListener : public QTcpServer
 {
     Q_OBJECT
@@ -26,6 +35,9 @@ public:
     // the system drop their openings, and each client waits seconds,
     // doubling, before it tries again.
     static constexpr int listenBacklogSize = 4096;
+    // Long enough not to spin while descriptors are short, short enough
+    // that the queue hardly grows meanwhile.
+    static constexpr int acceptRetryMillis = 100;
 
     TcpListener(const HostPort &hostPort, const QSslCertificate &certificate, const QSslKey &key,
                 QObject *parent);
@@ -33,12 +45,18 @@ public:
 signals:
     // The socket has no parent: the receiver owns it.
     void newConnection(QTcpSocket *socket);
+    // accept() found no descriptor left in the process (or the system).
+    void descriptorsExhausted();
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    void onAcceptError(QAbstractSocket::SocketError error);
+
     QSslCertificate m_certificate;
     QSslKey m_key;
     qtaux_network_impl::TlsServerContext m_tlsContext;
+    LogLineBudget m_acceptErrorLog;
+    qint64 m_acceptErrorCount = 0;
 };

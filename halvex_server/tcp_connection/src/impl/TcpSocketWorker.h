@@ -71,6 +71,8 @@ public slots:
     // Called on the worker's thread with a message framed for many connections.
     void sendEncoded(const tcp_connection::SharedEncodedFrames &encodedFrames);
     void closeAfterPendingWrites();
+    // Closes the socket at once; its disconnection ends the connection.
+    void abortConnection();
 
 private slots:
     void onSocketReadyRead();
@@ -102,8 +104,6 @@ private:
     bool writeQueued(qint64 maxSocketBytes);
     void dropQueued(qint64 count);
     void clearQueue();
-    // Closes the socket at once; its disconnection ends the connection.
-    void abortConnection();
 
     QTcpSocket *m_socket;
     // Guards the pointer, not the connection: a post made under it is
