@@ -556,6 +556,10 @@ private:
         while (!m_isStopping) {
             while (int(inFlight.size()) < maxInFlight) {
                 const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                // The port is chosen at the connect, clear of the pairs
+                // that the server's closed connections still hold.
+                const int yes = 1;
+                ::setsockopt(descriptor, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &yes, sizeof yes);
                 ::bind(descriptor, reinterpret_cast<const sockaddr *>(&local), sizeof local);
                 ::connect(descriptor, reinterpret_cast<const sockaddr *>(&server), sizeof server);
                 inFlight.push_back({descriptor, POLLOUT, 0});
@@ -608,36 +612,45 @@ qint64 millisToLogIn(quint16 port)
     return timer.elapsed();
 }
 
+// The times of that many logins one after another, sorted: -1 first when
+// one failed.
+QList<qint64> sortedMillisToLogIn(quint16 port, int logins)
+{
+    QList<qint64> millis;
+    for (int i = 0; i < logins; ++i)
+        millis.append(millisToLogIn(port));
+    std::sort(millis.begin(), millis.end());
+    return millis;
+}
+
 // One address opening connections without end fills no more than its share
 // of a small open-files limit: the server refuses the rest at once, and
 // clients from other addresses log in all the while.
 TEST_F(ProgramTest, ConnectFloodFromOneAddressLeavesOthersLoggingIn)
 {
-    constexpr int openFilesLimit = 256;
-    constexpr int logins = 20;
+    constexpr int logins = 40;
     ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     Child &server = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir()},
-                        QProcessEnvironment::systemEnvironment(), openFilesLimit);
+                        QProcessEnvironment::systemEnvironment(), 256);
     const quint16 port = listeningPort(server);
     ASSERT_NE(port, 0) << server.output.constData();
     EXPECT_TRUE(server.output.contains("Open files limit: 256")) << server.output.constData();
+    const QList<qint64> quiet = sortedMillisToLogIn(port, logins);
 
     QElapsedTimer flooding;
     flooding.start();
     ConnectFlood flood("127.0.0.1", port);
     ASSERT_TRUE(test_support::waitUntil([&] { return flood.connectCount() > 1000; }));
-    QList<qint64> millis;
-    for (int i = 0; i < logins; ++i) {
-        millis.append(millisToLogIn(port));
-        ASSERT_GE(millis.last(), 0) << "login " << i << "\n" << server.output.constData();
-    }
+    const QList<qint64> flooded = sortedMillisToLogIn(port, logins);
     flood.stop();
     const qint64 floodMillis = flooding.elapsed();
-    std::sort(millis.begin(), millis.end());
-    std::printf("[ figures  ] %d logins from 127.0.0.2 while 127.0.0.1 opened %lld connections "
-                "in %lld ms: median %lld ms, slowest %lld ms\n",
-                logins, flood.connectCount(), floodMillis, millis.at(logins / 2), millis.last());
+    std::printf("[ figures  ] logins from 127.0.0.2, median and slowest of %d: %lld and %lld ms "
+                "alone, %lld and %lld ms while 127.0.0.1 opened %lld connections in %lld ms\n",
+                logins, quiet.at(logins / 2), quiet.last(), flooded.at(logins / 2),
+                flooded.last(), flood.connectCount(), floodMillis);
 
+    EXPECT_GE(quiet.first(), 0) << server.output.constData();
+    EXPECT_GE(flooded.first(), 0) << server.output.constData();
     EXPECT_TRUE(server.output.contains("Connection from 127.0.0.1 refused")) << server.output.constData();
     EXPECT_FALSE(server.output.contains("Cannot accept a connection")) << server.output.constData();
     EXPECT_EQ(server.process->state(), QProcess::Running);

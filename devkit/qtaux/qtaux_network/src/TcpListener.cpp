@@ -52,6 +52,14 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
 
 void TcpListener::incomingConnection(qintptr socketDescriptor)
 {
+    if (m_acceptedThisTurn++ == 0)
+        QMetaObject::invokeMethod(this, &TcpListener::endAcceptBurst, Qt::QueuedConnection);
+    // QTcpServer stops accepting once it holds this many connections not
+    // taken; this listener never holds any, so 0 stops it at once.
+    if (m_acceptedThisTurn == acceptBurstSize) {
+        m_maxPendingBeforeCut = maxPendingConnections();
+        setMaxPendingConnections(0);
+    }
     QTcpSocket *socket = nullptr;
     QSslSocket *sslSocket = nullptr;
     if (m_certificate.isNull()) {
@@ -74,6 +82,16 @@ void TcpListener::incomingConnection(qintptr socketDescriptor)
         sslSocket->startServerEncryption();
     }
     emit newConnection(socket);
+}
+
+void TcpListener::endAcceptBurst()
+{
+    const bool wasCut = m_acceptedThisTurn >= acceptBurstSize;
+    m_acceptedThisTurn = 0;
+    if (!wasCut)
+        return;
+    setMaxPendingConnections(m_maxPendingBeforeCut);
+    resumeAccepting();
 }
 
 // QTcpServer has paused accepting. The retry runs on Qt's own timer, not the

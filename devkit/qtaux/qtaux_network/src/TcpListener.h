@@ -24,6 +24,11 @@ class QTcpSocket;
 // so first (descriptorsExhausted), so that its owner may close connections
 // it can spare; the connection waits in the system's queue meanwhile. The
 // failures are logged, a few lines a minute at most.
+//
+// At most acceptBurstSize connections are accepted in one turn of the
+// thread's event loop: QTcpServer accepts for as long as the system holds
+// connections, and a flood of them would keep the thread from everything
+// else it serves.
 class TcpListener : public QTcpServer
 {
     Q_OBJECT
@@ -38,6 +43,7 @@ public:
     // Long enough not to spin while descriptors are short, short enough
     // that the queue hardly grows meanwhile.
     static constexpr int acceptRetryMillis = 100;
+    static constexpr int acceptBurstSize = 64;
 
     TcpListener(const HostPort &hostPort, const QSslCertificate &certificate, const QSslKey &key,
                 QObject *parent);
@@ -53,10 +59,13 @@ protected:
 
 private:
     void onAcceptError(QAbstractSocket::SocketError error);
+    void endAcceptBurst();
 
     QSslCertificate m_certificate;
     QSslKey m_key;
     qtaux_network_impl::TlsServerContext m_tlsContext;
     LogLineBudget m_acceptErrorLog;
     qint64 m_acceptErrorCount = 0;
+    int m_acceptedThisTurn = 0;
+    int m_maxPendingBeforeCut = 0;
 };

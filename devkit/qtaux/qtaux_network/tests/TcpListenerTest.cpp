@@ -210,6 +210,30 @@ TEST_F(TcpListenerTest, CrowdConnectingAtOnceIsHeldUntilAccepted)
     EXPECT_EQ(int(m_sockets.size()), crowd);
 }
 
+// QTcpServer accepts for as long as the system holds connections: a flood
+// of them would keep the thread from everything else it serves.
+TEST_F(TcpListenerTest, OneTurnOfTheEventLoopAcceptsOneBurstAtMost)
+{
+    constexpr int crowd = 4 * TcpListener::acceptBurstSize;
+    const auto listener = listen(QSslCertificate(), QSslKey());
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (int i = 0; i < crowd; ++i) {
+        connections.push_back(std::make_unique<RawConnection>(listener->serverPort()));
+        ASSERT_TRUE(connections.back()->isEstablishedWithin(3000));
+    }
+    QList<int> acceptedByTurn;
+    QTimer eachTurn;
+    QObject::connect(&eachTurn, &QTimer::timeout, &eachTurn,
+                     [&] { acceptedByTurn.append(int(m_sockets.size())); });
+    eachTurn.start(0);
+    ASSERT_TRUE(waitUntil([&] { return int(m_sockets.size()) == crowd; }));
+    int before = 0;
+    for (int accepted : std::as_const(acceptedByTurn)) {
+        EXPECT_LE(accepted - before, TcpListener::acceptBurstSize);
+        before = accepted;
+    }
+}
+
 // The process's open-files limit lowered until the object goes, so that
 // exactly room more descriptors can be opened.
 class LoweredOpenFilesLimit
