@@ -166,13 +166,14 @@ HostPort HalvexServer::listeningHostPort() const
 void HalvexServer::restartTcpUdpListeners()
 {
     HostPort hostPort = m_settings.listenHostPort();
-    if (!m_tcpListener)
-        m_portAdmission->logLimits();
     if (m_tcpListener) {
         // Keeps a port that was chosen by the system at the first start.
         hostPort = listeningHostPort();
         delete m_tcpListener;
         m_tcpListener = nullptr;
+    } else {
+        // The faces have told their connection caps by the first start.
+        m_portAdmission->logLimits();
     }
     const SslCertificate &certificate = m_sslCertificateManager->sslCertificate();
     m_tcpListener = new TcpListener(hostPort, certificate.certificate(), certificate.key(), this);

@@ -247,6 +247,9 @@ TEST_F(PortAdmissionTest, OldestWaitingConnectionMakesRoomAtTheTotal)
         EXPECT_TRUE(eviction.victim->waitForDisconnected());
     }
     EXPECT_TRUE(quiet->isConnected());
+    // Each evicted connection gave its slot back once, and only once.
+    for (const char *victim : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
+        EXPECT_EQ(waitingFrom(victim), 0) << victim;
     EXPECT_EQ(admission().unauthenticatedCount(), total);
     EXPECT_EQ(admission().evictedCount(), 4);
     EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "The connection from 127.0.0.2 that waited "

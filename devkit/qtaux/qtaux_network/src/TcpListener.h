@@ -43,6 +43,7 @@ public:
     // Long enough not to spin while descriptors are short, short enough
     // that the queue hardly grows meanwhile.
     static constexpr int acceptRetryMillis = 100;
+    // A few milliseconds of work at most.
     static constexpr int acceptBurstSize = 64;
 
     TcpListener(const HostPort &hostPort, const QSslCertificate &certificate, const QSslKey &key,
