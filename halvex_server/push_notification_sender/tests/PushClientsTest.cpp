@@ -519,27 +519,39 @@ TEST_F(PushClientsTest, AfterTheServiceClosedItsConnectionTheNextPushOpensANewOn
 // A service may send many small frames at once, each in a TLS record of its
 // own (a busy one coalescing SETTINGS, PINGs, WINDOW_UPDATEs and answers):
 // reading them costs no stack per record, and the connection goes on
-// serving.
+// serving. When the service closes the connection right after its answer,
+// the answer read with the close still counts.
 TEST_F(PushClientsTest, ABurstOfSmallTlsRecordsLeavesTheConnectionServing)
 {
     PushServiceSettings settings = m_fake.settings();
     settings.setApnsUrls(QUrl(m_fake.url(FakePushServices::Chatty)), QUrl(),
                          FakePushServices::ApnsTopic);
     startClients(settings);
-    for (const int frameCount : {1, 10'000}) {
-        SCOPED_TRACE(frameCount);
-        const QString before = QStringLiteral("before-%1").arg(frameCount);
-        const QString after = QStringLiteral("after-%1").arg(frameCount);
+    const struct
+    {
+        int frameCount;
+        bool isClosedAfter;
+    } cases[] = {{1, false}, {10'000, false}, {10'000, true}};
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameCount << " frames, closed after: "
+                                        << c.isClosedAfter);
+        const QString before = QStringLiteral("before-%1").arg(row);
+        const QString after = QStringLiteral("%1after-%2").arg(c.isClosedAfter ? "close-" : "")
+                                      .arg(row++);
         send(makeRecord(Kind::Nudge, ClientType::iOS, before, Key::None, true));
         const int connection = waitForRequestFor(before).value("connection").toInt();
         ASSERT_TRUE(waitUntilAllAnswered());
 
-        ASSERT_TRUE(m_fake.burst(frameCount));
+        ASSERT_TRUE(m_fake.burst(c.frameCount));
         send(makeRecord(Kind::Nudge, ClientType::iOS, after, Key::None, true));
 
         EXPECT_EQ(waitForRequestFor(after).value("connection").toInt(), connection);
         ASSERT_TRUE(waitUntilAllAnswered());
-        EXPECT_EQ(m_apnsClient->findChildren<PushServiceConnection *>().size(), 1);
+        EXPECT_TRUE(waitUntil([&] {
+            return m_apnsClient->findChildren<PushServiceConnection *>().size()
+                    == (c.isClosedAfter ? 0 : 1);
+        }));
     }
     EXPECT_TRUE(logs().linesOfType(QtWarningMsg).isEmpty());
 }

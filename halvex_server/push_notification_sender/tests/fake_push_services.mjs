@@ -300,15 +300,16 @@ async function serveChatty() {
             pending = pending.subarray(whole);
         });
         socket.pipe(backend);
+        // The service's close follows its last frames as a TLS close.
+        backend.on('end', () => socket.end());
         const end = () => {
             chattySockets.delete(socket);
             socket.destroy();
             backend.destroy();
         };
-        for (const side of [socket, backend]) {
+        socket.on('close', end);
+        for (const side of [socket, backend])
             side.on('error', end);
-            side.on('close', end);
-        }
     });
     server.on('tlsClientError', () => {});
     return new Promise((resolve) => {

@@ -218,9 +218,16 @@ void PushServiceConnection::onEncryptedBytesWritten()
         pump();
 }
 
+// What came before the failure counts: the service's last answers and its
+// GOAWAY may wait decrypted in the socket, when the close came in the same
+// read (QSslSocket reports it from within a round's flush()).
 void PushServiceConnection::onSocketError(QAbstractSocket::SocketError error)
 {
-    fail(networkErrorOf(error), m_socket->errorString());
+    m_socketFailure = {networkErrorOf(error), m_socket->errorString()};
+    if (m_isPumping)
+        return;
+    pump();
+    fail(m_socketFailure->error, m_socketFailure->errorText);
 }
 
 // A request that ended by its own timeout: its stream is reset, or it no
@@ -350,13 +357,15 @@ void PushServiceConnection::pump()
                 break;
             }
         }
-        if (m_isGone || !writeFrames())
+        if (m_isGone || m_socketFailure || !writeFrames())
             break;
         m_socket->flush();
     } while (!m_isGone && (m_isAnotherRoundDue || m_socket->bytesAvailable() > 0));
     m_isPumping = false;
-    if (!m_isGone && !nghttp2_session_want_read(m_session)
-        && !nghttp2_session_want_write(m_session))
+    if (m_socketFailure)
+        fail(m_socketFailure->error, m_socketFailure->errorText);
+    else if (!m_isGone && !nghttp2_session_want_read(m_session)
+             && !nghttp2_session_want_write(m_session))
         fail(QNetworkReply::RemoteHostClosedError,
              QStringLiteral("The service closed the connection."));
     reportRefused();

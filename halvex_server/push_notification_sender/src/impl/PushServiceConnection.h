@@ -11,6 +11,8 @@
 #include <QSslError>
 #include <QUrl>
 
+#include <optional>
+
 class QSslSocket;
 struct nghttp2_session;
 
@@ -66,6 +68,11 @@ private:
     // libnghttp2's callbacks, beside the class.
     friend struct PushServiceConnectionCallbacks;
     struct Stream;
+    struct Failure
+    {
+        QNetworkReply::NetworkError error;
+        QString errorText;
+    };
 
     void onEncrypted();
     bool startSession();
@@ -101,6 +108,8 @@ private:
     // Refused within the current round, by stream id: reported when nghttp2
     // has returned, in the order they were sent.
     QMap<int32_t, QPointer<PushServiceReply>> m_refused;
+    // The socket's failure, reported once what came before it is read.
+    std::optional<Failure> m_socketFailure;
     bool m_isClosed = false;
     bool m_isPumping = false;
     bool m_isAnotherRoundDue = false;
