@@ -84,7 +84,7 @@ public:
     // "service", "method", "path" (decoded), "rawPath", "query" (object of
     // items), "headers" (object, lower-case names), "httpVersion",
     // "connection" (the number of the HTTP/2 connection it came on, counted
-    // from 1 across the services), "body" (text), "json" (the body parsed,
+    // from 1 across the services), "stream" (its stream id), "body" (text), "json" (the body parsed,
     // when it is JSON), "deviceToken" and,
     // when the fake holds a key for that token, "decrypted" (the encrypted
     // member's plain object).

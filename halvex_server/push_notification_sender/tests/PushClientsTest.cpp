@@ -18,6 +18,7 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QMap>
 #include <QSet>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -566,7 +567,7 @@ TEST_F(PushClientsTest, PushesAboveTheLastStreamOfAGoAwayGoOutOnceMoreOnTheNextC
     {
         int inFlight;
         int answered;
-    } cases[] = {{6, 2}, {6, 0}, {300, 120}};
+    } cases[] = {{6, 2}, {6, 0}, {500, 200}};
     int row = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.inFlight << " in flight, " << c.answered
@@ -583,15 +584,19 @@ TEST_F(PushClientsTest, PushesAboveTheLastStreamOfAGoAwayGoOutOnceMoreOnTheNextC
         ++row;
         for (const QString &token : tokens)
             send(makeRecord(Kind::TextMessage, ClientType::iOS, token, Key::None, true));
-        ASSERT_TRUE(waitUntil([&] {
-            return std::all_of(tokens.cbegin(), tokens.cend(), [&](const QString &token) {
-                return !requestsFor(token).isEmpty();
+        const auto receivedCount = [&] {
+            const QList<QJsonObject> requests = m_fake.requests();
+            return std::count_if(requests.cbegin(), requests.cend(), [&](const QJsonObject &request) {
+                return tokens.contains(request.value("deviceToken").toString());
             });
-        }));
+        };
+        ASSERT_TRUE(waitUntil([&] { return receivedCount() == c.inFlight; }));
 
         ASSERT_TRUE(m_fake.goAway(c.answered));
 
         ASSERT_TRUE(waitUntilAllAnswered());
+        // The fake's lines may come after its answers.
+        EXPECT_TRUE(waitUntil([&] { return receivedCount() >= 2 * c.inFlight - c.answered; }));
         const int firstConnection = requestsFor(tokens.first()).first().value("connection").toInt();
         for (int i = 0; i < c.inFlight; ++i) {
             SCOPED_TRACE(tokens[i].toStdString());
@@ -605,13 +610,13 @@ TEST_F(PushClientsTest, PushesAboveTheLastStreamOfAGoAwayGoOutOnceMoreOnTheNextC
             }
         }
         // Oldest first, as they were sent.
-        QStringList sentAgain;
+        QMap<int, QString> sentAgain;
         for (const QJsonObject &request : m_fake.requests()) {
             const QString token = request.value("deviceToken").toString();
             if (tokens.contains(token) && request.value("connection").toInt() != firstConnection)
-                sentAgain << token;
+                sentAgain.insert(request.value("stream").toInt(), token);
         }
-        EXPECT_EQ(sentAgain, tokens.mid(c.answered));
+        EXPECT_EQ(sentAgain.values(), tokens.mid(c.answered));
     }
     EXPECT_TRUE(logs().linesOfType(QtWarningMsg).isEmpty());
 }

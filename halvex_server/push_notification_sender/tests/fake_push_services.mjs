@@ -118,7 +118,7 @@ function record(service, request, body) {
         service, method: request.method, rawPath: url.pathname,
         path: decodeURIComponent(url.pathname), query: Object.fromEntries(url.searchParams),
         headers, httpVersion: request.httpVersion, body,
-        connection: connectionNumber(request.stream.session),
+        connection: connectionNumber(request.stream.session), stream: request.stream.id,
     };
     if (json !== undefined)
         entry.json = json;
