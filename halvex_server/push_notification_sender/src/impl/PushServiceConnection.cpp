@@ -308,10 +308,10 @@ void PushServiceConnection::onStreamClosed(int32_t streamId, uint32_t errorCode)
     if (!reply)
         return;
     m_streamIds.remove(reply);
-    // The service did not process the request (a stream above the last one
-    // its GOAWAY names, or one not yet sent when it came, which nghttp2 ends
-    // so; or a reset as refused), so it may go out again, on a new
-    // connection: a service that refuses streams is shedding this one.
+    // The service did not process the request: a stream above the last one
+    // its GOAWAY names, one still unsent when the GOAWAY came (nghttp2 closes
+    // both as refused) or one it reset as refused. It may go out again, on
+    // a new connection: a service that refuses streams is shedding this one.
     if (errorCode == NGHTTP2_REFUSED_STREAM && !isAnswered) {
         disconnect(reply, nullptr, this, nullptr);
         m_refused.insert(streamId, reply);
