@@ -8,6 +8,7 @@
 #include "prime/Clock.h"
 #include "serialization/ArgMap.h"
 
+#include <QDebug>
 #include <QMessageAuthenticationCode>
 
 #include <algorithm>
@@ -21,6 +22,8 @@ using persistent_data_entities::LocalDataItemDataType;
 namespace {
 
 constexpr qint64 millisPerDay = 24 * 60 * 60 * 1000;
+constexpr int knownSourcesLogLinesPerMinute = 10;
+constexpr qint64 knownSourcesLogWindowMillis = 60 * 1000;
 constexpr int sourceSaltSize = 16;
 constexpr qsizetype sourceHashSize = 16;
 
@@ -40,6 +43,7 @@ KnownLoginSources::KnownLoginSources(const LoginThrottleLimits &limits,
                                      engine::LocalDataItemEngine *items)
     : m_limits(limits.clamped())
     , m_items(items)
+    , m_forgetLogBudget(knownSourcesLogLinesPerMinute, knownSourcesLogWindowMillis)
 {
     load();
 }
@@ -61,8 +65,8 @@ void KnownLoginSources::remember(const LoginKey &account, const QByteArray &sour
     auto found = m_accounts.find(account);
     if (found == m_accounts.end()) {
         makeRoomForAnAccount();
-        found = m_accounts.insert(account,
-                                  Account{0, RandomUtil::randomBytes(sourceSaltSize), {}});
+        found
+            = m_accounts.insert(account, Account {0, RandomUtil::randomBytes(sourceSaltSize), {}});
     }
     Account &known = *found;
     dropExpired(&known);
@@ -75,9 +79,12 @@ void KnownLoginSources::remember(const LoginKey &account, const QByteArray &sour
             return;
         known.sources.erase(source);
     }
-    known.sources.append(Source{hash, day});
-    while (known.sources.size() > m_limits.maxKnownSourcesPerAccount)
+    known.sources.append(Source {hash, day});
+    while (known.sources.size() > m_limits.maxKnownSourcesPerAccount) {
         known.sources.removeFirst();
+        ++m_forgottenSources;
+        logForgetting();
+    }
     store(account, &known);
 }
 
@@ -122,8 +129,8 @@ bool KnownLoginSources::readBlob(const QByteArray &blob, LoginKey *key, Account 
         return false;
     *key = LoginKey::fromBytes(keyBytes);
     for (qsizetype i = 0; i < days.size(); ++i)
-        account->sources.append(
-            Source{LoginKey::fromBytes(hashes.mid(i * sourceHashSize, sourceHashSize)), days.at(i)});
+        account->sources.append(Source {
+            LoginKey::fromBytes(hashes.mid(i * sourceHashSize, sourceHashSize)), days.at(i)});
     std::stable_sort(account->sources.begin(), account->sources.end(),
                      [](const Source &a, const Source &b) { return a.day < b.day; });
     return true;
@@ -136,8 +143,8 @@ void KnownLoginSources::load()
     if (!m_items)
         return;
     storage::runUnlessStorageFails("reading the sources users logged in from", [this] {
-        const auto items = m_items->selectLocalDataItemsByDataType(
-            LocalDataItemDataType::KnownLoginSources, -1);
+        const auto items
+            = m_items->selectLocalDataItemsByDataType(LocalDataItemDataType::KnownLoginSources, -1);
         for (const LocalDataItem &item : items) {
             LoginKey key;
             Account account;
@@ -182,7 +189,24 @@ void KnownLoginSources::makeRoomForAnAccount()
             [&](const Account &a, const Account &b) { return lastDay(a) < lastDay(b); });
         deleteItem(oldest->itemId);
         m_accounts.erase(oldest);
+        ++m_forgottenAccounts;
+        logForgetting();
     }
+}
+
+void KnownLoginSources::logForgetting()
+{
+    if (!m_forgetLogBudget.mayLog())
+        return;
+    m_forgetLogBudget.takeLinesLeftOut();
+    qInfo().noquote() << QStringLiteral(
+                             "The sources users logged in from are at their bounds of %1 for a "
+                             "user name and %2 user names, and the oldest are forgotten; "
+                             "forgotten so far: %3 sources, %4 user names")
+                             .arg(m_limits.maxKnownSourcesPerAccount)
+                             .arg(m_limits.maxKnownSourceAccounts)
+                             .arg(m_forgottenSources)
+                             .arg(m_forgottenAccounts);
 }
 
 // A new item, then the old one deleted: an item is never half written.

@@ -3,6 +3,8 @@
 #include "LoginKey.h"
 #include "LoginThrottleLimits.h"
 
+#include "prime/LogLineBudget.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -28,8 +30,9 @@ namespace halvex_server_core {
 // under a random salt of the name's own, cut to 128 bits, with the day (UTC)
 // of its last login. A name keeps its maxKnownSourcesPerAccount latest; at
 // most maxKnownSourceAccounts names are kept, the one whose last login is
-// the oldest forgotten first. Only a right password adds one, so a peer
-// that does not know one cannot grow them.
+// the oldest forgotten first (both counted and logged, a few lines a minute
+// at most). Only a right password adds one, so a peer that does not know
+// one cannot grow them.
 //
 // Days come from Clock::current()'s wall clock. A storage failure is
 // logged and leaves memory as it is. Main thread only.
@@ -42,6 +45,9 @@ public:
     void remember(const LoginKey &account, const QByteArray &sourceKey);
 
     int accountCount() const { return int(m_accounts.size()); }
+    // Dropped for the bounds.
+    qint64 forgottenSources() const { return m_forgottenSources; }
+    qint64 forgottenAccounts() const { return m_forgottenAccounts; }
 
 private:
     struct Source
@@ -67,10 +73,14 @@ private:
     void makeRoomForAnAccount();
     void store(const LoginKey &key, Account *account);
     void deleteItem(qint64 itemId);
+    void logForgetting();
 
     LoginThrottleLimits m_limits;
     engine::LocalDataItemEngine *m_items;
     QHash<LoginKey, Account> m_accounts;
+    qint64 m_forgottenSources = 0;
+    qint64 m_forgottenAccounts = 0;
+    LogLineBudget m_forgetLogBudget;
 };
 
 } // namespace halvex_server_core

@@ -22,8 +22,8 @@ QString loggedName(const QString &userName)
 
 } // namespace
 
-LoginThrottle::LoginThrottle(const LoginThrottleLimits &limits,
-                             engine::LocalDataItemEngine *items, QObject *parent)
+LoginThrottle::LoginThrottle(const LoginThrottleLimits &limits, engine::LocalDataItemEngine *items,
+                             QObject *parent)
     : QObject(parent)
     , m_limits(limits.clamped())
     , m_pairBuckets(m_limits.burstTries, m_limits.refillIntervalMillis, m_limits.maxTrackedPairs,
@@ -43,15 +43,15 @@ std::optional<LoginTry> LoginThrottle::startTry(const QString &userName,
                                                 Admission admission)
 {
     const QByteArray sourceKey = peerSourceKey(address);
-    Request request{userName, address, sourceKey, LoginKey::ofPair(userName, sourceKey),
-                    LoginKey::ofAccount(userName)};
+    Request request {userName, address, sourceKey, LoginKey::ofPair(userName, sourceKey),
+                     LoginKey::ofAccount(userName)};
     const Verdict verdict = verdictOn(request);
     if (verdict == Verdict::Admitted)
         return admit(request);
     const auto pairTries = m_pairTries.find(request.pair);
-    if (verdict == Verdict::NoTokenLeft && pairTries != m_pairTries.end()
-        && pairTries->running > 0 && m_waitingTries < m_limits.maxWaitingTries) {
-        pairTries->waiting.push_back(Waiter{std::move(request), context, std::move(admission)});
+    if (verdict == Verdict::NoTokenLeft && pairTries != m_pairTries.end() && pairTries->running > 0
+        && m_waitingTries < m_limits.maxWaitingTries) {
+        pairTries->waiting.push_back(Waiter {std::move(request), context, std::move(admission)});
         ++m_waitingTries;
         return std::nullopt;
     }
@@ -73,7 +73,7 @@ LoginTry LoginThrottle::admit(const Request &request)
     m_pairBuckets.take(request.pair);
     const bool isLastOfCeiling = m_accountBuckets.take(request.account);
     ++m_pairTries[request.pair].running;
-    m_runningTries.insert(++m_lastTryId, RunningTry{request, isLastOfCeiling});
+    m_runningTries.insert(++m_lastTryId, RunningTry {request, isLastOfCeiling});
     return LoginTry(this, m_lastTryId);
 }
 
@@ -155,19 +155,19 @@ void LoginThrottle::logCeiling(const Request &request, bool isReached)
     m_ceilingLogBudget.takeLinesLeftOut();
     const QString ceiling = QStringLiteral("its ceiling of %1 wrong passwords an hour")
                                 .arg(m_limits.accountFailuresPerHour);
-    const QString unknown = QStringLiteral("not logged in as it within %1 days")
-                                .arg(m_limits.knownSourceDays);
+    const QString unknown
+        = QStringLiteral("not logged in as it within %1 days").arg(m_limits.knownSourceDays);
     if (isReached) {
         qWarning().noquote() << "The user name" << loggedName(request.userName) << "has reached"
                              << ceiling + QStringLiteral(": logins from sources that have")
                              << unknown << "are refused unchecked";
         return;
     }
-    qWarning().noquote() << "The user name" << loggedName(request.userName) << "is past" << ceiling
-                         << QStringLiteral("- the login from %1, which has")
-                                .arg(request.address.toString())
-                         << unknown + QStringLiteral(", is refused unchecked; refused so far:")
-                         << m_refusedPastCeiling;
+    qWarning().noquote()
+        << "The user name" << loggedName(request.userName) << "is past" << ceiling
+        << QStringLiteral("- the login from %1, which has").arg(request.address.toString())
+        << unknown + QStringLiteral(", is refused unchecked; refused so far:")
+        << m_refusedPastCeiling;
 }
 
 } // namespace halvex_server_core

@@ -29,8 +29,7 @@ bool LoginTokenBuckets::hasToken(const LoginKey &key) const
 {
     const auto found = m_fullAtByKey.constFind(key);
     return found == m_fullAtByKey.cend()
-        || *found - Clock::current().monotonicMillis()
-               <= (m_capacity - 1) * m_refillIntervalMillis;
+        || *found - Clock::current().monotonicMillis() <= (m_capacity - 1) * m_refillIntervalMillis;
 }
 
 bool LoginTokenBuckets::take(const LoginKey &key)

@@ -55,7 +55,7 @@ protected:
                                     started->loginTry = std::move(loginTry);
                                 });
         if (decided)
-            *started = Try{true, std::move(*decided)};
+            *started = Try {true, std::move(*decided)};
         return *started;
     }
 
@@ -135,8 +135,9 @@ TEST_F(LoginThrottleTest, BoundsFailuresPerNameAndSource)
         SCOPED_TRACE(step.what);
         m_clock.advance(step.advanceMillis);
         for (int i = 0; i < step.times; ++i) {
-            const bool isChecked = step.outcome == Fails ? fail(throttle, step.name, step.address)
-                                                         : succeed(throttle, step.name, step.address);
+            const bool isChecked = step.outcome == Fails
+                ? fail(throttle, step.name, step.address)
+                : succeed(throttle, step.name, step.address);
             EXPECT_EQ(isChecked, step.isChecked) << "try " << i + 1;
             refused += isChecked ? 0 : 1;
         }
@@ -144,7 +145,8 @@ TEST_F(LoginThrottleTest, BoundsFailuresPerNameAndSource)
     EXPECT_EQ(throttle.refusedTries(), refused);
     EXPECT_EQ(throttle.refusedPastCeiling(), 0);
     EXPECT_EQ(throttle.runningTries(), 0);
-    EXPECT_EQ(warningCount("Too many wrong passwords for the user name \"alice\" from 10.0.0.1:"), 5);
+    EXPECT_EQ(warningCount("Too many wrong passwords for the user name \"alice\" from 10.0.0.1:"),
+              5);
 }
 
 // Tries that arrive while the burst's checks run are counted as they start:
@@ -198,8 +200,9 @@ TEST_F(LoginThrottleTest, WaitingIsBoundedAndEndsWithItsOwner)
 
     bool isGoneOwnerCalled = false;
     auto owner = std::make_unique<QObject>();
-    EXPECT_FALSE(throttle.startTry(QStringLiteral("alice"), QHostAddress(QStringLiteral("10.0.0.1")),
-                                   owner.get(), [&](LoginTry) { isGoneOwnerCalled = true; }));
+    EXPECT_FALSE(throttle.startTry(QStringLiteral("alice"),
+                                   QHostAddress(QStringLiteral("10.0.0.1")), owner.get(),
+                                   [&](LoginTry) { isGoneOwnerCalled = true; }));
     Try &waiting = start(throttle, "alice", "10.0.0.1");
     EXPECT_FALSE(waiting.isDecided);
     Try &overTheBound = start(throttle, "alice", "10.0.0.1");
@@ -364,11 +367,20 @@ protected:
         startEngine();
     }
 
-    std::unique_ptr<LoginThrottle> newThrottle()
+    std::unique_ptr<LoginThrottle> newThrottle(int maxKnownSourceAccounts = 100 * 1000)
     {
         LoginThrottleLimits known = limits();
         known.maxKnownSourcesPerAccount = 2;
+        known.maxKnownSourceAccounts = maxKnownSourceAccounts;
         return std::make_unique<LoginThrottle>(known, m_engine->localDataItemEngine(), nullptr);
+    }
+
+    qsizetype storedItemCount()
+    {
+        return m_engine->localDataItemEngine()
+            ->selectLocalDataItemsByDataType(
+                persistent_data_entities::LocalDataItemDataType::KnownLoginSources, -1)
+            .size();
     }
 
     // The name spends what is left of its ceiling, from sources it never
@@ -404,6 +416,11 @@ TEST_F(KnownLoginSourcesTest, OutlastARestartExpireAndAreBoundedPerName)
         ASSERT_TRUE(succeed(*throttle, "alice", address));
     ASSERT_TRUE(succeed(*throttle, "bob", "192.0.2.1"));
     EXPECT_EQ(throttle->knownSourceAccounts(), 2);
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg,
+                                       "The sources users logged in from are at their bounds of 2 "
+                                       "for a user name and 100000 user names, and the oldest are "
+                                       "forgotten; forgotten so far: 1 sources, 0 user names"),
+              1);
     // One item per name; the addresses are not in it.
     const QByteArray stored = storedBytes();
     EXPECT_FALSE(stored.isEmpty());
@@ -443,6 +460,32 @@ TEST_F(KnownLoginSourcesTest, OutlastARestartExpireAndAreBoundedPerName)
     restart();
     throttle = newThrottle();
     EXPECT_EQ(throttle->knownSourceAccounts(), 1);
+}
+
+// At the bound of names, the one whose last login is the oldest goes, in
+// memory and in the database.
+TEST_F(KnownLoginSourcesTest, AtTheBoundOfNamesTheLeastRecentGoes)
+{
+    auto throttle = newThrottle(2);
+    // bob is the one whose last login is the oldest when carol comes.
+    const struct
+    {
+        const char *name;
+        const char *address;
+    } logins[] = {{"alice", "192.0.2.1"},
+                  {"bob", "192.0.2.1"},
+                  {"alice", "192.0.2.2"},
+                  {"carol", "192.0.2.1"}};
+    for (const auto &login : logins) {
+        ASSERT_TRUE(succeed(*throttle, login.name, login.address));
+        m_clock.advance(dayMillis);
+    }
+    EXPECT_EQ(throttle->knownSourceAccounts(), 2);
+    EXPECT_EQ(storedItemCount(), 2);
+    for (const char *name : {"alice", "bob"}) {
+        spendCeiling(*throttle, name);
+        EXPECT_EQ(succeed(*throttle, name, "192.0.2.1"), QByteArrayView(name) == "alice") << name;
+    }
 }
 
 } // namespace

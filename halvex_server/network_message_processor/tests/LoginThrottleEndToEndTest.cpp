@@ -51,7 +51,8 @@ protected:
         std::vector<std::unique_ptr<TestClient>> clients;
         for (int i = 0; i < count; ++i) {
             clients.push_back(std::make_unique<TestClient>());
-            EXPECT_TRUE(clients.back()->bindLocalAddress(QHostAddress(QString::fromLatin1(address))));
+            EXPECT_TRUE(
+                clients.back()->bindLocalAddress(QHostAddress(QString::fromLatin1(address))));
             clients.back()->startConnecting(port());
         }
         EXPECT_TRUE(test_support::waitUntil([&] {
@@ -111,13 +112,14 @@ TEST_F(LoginThrottleEndToEndTest, ABurstOfGuessesAtOnceHashesAtMostFive)
 {
     const auto clients = clientsFrom("127.0.0.1", simultaneousGuesses);
     const quint64 before = Pbkdf2Hash::verificationCount();
-    const std::vector<int> statuses = loginAtOnce(clients, QStringLiteral("alice"),
-                                                  QStringLiteral("guess"));
+    const std::vector<int> statuses
+        = loginAtOnce(clients, QStringLiteral("alice"), QStringLiteral("guess"));
     EXPECT_EQ(Pbkdf2Hash::verificationCount() - before, 5u);
     EXPECT_EQ(statuses, std::vector<int>(simultaneousGuesses, wrongPassword));
     EXPECT_EQ(m_server->loginThrottle()->refusedTries(), simultaneousGuesses - 5);
 
-    const Login right = loginFrom("127.0.0.1", QStringLiteral("alice"), QStringLiteral("wonderland"));
+    const Login right
+        = loginFrom("127.0.0.1", QStringLiteral("alice"), QStringLiteral("wonderland"));
     EXPECT_EQ(right.status, wrongPassword);
     EXPECT_EQ(right.hashes, 0u);
     EXPECT_EQ(loginFrom("127.0.0.1", QStringLiteral("bob"), QStringLiteral("builder")).status,
@@ -133,7 +135,8 @@ TEST_F(LoginThrottleEndToEndTest, ASuccessNeverCounts)
     EXPECT_EQ(loginAtOnce(clients, QStringLiteral("alice"), QStringLiteral("wonderland")),
               std::vector<int>(simultaneousGuesses, success));
     for (int i = 0; i < 5; ++i) {
-        const Login wrong = loginFrom("127.0.0.1", QStringLiteral("alice"), QStringLiteral("guess"));
+        const Login wrong
+            = loginFrom("127.0.0.1", QStringLiteral("alice"), QStringLiteral("guess"));
         EXPECT_EQ(wrong.status, wrongPassword);
         EXPECT_EQ(wrong.hashes, 1u) << i;
     }
@@ -153,7 +156,8 @@ TEST_F(LoginThrottleEndToEndTest, PastTheCeilingOfANameOnlyPlacesItLoggedInFromA
     // Wrong passwords from new addresses, five from each, until one is refused.
     const auto guessUntilRefused = [&] {
         for (int guesses = 0;; ++guesses) {
-            const QByteArray address = "127.0.1." + QByteArray::number(guessingAddress + guesses / 5);
+            const QByteArray address
+                = "127.0.1." + QByteArray::number(guessingAddress + guesses / 5);
             const Login guess = loginFrom(address.constData(), alice, QStringLiteral("guess"));
             EXPECT_EQ(guess.status, wrongPassword);
             if (guess.hashes == 0) {

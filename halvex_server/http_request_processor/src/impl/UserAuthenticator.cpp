@@ -183,17 +183,22 @@ std::optional<UserAuthResult> UserAuthenticator::authenticateBasic(const QString
     return std::nullopt;
 }
 
-// A try that waited for the throttle.
+// A try that waited for the throttle. Its request may have gone meanwhile
+// (the connection's requests go with it): then nothing is checked.
 void UserAuthenticator::onAdmission(QObject *connection, const Pending &pending,
                                     const BasicTry &basicTry, const QString &password,
                                     halvex_server_core::LoginTry loginTry)
 {
+    if (!pending.context) {
+        loginTry.withdraw();
+        resumeLane(connection);
+        return;
+    }
     if (loginTry.isAdmitted()) {
         startPasswordCheck(connection, pending, basicTry, password, std::move(loginTry));
         return;
     }
-    if (pending.context)
-        pending.outcome(checkedBasicUser(basicTry, QString(), false));
+    pending.outcome(checkedBasicUser(basicTry, QString(), false));
     resumeLane(connection);
 }
 
