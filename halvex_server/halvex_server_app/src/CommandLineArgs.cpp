@@ -13,10 +13,8 @@ namespace {
 
 const QString CloudFlag = QStringLiteral("--cloud");
 const QString HostPortValueName = QStringLiteral("HOST:PORT");
-// A try a day is the slowest refill an operator may set: the throttle looks
-// (burst - 1) refill intervals ahead, which must stay within 64-bit
-// milliseconds for any burst.
-constexpr int highestLoginFailureRefillSeconds = 24 * 60 * 60;
+constexpr int highestLoginFailureRefillSeconds
+        = int(halvex_server_core::LoginThrottleLimits::highestRefillIntervalMillis / 1000);
 
 using Output = CommandLineExit::Output;
 
@@ -99,6 +97,9 @@ struct Options
                                          QStringLiteral("TRIES")};
     QCommandLineOption loginFailureRefillSeconds{QStringLiteral("login-failure-refill-seconds"),
                                                  QString(), QStringLiteral("SECONDS")};
+    QCommandLineOption loginAccountFailuresPerHour{
+            QStringLiteral("login-account-failures-per-hour"), QString(),
+            QStringLiteral("FAILURES")};
     QCommandLineOption unauthenticatedPerSource{QStringLiteral("unauthenticated-per-source"),
                                                 QString(), QStringLiteral("CONNECTIONS")};
     QCommandLineOption unauthenticatedTotal{QStringLiteral("unauthenticated-total"), QString(),
@@ -139,6 +140,14 @@ Options::Options(bool isCloudModeEnabled)
                     .arg(highestLoginFailureRefillSeconds)
                     .arg(halvex_server_core::LoginThrottleLimits::defaultRefillIntervalMillis
                          / 1000));
+    loginAccountFailuresPerHour.setDescription(
+            QStringLiteral("The wrong passwords for one user name, from all sources together, "
+                           "within an hour (1 to %1); past it, only sources that logged in as "
+                           "that user within the last %2 days have their passwords checked. "
+                           "Default value is %3.")
+                    .arg(halvex_server_core::LoginThrottleLimits::highestAccountFailuresPerHour)
+                    .arg(halvex_server_core::LoginThrottleLimits::defaultKnownSourceDays)
+                    .arg(halvex_server_core::LoginThrottleLimits::defaultAccountFailuresPerHour));
     using halvex_server_core::PortAdmissionLimits;
     unauthenticatedPerSource.setDescription(
             QStringLiteral("The connections that one source (an IPv4 address or an IPv6 /64 "
@@ -171,8 +180,9 @@ void Options::addTo(QCommandLineParser *parser) const
                                              &webMemoryBudget, &logDir, &pushConfig,
                                              &verificationCodeSourceShare,
                                              &verificationCodeSourceRate, &loginFailureBurst,
-                                             &loginFailureRefillSeconds, &unauthenticatedPerSource,
-                                             &unauthenticatedTotal}) {
+                                             &loginFailureRefillSeconds,
+                                             &loginAccountFailuresPerHour,
+                                             &unauthenticatedPerSource, &unauthenticatedTotal}) {
         parser->addOption(*option);
     }
 }
@@ -268,6 +278,11 @@ const QCommandLineOption *readLoginThrottleLimits(const QCommandLineParser &pars
         || refillSeconds < 1 || refillSeconds > highestLoginFailureRefillSeconds)
         return &options.loginFailureRefillSeconds;
     limits->refillIntervalMillis = qint64(refillSeconds) * 1000;
+    if (!readInteger(parser, options.loginAccountFailuresPerHour, &limits->accountFailuresPerHour)
+        || limits->accountFailuresPerHour < 1
+        || limits->accountFailuresPerHour
+                   > halvex_server_core::LoginThrottleLimits::highestAccountFailuresPerHour)
+        return &options.loginAccountFailuresPerHour;
     return nullptr;
 }
 

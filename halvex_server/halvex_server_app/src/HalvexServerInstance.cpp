@@ -146,6 +146,7 @@ void HalvexServerInstance::startServer()
     settings.setVerificationCodeSourceLimits(m_args.m_verificationCodeSourceLimits);
     settings.setLoginThrottleLimits(m_args.m_loginThrottleLimits);
     settings.setPortAdmissionLimits(m_args.m_portAdmissionLimits);
+    qInfo().noquote() << m_args.m_loginThrottleLimits.clamped().toString();
     settings.setWebMemoryBudgetBytes(qint64(m_args.m_webMemoryBudgetMib) * 1024 * 1024);
     logPushServices(m_args.m_pushServiceSettings);
     m_server = std::make_unique<HalvexServer>(settings, m_engine.get(), nullptr);

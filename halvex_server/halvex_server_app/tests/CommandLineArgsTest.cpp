@@ -92,6 +92,11 @@ const ExitCase ExitCases[] = {
          Output::CriticalLog, "The '--login-failure-refill-seconds' option is invalid."},
         {"LoginFailureRefillOverADay", {Listen, Local, "--login-failure-refill-seconds", "86401"},
          1, Output::CriticalLog, "The '--login-failure-refill-seconds' option is invalid."},
+        {"ZeroAccountFailures", {Listen, Local, "--login-account-failures-per-hour", "0"}, 1,
+         Output::CriticalLog, "The '--login-account-failures-per-hour' option is invalid."},
+        {"AccountFailuresOverOneAMillisecond",
+         {Listen, Local, "--login-account-failures-per-hour", "3600001"}, 1, Output::CriticalLog,
+         "The '--login-account-failures-per-hour' option is invalid."},
         {"ZeroUnauthenticatedPerSource", {Listen, Local, "--unauthenticated-per-source", "0"}, 1,
          Output::CriticalLog, "The '--unauthenticated-per-source' option is invalid."},
         {"LettersAsUnauthenticatedTotal", {Listen, Local, "--unauthenticated-total", "all"},
@@ -147,6 +152,7 @@ TEST(CommandLineArgsTest, MinimalCommandLineGetsTheDefaults)
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 3);
     EXPECT_EQ(args->m_loginThrottleLimits.burstTries, 5);
     EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 60000);
+    EXPECT_EQ(args->m_loginThrottleLimits.accountFailuresPerHour, 100);
     // From the open-files limit once the server starts.
     EXPECT_EQ(args->m_portAdmissionLimits.maxPerSource, 0);
     EXPECT_EQ(args->m_portAdmissionLimits.maxTotal, 0);
@@ -164,8 +170,9 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
                                 "64", "--log-dir", "logs", "--verification-code-source-share",
                                 "100", "--verification-code-source-rate", "40",
                                 "--login-failure-burst", "20", "--login-failure-refill-seconds",
-                                "86400", "--unauthenticated-per-source", "500",
-                                "--unauthenticated-total", "9000"});
+                                "86400", "--login-account-failures-per-hour", "3600000",
+                                "--unauthenticated-per-source", "500", "--unauthenticated-total",
+                                "9000"});
     const auto *args = std::get_if<CommandLineArgs>(&outcome);
     ASSERT_NE(args, nullptr);
     EXPECT_TRUE(args->m_isCloudModeEnabled);
@@ -190,6 +197,7 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 40);
     EXPECT_EQ(args->m_loginThrottleLimits.burstTries, 20);
     EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 86400000);
+    EXPECT_EQ(args->m_loginThrottleLimits.accountFailuresPerHour, 3600000);
     EXPECT_EQ(args->m_portAdmissionLimits.maxPerSource, 500);
     EXPECT_EQ(args->m_portAdmissionLimits.maxTotal, 9000);
 }
@@ -211,6 +219,7 @@ TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
     EXPECT_TRUE(help.contains("--verification-code-source-rate <CODES>"));
     EXPECT_TRUE(help.contains("--login-failure-burst <TRIES>"));
     EXPECT_TRUE(help.contains("--login-failure-refill-seconds <SECONDS>"));
+    EXPECT_TRUE(help.contains("--login-account-failures-per-hour <FAILURES>"));
     EXPECT_TRUE(help.contains("--unauthenticated-per-source <CONNECTIONS>"));
     EXPECT_TRUE(help.contains("--unauthenticated-total <CONNECTIONS>"));
     // Hidden, yet accepted.

@@ -603,7 +603,7 @@ qint64 millisToLogIn(quint16 port)
     QElapsedTimer timer;
     timer.start();
     halvex_test_client::TestClient client;
-    if (!client.leaveFrom(QHostAddress(QStringLiteral("127.0.0.2"))) || !client.connectTo(port)
+    if (!client.bindLocalAddress(QHostAddress(QStringLiteral("127.0.0.2"))) || !client.connectTo(port)
         || !client.handshake())
         return -1;
     const auto login = client.login("admin", "kepno");

@@ -114,7 +114,8 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_presenceStatusManager(new PresenceStatusManager(this))
     , m_intercomSummaryManager(new IntercomSummaryManager(this))
     , m_callManager(new CallManager(this))
-    , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(), this))
+    , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(),
+                                        engine ? engine->localDataItemEngine() : nullptr, this))
     , m_portAdmission(new PortAdmission(settings.portAdmissionLimits(),
                                         OpenFilesLimit::current().soft, m_tcpConnectionPool, this))
     , m_pushNotificationSender(

@@ -94,7 +94,7 @@ protected:
     std::unique_ptr<TestClient> clientFrom(const char *address)
     {
         auto client = std::make_unique<TestClient>();
-        if (!client->leaveFrom(QHostAddress(QLatin1String(address))) || !client->connectTo(port()))
+        if (!client->bindLocalAddress(QHostAddress(QLatin1String(address))) || !client->connectTo(port()))
             return nullptr;
         return client;
     }
@@ -180,7 +180,7 @@ TEST_F(PortAdmissionTest, OneSourceAtItsBoundWhileAnotherLogsIn)
     const auto refusedRaw = rawFrom("127.0.0.2");
     EXPECT_TRUE(isClosed(*refusedRaw));
     TestClient refusedTls;
-    ASSERT_TRUE(refusedTls.leaveFrom(QHostAddress("127.0.0.2")));
+    ASSERT_TRUE(refusedTls.bindLocalAddress(QHostAddress("127.0.0.2")));
     refusedTls.startConnecting(port());
     EXPECT_TRUE(refusedTls.waitForDisconnected());
     EXPECT_FALSE(refusedTls.isEncrypted());

@@ -27,9 +27,9 @@ TestClient::~TestClient()
     m_socket.abort();
 }
 
-bool TestClient::leaveFrom(const QHostAddress &address)
+bool TestClient::bindLocalAddress(const QHostAddress &address)
 {
-    if (m_socket.bind(address))
+    if (m_socket.bind(address, 0))
         return true;
     ADD_FAILURE() << "Cannot bind to " << qPrintable(address.toString()) << ": "
                   << qPrintable(m_socket.errorString());

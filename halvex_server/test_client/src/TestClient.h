@@ -72,10 +72,10 @@ public:
     TestClient(const TestClient &) = delete;
     TestClient &operator=(const TestClient &) = delete;
 
-    // Connections leave from this local address from now on: another
-    // 127.0.0.x stands for another client's address. False when it cannot
-    // be bound (a failure is recorded).
-    bool leaveFrom(const QHostAddress &address);
+    // The connection to come starts from this local address: any of
+    // 127.0.0.0/8 reaches the server on 127.0.0.1, so a test's clients can
+    // come from many sources. False when the address cannot be taken.
+    bool bindLocalAddress(const QHostAddress &address);
     // Connects to 127.0.0.1 and completes the TLS handshake.
     bool connectTo(quint16 port, int timeoutMs = defaultTimeoutMs);
     // Connects without waiting: many clients can then handshake at once.
