@@ -139,6 +139,7 @@ public:
     }
     const QString &databaseFilePathName() const override { return m_real->databaseFilePathName(); }
     bool hasUncommittedWrites() const override { return m_real->hasUncommittedWrites(); }
+    qint64 writeCount() const override { return m_real->writeCount(); }
     void beginSavepoint() override { m_real->beginSavepoint(); }
     void releaseSavepoint() override { m_real->releaseSavepoint(); }
     void rollBackToSavepoint() override { m_real->rollBackToSavepoint(); }
@@ -187,6 +188,7 @@ public:
     engine::LocalDataItemEngine *localDataItemEngine() override { return nullptr; }
     QString databaseFilePathName() override { return m_storage->databaseFilePathName(); }
     bool hasUncommittedWrites() const override { return m_storage->hasUncommittedWrites(); }
+    qint64 writeCount() const override { return m_storage->writeCount(); }
     engine::ServerPropertyEngine *serverPropertyEngine() override { return nullptr; }
     engine::UserSessionSnapshotEngine *userSessionSnapshotEngine() override
     {
