@@ -109,6 +109,7 @@ public:
     MOCK_METHOD(void, deleteAttachmentsByUserId, (qint64), (override));
     MOCK_METHOD(QByteArray, attachmentSummaryChecksum, (qint64, int), (override));
     MOCK_METHOD(qint64, attachmentCount, (), (override));
+    MOCK_METHOD(persistent_data_entities::FlatSet<qint64>, allAttachmentIds, (), (override));
 };
 
 // The real storage with the attachment table replaced by the mock.

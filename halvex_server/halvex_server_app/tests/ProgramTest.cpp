@@ -549,6 +549,43 @@ TEST_F(ProgramTest, DamageFoundWhileRunningEndsTheProgramWithoutAnotherWrite)
     EXPECT_EQ(sha256Of(database), damaged);
 }
 
+// A database file emptied to zero bytes beside the attachments of an
+// earlier run is no new database: the start ends with exit code 1 and a
+// CRITICAL line that says so and how to start afresh, and nothing is
+// written. An empty file in a directory with nothing else starts as a new
+// server.
+TEST_F(ProgramTest, AnEmptyDatabaseBesideEarlierDataEndsTheStartUnwritten)
+{
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    const QString database = databasePath();
+    const QString attachment
+        = storageDir() + QStringLiteral("/attachments/3d/a8/9ee273be13437e7ecf760f3fbd4dc0e8d1fe");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(attachment).absolutePath()));
+    {
+        QFile file(attachment);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an upload of an earlier run");
+    }
+    ASSERT_TRUE(QFile::resize(database, 0));
+
+    Child &refused = runOverStorage();
+
+    EXPECT_EQ(exitCodeOf(refused), 1);
+    EXPECT_TRUE(refused.output.contains("CRITICAL")) << refused.output.constData();
+    EXPECT_TRUE(refused.output.contains("is empty, but its storage directory holds data of an "
+                                        "earlier run (1 attachment file(s))"))
+        << refused.output.constData();
+    EXPECT_TRUE(refused.output.contains("to start afresh")) << refused.output.constData();
+    EXPECT_EQ(QFileInfo(database).size(), 0);
+    EXPECT_EQ(sha256Of(attachment), QCryptographicHash::hash("an upload of an earlier run",
+                                                             QCryptographicHash::Sha256));
+
+    QFile::remove(attachment);
+    Child &fresh = runOverStorage();
+    EXPECT_NE(listeningPort(fresh), 0) << fresh.output.constData();
+    EXPECT_GT(QFileInfo(database).size(), 0);
+}
+
 TEST_F(ProgramTest, AVersionEightDatabaseThatCannotBeConvertedEndsTheStart)
 {
     ASSERT_TRUE(QDir().mkpath(storageDir()));
