@@ -586,6 +586,22 @@ TEST_F(ProgramTest, AnEmptyDatabaseBesideEarlierDataEndsTheStartUnwritten)
     EXPECT_GT(QFileInfo(database).size(), 0);
 }
 
+// The first start makes its self-signed certificate, seconds of CPU on the
+// main thread, before the event loop runs: no freeze of the loop is logged
+// for it, while the loop, once running, serves.
+TEST_F(ProgramTest, TheFirstStartLogsNoFreezeOfItsOwnMaking)
+{
+    Child &server = runOverStorage();
+    const quint16 port = listeningPort(server);
+    ASSERT_NE(port, 0) << server.output.constData();
+    ASSERT_TRUE(administratorClient(port));
+    server.process->terminate();
+    EXPECT_EQ(exitCodeOf(server), 0);
+    EXPECT_TRUE(server.output.contains("A new self-signed SSL certificate created successfully."))
+        << server.output.constData();
+    EXPECT_FALSE(server.output.contains("Freeze for")) << server.output.constData();
+}
+
 TEST_F(ProgramTest, AVersionEightDatabaseThatCannotBeConvertedEndsTheStart)
 {
     ASSERT_TRUE(QDir().mkpath(storageDir()));
