@@ -196,6 +196,7 @@ void HalvexServerInstance::startServer()
     settings.setPushServiceSettings(m_args.m_pushServiceSettings);
     settings.setVerificationCodeSourceLimits(m_args.m_verificationCodeSourceLimits);
     settings.setLoginThrottleLimits(m_args.m_loginThrottleLimits);
+    qInfo().noquote() << m_args.m_loginThrottleLimits.clamped().toString();
     settings.setWebMemoryBudgetBytes(qint64(m_args.m_webMemoryBudgetMib) * 1024 * 1024);
     logPushServices(m_args.m_pushServiceSettings);
     m_server = std::make_unique<HalvexServer>(settings, m_engine.get(), nullptr);

@@ -213,7 +213,7 @@ TEST_F(ServerInstanceTest, VerificationCodeSourceLimitsReachTheCodePool)
 }
 
 // The bounds of the command line are those of the throttle every login road
-// asks.
+// asks, and the log says what they are.
 TEST_F(ServerInstanceTest, LoginThrottleLimitsReachTheThrottle)
 {
     using halvex_server_core::LoginThrottle;
@@ -221,17 +221,42 @@ TEST_F(ServerInstanceTest, LoginThrottleLimitsReachTheThrottle)
     CommandLineArgs args;
     args.m_loginThrottleLimits.burstTries = 2;
     args.m_loginThrottleLimits.refillIntervalMillis = 7000;
+    args.m_loginThrottleLimits.accountFailuresPerHour = 3;
     HalvexServerInstance *server = startServer(args);
     ASSERT_TRUE(server);
+    EXPECT_EQ(logs().countStartingWith(
+                  QtInfoMsg, "Login throttle: 2 wrong passwords in a row per user name and "
+                             "source, then one each 7 s (100000 pairs remembered); 3 wrong "
+                             "passwords an hour per user name from all sources, past which only "
+                             "sources that logged in as it within 30 days are checked"),
+              1);
     LoginThrottle *throttle = server->server()->loginThrottle();
     EXPECT_EQ(throttle->limits().refillIntervalMillis, 7000);
-    // Two wrong passwords spend the burst, where the default allows five.
-    const QHostAddress address(QStringLiteral("192.0.2.1"));
-    for (int i = 1; i <= 2; ++i) {
-        EXPECT_TRUE(throttle->mayTry(QStringLiteral("bob"), address)) << i;
-        throttle->countFailure(QStringLiteral("bob"), address);
-    }
-    EXPECT_FALSE(throttle->mayTry(QStringLiteral("bob"), address));
+    // A wrong password from the address; nothing runs, so decided at once.
+    const auto failsFrom = [&](const char *address) {
+        std::optional<halvex_server_core::LoginTry> loginTry = throttle->startTry(
+            QStringLiteral("bob"), QHostAddress(QString::fromLatin1(address)), server, {});
+        EXPECT_TRUE(loginTry);
+        const bool isChecked = loginTry && loginTry->isAdmitted();
+        if (loginTry)
+            loginTry->fail();
+        return isChecked;
+    };
+    const struct
+    {
+        const char *address;
+        bool isChecked;
+    } rows[] = {
+        {"192.0.2.1", true},
+        {"192.0.2.1", true},
+        {"192.0.2.1", false}, // past the burst of two, where the default allows five
+        {"192.0.2.2", true},  // the third of bob's ceiling
+        {"192.0.2.3", false}, // past it, from a source bob never logged in from
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(failsFrom(row.address), row.isChecked) << row.address;
+    EXPECT_EQ(throttle->refusedTries(), 1);
+    EXPECT_EQ(throttle->refusedPastCeiling(), 1);
 }
 
 TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnds)

@@ -112,7 +112,8 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_presenceStatusManager(new PresenceStatusManager(this))
     , m_intercomSummaryManager(new IntercomSummaryManager(this))
     , m_callManager(new CallManager(this))
-    , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(), this))
+    , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(),
+                                        engine ? engine->localDataItemEngine() : nullptr, this))
     , m_pushNotificationSender(
               engine ? PushNotificationSender::create(engine, settings.pushServiceSettings(), this)
                      : nullptr)

@@ -51,20 +51,24 @@ protected:
     }
 };
 
-// After its head a body has 30 s, and a second more for each KiB that
-// arrives: a peer that keeps to 1 KiB/s is served however long it takes, one
-// that stops is answered 408 when the time its bytes bought runs out.
-TEST_F(SlowPeerTest, BodyThatFallsBehindOneKiBPerSecondIsAnswered408)
+// After its head a body kept in memory must be whole within 30 s and a
+// second more per KiB of its length, and may never be silent for 30 s: a
+// peer that keeps to 1 KiB/s is served, one that stops is answered 408 30 s
+// after its last byte, and one that sends just often enough never to be
+// silent is answered 408 once its length's time has run out.
+TEST_F(SlowPeerTest, BodyThatFallsSilentOrBehindIsAnswered408)
 {
-    const qint64 grace = HttpServerLimits().bodyGraceMillis;
+    const ArrivalRules rules = HttpServerLimits().bodyArrival;
     const struct
     {
         const char *name;
-        int trickledKiB;
         int bodyKiB;
+        int trickledKiB;
+        qint64 intervalMillis;
     } rows[] {
-        {"trickled at the floor to its end", 45, 45},
-        {"trickled at the floor, then stopped", 10, 45},
+        {"trickled at the floor to its end", 45, 45, 1000},
+        {"trickled at the floor, then silent", 45, 10, 1000},
+        {"never silent, yet too slow", 8, 2, 20000},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -75,7 +79,7 @@ TEST_F(SlowPeerTest, BodyThatFallsBehindOneKiBPerSecondIsAnswered408)
         // Each piece reaches the server before the clock moves on.
         for (int i = 0; i < row.trickledKiB; ++i) {
             if (i > 0)
-                m_clock.advance(1000);
+                m_clock.advance(row.intervalMillis);
             client->sendRaw(QByteArray(kibibyte, 'k'));
             settle(50);
         }
@@ -87,9 +91,10 @@ TEST_F(SlowPeerTest, BodyThatFallsBehindOneKiBPerSecondIsAnswered408)
             EXPECT_EQ(m_requests.first().body.size(), row.bodyKiB * kibibyte);
             continue;
         }
-        const qint64 deadline = grace + row.trickledKiB * 1000;
-        const qint64 elapsed = (row.trickledKiB - 1) * 1000;
-        expectAnswered408After(*client, deadline - elapsed);
+        const qint64 lastPieceMillis = (row.trickledKiB - 1) * row.intervalMillis;
+        const qint64 deadline = std::min(lastPieceMillis + rules.silenceMillis,
+                                         rules.wholeWithinMillis(row.bodyKiB * kibibyte));
+        expectAnswered408After(*client, deadline - lastPieceMillis);
         EXPECT_TRUE(m_requests.isEmpty());
     }
 }

@@ -552,41 +552,43 @@ TEST_F(WebSocketEventsTest, UnsentBacklogCutsOffAPeerThatDoesNotRead)
     EXPECT_TRUE(waitForEveryWebSocketReleased(1));
 }
 
-// A frame the peer begins must arrive as an HTTP body must: within 30 s and
-// a second more per KiB. One finished in time leaves the WebSocket open; one
-// left unfinished closes it with 1008.
+// A frame the peer begins must keep arriving as an HTTP body must: 30 s
+// without a byte ends it. One finished in time leaves the WebSocket open;
+// one left unfinished closes it with 1008.
 TEST_F(WebSocketEventsTest, FrameLeftUnfinishedClosesTheWebSocket)
 {
     const QByteArray userSessionId = createWebSession(m_aliceId);
     const QByteArray frame = TestClient::webSocketFrame(Text, QByteArray(4000, 'x'));
     // The header (2 bytes, 2 of length, 4 of mask) and 2 KiB of the payload.
     const qsizetype begun = 8 + 2048;
-    const qint64 deadline = HttpServerLimits().bodyGraceMillis + 2000;
+    const qint64 deadline = HttpServerLimits().bodyArrival.silenceMillis;
     for (const bool finishes : {true, false}) {
         SCOPED_TRACE(finishes ? "finished in time" : "left unfinished");
         const auto client = upgradedClient(userSessionId);
         ASSERT_TRUE(client);
         client->sendRaw(frame.left(begun));
         settle(150);
-        // Timers fire within half a tick of their time: one tick short is too early.
+        // Timers fire within half a tick of their time: one tick short is too
+        // early. The heartbeat's ping is due with the deadline, not before.
         m_clock.advance(deadline - GreenTimerContext::kTickMillis);
-        // The heartbeat's ping, and nothing else.
-        const std::optional<WebSocketFrame> ping = client->nextWebSocketFrame();
-        ASSERT_TRUE(ping);
-        EXPECT_EQ(ping->opcode, Ping);
         settle(150);
         EXPECT_EQ(client->bufferedByteCount(), 0);
         if (finishes) {
             client->sendRaw(frame.mid(begun));
-            client->sendWebSocketFrame(Pong, ping->payload);
             settle(150);
             m_clock.advance(GreenTimerContext::kTickMillis);
+            const std::optional<WebSocketFrame> ping = client->nextWebSocketFrame();
+            ASSERT_TRUE(ping);
+            EXPECT_EQ(ping->opcode, Ping);
+            client->sendWebSocketFrame(Pong, ping->payload);
             settle(150);
             expectStillServed(*client);
             client->disconnectFromServer();
         } else {
             m_clock.advance(GreenTimerContext::kTickMillis);
-            const std::optional<WebSocketFrame> close = client->nextWebSocketFrame();
+            std::optional<WebSocketFrame> close = client->nextWebSocketFrame();
+            if (close && close->opcode == Ping)
+                close = client->nextWebSocketFrame();
             ASSERT_TRUE(close);
             EXPECT_EQ(close->opcode, Close);
             EXPECT_EQ(close->payload, QByteArray("\x03\xf0", 2) + "Frame not finished in time"); // 1008

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArrivalDeadline.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -47,9 +49,10 @@ struct HttpServerLimits
     qint64 memoryBudgetBytes = 512LL * 1024 * 1024;
     // From a request's first byte to the end of its header block; 408 after.
     qint64 requestHeadTimeoutMillis = 30000;
-    // From the end of the header block, extended by a second for each KiB
-    // of body received; 408 after.
-    qint64 bodyGraceMillis = 30000;
+    // From the end of the header block: a body kept in memory must be whole
+    // in time for its Content-Length, a form streamed to disk keep pace with
+    // what it has sent, and neither go silent; 408 after.
+    ArrivalRules bodyArrival;
     // Bytes waiting to be sent that the peer takes none of for this long
     // close the connection.
     qint64 writeStallTimeoutMillis = 60000;

@@ -359,7 +359,7 @@ TEST_F(HttpConnectionTest, HeadCheckDecidesBeforeTheBodyIsRead)
 TEST_F(HttpConnectionTest, BodyThatNeverComesIsAnswered408AfterItsStartWaited)
 {
     HttpServerLimits limits;
-    limits.bodyGraceMillis = 1000;
+    limits.bodyArrival.graceMillis = 1000;
     limits.maxUnansweredRequests = 2;
     startServer(limits);
     m_answersAtOnce = false;

@@ -28,7 +28,6 @@ struct HttpRequestStreamReader::RequestInProgress
     // The body's memory has been drawn, its deadline runs.
     bool isBodyStarted = false;
     qint64 heldBytes = 0;
-    qint64 bodyBytesRead = 0;
     QByteArray body;
     std::unique_ptr<MultipartBodyReader> multipart;
     // The request announced by bodyAhead, which its receiver owns.
@@ -106,11 +105,6 @@ bool HttpRequestStreamReader::isBetweenRequests() const
 {
     return !m_hasFailed && m_request->stage == Stage::RequestLine
         && m_request->requestLine.isEmpty();
-}
-
-qint64 HttpRequestStreamReader::bodyBytesRead() const
-{
-    return m_request->bodyBytesRead;
 }
 
 void HttpRequestStreamReader::onReadyRead()
@@ -255,8 +249,10 @@ bool HttpRequestStreamReader::startReadingBody()
         request.heldBytes = request.bodyLeft;
     }
     request.isBodyStarted = true;
-    if (request.bodyLeft > 0 || request.multipart)
-        emit bodyStarted();
+    if (request.multipart)
+        emit bodyStarted(-1);
+    else if (request.bodyLeft > 0)
+        emit bodyStarted(request.bodyLeft);
     return true;
 }
 
@@ -267,7 +263,9 @@ ReadProgress HttpRequestStreamReader::readBody()
         return ReadProgress::waiting();
     const qint64 available = m_socket->bytesAvailable();
     const ReadProgress progress = readBodyBytes();
-    request.bodyBytesRead += available - m_socket->bytesAvailable();
+    const qint64 taken = available - m_socket->bytesAvailable();
+    if (taken > 0)
+        emit bodyBytesArrived(taken);
     return progress;
 }
 

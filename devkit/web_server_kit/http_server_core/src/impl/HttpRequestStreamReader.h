@@ -51,8 +51,6 @@ public:
     // Reads the body that bodyAhead announced, after telling
     // continueExpected when the head asked for it.
     void releaseBody();
-    // Bytes of the current request's body taken so far.
-    qint64 bodyBytesRead() const;
 
 signals:
     // The first byte of a request arrived: its head is being read.
@@ -68,8 +66,11 @@ signals:
     // read: the client may now be told to send it.
     void continueExpected();
     // The body's first byte may now be read (memory for it was granted);
-    // not for a request without a body.
-    void bodyStarted();
+    // not for a request without a body. announcedBytes is its
+    // Content-Length, -1 for a form streamed into files.
+    void bodyStarted(qint64 announcedBytes);
+    // Bytes of the body were taken from the socket.
+    void bodyBytesArrived(qint64 bytes);
     // One complete request; the receiver owns it, and the bytes its body
     // holds of the account, to give back once the request is gone.
     void httpRequestReady(HttpRequest *request, qint64 heldBytes);

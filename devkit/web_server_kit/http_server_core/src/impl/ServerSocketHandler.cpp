@@ -39,7 +39,7 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
     , m_reader(new HttpRequestStreamReader(socket, server->limits(), m_account, this))
     , m_writer(new HttpResponseStreamWriter(socket, server->limits().writeStallTimeoutMillis, this))
     , m_headTimer(singleShotTimer(server->limits().requestHeadTimeoutMillis, this))
-    , m_bodyDeadline(new ArrivalDeadline(server->limits().bodyGraceMillis, this))
+    , m_bodyDeadline(new ArrivalDeadline(server->limits().bodyArrival, this))
     , m_idleTimer(singleShotTimer(server->limits().keepAliveIdleTimeoutMillis, this))
 {
     socket->setParent(this);
@@ -56,6 +56,8 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
             &ServerSocketHandler::onContinueExpected);
     connect(m_reader, &HttpRequestStreamReader::bodyStarted, this,
             &ServerSocketHandler::onBodyStarted);
+    connect(m_reader, &HttpRequestStreamReader::bodyBytesArrived, m_bodyDeadline,
+            &ArrivalDeadline::arrived);
     connect(m_reader, &HttpRequestStreamReader::httpRequestReady, this,
             &ServerSocketHandler::onHttpRequestReady);
     connect(m_reader, &HttpRequestStreamReader::failed, this, &ServerSocketHandler::onReaderFailed);
@@ -167,9 +169,12 @@ void ServerSocketHandler::onHeadReceived()
     m_headTimer->stop();
 }
 
-void ServerSocketHandler::onBodyStarted()
+void ServerSocketHandler::onBodyStarted(qint64 announcedBytes)
 {
-    m_bodyDeadline->start([reader = m_reader] { return reader->bodyBytesRead(); });
+    if (announcedBytes < 0)
+        m_bodyDeadline->startStreaming();
+    else
+        m_bodyDeadline->start(announcedBytes);
 }
 
 void ServerSocketHandler::onContinueExpected()

@@ -27,8 +27,8 @@ class HttpResponseStreamWriter;
 // budget and given back when their contexts go. A reader failure queues a
 // status answer with "Connection: close" behind the earlier answers; the
 // socket closes once the last answer has left. A request head that takes
-// longer than requestHeadTimeoutMillis, or a body that arrives slower than
-// bodyGraceMillis plus a second per KiB, is answered 408; a kept-alive
+// longer than requestHeadTimeoutMillis, or a body that breaks bodyArrival
+// (silent, or not whole in time), is answered 408; a kept-alive
 // connection idle for keepAliveIdleTimeoutMillis is closed, and so is one
 // whose peer takes nothing of what waits to be sent for
 // writeStallTimeoutMillis.
@@ -58,7 +58,7 @@ private slots:
     void onHttpRequestReady(HttpRequest *request, qint64 heldBytes);
     void onRequestStarted();
     void onHeadReceived();
-    void onBodyStarted();
+    void onBodyStarted(qint64 announcedBytes);
     void onContinueExpected();
     void onReaderFailed(int statusCode);
     void onResponseWritten(bool keepAliveConnection);

@@ -30,7 +30,7 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
     , m_heartbeatMillis(heartbeatMillis(userSession))
     , m_heartbeatTimer(new GreenTimer(this))
     , m_answerDeadline(new GreenTimer(this))
-    , m_frameDeadline(new ArrivalDeadline(HttpServerLimits().bodyGraceMillis, this))
+    , m_frameDeadline(new ArrivalDeadline(HttpServerLimits().bodyArrival, this))
     , m_stallWatch(new WriteStallWatch(tcpSocket, HttpServerLimits().writeStallTimeoutMillis, this))
     , m_backlogAccount(new MemoryBudgetAccount(std::move(memoryBudget), this))
 {
@@ -147,10 +147,10 @@ void WebSocketConnection::checkUnfinishedFrame()
     if (waiting == 0) {
         m_frameDeadline->stop();
     } else if (!m_frameDeadline->isActive() || waiting < m_frameBytesWaiting) {
-        m_frameBytesReceived = waiting;
-        m_frameDeadline->start([this] { return m_frameBytesReceived; });
+        m_frameDeadline->startStreaming();
+        m_frameDeadline->arrived(waiting);
     } else {
-        m_frameBytesReceived += waiting - m_frameBytesWaiting;
+        m_frameDeadline->arrived(waiting - m_frameBytesWaiting);
     }
     m_frameBytesWaiting = waiting;
 }

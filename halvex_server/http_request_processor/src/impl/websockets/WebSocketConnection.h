@@ -39,8 +39,8 @@ namespace http_request_processor_impl {
 // within pongTimeoutMillis, or has not finished a closing handshake in that
 // time. What the peer sends is read by nobody: a message or frame above
 // maxIncomingMessageSize closes the socket, and so does a frame the peer
-// begins and does not finish within the time an HTTP body gets (30 s, and a
-// second more per KiB), with 1008 "Frame not finished in time". A peer that
+// begins and then leaves silent for 30 s, or does not keep to a KiB a
+// second after the first 30 s, with 1008 "Frame not finished in time". A peer that
 // lets more than maxBacklogBytes pile up unsent, or takes nothing of what
 // waits for a minute, is cut off. The unsent frames are drawn from the
 // server's memory budget; a frame the budget refuses cuts the peer off
@@ -101,10 +101,8 @@ private:
     // the peer's.
     GreenTimer *m_answerDeadline;
     ArrivalDeadline *m_frameDeadline;
-    // Bytes of unfinished frames: waiting in the socket at the last look,
-    // and received since the deadline started.
+    // Bytes of unfinished frames waiting in the socket at the last look.
     qint64 m_frameBytesWaiting = 0;
-    qint64 m_frameBytesReceived = 0;
     WriteStallWatch *m_stallWatch;
     MemoryBudgetAccount *m_backlogAccount;
 };
