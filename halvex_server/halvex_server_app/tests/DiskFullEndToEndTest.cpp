@@ -10,6 +10,7 @@
 #include "engine/UserEngine.h"
 
 #include "TestClient.h"
+#include "messages/connection/HandshakeResponse.h"
 #include "messages/sessions/LoginResponse.h"
 #include "messages/text_messages/CreateTextMessageRequest.h"
 #include "messages/text_messages/CreateTextMessageResponse.h"
