@@ -115,11 +115,14 @@ protected:
         ASSERT_EQ(exitCodeOf(first), 0);
     }
 
-    // A client logged in as the administrator, or null.
-    static std::unique_ptr<halvex_test_client::TestClient> administratorClient(quint16 port)
+    // A client logged in as the administrator once the child listens, or
+    // null.
+    static std::unique_ptr<halvex_test_client::TestClient> administratorClientOf(Child &child)
     {
+        const quint16 port = listeningPort(child);
         auto client = std::make_unique<halvex_test_client::TestClient>();
-        if (!client->connectTo(port) || !client->handshake() || !client->login("admin", "kepno"))
+        if (port == 0 || !client->connectTo(port) || !client->handshake()
+            || !client->login("admin", "kepno"))
             return nullptr;
         return client;
     }
@@ -395,10 +398,8 @@ TEST_F(ProgramTest, MessagesAnsweredBeforeASigkillSurviveIt)
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         Child &server = runOverStorage();
-        const quint16 port = listeningPort(server);
-        ASSERT_NE(port, 0) << server.output.constData();
-        const auto administrator = administratorClient(port);
-        ASSERT_TRUE(administrator);
+        const auto administrator = administratorClientOf(server);
+        ASSERT_TRUE(administrator) << server.output.constData();
         halvex_test_client::TestClient &client = *administrator;
 
         const QString prefix = QStringLiteral("round %1 post ").arg(round);
@@ -519,10 +520,8 @@ TEST_F(ProgramTest, DamageFoundWhileRunningEndsTheProgramWithoutAnotherWrite)
     const QString database = databasePath();
     addMessages(database, 20000);
     Child &server = runOverStorage();
-    const quint16 port = listeningPort(server);
-    ASSERT_NE(port, 0) << server.output.constData();
-    const auto administrator = administratorClient(port);
-    ASSERT_TRUE(administrator);
+    const auto administrator = administratorClientOf(server);
+    ASSERT_TRUE(administrator) << server.output.constData();
     halvex_test_client::TestClient &client = *administrator;
 
     // Every page but the first, and a new change counter in the first: the
@@ -592,9 +591,7 @@ TEST_F(ProgramTest, AnEmptyDatabaseBesideEarlierDataEndsTheStartUnwritten)
 TEST_F(ProgramTest, TheFirstStartLogsNoFreezeOfItsOwnMaking)
 {
     Child &server = runOverStorage();
-    const quint16 port = listeningPort(server);
-    ASSERT_NE(port, 0) << server.output.constData();
-    ASSERT_TRUE(administratorClient(port));
+    ASSERT_TRUE(administratorClientOf(server)) << server.output.constData();
     server.process->terminate();
     EXPECT_EQ(exitCodeOf(server), 0);
     EXPECT_TRUE(server.output.contains("A new self-signed SSL certificate created successfully."))
