@@ -1,5 +1,6 @@
 #include "HalvexServerInstance.h"
 #include "QuitSignalNotifier.h"
+#include "ShareFilesUpload.h"
 #include "TestCertificateStorage.h"
 #include "V8Database.h"
 
@@ -12,6 +13,9 @@
 
 #include "impl/handlers/EmailAddressVerificationDataPool.h"
 
+#include "attachment_file_storage/AttachmentFileStorage.h"
+
+#include "engine/AttachmentEngine.h"
 #include "engine/Engine.h"
 #include "engine/RoomEngine.h"
 #include "engine/TextMessageEngine.h"
@@ -33,6 +37,8 @@
 #include <QHostAddress>
 #include <QLockFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSysInfo>
 
 #include <csignal>
@@ -521,6 +527,60 @@ TEST_F(ServerInstanceTest, RestartKeepsPhoneAndWebSessionsWithinTheirTimeout)
             EXPECT_EQ(session->pushNotificationEncryptionKey(), QByteArray(16, 'k'));
         }
     }
+}
+
+// A kill between an upload's file and its row's commit, as it leaves the
+// storage: a file at the path of the id that the id counter hands out next,
+// with no row. The next upload gets that id all the same and succeeds, the
+// leftover kept aside; another leftover, at an id not handed out yet, is
+// moved aside at the next start.
+TEST_F(ServerInstanceTest, AFileLeftByAKillBeforeItsCommitBlocksNoUpload)
+{
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    HalvexServerInstance *server = startServer();
+    ASSERT_TRUE(server);
+    engine::Engine *engine = server->engine();
+    const qint64 bobId = engine->userEngine()->findUserByUserName("bob").userId();
+    const qint64 roomId
+        = engine->roomEngine()->roomsByUserIdAndRoomType(bobId, RoomType::Public).at(0).roomId();
+    QSqlQuery counter(QSqlDatabase::database(databasePath(), false));
+    ASSERT_TRUE(counter.exec("SELECT NEXT_ENTITY_ID FROM ID_COUNTER WHERE ENTITY_TYPE = 5"));
+    const qint64 nextId = counter.next() ? counter.value(0).toLongLong() : 1;
+    counter.finish();
+    const QString attachments = storageDir() + QStringLiteral("/attachments");
+    const QString orphans = storageDir() + QStringLiteral("/orphaned_attachments");
+    const auto leave = [](const QString &path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("left by a kill") > 0;
+    };
+    const QString blocking = attachment_file_storage::attachmentFilePathNameFor(nextId, attachments);
+    const QString later = attachment_file_storage::attachmentFilePathNameFor(nextId + 100, attachments);
+    ASSERT_TRUE(leave(blocking));
+    ASSERT_TRUE(leave(later));
+
+    halvex_test_client::TestClient web;
+    ASSERT_TRUE(web.connectTo(server->server()->listeningHostPort().port()));
+    web.sendRaw(shareFilesRequest(roomId, QStringLiteral("with a file"), "report.txt",
+                                  "the uploaded report", "bob:zqx"));
+    const auto reply = web.nextHttpResponse();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->statusCode, 200) << reply->body.constData();
+    const Attachment uploaded = engine->attachmentEngine()->findAttachmentByAttachmentId(nextId);
+    EXPECT_EQ(uploaded.fileName(), QStringLiteral("report.txt"));
+    EXPECT_EQ(uploaded.attachmentState(), AttachmentState::ReadyForDownloadFromServerToClient);
+    QFile file(blocking);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the uploaded report");
+    EXPECT_TRUE(QFileInfo::exists(QDir(orphans).filePath(QDir(attachments).relativeFilePath(blocking))));
+    EXPECT_TRUE(QFileInfo::exists(later));
+
+    stopServers();
+    ASSERT_TRUE(startServer());
+    EXPECT_FALSE(QFileInfo::exists(later));
+    EXPECT_TRUE(QFileInfo::exists(QDir(orphans).filePath(QDir(attachments).relativeFilePath(later))));
+    EXPECT_TRUE(QFileInfo::exists(blocking));
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "Moved 1 file(s) of the attachments folder"), 1);
 }
 
 } // namespace
