@@ -55,6 +55,18 @@
 
 namespace {
 
+// A client logged in as the administrator at the port, from the local
+// address when one is given, or null.
+std::unique_ptr<halvex_test_client::TestClient>
+administratorClientAt(quint16 port, const QHostAddress &from = QHostAddress())
+{
+    auto client = std::make_unique<halvex_test_client::TestClient>();
+    if ((!from.isNull() && !client->bindLocalAddress(from)) || !client->connectTo(port)
+        || !client->handshake() || !client->login("admin", "kepno"))
+        return nullptr;
+    return client;
+}
+
 // The built server program, run as a child process over a storage directory
 // of the test. A test stores the test certificate in a folder before the
 // first start over it, unless what it looks at is how the folder was new.
@@ -144,11 +156,7 @@ protected:
     static std::unique_ptr<halvex_test_client::TestClient> administratorClientOf(Child &child)
     {
         const quint16 port = listeningPort(child);
-        auto client = std::make_unique<halvex_test_client::TestClient>();
-        if (port == 0 || !client->connectTo(port) || !client->handshake()
-            || !client->login("admin", "kepno"))
-            return nullptr;
-        return client;
+        return port == 0 ? nullptr : administratorClientAt(port);
     }
 
     std::list<Child> m_children;
@@ -784,14 +792,8 @@ qint64 millisToLogIn(quint16 port)
 {
     QElapsedTimer timer;
     timer.start();
-    halvex_test_client::TestClient client;
-    if (!client.bindLocalAddress(QHostAddress(QStringLiteral("127.0.0.2"))) || !client.connectTo(port)
-        || !client.handshake())
-        return -1;
-    const auto login = client.login("admin", "kepno");
-    if (!login || login->status() != LoginResponseStatus::Success)
-        return -1;
-    return timer.elapsed();
+    return administratorClientAt(port, QHostAddress(QStringLiteral("127.0.0.2"))) ? timer.elapsed()
+                                                                                   : -1;
 }
 
 // The times of that many logins one after another, sorted: -1 first when
