@@ -1,10 +1,8 @@
 #include "HttpFixture.h"
 
-#include "HttpServerLimits.h"
 #include "PortAdmission.h"
 #include "TcpSocketReceiver.h"
 #include "impl/HttpRequestProcessorImpl.h"
-#include "impl/TcpSocketWorker.h"
 
 #include "messages/connection/PingRequest.h"
 #include "messages/connection/PingResponse.h"
@@ -67,6 +65,9 @@ class PortAdmissionTest : public HttpFixture
 protected:
     static constexpr int perSource = 2;
     static constexpr int total = 5;
+    // Past every deadline of a peer that has not logged in, on any face: a
+    // self-registration's five minutes are the longest.
+    static constexpr qint64 pastEveryDeadlineMillis = 5 * 60 * 1000 + 1000;
 
     halvex_server_core::HalvexServerSettings serverSettings() override
     {
@@ -319,12 +320,11 @@ TEST_F(PortAdmissionTest, EveryRoadThatEndsAConnectionGivesItsSlotBack)
                  ASSERT_TRUE(client && client->handshake());
                  client->disconnectFromServer();
              }},
-            {"binary peer silent past the ping deadline",
+            {"binary peer silent past its deadlines",
              [this, source] {
                  const auto client = clientFrom(source);
                  ASSERT_TRUE(client && client->handshake());
-                 EXPECT_TRUE(isClosedAfter(
-                         *client, tcp_connection_impl::TcpSocketWorker::pingTimeoutMillis));
+                 EXPECT_TRUE(isClosedAfter(*client, pastEveryDeadlineMillis));
              }},
             {"binary login, logout, leave",
              [this, source] {
@@ -347,8 +347,7 @@ TEST_F(PortAdmissionTest, EveryRoadThatEndsAConnectionGivesItsSlotBack)
                  ASSERT_TRUE(client);
                  EXPECT_EQ(httpStatus(*client, "GET / HTTP/1.1\r\nConnection: keep-alive\r\n\r\n"),
                            200);
-                 EXPECT_TRUE(isClosedAfter(*client,
-                                                HttpServerLimits().keepAliveIdleTimeoutMillis));
+                 EXPECT_TRUE(isClosedAfter(*client, pastEveryDeadlineMillis));
              }},
             {"Web login, logout, leave",
              [this, source] {
