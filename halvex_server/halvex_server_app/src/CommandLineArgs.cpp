@@ -15,6 +15,8 @@ const QString HostPortValueName = QStringLiteral("HOST:PORT");
 // (burst - 1) refill intervals ahead, which must stay within 64-bit
 // milliseconds for any burst.
 constexpr int highestLoginFailureRefillSeconds = 24 * 60 * 60;
+// A stranger kept an hour is already more than any login needs.
+constexpr int highestLoginTimeoutSeconds = 60 * 60;
 
 using Output = CommandLineExit::Output;
 
@@ -75,9 +77,11 @@ struct Options
                                   QStringLiteral("WEB_ROOT_DIR")};
     QCommandLineOption webMemoryBudget{
             QStringLiteral("web-memory-budget-mib"),
-            QStringLiteral("The memory, in MiB, that the Web API may hold for its peers together: "
-                           "request bodies and unsent WebSocket frames. Past it, reading pauses "
-                           "on the connections that hold the most. Default value is 512."),
+            QStringLiteral("The memory, in MiB, that the server may hold for the peers of its port "
+                           "together: the Web API's request bodies and unsent WebSocket frames, "
+                           "the client protocol's frames under way and unread answers. Past it, "
+                           "reading pauses on the connections that hold the most. Default value "
+                           "is 512."),
             QStringLiteral("MIB")};
     QCommandLineOption logDir{QStringLiteral("log-dir"),
                               QStringLiteral("The directory where Halvex Server will keep logs. "
@@ -97,6 +101,8 @@ struct Options
                                          QStringLiteral("TRIES")};
     QCommandLineOption loginFailureRefillSeconds{QStringLiteral("login-failure-refill-seconds"),
                                                  QString(), QStringLiteral("SECONDS")};
+    QCommandLineOption loginTimeoutSeconds{QStringLiteral("login-timeout-seconds"), QString(),
+                                           QStringLiteral("SECONDS")};
 };
 
 Options::Options(bool isCloudModeEnabled)
@@ -133,6 +139,15 @@ Options::Options(bool isCloudModeEnabled)
                     .arg(highestLoginFailureRefillSeconds)
                     .arg(halvex_server_core::LoginThrottleLimits::defaultRefillIntervalMillis
                          / 1000));
+    loginTimeoutSeconds.setDescription(
+            QStringLiteral("The time, in seconds (1 to %1), that a client of the client protocol "
+                           "has from its TLS handshake to its login before its connection is "
+                           "closed; a self-registration under way stretches it to %2. Default "
+                           "value is %3.")
+                    .arg(highestLoginTimeoutSeconds)
+                    .arg(tcp_connection::TcpConnectionLimits::selfRegistrationLoginTimeoutMillis
+                         / 1000)
+                    .arg(tcp_connection::TcpConnectionLimits::defaultLoginTimeoutMillis / 1000));
 }
 
 void Options::addTo(QCommandLineParser *parser) const
@@ -151,7 +166,7 @@ void Options::addTo(QCommandLineParser *parser) const
                                              &webMemoryBudget, &logDir, &pushConfig,
                                              &verificationCodeSourceShare,
                                              &verificationCodeSourceRate, &loginFailureBurst,
-                                             &loginFailureRefillSeconds}) {
+                                             &loginFailureRefillSeconds, &loginTimeoutSeconds}) {
         parser->addOption(*option);
     }
 }
@@ -352,6 +367,9 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
     if (const QCommandLineOption *option
         = readLoginThrottleLimits(parser, options, &args.m_loginThrottleLimits))
         return invalid(notInteger(*option));
+    if (!readInteger(parser, options.loginTimeoutSeconds, &args.m_loginTimeoutSeconds)
+        || args.m_loginTimeoutSeconds < 1 || args.m_loginTimeoutSeconds > highestLoginTimeoutSeconds)
+        return invalid(notInteger(options.loginTimeoutSeconds));
     return args;
 }
 

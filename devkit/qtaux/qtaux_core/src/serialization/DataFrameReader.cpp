@@ -1,6 +1,7 @@
 #include "serialization/DataFrameReader.h"
 
 #include "serialization/DataFrameStep_p.h"
+#include "serialization/LittleEndian.h"
 
 #include <QDebug>
 
@@ -33,6 +34,13 @@ DataFrame DataFrameReader::read()
         noteDrop(step);
     }
     return {};
+}
+
+qint64 DataFrameReader::announcedLength() const
+{
+    if (m_buffer.size() < DataFrame::headerSize || !m_buffer.startsWith(DataFrame::signature()))
+        return -1;
+    return little_endian::readValue<qint32>(m_buffer.constData() + DataFrame::signature().size());
 }
 
 void DataFrameReader::noteDrop(const DataFrameStep &step)

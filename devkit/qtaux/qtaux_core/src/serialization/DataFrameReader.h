@@ -35,6 +35,11 @@ public:
 
     explicit DataFrameReader(int maxDataLength = DataFrame::defaultMaxDataLength);
 
+    int maxDataLength() const { return m_maxDataLength; }
+    // For the frames read from now on, the one whose header is in included:
+    // a peer may be allowed larger frames once it is known.
+    void setMaxDataLength(int maxDataLength) { m_maxDataLength = maxDataLength; }
+
     void append(const QByteArray &bytes);
     // The next good frame; the null frame only when more bytes are needed or
     // the stream is refused. Unlike DataFrame::readFrom it goes on past a
@@ -46,6 +51,10 @@ public:
     bool isStreamRefused() const { return m_refusedFrameCount >= maxRefusedFrames; }
     // Bytes held until they complete a frame: at most a frame and a read.
     qsizetype bufferedSize() const { return m_buffer.size(); }
+    // The payload length that the header of the frame begun at the front
+    // announces, as it stands (read() judges it); -1 while no whole header
+    // is in.
+    qint64 announcedLength() const;
 
 private:
     void noteDrop(const data_frame_impl::DataFrameStep &step);
