@@ -34,10 +34,16 @@ protected:
 
     const MemoryBudget &budget() const { return *m_server->memoryBudget(); }
 
-    // The server has read so much of what the client keeps unfinished.
-    bool waitUntilHeld(qint64 bytes) const
+    // The server holds at least so much of what the client keeps
+    // unfinished: it has read that much.
+    bool waitUntilHolding(qint64 bytes) const
     {
-        return waitUntil([this, bytes] { return budget().used() == bytes; });
+        return waitUntil([this, bytes] { return budget().used() >= bytes; });
+    }
+
+    bool waitUntilHoldingNothing() const
+    {
+        return waitUntil([this] { return budget().used() == 0; });
     }
 
     void ping(TestClient &client)
@@ -52,6 +58,19 @@ protected:
     int infoCountStartingWith(const QString &prefix)
     {
         return logs().countStartingWith(QtInfoMsg, prefix);
+    }
+
+    // Time passes to just before the deadline, which leaves the client
+    // connected, and then past it: the client is closed with the one line
+    // that counts it.
+    void expectClosedAtDeadline(TestClient &client, qint64 millisToDeadline, const QString &line)
+    {
+        m_clock.advance(millisToDeadline - pastDue);
+        settle(150);
+        EXPECT_TRUE(client.isConnected());
+        m_clock.advance(2 * pastDue);
+        ASSERT_TRUE(client.waitForDisconnected());
+        EXPECT_EQ(infoCountStartingWith(line), 1) << qPrintable(logs().dump());
     }
 };
 
@@ -74,17 +93,9 @@ TEST_F(ConnectionBoundsEndToEndTest, PingsDoNotExtendTheLoginDeadline)
     }
     lastConnection()->setUserSessionId("session");
     ASSERT_TRUE(waitForSocketWorkers());
-    m_clock.advance(TcpConnectionLimits::defaultLoginTimeoutMillis - 28000 - pastDue);
-    ping(stranger);
-    settle(150);
-    EXPECT_TRUE(stranger.isConnected());
-
-    m_clock.advance(2 * pastDue);
-    ASSERT_TRUE(stranger.waitForDisconnected());
-    EXPECT_EQ(infoCountStartingWith("No login within 30000 ms of the TLS handshake. The connection "
-                                    "from 127.0.0.1 is closed"),
-              1)
-            << qPrintable(logs().dump());
+    expectClosedAtDeadline(stranger, TcpConnectionLimits::defaultLoginTimeoutMillis - 28000,
+                           "No login within 30000 ms of the TLS handshake. The connection from "
+                           "127.0.0.1 is closed");
     ping(*client);
     EXPECT_TRUE(client->isConnected());
 }
@@ -100,22 +111,33 @@ TEST_F(ConnectionBoundsEndToEndTest, AFrameTrickledAByteAtATimeIsClosedWhenLate)
     const qint64 wholeWithin = TcpConnectionLimits().frameArrival.wholeWithinMillis(announced);
     ASSERT_EQ(wholeWithin, 90000);
     client->sendRaw(TestClient::frameHeader(announced) + "x");
-    ASSERT_TRUE(waitUntilHeld(DataFrame::headerSize + 1));
+    ASSERT_TRUE(waitUntilHolding(DataFrame::headerSize + 1));
     for (int i = 1; i <= 4; ++i) {
         m_clock.advance(20000);
         client->sendRaw("x");
-        ASSERT_TRUE(waitUntilHeld(DataFrame::headerSize + 1 + i));
+        settle(50);
     }
-    m_clock.advance(wholeWithin - 80000 - pastDue);
-    settle(150);
-    EXPECT_TRUE(client->isConnected());
-
-    m_clock.advance(2 * pastDue);
-    ASSERT_TRUE(client->waitForDisconnected());
-    EXPECT_EQ(infoCountStartingWith("A frame of 61440 bytes was not whole within 90000 ms."), 1)
-            << qPrintable(logs().dump());
+    expectClosedAtDeadline(*client, wholeWithin - 80000,
+                           "A frame of 61440 bytes was not whole within 90000 ms.");
     EXPECT_EQ(logs().countStartingWith(QtDebugMsg, "Ping timeout."), 0);
-    ASSERT_TRUE(waitUntilHeld(0));
+    ASSERT_TRUE(waitUntilHoldingNothing());
+}
+
+// Bytes that never begin a frame are no sign of life either: a client that
+// sends a few every 10 s goes 30 s after the first, as a frame whose header
+// never came whole.
+TEST_F(ConnectionBoundsEndToEndTest, BytesThatNeverMakeAFrameKeepNoConnectionAlive)
+{
+    const auto client = loggedInClient();
+    ASSERT_TRUE(client);
+    client->sendRaw("junk");
+    ASSERT_TRUE(waitUntilHolding(4));
+    for (int i = 0; i < 2; ++i) {
+        m_clock.advance(10000);
+        client->sendRaw("junk");
+        settle(50);
+    }
+    expectClosedAtDeadline(*client, 10000, "No whole frame header came within 30000 ms.");
 }
 
 // A burst and then nothing: the frame under way holds its bytes for no
@@ -126,16 +148,10 @@ TEST_F(ConnectionBoundsEndToEndTest, AFrameAbandonedAfterABurstIsClosedAfterThir
     ASSERT_TRUE(client);
     constexpr qint64 burst = 256 * 1024;
     client->sendRaw(TestClient::frameHeader(1024 * 1024) + QByteArray(burst, 'b'));
-    ASSERT_TRUE(waitUntilHeld(DataFrame::headerSize + burst));
-    m_clock.advance(TcpConnectionLimits().frameArrival.silenceMillis - pastDue);
-    settle(150);
-    EXPECT_TRUE(client->isConnected());
-
-    m_clock.advance(2 * pastDue);
-    ASSERT_TRUE(client->waitForDisconnected());
-    EXPECT_EQ(infoCountStartingWith("Nothing more of a frame under way came for 30000 ms."), 1)
-            << qPrintable(logs().dump());
-    ASSERT_TRUE(waitUntilHeld(0));
+    ASSERT_TRUE(waitUntilHolding(DataFrame::headerSize + burst));
+    expectClosedAtDeadline(*client, TcpConnectionLimits().frameArrival.silenceMillis,
+                           "Nothing more of a frame under way came for 30000 ms.");
+    ASSERT_TRUE(waitUntilHoldingNothing());
     ASSERT_TRUE(waitUntil([this] { return connectionCount() == 0; }));
 }
 
@@ -210,7 +226,7 @@ TEST_F(ConnectionBoundsEndToEndTest, AReaderThatNeverReadsIsClosed)
     m_clock.advance(2 * pastDue);
     ASSERT_TRUE(waitUntil([&] { return !connection; }));
     EXPECT_EQ(infoCountStartingWith("The client took none of"), 1) << qPrintable(logs().dump());
-    ASSERT_TRUE(waitUntilHeld(0));
+    ASSERT_TRUE(waitUntilHoldingNothing());
 }
 
 } // namespace

@@ -35,7 +35,7 @@ struct TcpConnectionLimits
     static constexpr qint64 selfRegistrationLoginTimeoutMillis = 300000;
     // What a socket decrypts ahead of its reader, before the reader draws it
     // from the memory budget.
-    static constexpr qint64 socketReadBufferSize = 64 * 1024;
+    static constexpr qint64 socketReadBufferSize = 16 * 1024;
     // The memory budget of a server that sets none: what its connections
     // (these and the Web face's) may hold for their peers together.
     static constexpr qint64 defaultMemoryBudgetBytes = 512LL * 1024 * 1024;

@@ -118,6 +118,29 @@ TEST_F(DataFrameReaderTest, ALimitChangedMidStreamHoldsForTheFramesReadAfterIt)
     EXPECT_EQ(limited.refusedFrameCount(), 1);
 }
 
+// A frame under way takes what has come of it and a quarter more at the
+// most, never twice that, and says beforehand what the next piece adds: an
+// owner can draw it from a budget as it arrives. Whole, it takes nothing.
+TEST_F(DataFrameReaderTest, AFrameUnderWayTakesLittleMoreThanWhatHasCome)
+{
+    constexpr qsizetype pieceSize = 4096;
+    const QByteArray bytes = frame(QByteArray(1024 * 1024, 'f'));
+    qsizetype held = 0;
+    qsizetype at = 0;
+    for (; at + pieceSize < bytes.size(); at += pieceSize) {
+        const qsizetype growth = reader.growthFor(pieceSize);
+        reader.append(bytes.mid(at, pieceSize));
+        ASSERT_TRUE(reader.read().isNull());
+        ASSERT_EQ(reader.heldBytes(), held + growth) << at;
+        held = reader.heldBytes();
+        ASSERT_LE(held, reader.bufferedSize() + reader.bufferedSize() / 4 + pieceSize) << at;
+    }
+    reader.append(bytes.mid(at));
+    EXPECT_EQ(reader.read().data().size(), 1024 * 1024);
+    EXPECT_TRUE(reader.read().isNull());
+    EXPECT_EQ(reader.heldBytes(), 0);
+}
+
 // Damaged frames cost themselves only, until a peer has sent a few: then the
 // stream is refused for good, and its owner drops the peer.
 TEST_F(DataFrameReaderTest, RefusesTheStreamAfterAFewDamagedFrames)

@@ -88,6 +88,7 @@ TcpSocketWorker::~TcpSocketWorker()
     }
     delete m_socket;
     leaveDeadlines();
+    dropInput();
 }
 
 void TcpSocketWorker::detachConnection()
@@ -197,22 +198,26 @@ void TcpSocketWorker::onSelfRegistrationStep()
         m_deadlines->registration.startUntil(&m_loginDeadline, due);
 }
 
-// Bytes that carry on a frame under way stay until it is whole: they are
-// drawn from the budget before they are read. What begins a frame is read
-// first (at most the socket's read buffer) and drawn with what it leaves.
+// Bytes that carry on a frame under way stay until it is whole: what they
+// add to the input buffer is drawn from the budget before they are read.
+// What begins a frame is read first (at most the socket's read buffer) and
+// drawn with what it leaves.
 void TcpSocketWorker::onSocketReadyRead()
 {
     if (m_isReadWaitingForMemory) {
         // Bytes come all the same: the frame under way is not silent.
         if (m_frameDeadline && m_socket->bytesAvailable() > 0)
             m_frameDeadline->arrived(1);
+        settleMemory();
         return;
     }
     // Closing the connection empties the socket and ends the loop.
     while (m_socket->bytesAvailable() > 0) {
         const qint64 size = qMin(m_socket->bytesAvailable(), readChunkSize);
-        if (m_frameReader.bufferedSize() > 0 && !memoryAccount()->draw(size)) {
+        const qint64 growth = m_frameReader.bufferedSize() > 0 ? m_frameReader.growthFor(size) : 0;
+        if (growth > 0 && !memoryAccount()->draw(growth)) {
             m_isReadWaitingForMemory = true;
+            settleMemory();
             return;
         }
         m_frameReader.append(m_socket->read(size));
@@ -318,10 +323,16 @@ void TcpSocketWorker::onFrameDeadlineExpired()
                               .arg(rules.silenceMillis));
         return;
     }
+    if (m_frameInProgressLength < 0) {
+        closeForBound(ClosingBound::FrameArrivalTime,
+                      QStringLiteral("No whole frame header came within %1 ms.")
+                              .arg(rules.wholeWithinMillis(0)));
+        return;
+    }
     closeForBound(ClosingBound::FrameArrivalTime,
                   QStringLiteral("A frame of %1 bytes was not whole within %2 ms.")
                           .arg(m_frameInProgressLength)
-                          .arg(rules.wholeWithinMillis(qMax<qint64>(m_frameInProgressLength, 0))));
+                          .arg(rules.wholeWithinMillis(m_frameInProgressLength)));
 }
 
 void TcpSocketWorker::dispatchPayload(const QByteArray &payload)
@@ -576,10 +587,13 @@ MemoryBudgetAccount *TcpSocketWorker::memoryAccount()
 }
 
 // Measured, so that whatever was drawn ahead comes back as soon as it is
-// no longer held.
+// no longer held: the input buffer, what the socket has decrypted for it,
+// the frames queued for this client alone and what the socket has yet to
+// send.
 void TcpSocketWorker::settleMemory()
 {
-    const qint64 held = m_frameReader.bufferedSize() + m_ownQueuedBytes + WriteStallWatch::unsentBytes(*m_socket);
+    const qint64 held = m_frameReader.heldBytes() + m_socket->bytesAvailable() + m_ownQueuedBytes
+            + WriteStallWatch::unsentBytes(*m_socket);
     if (held > 0 || m_memoryAccount)
         memoryAccount()->settle(held);
 }
@@ -628,8 +642,17 @@ void TcpSocketWorker::abortConnection()
         m_frameDeadline->stop();
     m_socket->abort();
     clearQueue();
-    m_frameReader = DataFrameReader(m_frameReader.maxDataLength());
+    dropInput();
     settleMemory();
+}
+
+// A client gone in the middle of a large frame leaves that much free in
+// this thread's arena.
+void TcpSocketWorker::dropInput()
+{
+    if (m_frameReader.heldBytes() > TcpConnectionLimits::maxFrameSizeBeforeLogin)
+        tcp_connection::FreedMemoryTrim::request();
+    m_frameReader = DataFrameReader(m_frameReader.maxDataLength());
 }
 
 void TcpSocketWorker::leaveDeadlines()

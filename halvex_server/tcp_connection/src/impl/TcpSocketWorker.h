@@ -151,6 +151,7 @@ private:
     // Closes the socket at once; its disconnection ends the connection.
     void abortConnection();
     void leaveDeadlines();
+    void dropInput();
 
     QTcpSocket *m_socket;
     // Guards the pointer, not the connection: a post made under it is
