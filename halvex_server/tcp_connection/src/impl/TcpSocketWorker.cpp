@@ -383,9 +383,9 @@ void TcpSocketWorker::appendFrame(const QByteArrayList &pieces, bool isOwn)
                               .arg(maxUnsent));
         return;
     }
-    // A stranger's answers are the budget's before they queue; a client's,
-    // once they are found to wait.
-    if (!m_isLoggedIn && !memoryAccount()->draw(frameSize)) {
+    // A stranger's answers that pile up are the budget's before they queue;
+    // a client's, once they are found to wait. The first goes as to anyone.
+    if (!m_isLoggedIn && unsentBytes() > 0 && !memoryAccount()->draw(frameSize)) {
         closeForBound(ClosingBound::MemoryBudget,
                       QStringLiteral("The memory budget refuses the %1 bytes of a message to a "
                                      "client that has not logged in.")
@@ -589,13 +589,14 @@ MemoryBudgetAccount *TcpSocketWorker::memoryAccount()
 // Measured, so that whatever was drawn ahead comes back as soon as it is
 // no longer held: the input buffer, what the socket has decrypted for it,
 // the frames queued for this client alone and what the socket has yet to
-// send.
+// send. A connection that holds nothing beyond the moment (at most what
+// its socket is about to send) gets no account: a quiet one costs none.
 void TcpSocketWorker::settleMemory()
 {
-    const qint64 held = m_frameReader.heldBytes() + m_socket->bytesAvailable() + m_ownQueuedBytes
-            + WriteStallWatch::unsentBytes(*m_socket);
-    if (held > 0 || m_memoryAccount)
-        memoryAccount()->settle(held);
+    if (!m_memoryAccount && m_frameReader.bufferedSize() == 0 && m_outQueue.isEmpty())
+        return;
+    memoryAccount()->settle(m_frameReader.heldBytes() + m_socket->bytesAvailable() + m_ownQueuedBytes
+                            + WriteStallWatch::unsentBytes(*m_socket));
 }
 
 void TcpSocketWorker::onPingTimeout()
