@@ -13,7 +13,6 @@
 #include "ArrivalDeadline.h"
 #include "MemoryBudgetAccount.h"
 #include "TlsServerSocket.h"
-#include "WriteStallWatch.h"
 
 #include <QDebug>
 #include <QScopedValueRollback>
@@ -69,6 +68,7 @@ TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket,
     , m_connection(connection)
     , m_limits(std::move(limits))
     , m_memoryBudget(std::move(memoryBudget))
+    , m_isQtTlsSocket(qobject_cast<QSslSocket *>(socket) != nullptr)
     , m_frameReader(TcpConnectionLimits::maxFrameSizeBeforeLogin)
 {
     m_socket->setParent(this);
@@ -460,7 +460,7 @@ void TcpSocketWorker::flushOutBuffer()
             return;
         m_socket->flush();
     } while (!m_outQueue.isEmpty() && m_socket->state() == QAbstractSocket::ConnectedState
-             && WriteStallWatch::unsentBytes(*m_socket) < maxSocketBacklog);
+             && socketUnsentBytes() < maxSocketBacklog);
     watchUnsentBytes();
     settleMemory();
     if (!m_outQueue.isEmpty()) {
@@ -477,7 +477,7 @@ void TcpSocketWorker::flushOutBuffer()
 bool TcpSocketWorker::writeQueued(qint64 maxSocketBytes)
 {
     while (!m_outQueue.isEmpty()) {
-        const qint64 room = maxSocketBytes - WriteStallWatch::unsentBytes(*m_socket);
+        const qint64 room = maxSocketBytes - socketUnsentBytes();
         if (room <= 0)
             return true;
         const QByteArray &piece = m_outQueue.first();
@@ -547,7 +547,16 @@ void TcpSocketWorker::closeAfterPendingWrites()
 
 qint64 TcpSocketWorker::unsentBytes() const
 {
-    return m_queuedBytes + WriteStallWatch::unsentBytes(*m_socket);
+    return m_queuedBytes + socketUnsentBytes();
+}
+
+// A TLS socket keeps what it has not encrypted yet and what it encrypted
+// but could not write: both wait for the client. Asked on every write:
+// the socket's kind is looked up once.
+qint64 TcpSocketWorker::socketUnsentBytes() const
+{
+    return m_socket->bytesToWrite()
+            + (m_isQtTlsSocket ? static_cast<const QSslSocket *>(m_socket)->encryptedBytesToWrite() : 0);
 }
 
 void TcpSocketWorker::onWriteProgress()
@@ -596,7 +605,7 @@ void TcpSocketWorker::settleMemory()
     if (!m_memoryAccount && m_frameReader.bufferedSize() == 0 && m_outQueue.isEmpty())
         return;
     memoryAccount()->settle(m_frameReader.heldBytes() + m_socket->bytesAvailable() + m_ownQueuedBytes
-                            + WriteStallWatch::unsentBytes(*m_socket));
+                            + socketUnsentBytes());
 }
 
 void TcpSocketWorker::onPingTimeout()

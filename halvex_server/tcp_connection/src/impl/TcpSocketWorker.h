@@ -132,6 +132,7 @@ private:
     void dropQueued(qint64 count);
     void clearQueue();
     qint64 unsentBytes() const;
+    qint64 socketUnsentBytes() const;
     // Bytes have left: the client reads.
     void onWriteProgress();
     // Whether bytes wait for the client: then its taking none of them is
@@ -162,6 +163,8 @@ private:
     std::shared_ptr<MemoryBudget> m_memoryBudget;
     // Made when the connection first holds anything.
     MemoryBudgetAccount *m_memoryAccount = nullptr;
+    // Qt's own TLS socket, which counts encrypted bytes apart.
+    bool m_isQtTlsSocket;
     bool m_isCompressionAllowed = false;
     bool m_isLoggedIn = false;
     // Reading waits until the budget has memory again.
