@@ -11,12 +11,10 @@ namespace {
 
 const QString CloudFlag = QStringLiteral("--cloud");
 const QString HostPortValueName = QStringLiteral("HOST:PORT");
-// A try a day is the slowest refill an operator may set: the throttle looks
-// (burst - 1) refill intervals ahead, which must stay within 64-bit
-// milliseconds for any burst.
-constexpr int highestLoginFailureRefillSeconds = 24 * 60 * 60;
-// A stranger kept an hour is already more than any login needs.
-constexpr int highestLoginTimeoutSeconds = 60 * 60;
+constexpr int highestLoginFailureRefillSeconds
+        = int(halvex_server_core::LoginThrottleLimits::highestRefillIntervalMillis / 1000);
+constexpr int highestLoginTimeoutSeconds
+        = int(tcp_connection::TcpConnectionLimits::highestLoginTimeoutMillis / 1000);
 
 using Output = CommandLineExit::Output;
 
@@ -101,6 +99,9 @@ struct Options
                                          QStringLiteral("TRIES")};
     QCommandLineOption loginFailureRefillSeconds{QStringLiteral("login-failure-refill-seconds"),
                                                  QString(), QStringLiteral("SECONDS")};
+    QCommandLineOption loginAccountFailuresPerHour{
+            QStringLiteral("login-account-failures-per-hour"), QString(),
+            QStringLiteral("FAILURES")};
     QCommandLineOption loginTimeoutSeconds{QStringLiteral("login-timeout-seconds"), QString(),
                                            QStringLiteral("SECONDS")};
 };
@@ -139,6 +140,14 @@ Options::Options(bool isCloudModeEnabled)
                     .arg(highestLoginFailureRefillSeconds)
                     .arg(halvex_server_core::LoginThrottleLimits::defaultRefillIntervalMillis
                          / 1000));
+    loginAccountFailuresPerHour.setDescription(
+            QStringLiteral("The wrong passwords for one user name, from all sources together, "
+                           "within an hour (1 to %1); past it, only sources that logged in as "
+                           "that user within the last %2 days have their passwords checked. "
+                           "Default value is %3.")
+                    .arg(halvex_server_core::LoginThrottleLimits::highestAccountFailuresPerHour)
+                    .arg(halvex_server_core::LoginThrottleLimits::defaultKnownSourceDays)
+                    .arg(halvex_server_core::LoginThrottleLimits::defaultAccountFailuresPerHour));
     loginTimeoutSeconds.setDescription(
             QStringLiteral("The time, in seconds (1 to %1), that a client of the client protocol "
                            "has from its TLS handshake to its login before its connection is "
@@ -166,7 +175,8 @@ void Options::addTo(QCommandLineParser *parser) const
                                              &webMemoryBudget, &logDir, &pushConfig,
                                              &verificationCodeSourceShare,
                                              &verificationCodeSourceRate, &loginFailureBurst,
-                                             &loginFailureRefillSeconds, &loginTimeoutSeconds}) {
+                                             &loginFailureRefillSeconds,
+                                             &loginAccountFailuresPerHour, &loginTimeoutSeconds}) {
         parser->addOption(*option);
     }
 }
@@ -262,6 +272,11 @@ const QCommandLineOption *readLoginThrottleLimits(const QCommandLineParser &pars
         || refillSeconds < 1 || refillSeconds > highestLoginFailureRefillSeconds)
         return &options.loginFailureRefillSeconds;
     limits->refillIntervalMillis = qint64(refillSeconds) * 1000;
+    if (!readInteger(parser, options.loginAccountFailuresPerHour, &limits->accountFailuresPerHour)
+        || limits->accountFailuresPerHour < 1
+        || limits->accountFailuresPerHour
+                   > halvex_server_core::LoginThrottleLimits::highestAccountFailuresPerHour)
+        return &options.loginAccountFailuresPerHour;
     return nullptr;
 }
 

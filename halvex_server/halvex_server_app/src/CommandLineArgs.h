@@ -65,7 +65,8 @@ public:
     PushServiceSettings m_pushServiceSettings;
     // From --verification-code-source-share and --verification-code-source-rate.
     halvex_server_core::VerificationCodeSourceLimits m_verificationCodeSourceLimits;
-    // From --login-failure-burst and --login-failure-refill-seconds.
+    // From --login-failure-burst, --login-failure-refill-seconds and
+    // --login-account-failures-per-hour.
     halvex_server_core::LoginThrottleLimits m_loginThrottleLimits;
     // From --login-timeout-seconds.
     int m_loginTimeoutSeconds = int(tcp_connection::TcpConnectionLimits::defaultLoginTimeoutMillis / 1000);

@@ -89,8 +89,9 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, const EngineAda
 // One transaction per event-loop turn, committed when the turn ends: a
 // response or event that left before that would announce a change that a
 // crash can still undo. What the turn sends waits for the commit – at most
-// the rest of the turn – and is dropped, its connections closed, when the
-// commit fails.
+// the rest of the turn. When the writes are rolled back instead, the answers
+// among it go as refusals (or as they are, for requests that only read) and
+// the events of the lost changes are dropped.
 void HalvexServer::holdMessagesUntilCommitted()
 {
     tcp_connection::OutgoingMessageGate *gate = m_tcpConnectionPool->outgoingMessageGate();
@@ -99,7 +100,7 @@ void HalvexServer::holdMessagesUntilCommitted()
     connect(engine, &engine::Engine::writesCommitted, gate,
             &tcp_connection::OutgoingMessageGate::release);
     connect(engine, &engine::Engine::writesRolledBack, gate,
-            &tcp_connection::OutgoingMessageGate::discardAndClose);
+            &tcp_connection::OutgoingMessageGate::discardAfterRollBack);
 }
 
 HalvexServer::HalvexServer(const HalvexServerSettings &settings, UserLookup *userLookup,
@@ -122,7 +123,8 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_presenceStatusManager(new PresenceStatusManager(this))
     , m_intercomSummaryManager(new IntercomSummaryManager(this))
     , m_callManager(new CallManager(this))
-    , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(), this))
+    , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(),
+                                        engine ? engine->localDataItemEngine() : nullptr, this))
     , m_pushNotificationSender(
               engine ? PushNotificationSender::create(engine, settings.pushServiceSettings(), this)
                      : nullptr)

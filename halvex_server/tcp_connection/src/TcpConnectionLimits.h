@@ -33,6 +33,8 @@ struct TcpConnectionLimits
     // reading the e-mail is not cut off.
     static constexpr qint64 defaultLoginTimeoutMillis = 30000;
     static constexpr qint64 selfRegistrationLoginTimeoutMillis = 300000;
+    // A stranger kept an hour is more than any login needs.
+    static constexpr qint64 highestLoginTimeoutMillis = 60 * 60 * 1000;
     // What a socket decrypts ahead of its reader, before the reader draws it
     // from the memory budget.
     static constexpr qint64 socketReadBufferSize = 16 * 1024;

@@ -28,6 +28,15 @@ TestClient::~TestClient()
     m_socket.abort();
 }
 
+bool TestClient::bindLocalAddress(const QHostAddress &address)
+{
+    if (m_socket.bind(address, 0))
+        return true;
+    ADD_FAILURE() << "Cannot bind to " << qPrintable(address.toString()) << ": "
+                  << qPrintable(m_socket.errorString());
+    return false;
+}
+
 void TestClient::startConnecting(quint16 port)
 {
     m_socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);

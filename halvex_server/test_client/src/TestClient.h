@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QSslSocket>
@@ -71,6 +72,10 @@ public:
     TestClient(const TestClient &) = delete;
     TestClient &operator=(const TestClient &) = delete;
 
+    // The connection to come starts from this local address: any of
+    // 127.0.0.0/8 reaches the server on 127.0.0.1, so a test's clients can
+    // come from many sources. False when the address cannot be taken.
+    bool bindLocalAddress(const QHostAddress &address);
     // Connects to 127.0.0.1 and completes the TLS handshake.
     bool connectTo(quint16 port, int timeoutMs = defaultTimeoutMs);
     // Connects without waiting: many clients can then handshake at once.

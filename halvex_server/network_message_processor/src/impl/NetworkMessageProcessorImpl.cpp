@@ -73,7 +73,8 @@ void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage &ne
                               << exception.toString();
         // The engine has undone the operation that failed; the details are
         // in the log.
-        answerError(networkMessage, RequestHandler::storageFailureText(), connection);
+        answerError(networkMessage, RequestHandler::storageFailureText(exception.cause()),
+                    connection);
     }
     m_stats->onProcessingFinished(networkMessage.type());
 }
@@ -165,11 +166,17 @@ Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage &ne
 void NetworkMessageProcessorImpl::start(RequestHandler *handler, TcpConnection *connection)
 {
     handler->setPeerAddress(connection->peerAddress());
-    connect(handler, &RequestHandler::responseCreated, connection, [connection](Response *response) {
-        connection->sendToClientWithDeletion(std::unique_ptr<NetworkMessage>(response));
-    });
+    // The handler is the sender, alive while it emits.
+    connect(handler, &RequestHandler::responseCreated, connection,
+            [connection, handler](Response *response) {
+                std::unique_ptr<NetworkMessage> answer(response);
+                if (handler->answerDependsOnWrites())
+                    connection->sendToClientWithDeletion(std::move(answer));
+                else
+                    connection->sendReadAnswer(std::move(answer));
+            });
     try {
-        handler->process();
+        handler->run();
     } catch (...) {
         // A handler that throws never gets to finalize().
         handler->deleteLater();
