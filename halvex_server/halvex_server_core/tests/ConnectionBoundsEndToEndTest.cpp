@@ -146,7 +146,8 @@ TEST_F(ConnectionBoundsEndToEndTest, AFrameAbandonedAfterABurstIsClosedAfterThir
 {
     const auto client = loggedInClient();
     ASSERT_TRUE(client);
-    constexpr qint64 burst = 256 * 1024;
+    // One TLS record: once any of it is held, all of it is.
+    constexpr qint64 burst = 12 * 1024;
     client->sendRaw(TestClient::frameHeader(1024 * 1024) + QByteArray(burst, 'b'));
     ASSERT_TRUE(waitUntilHolding(DataFrame::headerSize + burst));
     expectClosedAtDeadline(*client, TcpConnectionLimits().frameArrival.silenceMillis,
