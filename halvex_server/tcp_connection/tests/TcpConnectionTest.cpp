@@ -109,7 +109,9 @@ TEST_F(TcpConnectionTest, SessionIsBoundOnceAndIndexedNewestFirst)
 
     first->setUserSessionId("");
     EXPECT_EQ(criticalCountStartingWith("The userSessionId is empty."), 1);
+    EXPECT_FALSE(first->isLoggedIn());
     first->setUserSessionId("s1");
+    EXPECT_TRUE(first->isLoggedIn());
     second->setUserSessionId("s1");
     first->setUserSessionId("s1");
     EXPECT_EQ(criticalCountStartingWith("The userSessionId is already set to this value."), 1);

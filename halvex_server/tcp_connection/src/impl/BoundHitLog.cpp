@@ -92,9 +92,4 @@ void BoundHitLog::closed(ClosingBound bound, const QString &why, const QHostAddr
                            .arg(QLatin1String(row.name)));
 }
 
-qint64 BoundHitLog::closedCount(ClosingBound bound)
-{
-    return tallies()[size_t(bound)].count.load(std::memory_order_relaxed);
-}
-
 } // namespace tcp_connection_impl

@@ -32,7 +32,6 @@ public:
 
     // One connection closed: why (a sentence) and by whom.
     static void closed(ClosingBound bound, const QString &why, const QHostAddress &peer);
-    static qint64 closedCount(ClosingBound bound);
 };
 
 } // namespace tcp_connection_impl
