@@ -13,6 +13,8 @@ const QString CloudFlag = QStringLiteral("--cloud");
 const QString HostPortValueName = QStringLiteral("HOST:PORT");
 constexpr int highestLoginFailureRefillSeconds
         = int(halvex_server_core::LoginThrottleLimits::highestRefillIntervalMillis / 1000);
+constexpr int highestLoginTimeoutSeconds
+        = int(tcp_connection::TcpConnectionLimits::highestLoginTimeoutMillis / 1000);
 
 using Output = CommandLineExit::Output;
 
@@ -73,9 +75,11 @@ struct Options
                                   QStringLiteral("WEB_ROOT_DIR")};
     QCommandLineOption webMemoryBudget{
             QStringLiteral("web-memory-budget-mib"),
-            QStringLiteral("The memory, in MiB, that the Web API may hold for its peers together: "
-                           "request bodies and unsent WebSocket frames. Past it, reading pauses "
-                           "on the connections that hold the most. Default value is 512."),
+            QStringLiteral("The memory, in MiB, that the server may hold for the peers of its port "
+                           "together: the Web API's request bodies and unsent WebSocket frames, "
+                           "the client protocol's frames under way and unread answers. Past it, "
+                           "reading pauses on the connections that hold the most. Default value "
+                           "is 512."),
             QStringLiteral("MIB")};
     QCommandLineOption logDir{QStringLiteral("log-dir"),
                               QStringLiteral("The directory where Halvex Server will keep logs. "
@@ -98,6 +102,8 @@ struct Options
     QCommandLineOption loginAccountFailuresPerHour{
             QStringLiteral("login-account-failures-per-hour"), QString(),
             QStringLiteral("FAILURES")};
+    QCommandLineOption loginTimeoutSeconds{QStringLiteral("login-timeout-seconds"), QString(),
+                                           QStringLiteral("SECONDS")};
 };
 
 Options::Options(bool isCloudModeEnabled)
@@ -142,6 +148,15 @@ Options::Options(bool isCloudModeEnabled)
                     .arg(halvex_server_core::LoginThrottleLimits::highestAccountFailuresPerHour)
                     .arg(halvex_server_core::LoginThrottleLimits::defaultKnownSourceDays)
                     .arg(halvex_server_core::LoginThrottleLimits::defaultAccountFailuresPerHour));
+    loginTimeoutSeconds.setDescription(
+            QStringLiteral("The time, in seconds (1 to %1), that a client of the client protocol "
+                           "has from its TLS handshake to its login before its connection is "
+                           "closed; a self-registration under way stretches it to %2. Default "
+                           "value is %3.")
+                    .arg(highestLoginTimeoutSeconds)
+                    .arg(tcp_connection::TcpConnectionLimits::selfRegistrationLoginTimeoutMillis
+                         / 1000)
+                    .arg(tcp_connection::TcpConnectionLimits::defaultLoginTimeoutMillis / 1000));
 }
 
 void Options::addTo(QCommandLineParser *parser) const
@@ -161,7 +176,7 @@ void Options::addTo(QCommandLineParser *parser) const
                                              &verificationCodeSourceShare,
                                              &verificationCodeSourceRate, &loginFailureBurst,
                                              &loginFailureRefillSeconds,
-                                             &loginAccountFailuresPerHour}) {
+                                             &loginAccountFailuresPerHour, &loginTimeoutSeconds}) {
         parser->addOption(*option);
     }
 }
@@ -367,6 +382,9 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
     if (const QCommandLineOption *option
         = readLoginThrottleLimits(parser, options, &args.m_loginThrottleLimits))
         return invalid(notInteger(*option));
+    if (!readInteger(parser, options.loginTimeoutSeconds, &args.m_loginTimeoutSeconds)
+        || args.m_loginTimeoutSeconds < 1 || args.m_loginTimeoutSeconds > highestLoginTimeoutSeconds)
+        return invalid(notInteger(options.loginTimeoutSeconds));
     return args;
 }
 
