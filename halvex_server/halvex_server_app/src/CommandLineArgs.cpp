@@ -15,6 +15,8 @@ const QString CloudFlag = QStringLiteral("--cloud");
 const QString HostPortValueName = QStringLiteral("HOST:PORT");
 constexpr int highestLoginFailureRefillSeconds
         = int(halvex_server_core::LoginThrottleLimits::highestRefillIntervalMillis / 1000);
+constexpr int highestLoginTimeoutSeconds
+        = int(tcp_connection::TcpConnectionLimits::highestLoginTimeoutMillis / 1000);
 
 using Output = CommandLineExit::Output;
 
@@ -75,9 +77,11 @@ struct Options
                                   QStringLiteral("WEB_ROOT_DIR")};
     QCommandLineOption webMemoryBudget{
             QStringLiteral("web-memory-budget-mib"),
-            QStringLiteral("The memory, in MiB, that the Web API may hold for its peers together: "
-                           "request bodies and unsent WebSocket frames. Past it, reading pauses "
-                           "on the connections that hold the most. Default value is 512."),
+            QStringLiteral("The memory, in MiB, that the server may hold for the peers of its port "
+                           "together: the Web API's request bodies and unsent WebSocket frames, "
+                           "the client protocol's frames under way and unread answers. Past it, "
+                           "reading pauses on the connections that hold the most. Default value "
+                           "is 512."),
             QStringLiteral("MIB")};
     QCommandLineOption logDir{QStringLiteral("log-dir"),
                               QStringLiteral("The directory where Halvex Server will keep logs. "
@@ -100,6 +104,8 @@ struct Options
     QCommandLineOption loginAccountFailuresPerHour{
             QStringLiteral("login-account-failures-per-hour"), QString(),
             QStringLiteral("FAILURES")};
+    QCommandLineOption loginTimeoutSeconds{QStringLiteral("login-timeout-seconds"), QString(),
+                                           QStringLiteral("SECONDS")};
     QCommandLineOption unauthenticatedPerSource{QStringLiteral("unauthenticated-per-source"),
                                                 QString(), QStringLiteral("CONNECTIONS")};
     QCommandLineOption unauthenticatedTotal{QStringLiteral("unauthenticated-total"), QString(),
@@ -148,6 +154,15 @@ Options::Options(bool isCloudModeEnabled)
                     .arg(halvex_server_core::LoginThrottleLimits::highestAccountFailuresPerHour)
                     .arg(halvex_server_core::LoginThrottleLimits::defaultKnownSourceDays)
                     .arg(halvex_server_core::LoginThrottleLimits::defaultAccountFailuresPerHour));
+    loginTimeoutSeconds.setDescription(
+            QStringLiteral("The time, in seconds (1 to %1), that a client of the client protocol "
+                           "has from its TLS handshake to its login before its connection is "
+                           "closed; a self-registration under way stretches it to %2. Default "
+                           "value is %3.")
+                    .arg(highestLoginTimeoutSeconds)
+                    .arg(tcp_connection::TcpConnectionLimits::selfRegistrationLoginTimeoutMillis
+                         / 1000)
+                    .arg(tcp_connection::TcpConnectionLimits::defaultLoginTimeoutMillis / 1000));
     using halvex_server_core::PortAdmissionLimits;
     unauthenticatedPerSource.setDescription(
             QStringLiteral("The connections that one source (an IPv4 address or an IPv6 /64 "
@@ -181,7 +196,7 @@ void Options::addTo(QCommandLineParser *parser) const
                                              &verificationCodeSourceShare,
                                              &verificationCodeSourceRate, &loginFailureBurst,
                                              &loginFailureRefillSeconds,
-                                             &loginAccountFailuresPerHour,
+                                             &loginAccountFailuresPerHour, &loginTimeoutSeconds,
                                              &unauthenticatedPerSource, &unauthenticatedTotal}) {
         parser->addOption(*option);
     }
@@ -404,6 +419,9 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
     if (const QCommandLineOption *option
         = readLoginThrottleLimits(parser, options, &args.m_loginThrottleLimits))
         return invalid(notInteger(*option));
+    if (!readInteger(parser, options.loginTimeoutSeconds, &args.m_loginTimeoutSeconds)
+        || args.m_loginTimeoutSeconds < 1 || args.m_loginTimeoutSeconds > highestLoginTimeoutSeconds)
+        return invalid(notInteger(options.loginTimeoutSeconds));
     if (const QCommandLineOption *option
         = readPortAdmissionLimits(parser, options, &args.m_portAdmissionLimits))
         return invalid(notInteger(*option));

@@ -4,6 +4,7 @@
 #include "LoginThrottleLimits.h"
 #include "PortAdmissionLimits.h"
 #include "PushServiceSettings.h"
+#include "TcpConnectionLimits.h"
 #include "VerificationCodeSourceLimits.h"
 
 #include "prime/HostPort.h"
@@ -58,7 +59,7 @@ public:
     int m_mobileSessionTimeout = defaultMobileSessionTimeout; // seconds
     QString m_testDataFillerConfig;
     QString m_webRootDir;
-    // 0 when not given: the Web face's own default.
+    // 0 when not given: the server's own default.
     int m_webMemoryBudgetMib = 0;
     QString m_logDir;
     // From the --push-config file; without it no push service is configured.
@@ -68,6 +69,8 @@ public:
     // From --login-failure-burst, --login-failure-refill-seconds and
     // --login-account-failures-per-hour.
     halvex_server_core::LoginThrottleLimits m_loginThrottleLimits;
+    // From --login-timeout-seconds.
+    int m_loginTimeoutSeconds = int(tcp_connection::TcpConnectionLimits::defaultLoginTimeoutMillis / 1000);
     // From --unauthenticated-per-source and --unauthenticated-total; 0
     // where not given.
     halvex_server_core::PortAdmissionLimits m_portAdmissionLimits;

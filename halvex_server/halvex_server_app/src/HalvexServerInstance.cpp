@@ -199,6 +199,9 @@ void HalvexServerInstance::startServer()
     settings.setPortAdmissionLimits(m_args.m_portAdmissionLimits);
     qInfo().noquote() << m_args.m_loginThrottleLimits.clamped().toString();
     settings.setWebMemoryBudgetBytes(qint64(m_args.m_webMemoryBudgetMib) * 1024 * 1024);
+    tcp_connection::TcpConnectionLimits connectionLimits;
+    connectionLimits.loginTimeoutMillis = qint64(m_args.m_loginTimeoutSeconds) * 1000;
+    settings.setTcpConnectionLimits(connectionLimits);
     logPushServices(m_args.m_pushServiceSettings);
     m_server = std::make_unique<HalvexServer>(settings, m_engine.get(), nullptr);
     auto *processor = new network_message_processor::NetworkMessageProcessor(m_server.get(),

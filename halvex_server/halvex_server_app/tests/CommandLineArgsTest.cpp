@@ -107,6 +107,10 @@ const ExitCase ExitCases[] = {
          Output::CriticalLog, "The '--web-memory-budget-mib' option is invalid."},
         {"NegativeWebMemoryBudget", {Listen, Local, "--web-memory-budget-mib", "-1"}, 1,
          Output::CriticalLog, "The '--web-memory-budget-mib' option is invalid."},
+        {"ZeroLoginTimeout", {Listen, Local, "--login-timeout-seconds", "0"}, 1,
+         Output::CriticalLog, "The '--login-timeout-seconds' option is invalid."},
+        {"LoginTimeoutOverAnHour", {Listen, Local, "--login-timeout-seconds", "3601"}, 1,
+         Output::CriticalLog, "The '--login-timeout-seconds' option is invalid."},
 };
 
 class CommandLineExitTest : public ::testing::TestWithParam<ExitCase>
@@ -153,6 +157,7 @@ TEST(CommandLineArgsTest, MinimalCommandLineGetsTheDefaults)
     EXPECT_EQ(args->m_loginThrottleLimits.burstTries, 5);
     EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 60000);
     EXPECT_EQ(args->m_loginThrottleLimits.accountFailuresPerHour, 100);
+    EXPECT_EQ(args->m_loginTimeoutSeconds, 30);
     // From the open-files limit once the server starts.
     EXPECT_EQ(args->m_portAdmissionLimits.maxPerSource, 0);
     EXPECT_EQ(args->m_portAdmissionLimits.maxTotal, 0);
@@ -171,6 +176,7 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
                                 "100", "--verification-code-source-rate", "40",
                                 "--login-failure-burst", "20", "--login-failure-refill-seconds",
                                 "86400", "--login-account-failures-per-hour", "3600000",
+                                "--login-timeout-seconds", "3600",
                                 "--unauthenticated-per-source", "500", "--unauthenticated-total",
                                 "9000"});
     const auto *args = std::get_if<CommandLineArgs>(&outcome);
@@ -198,6 +204,7 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
     EXPECT_EQ(args->m_loginThrottleLimits.burstTries, 20);
     EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 86400000);
     EXPECT_EQ(args->m_loginThrottleLimits.accountFailuresPerHour, 3600000);
+    EXPECT_EQ(args->m_loginTimeoutSeconds, 3600);
     EXPECT_EQ(args->m_portAdmissionLimits.maxPerSource, 500);
     EXPECT_EQ(args->m_portAdmissionLimits.maxTotal, 9000);
 }
@@ -218,6 +225,7 @@ TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
     EXPECT_TRUE(help.contains("--verification-code-source-share <PERCENT>"));
     EXPECT_TRUE(help.contains("--verification-code-source-rate <CODES>"));
     EXPECT_TRUE(help.contains("--login-failure-burst <TRIES>"));
+    EXPECT_TRUE(help.contains("--login-timeout-seconds <SECONDS>"));
     EXPECT_TRUE(help.contains("--login-failure-refill-seconds <SECONDS>"));
     EXPECT_TRUE(help.contains("--login-account-failures-per-hour <FAILURES>"));
     EXPECT_TRUE(help.contains("--unauthenticated-per-source <CONNECTIONS>"));

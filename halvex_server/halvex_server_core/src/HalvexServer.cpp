@@ -23,11 +23,13 @@
 
 #include "OutgoingMessageGate.h"
 #include "TcpConnection.h"
+#include "TcpConnectionLimits.h"
 #include "TcpConnectionPool.h"
 #include "engine/Engine.h"
 #include "udp_datagram_processor/UdpDatagramProcessor.h"
 #include "messages/connection/UdpCryptKeyChangedEvent.h"
 
+#include "MemoryBudget.h"
 #include "TcpListener.h"
 #include "prime/Clock.h"
 
@@ -50,6 +52,14 @@ void warnOfTimeoutWithoutExpiry(const char *option, int seconds)
     if (seconds <= 0)
         qCritical() << "Session timeout" << option << "is not positive:" << seconds
                     << "; sessions of that kind will not expire.";
+}
+
+std::shared_ptr<MemoryBudget> portMemoryBudget(const HalvexServerSettings &settings)
+{
+    const qint64 bytes = settings.webMemoryBudgetBytes() > 0
+            ? settings.webMemoryBudgetBytes()
+            : tcp_connection::TcpConnectionLimits::defaultMemoryBudgetBytes;
+    return std::make_shared<MemoryBudget>(bytes);
 }
 
 } // namespace
@@ -110,7 +120,8 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_startUtcMillis(Clock::current().utcMillis())
     , m_engine(engine)
     , m_userLookup(userLookup)
-    , m_tcpConnectionPool(new TcpConnectionPool(this))
+    , m_memoryBudget(portMemoryBudget(settings))
+    , m_tcpConnectionPool(new TcpConnectionPool(settings.tcpConnectionLimits(), m_memoryBudget, this))
     , m_userSessionPool(new UserSessionPool(this))
     , m_presenceStatusManager(new PresenceStatusManager(this))
     , m_intercomSummaryManager(new IntercomSummaryManager(this))
@@ -127,6 +138,9 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_sslCertificateManager(new SslCertificateManager(tlsOptionsSource, this))
 {
     buildSessionWatchers();
+    qInfo().noquote() << settings.tcpConnectionLimits().toString();
+    qInfo().noquote() << "Memory budget:" << m_memoryBudget->limit()
+                      << "bytes for what the connections of the port hold for their peers.";
     warnOfTimeoutWithoutExpiry("web-api-session-timeout", settings.webApiSessionTimeoutInSec());
     warnOfTimeoutWithoutExpiry("mobile-session-timeout", settings.mobileSessionTimeoutInSec());
 

@@ -25,7 +25,7 @@ TcpConnection::TcpConnection(QTcpSocket *socket, TcpConnectionPool *pool)
     : QObject(pool)
     , m_connectionId(RandomUtil::randomBytes(connectionIdSize))
     , m_pool(pool)
-    , m_worker(new TcpSocketWorker(socket, this))
+    , m_worker(new TcpSocketWorker(socket, pool->limits(), pool->memoryBudget(), this))
     , m_peerAddress(socket->peerAddress())
     , m_outgoingMessageGate(pool->outgoingMessageGate())
 {
@@ -71,8 +71,19 @@ void TcpConnection::setUserSessionId(const QByteArray &userSessionId)
         return;
     }
     m_userSessionId = userSessionId;
+    // Before the answers that follow the login: the client may send what a
+    // client may once it has read them.
+    QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::onLoggedIn, Qt::QueuedConnection);
     if (m_pool)
         m_pool->onUserSessionIdSet(this);
+}
+
+void TcpConnection::allowTimeForSelfRegistration()
+{
+    if (!isLoggedIn()) {
+        QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::onSelfRegistrationStep,
+                                  Qt::QueuedConnection);
+    }
 }
 
 void TcpConnection::sendToClient(const NetworkMessage &networkMessage)

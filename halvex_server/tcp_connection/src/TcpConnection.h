@@ -53,8 +53,15 @@ public:
     // Empty until setUserSessionId.
     const QByteArray &userSessionId() const { return m_userSessionId; }
     // Binds the connection to a session once; an empty id, the same id again
-    // or another id later is logged and changes nothing.
+    // or another id later is logged and changes nothing. The binding is the
+    // login: the pool's userSessionIdSet tells of it.
     void setUserSessionId(const QByteArray &userSessionId);
+    // Bound to a session: its client is known, and held to the bounds of a
+    // client rather than those of a stranger (TcpConnectionLimits).
+    bool isLoggedIn() const { return !m_userSessionId.isEmpty(); }
+    // The client, not logged in yet, goes on with a self-registration: it
+    // may take longer to log in (TcpConnectionLimits).
+    void allowTimeForSelfRegistration();
     const QHostAddress &peerAddress() const { return m_peerAddress; }
 
     // Sends a copy; the caller keeps its message.
@@ -74,7 +81,8 @@ public:
     // whatever becomes of the turn's writes.
     void sendReadAnswer(std::unique_ptr<client_server_protocol::NetworkMessage> answer);
     // Writes what was handed over before, then closes; the disconnection
-    // follows as for a client that left.
+    // follows as for a client that left. A client that reads none of it is
+    // closed when its write stalls.
     void closeAfterPendingWrites();
     // Closes at once, dropping what waits to be sent; the disconnection
     // follows as for a client that left.

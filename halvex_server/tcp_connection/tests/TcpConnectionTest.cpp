@@ -109,7 +109,9 @@ TEST_F(TcpConnectionTest, SessionIsBoundOnceAndIndexedNewestFirst)
 
     first->setUserSessionId("");
     EXPECT_EQ(criticalCountStartingWith("The userSessionId is empty."), 1);
+    EXPECT_FALSE(first->isLoggedIn());
     first->setUserSessionId("s1");
+    EXPECT_TRUE(first->isLoggedIn());
     second->setUserSessionId("s1");
     first->setUserSessionId("s1");
     EXPECT_EQ(criticalCountStartingWith("The userSessionId is already set to this value."), 1);
@@ -257,8 +259,9 @@ TEST_F(TcpConnectionTest, AWorkerGoneBeforeItsThreadsFlushLeavesTheOthersFlushed
     QTcpSocket *firstSocket = accept();
     QTcpSocket *secondSocket = accept();
     ASSERT_TRUE(firstSocket && secondSocket);
-    auto *first = new tcp_connection_impl::TcpSocketWorker(firstSocket);
-    tcp_connection_impl::TcpSocketWorker second(secondSocket);
+    auto *first = new tcp_connection_impl::TcpSocketWorker(firstSocket, m_pool.limits(),
+                                                           m_pool.memoryBudget());
+    tcp_connection_impl::TcpSocketWorker second(secondSocket, m_pool.limits(), m_pool.memoryBudget());
     const SharedEncodedFrames frames
             = EncodedFrames::of(client_server_protocol::ServerErrorEvent("flushed"));
 
@@ -464,6 +467,7 @@ TEST_F(TcpConnectionTest, ACloseComesAfterEverythingQueuedBeforeIt)
 {
     TcpConnection *a = connect();
     ASSERT_TRUE(a);
+    a->setUserSessionId("s"); // a client's bound, not a stranger's
     m_clients[0]->setReadBufferSize(256 * 1024);
     const int count = 16;
     const QString large(1024 * 1024, QLatin1Char('q'));
@@ -500,6 +504,8 @@ TEST_F(TcpConnectionTest, SilentConnectionsGoWhenTheirPingTimeoutPasses)
     for (size_t i = 0; i < count; ++i) {
         TcpConnection *connection = connect();
         ASSERT_TRUE(connection);
+        // Past the login deadline, which would close them first.
+        connection->setUserSessionId("s" + QByteArray::number(qulonglong(i)));
         ids.push_back(connection->connectionId());
         sendFromClient(i);
     }

@@ -8,6 +8,7 @@
 #include "framework/Response.h"
 
 #include "serialization/DataFrame.h"
+#include "serialization/LittleEndian.h"
 #include "test_support/WaitUntil.h"
 
 #include <QRandomGenerator>
@@ -59,6 +60,14 @@ bool TestClient::isConnected() const
 QByteArray TestClient::framed(const NetworkMessage &message)
 {
     return DataFrame(message.toByteArray(false)).toByteArray();
+}
+
+QByteArray TestClient::frameHeader(qint32 payloadLength)
+{
+    QByteArray header = DataFrame::signature();
+    little_endian::appendValue(header, payloadLength);
+    little_endian::appendValue(header, qint32(0));
+    return header;
 }
 
 void TestClient::send(const NetworkMessage &message)

@@ -89,6 +89,9 @@ public:
     void sendRaw(const QByteArray &bytes);
     // The framed wire form of a message, for tests that cut or forge it.
     static QByteArray framed(const client_server_protocol::NetworkMessage &message);
+    // The header of a frame that announces so many payload bytes (its
+    // checksum 0), for tests that begin a frame and never end it.
+    static QByteArray frameHeader(qint32 payloadLength);
 
     // Hand-shakes as a client of the server's protocol version; the answer.
     std::unique_ptr<client_server_protocol::HandshakeResponse>

@@ -13,6 +13,7 @@
 
 #include "TcpConnection.h"
 #include "engine/Engine.h"
+#include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
 #include "framework/Request.h"
 #include "framework/Response.h"
@@ -87,6 +88,7 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &networkMessage,
     if (request) {
         if (RequestHandler *handler = network_message_processor::createBeforeLoginRequestHandler(
                     *request, m_server, connection->connectionId())) {
+            allowTimeForSelfRegistration(networkMessage, connection);
             start(handler, connection);
             return;
         }
@@ -123,6 +125,21 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &networkMessage,
     answerServerError(QStringLiteral("Unhandled case: ")
                               + QString::number(networkMessage.type().toInt16()),
                       connection);
+}
+
+// Only where people may register: elsewhere the requests are answered, but
+// give a stranger no longer to stay.
+void NetworkMessageProcessorImpl::allowTimeForSelfRegistration(const NetworkMessage &networkMessage,
+                                                               TcpConnection *connection) const
+{
+    const RequestRow *row = requestRowOf(networkMessage.type());
+    if (row && row->isSelfRegistrationStep && !connection->isLoggedIn()
+        && m_server->engine()
+                   ->serverPropertyEngine()
+                   ->userSelfRegistrationOptions()
+                   .isUserSelfRegistrationEnabled()) {
+        connection->allowTimeForSelfRegistration();
+    }
 }
 
 void NetworkMessageProcessorImpl::answerDenial(const NetworkMessage &networkMessage,
