@@ -220,12 +220,6 @@ void HalvexServer::refreshUserToRoomRelationViews()
 void HalvexServer::handOverHttpSocket(QTcpSocket *tcpSocket)
 {
     m_portAdmission->onHandedToHttp(tcpSocket);
-    // Closed on its way (evicted, or its peer left): the HTTP side would
-    // never hear of its end.
-    if (tcpSocket->state() == QAbstractSocket::UnconnectedState) {
-        delete tcpSocket;
-        return;
-    }
     if (isSignalConnected(QMetaMethod::fromSignal(&HalvexServer::httpRequest))) {
         emit httpRequest(tcpSocket);
         return;

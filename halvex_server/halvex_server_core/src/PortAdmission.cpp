@@ -68,6 +68,12 @@ void PortAdmission::onHandedToHttp(QTcpSocket *socket)
 {
     if (!m_admission.contains(socket))
         return;
+    // Its peer left on the way: the descriptor is closed already, while the
+    // HTTP side still answers what came before, into the void.
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        release(socket);
+        return;
+    }
     auto *endMarker = new QObject(socket);
     connect(endMarker, &QObject::destroyed, this, [this, socket] {
         m_endMarkers.remove(socket);

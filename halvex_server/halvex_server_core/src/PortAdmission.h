@@ -46,7 +46,8 @@ public:
     bool admit(QTcpSocket *socket);
     // The socket ended before it was handed on.
     void onEnded(QObject *connection);
-    // The socket goes to the HTTP side, which ends it by deleting it.
+    // The socket goes to the HTTP side, which ends it by deleting it; one
+    // that has ended already counts no more.
     void onHandedToHttp(QTcpSocket *socket);
     // The binary connection made of the socket stands for it from now on.
     void onHandedToConnection(QTcpSocket *socket, tcp_connection::TcpConnection *connection);

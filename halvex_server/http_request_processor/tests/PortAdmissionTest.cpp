@@ -371,6 +371,14 @@ TEST_F(PortAdmissionTest, EveryRoadThatEndsAConnectionGivesItsSlotBack)
                  EXPECT_TRUE(client->waitForDisconnected());
 
              }},
+            {"WebSocket peer leaves in the middle of its upgrade",
+             [this, source] {
+                 const auto client = clientFrom(source);
+                 ASSERT_TRUE(client);
+                 client->sendRaw("GET /api/v1/events HTTP/1.1\r\nHost: h\r\n");
+                 settle(100);
+                 client->socket().abort();
+             }},
             {"WebSocket of a session, closed by its peer",
              [this, source] {
                  const QByteArray userSessionId = createWebSession(m_bobId);
