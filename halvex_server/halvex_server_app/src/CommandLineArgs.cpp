@@ -3,6 +3,8 @@
 #include "input_validators/PasswordInputValidator.h"
 #include "input_validators/UserNameInputValidator.h"
 
+#include "HttpServerLimits.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -73,12 +75,8 @@ struct Options
                                   QStringLiteral("Specifies the path to the directory containing "
                                                  "static web resources."),
                                   QStringLiteral("WEB_ROOT_DIR")};
-    QCommandLineOption webMemoryBudget{
-            QStringLiteral("web-memory-budget-mib"),
-            QStringLiteral("The memory, in MiB, that the Web API may hold for its peers together: "
-                           "request bodies and unsent WebSocket frames. Past it, reading pauses "
-                           "on the connections that hold the most. Default value is 512."),
-            QStringLiteral("MIB")};
+    QCommandLineOption webMemoryBudget{QStringLiteral("web-memory-budget-mib"), QString(),
+                                       QStringLiteral("MIB")};
     QCommandLineOption logDir{QStringLiteral("log-dir"),
                               QStringLiteral("The directory where Halvex Server will keep logs. "
                                              "Specifying this option enables log write to a file."),
@@ -111,6 +109,12 @@ Options::Options(bool isCloudModeEnabled)
                             + QStringLiteral(" option ")
                             + PasswordInputValidator(true, nullptr).requirementsText());
     testDataFillerConfig.setFlags(QCommandLineOption::HiddenFromHelp);
+    webMemoryBudget.setDescription(
+            QStringLiteral("The memory, in MiB, that the Web API may hold for its peers together: "
+                           "request bodies and unsent WebSocket frames. When it runs short, "
+                           "reading pauses on the connections that hold the most. Default value "
+                           "is %1.")
+                    .arg(HttpServerLimits().memoryBudgetBytes / (1024 * 1024)));
     const halvex_server_core::VerificationCodeSourceLimits defaults;
     verificationCodeSourceShare.setDescription(
             QStringLiteral("The share, in per cent (1 to %1), of the pending e-mail verification "

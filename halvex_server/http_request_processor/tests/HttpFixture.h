@@ -3,6 +3,7 @@
 #include "ProcessorFixture.h"
 
 #include "HttpMethod.h"
+#include "impl/HttpRequestProcessorImpl.h"
 
 #include "prime/ManualClock.h"
 
@@ -61,8 +62,12 @@ protected:
     void SetUp() override;
 
     // A new processor over the web root (empty: the compiled-in pages) in
-    // place of the one before.
+    // place of the one before; with caps, under those connection caps.
     void startProcessor(const QString &webRootDir);
+    void startProcessor(const QString &webRootDir,
+                        const http_request_processor_impl::HttpRequestProcessorImpl::ConnectionCaps &caps);
+    // Takes the new processor in place of the one before, deleted.
+    void adoptProcessor(HttpRequestProcessor *processor);
     http_request_processor_impl::SocketTypeDetector *detector() const;
     http_request_processor_impl::WebSocketServer *webSocketServer() const;
     HttpServer *httpServer() const;

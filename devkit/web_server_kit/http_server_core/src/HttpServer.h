@@ -59,9 +59,9 @@ public slots:
     void handleIncomingConnection(QTcpSocket *socket);
 
 signals:
-    // A request's head is complete and a body follows that would be kept
-    // (a Content-Length body, a multipart form); not one byte of it has
-    // been read. The receiver either calls context->acceptBody(), now or
+    // A request's head is complete and a body follows (a Content-Length
+    // body, a multipart form, or a body of a method that takes none, which
+    // would be read and dropped); not one byte of it has been read. The receiver either calls context->acceptBody(), now or
     // later, and httpRequest follows with the same context once the body
     // is in; or it answers through the context's response: that answer
     // goes out with "Connection: close", at most maxRefusedBodyDrain bytes
