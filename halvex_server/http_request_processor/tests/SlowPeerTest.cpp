@@ -80,6 +80,18 @@ protected:
                          .isEmpty());
     }
 
+    // A small post on a connection of its own, answered without the clock
+    // moving on.
+    void expectSmallPostServed()
+    {
+        const auto client = connectedClient();
+        ASSERT_TRUE(client);
+        client->sendRaw(post("a small note"));
+        const std::optional<HttpReply> reply = client->nextHttpResponse();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->statusCode, 400);
+    }
+
     qsizetype postsRead() const
     {
         return std::count_if(m_requests.cbegin(), m_requests.cend(),
@@ -197,12 +209,7 @@ TEST_F(SlowPeerTest, TwoGreedyPeersShareTheBudgetWhileAThirdIsServed)
     EXPECT_GT(memoryBudget().used(), 3 * mebibyte);
     EXPECT_LE(memoryBudget().used(), 3 * mebibyte + share);
 
-    const auto third = connectedClient();
-    ASSERT_TRUE(third);
-    third->sendRaw(post("a small note"));
-    const std::optional<HttpReply> reply = third->nextHttpResponse();
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->statusCode, 400);
+    expectSmallPostServed();
     EXPECT_EQ(postsRead(), 4);
     EXPECT_GE(logs().countStartingWith(QtWarningMsg,
                                        QStringLiteral("Memory budget of 4194304 bytes spent")),
@@ -251,12 +258,7 @@ TEST_F(SlowPeerTest, LoginHeadsHoldOnlyWhatTheySent)
         EXPECT_EQ(memoryBudget().refusalCount(), 0);
 
         expectLoginServed();
-        const auto client = connectedClient();
-        ASSERT_TRUE(client);
-        client->sendRaw(post("a small note"));
-        const std::optional<HttpReply> reply = client->nextHttpResponse();
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->statusCode, 400);
+        expectSmallPostServed();
         heads.clear();
         EXPECT_TRUE(waitUntil([&] { return memoryBudget().used() == 0; }));
     }

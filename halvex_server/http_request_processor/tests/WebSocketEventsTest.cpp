@@ -50,6 +50,14 @@ using test_support::waitUntil;
 
 constexpr int quietMs = 300;
 
+// An upgrade's request line and header lines, without a cookie and without
+// the empty line that ends them.
+const QByteArray upgradeRequestLine = "GET /api/v1/events HTTP/1.1\r\n";
+const QByteArray upgradeHeaderLines = "Host: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                                      "Connection: Upgrade\r\n"
+                                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                      "Sec-WebSocket-Version: 13\r\n";
+
 enum Opcode { Text = 1, Binary = 2, Close = 8, Ping = 9, Pong = 10 };
 
 // alice and bob share the Workshop, alice and carol the Lounge; bob and
@@ -115,22 +123,29 @@ protected:
         return peer;
     }
 
-    // The raw client after an accepted upgrade.
-    std::unique_ptr<TestClient> upgradedClient(const QByteArray &userSessionId)
+    // The raw client whose upgrade, with these header lines more, was
+    // answered 101.
+    std::unique_ptr<TestClient> clientAnswered101(const QByteArray &lines)
     {
         auto client = connectedClient();
         if (!client)
             return nullptr;
-        const int before = webSocketServer()->openConnectionCount();
-        client->sendRaw("GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                        "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                        "Sec-WebSocket-Version: 13\r\nCookie: "
-                        + cookieOf(userSessionId) + "\r\n\r\n");
+        client->sendRaw(upgradeRequestLine + upgradeHeaderLines + lines + "\r\n");
         const std::optional<halvex_test_client::HttpReply> reply = client->nextHttpResponse();
         if (!reply || reply->statusCode != 101) {
             ADD_FAILURE() << "The upgrade was not answered 101";
             return nullptr;
         }
+        return client;
+    }
+
+    // The raw client after an accepted upgrade.
+    std::unique_ptr<TestClient> upgradedClient(const QByteArray &userSessionId)
+    {
+        const int before = webSocketServer()->openConnectionCount();
+        auto client = clientAnswered101("Cookie: " + cookieOf(userSessionId) + "\r\n");
+        if (!client)
+            return nullptr;
         if (!waitUntil([&] { return webSocketServer()->openConnectionCount() == before + 1; })) {
             ADD_FAILURE() << "The server does not serve the WebSocket";
             return nullptr;
@@ -278,15 +293,8 @@ TEST_F(WebSocketEventsTest, SlotComesBackWhateverEndsTheWebSocket)
          }},
         {"refused, the peer silent after",
          [&] {
-             const auto client = connectedClient();
+             const auto client = clientAnswered101(QByteArray());
              ASSERT_TRUE(client);
-             client->sendRaw("GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                             "Upgrade: websocket\r\nConnection: Upgrade\r\n"
-                             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                             "Sec-WebSocket-Version: 13\r\n\r\n");
-             const std::optional<halvex_test_client::HttpReply> reply = client->nextHttpResponse();
-             ASSERT_TRUE(reply);
-             EXPECT_EQ(reply->statusCode, 101);
              const std::optional<WebSocketFrame> close = client->nextWebSocketFrame();
              ASSERT_TRUE(close);
              EXPECT_EQ(close->opcode, Close);
@@ -304,7 +312,7 @@ TEST_F(WebSocketEventsTest, SlotComesBackWhateverEndsTheWebSocket)
          [&] {
              const auto client = connectedClient();
              ASSERT_TRUE(client);
-             client->sendRaw("GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+             client->sendRaw(upgradeRequestLine + "Host: 127.0.0.1\r\n");
              ASSERT_TRUE(waitUntil([&] { return webSocketServer()->socketCount() == 1; }));
              client->disconnectFromServer();
          }},
@@ -328,13 +336,8 @@ TEST_F(WebSocketEventsTest, SlotComesBackWhateverEndsTheWebSocket)
 // comes back); a head at the bounds is served.
 TEST_F(WebSocketEventsTest, UpgradeNotWholeInTimeOrInBoundsIsClosed)
 {
-    const QByteArray cookie = "Cookie: " + cookieOf(createWebSession(m_aliceId)) + "\r\n";
-    const QByteArray requestLine = "GET /api/v1/events HTTP/1.1\r\n";
-    const QByteArray upgradeLines = "Host: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                                    "Connection: Upgrade\r\n"
-                                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                                    "Sec-WebSocket-Version: 13\r\n"
-                                    + cookie;
+    const QByteArray upgradeLines
+        = upgradeHeaderLines + "Cookie: " + cookieOf(createWebSession(m_aliceId)) + "\r\n";
     const qint64 blockBound = HttpServerLimits::maxHeaderBlockSize;
     // Lines of padding that bring the header block, its empty last line
     // included, to that size.
@@ -355,12 +358,12 @@ TEST_F(WebSocketEventsTest, UpgradeNotWholeInTimeOrInBoundsIsClosed)
         // -1: closed at once; 0: served.
         qint64 closedAfterMillis;
     } rows[] {
-        {"head that never ends", requestLine + upgradeLines,
+        {"head that never ends", upgradeRequestLine + upgradeLines,
          WebSocketServer::handshakeTimeoutMillis},
         {"only the event path's request line begun", "GET /api/v1/events ",
          WebSocketServer::handshakeTimeoutMillis},
-        {"header block at its bound", requestLine + paddedTo(blockBound), 0},
-        {"header block past its bound", requestLine + paddedTo(blockBound + 1), -1},
+        {"header block at its bound", upgradeRequestLine + paddedTo(blockBound), 0},
+        {"header block past its bound", upgradeRequestLine + paddedTo(blockBound + 1), -1},
         {"request line past its bound",
          "GET /api/v1/events HTTP/1.1" + QByteArray(HttpServerLimits::maxLineSize, ' ') + "\r\n",
          -1},
@@ -755,6 +758,41 @@ TEST_F(WebSocketEventsTest, FrameLeftUnfinishedClosesTheWebSocket)
         }
         EXPECT_TRUE(waitForEveryWebSocketReleased());
     }
+}
+
+// A frame whose bytes never fall silent must still be whole within 30 s and
+// a second per KiB of the largest frame taken (about 34 s).
+TEST_F(WebSocketEventsTest, FrameNeverSilentYetTooSlowClosesTheWebSocket)
+{
+    const auto client = upgradedClient(createWebSession(m_aliceId));
+    ASSERT_TRUE(client);
+    const QByteArray frame = TestClient::webSocketFrame(Text, QByteArray(4000, 'x'));
+    const qint64 deadline = HttpServerLimits().bodyArrival.wholeWithinMillis(
+        WebSocketConnection::maxIncomingFrameSize);
+    const qint64 trickleMillis = 20000;
+    const qsizetype begun = 8 + 2048;
+    client->sendRaw(frame.left(begun));
+    settle(150);
+    m_clock.advance(trickleMillis);
+    client->sendRaw(frame.mid(begun, 1));
+    settle(150);
+    // Timers fire within half a tick of their time: one tick short is too
+    // early. The heartbeat's ping has come by then, nothing else.
+    m_clock.advance(deadline - trickleMillis - GreenTimerContext::kTickMillis);
+    settle(150);
+    while (client->bufferedByteCount() > 0) {
+        const std::optional<WebSocketFrame> ping = client->nextWebSocketFrame();
+        ASSERT_TRUE(ping);
+        EXPECT_EQ(ping->opcode, Ping);
+        client->sendWebSocketFrame(Pong, ping->payload);
+    }
+    m_clock.advance(GreenTimerContext::kTickMillis);
+    const std::optional<WebSocketFrame> close = client->nextWebSocketFrame();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->opcode, Close);
+    EXPECT_EQ(close->payload, QByteArray("\x03\xf0", 2) + "Frame not finished in time"); // 1008
+    client->disconnectFromServer();
+    EXPECT_TRUE(waitForEveryWebSocketReleased());
 }
 
 // A peer that reads nothing, yet sends a pong at every ping, is cut off once

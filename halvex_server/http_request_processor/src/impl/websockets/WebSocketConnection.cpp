@@ -21,33 +21,6 @@ namespace http_request_processor_impl {
 using halvex_server_core::UserSession;
 using halvex_server_core::UserSessionExpirer;
 
-namespace {
-
-// Two bytes, eight of extended length, four of mask.
-constexpr qsizetype maxFrameHeaderSize = 14;
-
-// The length of the frame whose first bytes these are, header included, as
-// its header announces it; a length above what the WebSocket takes (it
-// closes the socket over it) counts as that, and so does a header not yet
-// whole.
-qint64 announcedFrameSize(const QByteArray &start, qint64 maxPayloadSize)
-{
-    const qint64 largest = maxFrameHeaderSize + maxPayloadSize;
-    if (start.size() < 2)
-        return largest;
-    const int shortLength = quint8(start.at(1)) & 0x7f;
-    const qsizetype lengthBytes = shortLength == 127 ? 8 : shortLength == 126 ? 2 : 0;
-    const qsizetype maskBytes = (quint8(start.at(1)) & 0x80) ? 4 : 0;
-    if (start.size() < 2 + lengthBytes)
-        return largest;
-    quint64 payloadSize = lengthBytes == 0 ? quint64(shortLength) : 0;
-    for (qsizetype i = 0; i < lengthBytes; ++i)
-        payloadSize = (payloadSize << 8) | quint8(start.at(2 + i));
-    return 2 + lengthBytes + maskBytes + qint64(qMin(payloadSize, quint64(maxPayloadSize)));
-}
-
-} // namespace
-
 WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket,
                                          const UserSession &userSession,
                                          std::shared_ptr<MemoryBudget> memoryBudget,
@@ -190,8 +163,7 @@ void WebSocketConnection::checkUnfinishedFrame()
     if (waiting == 0) {
         m_frameDeadline->stop();
     } else if (!m_frameDeadline->isActive() || waiting < m_frameBytesWaiting) {
-        m_frameDeadline->start(announcedFrameSize(m_tcpSocket->peek(maxFrameHeaderSize),
-                                                  qint64(maxIncomingMessageSize)));
+        m_frameDeadline->start(maxIncomingFrameSize);
     } else {
         m_frameDeadline->arrived(waiting - m_frameBytesWaiting);
     }

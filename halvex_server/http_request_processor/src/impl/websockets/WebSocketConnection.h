@@ -43,8 +43,7 @@ namespace http_request_processor_impl {
 // maxIncomingMessageSize closes the socket, and so does a frame the peer
 // begins and does not finish as the server's bodyArrival has a body's
 // length arrive (silent for 30 s, or not whole within 30 s and a second per
-// KiB of the length its header announces), with 1008 "Frame not finished
-// in time". A peer that lets more than maxBacklogBytes pile up unsent, or
+// KiB of maxIncomingFrameSize), with 1008 "Frame not finished in time". A peer that lets more than maxBacklogBytes pile up unsent, or
 // takes nothing of what waits for writeStallTimeoutMillis, is cut off.
 //
 // The unsent frames are drawn from the server's memory budget as they are
@@ -61,6 +60,10 @@ public:
     static constexpr qint64 pingIntervalMillis = 30000;
     static constexpr qint64 pongTimeoutMillis = 20000;
     static constexpr quint64 maxIncomingMessageSize = 4096;
+    // The library takes a frame's header (at most 14 bytes) out of the
+    // socket before its payload is whole, so the length it announces is
+    // not at hand: every frame is given the time of the largest one.
+    static constexpr qint64 maxIncomingFrameSize = 14 + qint64(maxIncomingMessageSize);
     static constexpr qint64 maxBacklogBytes = 8 * 1024 * 1024;
 
     // The WebSocket open, tcpSocket the socket it runs on; made on the
