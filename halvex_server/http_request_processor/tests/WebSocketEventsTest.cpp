@@ -897,13 +897,16 @@ protected:
 // reading pauses on them, the largest holders first. Small holders take it
 // past the limit. Meanwhile a small post is served, and its frame reaches
 // an idle WebSocket, which stays open: each keeps its share; a frame larger
-// than that waits. A body that waits for memory keeps its deadline: 30 s
-// without a byte taken answers it 408, and the memory comes back, and with
-// it the frame.
+// than that waits (and goes before the close if its session ends). A body
+// that waits for memory keeps its deadline: 30 s without a byte taken
+// answers it 408, and the memory comes back, and with it the frame.
 TEST_F(WebSocketBudgetTest, GreedyBodiesWaitWhileASmallPostAndAnIdleWebSocketAreServed)
 {
     const auto webSocket = upgradedClient(createWebSession(m_aliceId));
     ASSERT_TRUE(webSocket);
+    const QByteArray endingSession = createWebSession(m_aliceId);
+    const auto ending = upgradedClient(endingSession);
+    ASSERT_TRUE(ending);
     const QByteArray bearer = "Authorization: Bearer " + createWebSession(m_bobId).toHex() + "\r\n";
     const auto postHead = [&](const QByteArray &target, const QByteArray &type, qint64 size) {
         return "POST " + target + " HTTP/1.1\r\n" + bearer + "Content-Type: " + type
@@ -943,13 +946,25 @@ TEST_F(WebSocketBudgetTest, GreedyBodiesWaitWhileASmallPostAndAnIdleWebSocketAre
     const std::optional<halvex_test_client::HttpReply> posted = poster->nextHttpResponse();
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->statusCode, 200) << posted->body.constData();
-    const std::optional<WebSocketFrame> frame = nextTextFrame(*webSocket);
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(idsOfFrame(QString::fromUtf8(frame->payload)).size(), 1);
-    // A frame larger than the share waits for memory, the WebSocket open.
+    for (TestClient *client : {webSocket.get(), ending.get()}) {
+        const std::optional<WebSocketFrame> frame = nextTextFrame(*client);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(idsOfFrame(QString::fromUtf8(frame->payload)).size(), 1);
+    }
+    // A frame larger than the share waits for memory, the WebSocket open;
+    // when its session ends, it goes before the close.
     const qint64 largeId = post(m_bobId, m_workshopId, QString(300 * 1024, QLatin1Char('w')));
     settle(quietMs);
     EXPECT_EQ(webSocket->bufferedByteCount(), 0);
+    EXPECT_EQ(ending->bufferedByteCount(), 0);
+    endSession(endingSession);
+    const std::optional<WebSocketFrame> beforeClose = nextTextFrame(*ending);
+    ASSERT_TRUE(beforeClose);
+    EXPECT_EQ(idsOfFrame(QString::fromUtf8(beforeClose->payload)), QList<qint64>({largeId}));
+    const std::optional<WebSocketFrame> close = ending->nextWebSocketFrame();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->payload, QByteArray("\x03\xf0", 2) + "Session ended"); // 1008
+    ending->disconnectFromServer();
 
     const qint64 silence = HttpServerLimits().bodyArrival.silenceMillis;
     m_clock.advance(silence - GreenTimerContext::kTickMillis);

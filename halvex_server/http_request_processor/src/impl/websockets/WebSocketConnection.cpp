@@ -106,20 +106,30 @@ void WebSocketConnection::sendQueuedFrames()
         return;
     bool hasSent = false;
     while (!m_queuedFrames.isEmpty() && m_backlogAccount->draw(m_queuedFrames.first().size())) {
-        const QString text = m_queuedFrames.takeFirst();
-        m_queuedBytes -= text.size();
-        m_webSocket->sendTextMessage(text);
-        settleBacklog();
+        sendFirstQueuedFrame();
         hasSent = true;
     }
     if (hasSent)
         m_stallWatch->watch();
 }
 
+void WebSocketConnection::sendFirstQueuedFrame()
+{
+    const QString text = m_queuedFrames.takeFirst();
+    m_queuedBytes -= text.size();
+    m_webSocket->sendTextMessage(text);
+    settleBacklog();
+}
+
 void WebSocketConnection::close(QWebSocketProtocol::CloseCode closeCode, const QString &reason)
 {
     if (m_webSocket->state() != QAbstractSocket::ConnectedState)
         return;
+    // The frames queued before the close go before it, whatever the budget
+    // says: they are in memory already, and it is told what the socket
+    // holds.
+    while (!m_queuedFrames.isEmpty())
+        sendFirstQueuedFrame();
     m_heartbeatTimer->stop();
     startAnswerDeadline();
     m_webSocket->close(closeCode, reason);

@@ -84,7 +84,7 @@ public:
     // One text frame, sent when the budget grants its memory; nothing once
     // the socket is closing.
     void sendFrame(const QString &text);
-    // Starts the closing handshake.
+    // Starts the closing handshake, after the frames still queued.
     void close(QWebSocketProtocol::CloseCode closeCode, const QString &reason);
 
 signals:
@@ -101,6 +101,7 @@ private:
     bool checkBacklog();
     // Hands the queued frames to the socket while the budget grants them.
     void sendQueuedFrames();
+    void sendFirstQueuedFrame();
     // The unsent bytes, as they are now, are what the budget holds for us.
     void settleBacklog();
     // After the WebSocket's own reading: bytes left in the socket are a
