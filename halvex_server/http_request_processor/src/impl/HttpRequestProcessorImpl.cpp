@@ -19,6 +19,7 @@
 #include "HttpResponse.h"
 #include "HttpServer.h"
 #include "HttpServerLimits.h"
+#include "MemoryBudget.h"
 
 #include <QDebug>
 #include <QDir>
@@ -28,6 +29,10 @@
 namespace http_request_processor_impl {
 
 using attachment_file_storage::AttachmentDiskSpace;
+
+// A login is read whatever the other connections hold.
+static_assert(HttpRequestProcessorImpl::maxLoginBodySize
+              <= MemoryBudget::defaultGuaranteedShareBytes);
 
 namespace {
 

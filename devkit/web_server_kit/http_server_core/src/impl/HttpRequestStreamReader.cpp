@@ -25,8 +25,9 @@ struct HttpRequestStreamReader::RequestInProgress
     BodyKind bodyKind = BodyKind::Kept;
     // Bytes of a Content-Length body still to come.
     qint64 bodyLeft = 0;
-    // The body's memory has been drawn, its deadline runs.
+    // The body's deadline runs.
     bool isBodyStarted = false;
+    // What the body's buffer holds of the account.
     qint64 heldBytes = 0;
     QByteArray body;
     std::unique_ptr<MultipartBodyReader> multipart;

@@ -43,8 +43,9 @@ namespace http_request_processor_impl {
 // maxIncomingMessageSize closes the socket, and so does a frame the peer
 // begins and does not finish as the server's bodyArrival has a body's
 // length arrive (silent for 30 s, or not whole within 30 s and a second per
-// KiB of maxIncomingFrameSize), with 1008 "Frame not finished in time". A peer that lets more than maxBacklogBytes pile up unsent, or
-// takes nothing of what waits for writeStallTimeoutMillis, is cut off.
+// KiB of maxIncomingFrameSize), with 1008 "Frame not finished in time". A
+// peer that lets more than maxBacklogBytes pile up unsent, or takes nothing
+// of what waits for the server's writeStallTimeoutMillis, is cut off.
 //
 // The unsent frames are drawn from the server's memory budget as they are
 // handed to the socket. While the budget refuses the next one, frames wait
