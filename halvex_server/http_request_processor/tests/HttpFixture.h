@@ -66,8 +66,6 @@ protected:
     void startProcessor(const QString &webRootDir);
     void startProcessor(const QString &webRootDir,
                         const http_request_processor_impl::HttpRequestProcessorImpl::ConnectionCaps &caps);
-    // Takes the new processor in place of the one before, deleted.
-    void adoptProcessor(HttpRequestProcessor *processor);
     http_request_processor_impl::SocketTypeDetector *detector() const;
     http_request_processor_impl::WebSocketServer *webSocketServer() const;
     HttpServer *httpServer() const;
@@ -124,4 +122,9 @@ protected:
     ManualClock m_clock;
     HttpRequestProcessor *m_httpProcessor = nullptr;
     QList<ReceivedRequest> m_requests;
+
+private:
+    // Makes a new processor the test's: the server hands it its sockets,
+    // and the requests it parses are recorded.
+    void adoptProcessor(HttpRequestProcessor *processor);
 };
