@@ -64,8 +64,9 @@ protected:
     // A new processor over the web root (empty: the compiled-in pages) in
     // place of the one before; with caps, under those connection caps.
     void startProcessor(const QString &webRootDir);
-    void startProcessor(const QString &webRootDir,
-                        const http_request_processor_impl::HttpRequestProcessorImpl::ConnectionCaps &caps);
+    void startProcessor(
+        const QString &webRootDir,
+        const http_request_processor_impl::HttpRequestProcessorImpl::ConnectionCaps &caps);
     http_request_processor_impl::SocketTypeDetector *detector() const;
     http_request_processor_impl::WebSocketServer *webSocketServer() const;
     HttpServer *httpServer() const;

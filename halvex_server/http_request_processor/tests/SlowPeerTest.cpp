@@ -50,8 +50,8 @@ protected:
     QByteArray postHead(qint64 bodySize) const
     {
         return "POST /api/v1/notes HTTP/1.1\r\nAuthorization: Bearer " + m_bearer
-             + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(bodySize)
-             + "\r\n\r\n";
+            + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(bodySize)
+            + "\r\n\r\n";
     }
 
     QByteArray post(const QByteArray &body) const { return postHead(body.size()) + body; }
@@ -59,7 +59,7 @@ protected:
     static QByteArray loginHead(qint64 bodySize)
     {
         return "POST /api/v1/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: "
-             + QByteArray::number(bodySize) + "\r\n\r\n";
+            + QByteArray::number(bodySize) + "\r\n\r\n";
     }
 
     // bob's login on a connection of its own, answered without the clock
@@ -251,8 +251,7 @@ TEST_F(SlowPeerTest, LoginHeadsHoldOnlyWhatTheySent)
             ASSERT_TRUE(heads.back());
             heads.back()->sendRaw(loginHead(loginBound) + QByteArray(row.sentBytes, ' '));
         }
-        ASSERT_TRUE(
-            waitUntil([&] { return memoryBudget().used() >= headCount * row.sentBytes; }));
+        ASSERT_TRUE(waitUntil([&] { return memoryBudget().used() >= headCount * row.sentBytes; }));
         settle(200);
         EXPECT_LE(memoryBudget().used(), row.sentBytes > 0 ? headCount * loginBound : 0);
         EXPECT_EQ(memoryBudget().refusalCount(), 0);

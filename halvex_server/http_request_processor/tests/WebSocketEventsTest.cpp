@@ -393,9 +393,9 @@ TEST_F(WebSocketEventsTest, UpgradeNotWholeInTimeOrInBoundsIsClosed)
             }
             EXPECT_TRUE(client->waitForDisconnected());
             EXPECT_EQ(client->bufferedByteCount(), 0);
-            EXPECT_EQ(logs().countStartingWith(QtInfoMsg,
-                                               QStringLiteral("The WebSocket upgrade from")),
-                      1);
+            EXPECT_EQ(
+                logs().countStartingWith(QtInfoMsg, QStringLiteral("The WebSocket upgrade from")),
+                1);
         }
         EXPECT_TRUE(waitForEveryWebSocketReleased());
     }
@@ -910,16 +910,16 @@ TEST_F(WebSocketBudgetTest, GreedyBodiesWaitWhileASmallPostAndAnIdleWebSocketAre
     const QByteArray bearer = "Authorization: Bearer " + createWebSession(m_bobId).toHex() + "\r\n";
     const auto postHead = [&](const QByteArray &target, const QByteArray &type, qint64 size) {
         return "POST " + target + " HTTP/1.1\r\n" + bearer + "Content-Type: " + type
-             + "\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n";
+            + "\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n";
     };
     const MemoryBudget &budget = memoryBudget();
     std::vector<std::unique_ptr<TestClient>> greedy;
     for (int i = 0; i < 3; ++i) {
         greedy.push_back(connectedClient());
         ASSERT_TRUE(greedy.back());
-        greedy.back()->sendRaw(postHead("/api/v1/notes", "text/plain",
-                                        HttpRequestProcessorImpl::maxBodySize)
-                               + QByteArray(2 * mebibyte, 'g'));
+        greedy.back()->sendRaw(
+            postHead("/api/v1/notes", "text/plain", HttpRequestProcessorImpl::maxBodySize)
+            + QByteArray(2 * mebibyte, 'g'));
     }
     ASSERT_TRUE(waitUntil([&] { return budget.refusalCount() > 0; }));
     settle(300);

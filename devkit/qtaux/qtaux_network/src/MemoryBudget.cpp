@@ -82,7 +82,8 @@ void MemoryBudget::waitForMemory(MemoryBudgetAccount *account, qint64 holding, q
         qWarning().noquote() << leftOut << "memory budget refusals were not logged.";
     qWarning().noquote() << "Memory budget of" << m_limit << "bytes spent," << used()
                          << "in use: a connection that holds" << holding
-                         << "bytes waits for more (refusal" << refusalCount() << "since the start).";
+                         << "bytes waits for more (refusal" << refusalCount()
+                         << "since the start).";
 }
 
 void MemoryBudget::stopWaiting(MemoryBudgetAccount *account)

@@ -71,8 +71,7 @@ public:
     // thread they live on, without a parent, so that it can move.
     WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket,
                         const halvex_server_core::UserSession &userSession,
-                        std::shared_ptr<MemoryBudget> memoryBudget,
-                        const HttpServerLimits &limits);
+                        std::shared_ptr<MemoryBudget> memoryBudget, const HttpServerLimits &limits);
 
     static qint64 heartbeatMillis(const halvex_server_core::UserSession &userSession);
 

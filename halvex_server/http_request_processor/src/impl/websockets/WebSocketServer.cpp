@@ -35,7 +35,7 @@ namespace {
 
 // The most an upgrade's head may hold: a request line and a header block.
 constexpr qint64 maxHandshakeHeadSize
-        = HttpServerLimits::maxLineSize + HttpServerLimits::maxHeaderBlockSize;
+    = HttpServerLimits::maxLineSize + HttpServerLimits::maxHeaderBlockSize;
 constexpr int refusedHandshakeLogLinesPerWindow = 5;
 constexpr qint64 refusedHandshakeLogWindowMillis = 60000;
 
@@ -132,8 +132,8 @@ void WebSocketServer::watchHandshake(const QString &key, QTcpSocket *socket)
     handshake.deadline->setSingleShot(true);
     connect(handshake.deadline, &GreenTimer::timeout, this, [this, key] {
         if (QTcpSocket *late = m_handshakes.value(key).socket)
-            refuseHandshake(late, QStringLiteral("is not whole within %1 ms")
-                                          .arg(handshakeTimeoutMillis));
+            refuseHandshake(
+                late, QStringLiteral("is not whole within %1 ms").arg(handshakeTimeoutMillis));
         else
             endHandshake(key);
     });
@@ -149,8 +149,8 @@ void WebSocketServer::watchHandshake(const QString &key, QTcpSocket *socket)
 
 void WebSocketServer::checkHandshakeHead(QTcpSocket *socket)
 {
-    if (socket->bytesAvailable() <= qMin(HttpServerLimits::maxLineSize,
-                                         HttpServerLimits::maxHeaderBlockSize))
+    if (socket->bytesAvailable()
+        <= qMin(HttpServerLimits::maxLineSize, HttpServerLimits::maxHeaderBlockSize))
         return;
     if (!isWithinHeadBounds(socket->peek(maxHandshakeHeadSize)))
         refuseHandshake(socket, QStringLiteral("has a head larger than an HTTP head may be"));
@@ -163,8 +163,8 @@ void WebSocketServer::refuseHandshake(QTcpSocket *socket, const QString &why)
     if (m_refusedHandshakeLog->mayLog()) {
         if (const qint64 leftOut = m_refusedHandshakeLog->takeLinesLeftOut())
             qInfo().noquote() << leftOut << "refused WebSocket upgrades were not logged.";
-        qInfo().noquote() << "The WebSocket upgrade from" << socket->peerAddress().toString()
-                          << why << "and is closed (refusal" << m_refusedHandshakeCount
+        qInfo().noquote() << "The WebSocket upgrade from" << socket->peerAddress().toString() << why
+                          << "and is closed (refusal" << m_refusedHandshakeCount
                           << "since the start).";
     }
     socket->abort();
@@ -255,7 +255,8 @@ void WebSocketServer::accept(QWebSocket *webSocket, QTcpSocket *socket, const Us
     qInfo().noquote() << "WebSocket opened for user" << session.userId() << "from"
                       << webSocket->peerAddress().toString();
     session.userSessionExpirer()->touch();
-    auto *connection = new WebSocketConnection(webSocket, socket, session, m_memoryBudget, m_limits);
+    auto *connection
+        = new WebSocketConnection(webSocket, socket, session, m_memoryBudget, m_limits);
     // Queued, since the connection runs on its thread from here on.
     connect(connection, &WebSocketConnection::pinged, this, &WebSocketServer::onConnectionPinged);
     connect(connection, &WebSocketConnection::disconnected, this,
