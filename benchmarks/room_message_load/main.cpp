@@ -356,7 +356,7 @@ qint64 RoomRun::postAt(int rate)
             ? -1
             : *std::max_element(delaysMicros.cbegin(), delaysMicros.cend());
     std::printf("rate %d posts/s: %lld posts, %lld of %lld copies delivered (%lld lost), %.0f "
-                "copies/s, p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms, server %.3f CPU-s "
+                "copies/s, p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms, server %.5f CPU-s "
                 "per 1,000 copies, server resident memory %lld kB\n",
                 rate, (long long)total.posts, (long long)total.deliveries, (long long)expected,
                 (long long)(expected - total.deliveries),

@@ -2,6 +2,7 @@
 
 #include "ExecutionMonitorCrashSimulatorWorkerThread.h"
 #include "impl/CrashCallback.h"
+#include "impl/ExecutionMonitorImpl.h"
 #include "impl/ThreadCrashState.h"
 
 #include <QDebug>
@@ -25,6 +26,11 @@ int ExecutionMonitor::execute(const std::function<void()> &body)
 void ExecutionMonitor::setCrashReportCallback(const CrashReportCallback &callback)
 {
     execution_monitor_impl::crashCallback() = callback;
+}
+
+void ExecutionMonitor::endProcessOnFatalError(const QString &description)
+{
+    execution_monitor_impl::ExecutionMonitorImpl::onUnhandledException(description, nullptr);
 }
 
 // The fault is deliberate: the undefined-behaviour sanitizer lets it happen.

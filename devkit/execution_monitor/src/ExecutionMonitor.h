@@ -21,6 +21,12 @@ public:
     // is only logged.
     static void setCrashReportCallback(const CrashReportCallback &callback);
 
+    // For a condition the program must not go on from (a damaged database
+    // file): the description becomes a crash report with the calling
+    // thread's stack, as a fault's does, and the process ends at once with
+    // the same status, without unwinding or exit handlers.
+    [[noreturn]] static void endProcessOnFatalError(const QString &description);
+
     [[noreturn]] static void simulateCrashInCurrentThread();
     static void simulateCrashInNewThread();
 };

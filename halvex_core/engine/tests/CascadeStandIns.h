@@ -109,6 +109,7 @@ public:
     MOCK_METHOD(void, deleteAttachmentsByUserId, (qint64), (override));
     MOCK_METHOD(QByteArray, attachmentSummaryChecksum, (qint64, int), (override));
     MOCK_METHOD(qint64, attachmentCount, (), (override));
+    MOCK_METHOD(persistent_data_entities::FlatSet<qint64>, allAttachmentIds, (), (override));
 };
 
 // The real storage with the attachment table replaced by the mock.
@@ -139,6 +140,7 @@ public:
     }
     const QString &databaseFilePathName() const override { return m_real->databaseFilePathName(); }
     bool hasUncommittedWrites() const override { return m_real->hasUncommittedWrites(); }
+    qint64 writeCount() const override { return m_real->writeCount(); }
     void beginSavepoint() override { m_real->beginSavepoint(); }
     void releaseSavepoint() override { m_real->releaseSavepoint(); }
     void rollBackToSavepoint() override { m_real->rollBackToSavepoint(); }
@@ -187,6 +189,7 @@ public:
     engine::LocalDataItemEngine *localDataItemEngine() override { return nullptr; }
     QString databaseFilePathName() override { return m_storage->databaseFilePathName(); }
     bool hasUncommittedWrites() const override { return m_storage->hasUncommittedWrites(); }
+    qint64 writeCount() const override { return m_storage->writeCount(); }
     engine::ServerPropertyEngine *serverPropertyEngine() override { return nullptr; }
     engine::UserSessionSnapshotEngine *userSessionSnapshotEngine() override
     {

@@ -41,9 +41,9 @@ TEST_F(SmallEnumerationsTest, NumbersNamesAndFallbacks)
               "UserSelfRegistrationOptions,HalvexServerId,SelfSignedSslCertificateOptions,"
               "Undefined");
     EXPECT_EQ(namesFromMinusOneTo13<LocalDataItemDataType>().join(','),
-              "Undefined,Undefined,TextMessagesReadTimestamps,StorageCache,Undefined,Undefined,"
+              "Undefined,Undefined,TextMessagesReadTimestamps,StorageCache,KnownLoginSources,"
               "Undefined,Undefined,Undefined,Undefined,Undefined,Undefined,Undefined,Undefined,"
-              "Undefined");
+              "Undefined,Undefined");
     EXPECT_EQ(namesFromMinusOneTo13<AttachmentUploadTaskState>().join(','),
               "Active,Active,Active,Paused,Active,Active,Active,Active,Active,Active,Active,Active,"
               "Active,Active,Active");

@@ -246,16 +246,24 @@ TEST_F(AttachmentFileStorageTest, DeletionRemovesTheFoldersItLeavesEmptyButKeeps
     EXPECT_TRUE(QFileInfo::exists(attachmentsDirPath()));
 }
 
-TEST_F(AttachmentFileStorageTest, FilesOfDeletedAttachmentsAndRoomsAreDeleted)
+// A file goes once the deletion of its row is committed; a deletion whose
+// writes are rolled back keeps its row, and so its file.
+TEST_F(AttachmentFileStorageTest, FilesOfDeletedAttachmentsAndRoomsGoOnceTheDeletionIsCommitted)
 {
     storeAttachment(2, 1, {});
     ASSERT_TRUE(files()->writeAttachmentFile(1, "a"));
     ASSERT_TRUE(files()->writeAttachmentFile(2, "b"));
     m_engine->attachmentEngine()->deleteAttachment(1);
+    EXPECT_TRUE(QFileInfo::exists(files()->attachmentFilePathName(1)));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(QFileInfo::exists(files()->attachmentFilePathName(1)));
     EXPECT_TRUE(QFileInfo::exists(files()->attachmentFilePathName(2)));
+
     m_engine->roomEngine()->deleteRoom(10);
-    EXPECT_FALSE(QFileInfo::exists(attachmentsDirPath()));
+    // As after a COMMIT that failed.
+    emit m_engine->writesRolledBack(storage::StorageFailureCause::DiskError);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(files()->attachmentFilePathName(2)));
 }
 
 TEST_F(AttachmentFileStorageTest, CopiesNeedANonEmptySourceAndNoFileYet)

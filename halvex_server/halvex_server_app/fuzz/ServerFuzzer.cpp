@@ -322,12 +322,15 @@ void removeAtExit(const QString &folder)
 // for the target's own accounts (a seed sends one) would spend the bucket
 // that the target's logins draw on too: after some minutes its login was
 // refused and the run ended. Failures are still counted, one bucket filling
-// a millisecond each; only a burst no input can send is refused.
+// a millisecond each, and the accounts' ceilings the same; only a burst no
+// input can send is refused.
 halvex_server_core::LoginThrottleLimits loginThrottleLimits()
 {
     halvex_server_core::LoginThrottleLimits limits;
     limits.burstTries = 1 << 20;
     limits.refillIntervalMillis = 1;
+    limits.accountFailuresPerHour
+        = halvex_server_core::LoginThrottleLimits::highestAccountFailuresPerHour;
     return limits;
 }
 

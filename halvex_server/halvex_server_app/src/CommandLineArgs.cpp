@@ -3,8 +3,6 @@
 #include "input_validators/PasswordInputValidator.h"
 #include "input_validators/UserNameInputValidator.h"
 
-#include "HttpServerLimits.h"
-
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,10 +11,10 @@ namespace {
 
 const QString CloudFlag = QStringLiteral("--cloud");
 const QString HostPortValueName = QStringLiteral("HOST:PORT");
-// A try a day is the slowest refill an operator may set: the throttle looks
-// (burst - 1) refill intervals ahead, which must stay within 64-bit
-// milliseconds for any burst.
-constexpr int highestLoginFailureRefillSeconds = 24 * 60 * 60;
+constexpr int highestLoginFailureRefillSeconds
+        = int(halvex_server_core::LoginThrottleLimits::highestRefillIntervalMillis / 1000);
+constexpr int highestLoginTimeoutSeconds
+        = int(tcp_connection::TcpConnectionLimits::highestLoginTimeoutMillis / 1000);
 
 using Output = CommandLineExit::Output;
 
@@ -95,6 +93,11 @@ struct Options
                                          QStringLiteral("TRIES")};
     QCommandLineOption loginFailureRefillSeconds{QStringLiteral("login-failure-refill-seconds"),
                                                  QString(), QStringLiteral("SECONDS")};
+    QCommandLineOption loginAccountFailuresPerHour{
+            QStringLiteral("login-account-failures-per-hour"), QString(),
+            QStringLiteral("FAILURES")};
+    QCommandLineOption loginTimeoutSeconds{QStringLiteral("login-timeout-seconds"), QString(),
+                                           QStringLiteral("SECONDS")};
 };
 
 Options::Options(bool isCloudModeEnabled)
@@ -110,11 +113,13 @@ Options::Options(bool isCloudModeEnabled)
                             + PasswordInputValidator(true, nullptr).requirementsText());
     testDataFillerConfig.setFlags(QCommandLineOption::HiddenFromHelp);
     webMemoryBudget.setDescription(
-            QStringLiteral("The memory, in MiB, that the Web API may hold for its peers together: "
-                           "request bodies and unsent WebSocket frames. When it runs short, "
-                           "reading pauses on the connections that hold the most. Default value "
-                           "is %1.")
-                    .arg(HttpServerLimits().memoryBudgetBytes / (1024 * 1024)));
+            QStringLiteral("The memory, in MiB, that the server may hold for the peers of its port "
+                           "together: the Web API's request bodies and unsent WebSocket frames, "
+                           "the client protocol's frames under way and unread answers. When it "
+                           "runs short, reading pauses on the connections that hold the most. "
+                           "Default value is %1.")
+                    .arg(tcp_connection::TcpConnectionLimits::defaultMemoryBudgetBytes
+                         / (1024 * 1024)));
     const halvex_server_core::VerificationCodeSourceLimits defaults;
     verificationCodeSourceShare.setDescription(
             QStringLiteral("The share, in per cent (1 to %1), of the pending e-mail verification "
@@ -137,6 +142,23 @@ Options::Options(bool isCloudModeEnabled)
                     .arg(highestLoginFailureRefillSeconds)
                     .arg(halvex_server_core::LoginThrottleLimits::defaultRefillIntervalMillis
                          / 1000));
+    loginAccountFailuresPerHour.setDescription(
+            QStringLiteral("The wrong passwords for one user name, from all sources together, "
+                           "within an hour (1 to %1); past it, only sources that logged in as "
+                           "that user within the last %2 days have their passwords checked. "
+                           "Default value is %3.")
+                    .arg(halvex_server_core::LoginThrottleLimits::highestAccountFailuresPerHour)
+                    .arg(halvex_server_core::LoginThrottleLimits::defaultKnownSourceDays)
+                    .arg(halvex_server_core::LoginThrottleLimits::defaultAccountFailuresPerHour));
+    loginTimeoutSeconds.setDescription(
+            QStringLiteral("The time, in seconds (1 to %1), that a client of the client protocol "
+                           "has from its TLS handshake to its login before its connection is "
+                           "closed; a self-registration under way stretches it to %2. Default "
+                           "value is %3.")
+                    .arg(highestLoginTimeoutSeconds)
+                    .arg(tcp_connection::TcpConnectionLimits::selfRegistrationLoginTimeoutMillis
+                         / 1000)
+                    .arg(tcp_connection::TcpConnectionLimits::defaultLoginTimeoutMillis / 1000));
 }
 
 void Options::addTo(QCommandLineParser *parser) const
@@ -155,7 +177,8 @@ void Options::addTo(QCommandLineParser *parser) const
                                              &webMemoryBudget, &logDir, &pushConfig,
                                              &verificationCodeSourceShare,
                                              &verificationCodeSourceRate, &loginFailureBurst,
-                                             &loginFailureRefillSeconds}) {
+                                             &loginFailureRefillSeconds,
+                                             &loginAccountFailuresPerHour, &loginTimeoutSeconds}) {
         parser->addOption(*option);
     }
 }
@@ -251,6 +274,11 @@ const QCommandLineOption *readLoginThrottleLimits(const QCommandLineParser &pars
         || refillSeconds < 1 || refillSeconds > highestLoginFailureRefillSeconds)
         return &options.loginFailureRefillSeconds;
     limits->refillIntervalMillis = qint64(refillSeconds) * 1000;
+    if (!readInteger(parser, options.loginAccountFailuresPerHour, &limits->accountFailuresPerHour)
+        || limits->accountFailuresPerHour < 1
+        || limits->accountFailuresPerHour
+                   > halvex_server_core::LoginThrottleLimits::highestAccountFailuresPerHour)
+        return &options.loginAccountFailuresPerHour;
     return nullptr;
 }
 
@@ -356,6 +384,9 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
     if (const QCommandLineOption *option
         = readLoginThrottleLimits(parser, options, &args.m_loginThrottleLimits))
         return invalid(notInteger(*option));
+    if (!readInteger(parser, options.loginTimeoutSeconds, &args.m_loginTimeoutSeconds)
+        || args.m_loginTimeoutSeconds < 1 || args.m_loginTimeoutSeconds > highestLoginTimeoutSeconds)
+        return invalid(notInteger(options.loginTimeoutSeconds));
     return args;
 }
 

@@ -3,6 +3,7 @@
 #include "CommandLineExit.h"
 #include "LoginThrottleLimits.h"
 #include "PushServiceSettings.h"
+#include "TcpConnectionLimits.h"
 #include "VerificationCodeSourceLimits.h"
 
 #include "prime/HostPort.h"
@@ -57,13 +58,16 @@ public:
     int m_mobileSessionTimeout = defaultMobileSessionTimeout; // seconds
     QString m_testDataFillerConfig;
     QString m_webRootDir;
-    // 0 when not given: the Web face's own default.
+    // 0 when not given: the server's own default.
     int m_webMemoryBudgetMib = 0;
     QString m_logDir;
     // From the --push-config file; without it no push service is configured.
     PushServiceSettings m_pushServiceSettings;
     // From --verification-code-source-share and --verification-code-source-rate.
     halvex_server_core::VerificationCodeSourceLimits m_verificationCodeSourceLimits;
-    // From --login-failure-burst and --login-failure-refill-seconds.
+    // From --login-failure-burst, --login-failure-refill-seconds and
+    // --login-account-failures-per-hour.
     halvex_server_core::LoginThrottleLimits m_loginThrottleLimits;
+    // From --login-timeout-seconds.
+    int m_loginTimeoutSeconds = int(tcp_connection::TcpConnectionLimits::defaultLoginTimeoutMillis / 1000);
 };

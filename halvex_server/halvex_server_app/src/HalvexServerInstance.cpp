@@ -17,7 +17,10 @@
 #include "NetworkMessageProcessor.h"
 #include "TcpConnection.h"
 
+#include "attachment_file_storage/AttachmentLeftovers.h"
+
 #include "engine/Engine.h"
+#include "storage/AttachmentDao.h"
 #include "storage/StorageException.h"
 #include "storage_cache/StorageCache.h"
 #include "storage_impl/StorageImpl.h"
@@ -28,6 +31,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSslCertificate>
@@ -105,14 +109,63 @@ bool HalvexServerInstance::lockDatabase()
     return false;
 }
 
+QString HalvexServerInstance::attachmentsDirPath() const
+{
+    return QFileInfo(m_databaseFilePath).absolutePath() + QStringLiteral("/attachments");
+}
+
+// SQLite takes a zero-length file for a new, empty database, and the start
+// would then fill it with the default accounts: beside the files of an
+// earlier run, that is a database that lost its contents, and starting over
+// it would silently replace its users, rooms and messages.
+bool HalvexServerInstance::refuseEmptyDatabaseBesideEarlierData() const
+{
+    const QFileInfo database(m_databaseFilePath);
+    if (!database.exists() || database.size() != 0)
+        return false;
+    QStringList earlierData;
+    int attachmentFiles = 0;
+    QDirIterator files(attachmentsDirPath(), QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        ++attachmentFiles;
+    }
+    if (attachmentFiles > 0)
+        earlierData.append(QStringLiteral("%1 attachment file(s)").arg(attachmentFiles));
+    for (const QString &name : {V8ToV9DatabaseConvertor::v8DatabaseFileName,
+                                V8ToV9DatabaseConvertor::v9DatabaseFileName
+                                    + V8ToV9DatabaseConvertor::partialFileSuffix}) {
+        if (QFileInfo::exists(database.absolutePath() + QLatin1Char('/') + name))
+            earlierData.append(name);
+    }
+    if (earlierData.isEmpty())
+        return false;
+    qCritical().noquote()
+        << QStringLiteral("The database file \"%1\" is empty, but its storage directory holds data "
+                          "of an earlier run (%2): the users, rooms and messages of that run are "
+                          "not in the file any more. The server does not start over it with a new "
+                          "database. Restore the database file from a backup; or, to start afresh "
+                          "without that data, move the storage directory aside (or empty it) and "
+                          "start again.")
+               .arg(m_databaseFilePath, earlierData.join(QStringLiteral(", ")));
+    return true;
+}
+
 bool HalvexServerInstance::openStorage()
 {
+    if (refuseEmptyDatabaseBesideEarlierData())
+        return false;
     if (QFileInfo::exists(m_databaseFilePath))
         qInfo() << "Using existing database:" << m_databaseFilePath;
     try {
         auto storage = std::make_unique<storage_impl::StorageImpl>(m_databaseFilePath, nullptr);
         // Under the database lock, before anything reads a password.
         storage->wrapBarePasswordHashes();
+        // Before anything uploads: a file no row owns blocks the upload
+        // that gets its id.
+        attachment_file_storage::AttachmentLeftovers::moveAsideUnowned(
+            attachmentsDirPath(), storage->attachmentDao()->allAttachmentIds());
         m_engine.reset(engine::Engine::create(
                 storage_cache::StorageCache::create(storage.release(), nullptr), nullptr));
     } catch (const storage::StorageException &exception) {
@@ -137,15 +190,17 @@ void HalvexServerInstance::raiseOpenFilesLimit()
 void HalvexServerInstance::startServer()
 {
     raiseOpenFilesLimit();
-    const QString attachmentsDirPath
-            = QFileInfo(m_databaseFilePath).absolutePath() + QStringLiteral("/attachments");
     CaCertificateLoader::loadExtraCaCertificates();
-    HalvexServerSettings settings(m_args.m_listen, m_args.m_isCloudModeEnabled, attachmentsDirPath,
+    HalvexServerSettings settings(m_args.m_listen, m_args.m_isCloudModeEnabled, attachmentsDirPath(),
                                   m_args.m_webApiSessionTimeout, m_args.m_mobileSessionTimeout);
     settings.setPushServiceSettings(m_args.m_pushServiceSettings);
     settings.setVerificationCodeSourceLimits(m_args.m_verificationCodeSourceLimits);
     settings.setLoginThrottleLimits(m_args.m_loginThrottleLimits);
+    qInfo().noquote() << m_args.m_loginThrottleLimits.clamped().toString();
     settings.setWebMemoryBudgetBytes(qint64(m_args.m_webMemoryBudgetMib) * 1024 * 1024);
+    tcp_connection::TcpConnectionLimits connectionLimits;
+    connectionLimits.loginTimeoutMillis = qint64(m_args.m_loginTimeoutSeconds) * 1000;
+    settings.setTcpConnectionLimits(connectionLimits);
     logPushServices(m_args.m_pushServiceSettings);
     m_server = std::make_unique<HalvexServer>(settings, m_engine.get(), nullptr);
     auto *processor = new network_message_processor::NetworkMessageProcessor(m_server.get(),

@@ -30,8 +30,9 @@ class HalvexServer;
 // log warns of each default account that still has its published password.
 //
 // The storage directory holds "halvex_server_database_v9.db" and beside it
-// its lock file, the "attachments" folder and "http_uploads", where HTTP
-// uploads stream while they arrive.
+// its lock file, the "attachments" folder, "orphaned_attachments" (files of
+// the attachments folder that no attachment owned) and "http_uploads", where
+// HTTP uploads stream while they arrive.
 class HalvexServerInstance : public QObject
 {
     Q_OBJECT
@@ -43,12 +44,15 @@ public:
     ~HalvexServerInstance() override;
 
     // Builds and starts everything; a database of the previous server
-    // generation is converted first. False, after a critical log line, when
-    // the control server certificate file holds no certificate, the storage
-    // directory cannot be made, another process holds the database, the old
-    // database cannot be converted, the database cannot be opened or the
-    // initial data cannot be made; what was built by then stays
-    // until destruction. Failing to listen ends the process with exit code -1.
+    // generation is converted first, and files in the attachments folder
+    // that no attachment owns are moved aside (AttachmentLeftovers). False,
+    // after a critical log line, when the control server certificate file
+    // holds no certificate, the storage directory cannot be made, another
+    // process holds the database, the old database cannot be converted, the
+    // database file is empty beside data of an earlier run, the database
+    // cannot be opened or is damaged (it is then left unwritten) or the
+    // initial data cannot be made; what was built by then stays until
+    // destruction. Failing to listen ends the process with exit code -1.
     bool start();
 
     // Null before a successful start.
@@ -63,6 +67,8 @@ public:
 private:
     bool readControlServerCertificates();
     bool lockDatabase();
+    QString attachmentsDirPath() const;
+    bool refuseEmptyDatabaseBesideEarlierData() const;
     bool openStorage();
     static void raiseOpenFilesLimit();
     void startServer();

@@ -92,10 +92,19 @@ const ExitCase ExitCases[] = {
          Output::CriticalLog, "The '--login-failure-refill-seconds' option is invalid."},
         {"LoginFailureRefillOverADay", {Listen, Local, "--login-failure-refill-seconds", "86401"},
          1, Output::CriticalLog, "The '--login-failure-refill-seconds' option is invalid."},
+        {"ZeroAccountFailures", {Listen, Local, "--login-account-failures-per-hour", "0"}, 1,
+         Output::CriticalLog, "The '--login-account-failures-per-hour' option is invalid."},
+        {"AccountFailuresOverOneAMillisecond",
+         {Listen, Local, "--login-account-failures-per-hour", "3600001"}, 1, Output::CriticalLog,
+         "The '--login-account-failures-per-hour' option is invalid."},
         {"ZeroWebMemoryBudget", {Listen, Local, "--web-memory-budget-mib", "0"}, 1,
          Output::CriticalLog, "The '--web-memory-budget-mib' option is invalid."},
         {"NegativeWebMemoryBudget", {Listen, Local, "--web-memory-budget-mib", "-1"}, 1,
          Output::CriticalLog, "The '--web-memory-budget-mib' option is invalid."},
+        {"ZeroLoginTimeout", {Listen, Local, "--login-timeout-seconds", "0"}, 1,
+         Output::CriticalLog, "The '--login-timeout-seconds' option is invalid."},
+        {"LoginTimeoutOverAnHour", {Listen, Local, "--login-timeout-seconds", "3601"}, 1,
+         Output::CriticalLog, "The '--login-timeout-seconds' option is invalid."},
 };
 
 class CommandLineExitTest : public ::testing::TestWithParam<ExitCase>
@@ -141,6 +150,8 @@ TEST(CommandLineArgsTest, MinimalCommandLineGetsTheDefaults)
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 3);
     EXPECT_EQ(args->m_loginThrottleLimits.burstTries, 5);
     EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 60000);
+    EXPECT_EQ(args->m_loginThrottleLimits.accountFailuresPerHour, 100);
+    EXPECT_EQ(args->m_loginTimeoutSeconds, 30);
 }
 
 TEST(CommandLineArgsTest, EveryOptionIsRead)
@@ -155,7 +166,8 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
                                 "64", "--log-dir", "logs", "--verification-code-source-share",
                                 "100", "--verification-code-source-rate", "40",
                                 "--login-failure-burst", "20", "--login-failure-refill-seconds",
-                                "86400"});
+                                "86400", "--login-account-failures-per-hour", "3600000",
+                                "--login-timeout-seconds", "3600"});
     const auto *args = std::get_if<CommandLineArgs>(&outcome);
     ASSERT_NE(args, nullptr);
     EXPECT_TRUE(args->m_isCloudModeEnabled);
@@ -180,6 +192,8 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
     EXPECT_EQ(args->m_verificationCodeSourceLimits.maxCodesPerMinute, 40);
     EXPECT_EQ(args->m_loginThrottleLimits.burstTries, 20);
     EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 86400000);
+    EXPECT_EQ(args->m_loginThrottleLimits.accountFailuresPerHour, 3600000);
+    EXPECT_EQ(args->m_loginTimeoutSeconds, 3600);
 }
 
 TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
@@ -198,7 +212,9 @@ TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
     EXPECT_TRUE(help.contains("--verification-code-source-share <PERCENT>"));
     EXPECT_TRUE(help.contains("--verification-code-source-rate <CODES>"));
     EXPECT_TRUE(help.contains("--login-failure-burst <TRIES>"));
+    EXPECT_TRUE(help.contains("--login-timeout-seconds <SECONDS>"));
     EXPECT_TRUE(help.contains("--login-failure-refill-seconds <SECONDS>"));
+    EXPECT_TRUE(help.contains("--login-account-failures-per-hour <FAILURES>"));
     // Hidden, yet accepted.
     EXPECT_TRUE(std::holds_alternative<CommandLineArgs>(
             parse({Listen, Local, "--test-data-filler-config", "x.json"})));

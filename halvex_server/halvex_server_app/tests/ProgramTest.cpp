@@ -19,6 +19,7 @@
 #include "test_support/Sanitizers.h"
 #include "test_support/WaitUntil.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QRegularExpression>
@@ -102,6 +104,28 @@ protected:
         return match.hasMatch() ? match.captured(1).toUShort() : 0;
     }
     QString storageDir() { return tempPath() + QStringLiteral("/storage"); }
+    QString databasePath() { return storageDir() + QStringLiteral("/halvex_server_database_v9.db"); }
+
+    // A first run that makes the storage's database, ended by SIGTERM.
+    void makeDatabaseByARun()
+    {
+        Child &first = runOverStorage();
+        ASSERT_NE(listeningPort(first), 0) << first.output.constData();
+        first.process->terminate();
+        ASSERT_EQ(exitCodeOf(first), 0);
+    }
+
+    // A client logged in as the administrator once the child listens, or
+    // null.
+    static std::unique_ptr<halvex_test_client::TestClient> administratorClientOf(Child &child)
+    {
+        const quint16 port = listeningPort(child);
+        auto client = std::make_unique<halvex_test_client::TestClient>();
+        if (port == 0 || !client->connectTo(port) || !client->handshake()
+            || !client->login("admin", "kepno"))
+            return nullptr;
+        return client;
+    }
 
     std::list<Child> m_children;
 };
@@ -374,12 +398,9 @@ TEST_F(ProgramTest, MessagesAnsweredBeforeASigkillSurviveIt)
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         Child &server = runOverStorage();
-        const quint16 port = listeningPort(server);
-        ASSERT_NE(port, 0) << server.output.constData();
-        halvex_test_client::TestClient client;
-        ASSERT_TRUE(client.connectTo(port));
-        ASSERT_TRUE(client.handshake());
-        ASSERT_TRUE(client.login("admin", "kepno"));
+        const auto administrator = administratorClientOf(server);
+        ASSERT_TRUE(administrator) << server.output.constData();
+        halvex_test_client::TestClient &client = *administrator;
 
         const QString prefix = QStringLiteral("round %1 post ").arg(round);
         answered += postMessages(&client, prefix, 1 + int(random->bounded(40)));
@@ -415,6 +436,167 @@ TEST_F(ProgramTest, MessagesAnsweredBeforeASigkillSurviveIt)
         }
         QSqlDatabase::removeDatabase(connectionName);
     }
+}
+
+// Rows as a server that ran for a while holds them, written straight into
+// the database of a stopped server: messages in the administrator's room.
+void addMessages(const QString &databasePath, int count)
+{
+    const QString connectionName = QStringLiteral("add-messages");
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        database.setDatabaseName(databasePath);
+        ASSERT_TRUE(database.open());
+        QSqlQuery insert(database);
+        ASSERT_TRUE(insert.exec(
+            QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE "
+                           "I < %1) INSERT INTO TEXT_MESSAGE SELECT 1000000 + I, 1, %2, 0, 0, 0, "
+                           "'message ' || I, NULL, I, I FROM N")
+                .arg(count)
+                .arg(adminRoomId)))
+            << qPrintable(insert.lastError().text());
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// Noise over the pages [first, last) of the file, as a failing disk or a
+// stray write leaves them.
+void damagePages(const QString &path, qint64 first, qint64 last)
+{
+    constexpr qint64 pageSize = 4096;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QRandomGenerator generator(58);
+    QByteArray noise(pageSize, Qt::Uninitialized);
+    for (qint64 page = first; page < last; ++page) {
+        generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        ASSERT_TRUE(file.seek(page * pageSize));
+        ASSERT_EQ(file.write(noise), pageSize);
+    }
+}
+
+// A good database with 4 KiB of noise written into its middle: the start
+// ends before anything writes to it, with exit code 1 and a CRITICAL line
+// that names the file and its first problem, and the file is left byte for
+// byte as it was.
+TEST_F(ProgramTest, ADatabaseDamagedInTheMiddleEndsTheStartUnwritten)
+{
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    ASSERT_NO_FATAL_FAILURE(makeDatabaseByARun());
+    const QString database = databasePath();
+    addMessages(database, 20000);
+    const qint64 pages = QFileInfo(database).size() / 4096;
+    damagePages(database, pages / 2, pages / 2 + 1);
+    const QByteArray damaged = sha256Of(database);
+
+    Child &second = runOverStorage();
+
+    EXPECT_EQ(exitCodeOf(second), 1);
+    const QRegularExpression critical(
+        QStringLiteral("CRITICAL [^\\n]*The database file \\\\?\"%1\\\\?\" is damaged: \\S")
+            .arg(QRegularExpression::escape(QFileInfo(database).absoluteFilePath())));
+    EXPECT_TRUE(critical.match(QString::fromUtf8(second.output)).hasMatch())
+        << second.output.constData();
+    EXPECT_FALSE(second.output.contains("Successfully bound")) << second.output.constData();
+    EXPECT_EQ(sha256Of(database), damaged);
+    EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("-journal")));
+}
+
+// Damage found while the server runs stops every write and ends the
+// program through the crash monitor (its crash report and exit status),
+// not a loop of failing turns; the file keeps the damage and nothing more.
+TEST_F(ProgramTest, DamageFoundWhileRunningEndsTheProgramWithoutAnotherWrite)
+{
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    ASSERT_NO_FATAL_FAILURE(makeDatabaseByARun());
+    const QString database = databasePath();
+    addMessages(database, 20000);
+    Child &server = runOverStorage();
+    const auto administrator = administratorClientOf(server);
+    ASSERT_TRUE(administrator) << server.output.constData();
+    halvex_test_client::TestClient &client = *administrator;
+
+    // Every page but the first, and a new change counter in the first: the
+    // server reads the file again at its next transaction.
+    const qint64 pages = QFileInfo(database).size() / 4096;
+    damagePages(database, 1, pages);
+    {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(24));
+        file.write(QByteArray::fromHex("7fffffff"));
+    }
+    const QByteArray damaged = sha256Of(database);
+    client.send(client_server_protocol::CreateTextMessageRequest(
+        client.nextRequestId(), adminRoomId, 0, persistent_data_entities::TextMessageType::Regular,
+        persistent_data_entities::TextMarkupType::TextPlain, QStringLiteral("into the damage"),
+        QByteArray()));
+
+    EXPECT_EQ(exitCodeOf(server), 7) << server.output.constData();
+    EXPECT_TRUE(server.output.contains("is damaged: ")) << server.output.constData();
+    EXPECT_TRUE(server.output.contains("The server stops writing to it and ends"))
+        << server.output.constData();
+    EXPECT_TRUE(server.output.contains("Unable to continue because of a hardware or system error"))
+        << server.output.constData();
+    EXPECT_EQ(sha256Of(database), damaged);
+}
+
+// A database file emptied to zero bytes beside the attachments of an
+// earlier run is no new database: the start ends with exit code 1 and a
+// CRITICAL line that says so and how to start afresh, and nothing is
+// written. An empty file in a directory with nothing else starts as a new
+// server.
+TEST_F(ProgramTest, AnEmptyDatabaseBesideEarlierDataEndsTheStartUnwritten)
+{
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    const QString database = databasePath();
+    const QString attachment
+        = storageDir() + QStringLiteral("/attachments/3d/a8/9ee273be13437e7ecf760f3fbd4dc0e8d1fe");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(attachment).absolutePath()));
+    {
+        QFile file(attachment);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an upload of an earlier run");
+    }
+    ASSERT_TRUE(QFile::resize(database, 0));
+
+    Child &refused = runOverStorage();
+
+    EXPECT_EQ(exitCodeOf(refused), 1);
+    EXPECT_TRUE(refused.output.contains("CRITICAL")) << refused.output.constData();
+    EXPECT_TRUE(refused.output.contains("is empty, but its storage directory holds data of an "
+                                        "earlier run (1 attachment file(s))"))
+        << refused.output.constData();
+    EXPECT_TRUE(refused.output.contains("to start afresh")) << refused.output.constData();
+    EXPECT_EQ(QFileInfo(database).size(), 0);
+    EXPECT_EQ(sha256Of(attachment), QCryptographicHash::hash("an upload of an earlier run",
+                                                             QCryptographicHash::Sha256));
+
+    QFile::remove(attachment);
+    Child &fresh = runOverStorage();
+    EXPECT_NE(listeningPort(fresh), 0) << fresh.output.constData();
+    EXPECT_GT(QFileInfo(database).size(), 0);
+}
+
+// The first start makes its self-signed certificate, seconds of CPU on the
+// main thread, before the event loop runs: no freeze of the loop is logged
+// for it, while the loop, once running, serves.
+TEST_F(ProgramTest, TheFirstStartLogsNoFreezeOfItsOwnMaking)
+{
+    Child &server = runOverStorage();
+    ASSERT_TRUE(administratorClientOf(server)) << server.output.constData();
+    server.process->terminate();
+    EXPECT_EQ(exitCodeOf(server), 0);
+    EXPECT_TRUE(server.output.contains("A new self-signed SSL certificate created successfully."))
+        << server.output.constData();
+    EXPECT_FALSE(server.output.contains("Freeze for")) << server.output.constData();
 }
 
 TEST_F(ProgramTest, AVersionEightDatabaseThatCannotBeConvertedEndsTheStart)

@@ -1,5 +1,6 @@
 #include "HalvexServerInstance.h"
 #include "QuitSignalNotifier.h"
+#include "ShareFilesUpload.h"
 #include "TestCertificateStorage.h"
 #include "V8Database.h"
 
@@ -12,6 +13,9 @@
 
 #include "impl/handlers/EmailAddressVerificationDataPool.h"
 
+#include "attachment_file_storage/AttachmentFileStorage.h"
+
+#include "engine/AttachmentEngine.h"
 #include "engine/Engine.h"
 #include "engine/RoomEngine.h"
 #include "engine/TextMessageEngine.h"
@@ -33,6 +37,8 @@
 #include <QHostAddress>
 #include <QLockFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSysInfo>
 
 #include <csignal>
@@ -207,7 +213,7 @@ TEST_F(ServerInstanceTest, VerificationCodeSourceLimitsReachTheCodePool)
 }
 
 // The bounds of the command line are those of the throttle every login road
-// asks.
+// asks, and the log says what they are.
 TEST_F(ServerInstanceTest, LoginThrottleLimitsReachTheThrottle)
 {
     using halvex_server_core::LoginThrottle;
@@ -215,17 +221,42 @@ TEST_F(ServerInstanceTest, LoginThrottleLimitsReachTheThrottle)
     CommandLineArgs args;
     args.m_loginThrottleLimits.burstTries = 2;
     args.m_loginThrottleLimits.refillIntervalMillis = 7000;
+    args.m_loginThrottleLimits.accountFailuresPerHour = 3;
     HalvexServerInstance *server = startServer(args);
     ASSERT_TRUE(server);
+    EXPECT_EQ(logs().countStartingWith(
+                  QtInfoMsg, "Login throttle: 2 wrong passwords in a row per user name and "
+                             "source, then one each 7 s (100000 pairs remembered); 3 wrong "
+                             "passwords an hour per user name from all sources, past which only "
+                             "sources that logged in as it within 30 days are checked"),
+              1);
     LoginThrottle *throttle = server->server()->loginThrottle();
     EXPECT_EQ(throttle->limits().refillIntervalMillis, 7000);
-    // Two wrong passwords spend the burst, where the default allows five.
-    const QHostAddress address(QStringLiteral("192.0.2.1"));
-    for (int i = 1; i <= 2; ++i) {
-        EXPECT_TRUE(throttle->mayTry(QStringLiteral("bob"), address)) << i;
-        throttle->countFailure(QStringLiteral("bob"), address);
-    }
-    EXPECT_FALSE(throttle->mayTry(QStringLiteral("bob"), address));
+    // A wrong password from the address; nothing runs, so decided at once.
+    const auto failsFrom = [&](const char *address) {
+        std::optional<halvex_server_core::LoginTry> loginTry = throttle->startTry(
+            QStringLiteral("bob"), QHostAddress(QString::fromLatin1(address)), server, {});
+        EXPECT_TRUE(loginTry);
+        const bool isChecked = loginTry && loginTry->isAdmitted();
+        if (loginTry)
+            loginTry->fail();
+        return isChecked;
+    };
+    const struct
+    {
+        const char *address;
+        bool isChecked;
+    } rows[] = {
+        {"192.0.2.1", true},
+        {"192.0.2.1", true},
+        {"192.0.2.1", false}, // past the burst of two, where the default allows five
+        {"192.0.2.2", true},  // the third of bob's ceiling
+        {"192.0.2.3", false}, // past it, from a source bob never logged in from
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(failsFrom(row.address), row.isChecked) << row.address;
+    EXPECT_EQ(throttle->refusedTries(), 1);
+    EXPECT_EQ(throttle->refusedPastCeiling(), 1);
 }
 
 TEST_F(ServerInstanceTest, SecondServerOnTheSameStorageIsRefusedUntilTheFirstEnds)
@@ -496,6 +527,60 @@ TEST_F(ServerInstanceTest, RestartKeepsPhoneAndWebSessionsWithinTheirTimeout)
             EXPECT_EQ(session->pushNotificationEncryptionKey(), QByteArray(16, 'k'));
         }
     }
+}
+
+// A kill between an upload's file and its row's commit, as it leaves the
+// storage: a file at the path of the id that the id counter hands out next,
+// with no row. The next upload gets that id all the same and succeeds, the
+// leftover kept aside; another leftover, at an id not handed out yet, is
+// moved aside at the next start.
+TEST_F(ServerInstanceTest, AFileLeftByAKillBeforeItsCommitBlocksNoUpload)
+{
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    HalvexServerInstance *server = startServer();
+    ASSERT_TRUE(server);
+    engine::Engine *engine = server->engine();
+    const qint64 bobId = engine->userEngine()->findUserByUserName("bob").userId();
+    const qint64 roomId
+        = engine->roomEngine()->roomsByUserIdAndRoomType(bobId, RoomType::Public).at(0).roomId();
+    QSqlQuery counter(QSqlDatabase::database(databasePath(), false));
+    ASSERT_TRUE(counter.exec("SELECT NEXT_ENTITY_ID FROM ID_COUNTER WHERE ENTITY_TYPE = 5"));
+    const qint64 nextId = counter.next() ? counter.value(0).toLongLong() : 1;
+    counter.finish();
+    const QString attachments = storageDir() + QStringLiteral("/attachments");
+    const QString orphans = storageDir() + QStringLiteral("/orphaned_attachments");
+    const auto leave = [](const QString &path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("left by a kill") > 0;
+    };
+    const QString blocking = attachment_file_storage::attachmentFilePathNameFor(nextId, attachments);
+    const QString later = attachment_file_storage::attachmentFilePathNameFor(nextId + 100, attachments);
+    ASSERT_TRUE(leave(blocking));
+    ASSERT_TRUE(leave(later));
+
+    halvex_test_client::TestClient web;
+    ASSERT_TRUE(web.connectTo(server->server()->listeningHostPort().port()));
+    web.sendRaw(shareFilesRequest(roomId, QStringLiteral("with a file"), "report.txt",
+                                  "the uploaded report", "bob:zqx"));
+    const auto reply = web.nextHttpResponse();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->statusCode, 200) << reply->body.constData();
+    const Attachment uploaded = engine->attachmentEngine()->findAttachmentByAttachmentId(nextId);
+    EXPECT_EQ(uploaded.fileName(), QStringLiteral("report.txt"));
+    EXPECT_EQ(uploaded.attachmentState(), AttachmentState::ReadyForDownloadFromServerToClient);
+    QFile file(blocking);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the uploaded report");
+    EXPECT_TRUE(QFileInfo::exists(QDir(orphans).filePath(QDir(attachments).relativeFilePath(blocking))));
+    EXPECT_TRUE(QFileInfo::exists(later));
+
+    stopServers();
+    ASSERT_TRUE(startServer());
+    EXPECT_FALSE(QFileInfo::exists(later));
+    EXPECT_TRUE(QFileInfo::exists(QDir(orphans).filePath(QDir(attachments).relativeFilePath(later))));
+    EXPECT_TRUE(QFileInfo::exists(blocking));
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, "Moved 1 file(s) of the attachments folder"), 1);
 }
 
 } // namespace

@@ -22,11 +22,13 @@
 
 #include "OutgoingMessageGate.h"
 #include "TcpConnection.h"
+#include "TcpConnectionLimits.h"
 #include "TcpConnectionPool.h"
 #include "engine/Engine.h"
 #include "udp_datagram_processor/UdpDatagramProcessor.h"
 #include "messages/connection/UdpCryptKeyChangedEvent.h"
 
+#include "MemoryBudget.h"
 #include "TcpListener.h"
 #include "prime/Clock.h"
 
@@ -47,6 +49,14 @@ void warnOfTimeoutWithoutExpiry(const char *option, int seconds)
     if (seconds <= 0)
         qCritical() << "Session timeout" << option << "is not positive:" << seconds
                     << "; sessions of that kind will not expire.";
+}
+
+std::shared_ptr<MemoryBudget> portMemoryBudget(const HalvexServerSettings &settings)
+{
+    const qint64 bytes = settings.webMemoryBudgetBytes() > 0
+            ? settings.webMemoryBudgetBytes()
+            : tcp_connection::TcpConnectionLimits::defaultMemoryBudgetBytes;
+    return std::make_shared<MemoryBudget>(bytes);
 }
 
 } // namespace
@@ -79,8 +89,9 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, const EngineAda
 // One transaction per event-loop turn, committed when the turn ends: a
 // response or event that left before that would announce a change that a
 // crash can still undo. What the turn sends waits for the commit – at most
-// the rest of the turn – and is dropped, its connections closed, when the
-// commit fails.
+// the rest of the turn. When the writes are rolled back instead, the answers
+// among it go as refusals (or as they are, for requests that only read) and
+// the events of the lost changes are dropped.
 void HalvexServer::holdMessagesUntilCommitted()
 {
     tcp_connection::OutgoingMessageGate *gate = m_tcpConnectionPool->outgoingMessageGate();
@@ -89,7 +100,7 @@ void HalvexServer::holdMessagesUntilCommitted()
     connect(engine, &engine::Engine::writesCommitted, gate,
             &tcp_connection::OutgoingMessageGate::release);
     connect(engine, &engine::Engine::writesRolledBack, gate,
-            &tcp_connection::OutgoingMessageGate::discardAndClose);
+            &tcp_connection::OutgoingMessageGate::discardAfterRollBack);
 }
 
 HalvexServer::HalvexServer(const HalvexServerSettings &settings, UserLookup *userLookup,
@@ -106,12 +117,14 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_startUtcMillis(Clock::current().utcMillis())
     , m_engine(engine)
     , m_userLookup(userLookup)
-    , m_tcpConnectionPool(new TcpConnectionPool(this))
+    , m_memoryBudget(portMemoryBudget(settings))
+    , m_tcpConnectionPool(new TcpConnectionPool(settings.tcpConnectionLimits(), m_memoryBudget, this))
     , m_userSessionPool(new UserSessionPool(this))
     , m_presenceStatusManager(new PresenceStatusManager(this))
     , m_intercomSummaryManager(new IntercomSummaryManager(this))
     , m_callManager(new CallManager(this))
-    , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(), this))
+    , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(),
+                                        engine ? engine->localDataItemEngine() : nullptr, this))
     , m_pushNotificationSender(
               engine ? PushNotificationSender::create(engine, settings.pushServiceSettings(), this)
                      : nullptr)
@@ -120,6 +133,9 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_sslCertificateManager(new SslCertificateManager(tlsOptionsSource, this))
 {
     buildSessionWatchers();
+    qInfo().noquote() << settings.tcpConnectionLimits().toString();
+    qInfo().noquote() << "Memory budget:" << m_memoryBudget->limit()
+                      << "bytes for what the connections of the port hold for their peers.";
     warnOfTimeoutWithoutExpiry("web-api-session-timeout", settings.webApiSessionTimeoutInSec());
     warnOfTimeoutWithoutExpiry("mobile-session-timeout", settings.mobileSessionTimeoutInSec());
 

@@ -6,6 +6,9 @@
 
 #include <QObject>
 
+#include <memory>
+
+class MemoryBudget;
 class PushNotificationSender;
 class QTcpSocket;
 class TcpListener;
@@ -75,6 +78,9 @@ public:
     engine::Engine *engine() const { return m_engine; }
     UserLookup *userLookup() const { return m_userLookup; }
     tcp_connection::TcpConnectionPool *tcpConnectionPool() const { return m_tcpConnectionPool; }
+    // The one memory budget of the port, of the settings' size: the binary
+    // connections draw from it, and so does the Web face given it.
+    const std::shared_ptr<MemoryBudget> &memoryBudget() const { return m_memoryBudget; }
     UserSessionPool *userSessionPool() const { return m_userSessionPool; }
     PresenceStatusManager *presenceStatusManager() const { return m_presenceStatusManager; }
     IntercomSummaryManager *intercomSummaryManager() const { return m_intercomSummaryManager; }
@@ -150,6 +156,7 @@ private:
     qint64 m_startUtcMillis;
     engine::Engine *m_engine = nullptr;
     UserLookup *m_userLookup;
+    std::shared_ptr<MemoryBudget> m_memoryBudget;
     tcp_connection::TcpConnectionPool *m_tcpConnectionPool;
     UserSessionPool *m_userSessionPool;
     PresenceStatusManager *m_presenceStatusManager;

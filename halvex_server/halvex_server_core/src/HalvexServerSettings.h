@@ -4,6 +4,8 @@
 #include "PushServiceSettings.h"
 #include "VerificationCodeSourceLimits.h"
 
+#include "TcpConnectionLimits.h"
+
 #include "prime/HostPort.h"
 
 #include <QString>
@@ -38,10 +40,21 @@ public:
     {
         m_verificationCodeSourceLimits = limits;
     }
-    // What the Web face may hold in memory for its peers (request bodies,
-    // unsent WebSocket frames); 0 for the HTTP server's own default.
+    // What the port may hold in memory for its peers together: the Web
+    // face's request bodies and unsent WebSocket frames, the binary
+    // connections' frames under way and answers waiting for their readers;
+    // 0 for TcpConnectionLimits::defaultMemoryBudgetBytes.
     qint64 webMemoryBudgetBytes() const { return m_webMemoryBudgetBytes; }
     void setWebMemoryBudgetBytes(qint64 bytes) { m_webMemoryBudgetBytes = bytes; }
+    // What a client of the binary protocol may take of the server.
+    const tcp_connection::TcpConnectionLimits &tcpConnectionLimits() const
+    {
+        return m_tcpConnectionLimits;
+    }
+    void setTcpConnectionLimits(const tcp_connection::TcpConnectionLimits &limits)
+    {
+        m_tcpConnectionLimits = limits;
+    }
     // How many wrong passwords one source may try for one user name.
     const LoginThrottleLimits &loginThrottleLimits() const { return m_loginThrottleLimits; }
     void setLoginThrottleLimits(const LoginThrottleLimits &limits) { m_loginThrottleLimits = limits; }
@@ -55,6 +68,7 @@ private:
     PushServiceSettings m_pushServiceSettings;
     VerificationCodeSourceLimits m_verificationCodeSourceLimits;
     qint64 m_webMemoryBudgetBytes = 0;
+    tcp_connection::TcpConnectionLimits m_tcpConnectionLimits;
     LoginThrottleLimits m_loginThrottleLimits;
 };
 

@@ -1,79 +1,133 @@
 #pragma once
 
+#include "KnownLoginSources.h"
+#include "LoginKey.h"
 #include "LoginThrottleLimits.h"
+#include "LoginTokenBuckets.h"
+#include "LoginTry.h"
 
 #include "prime/LogLineBudget.h"
 
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 
-#include <set>
-#include <utility>
+#include <deque>
+#include <functional>
+#include <optional>
 
-class QHostAddress;
+namespace engine {
+class LocalDataItemEngine;
+}
 
 namespace halvex_server_core {
 
-// Bounds the password guesses of one source address for one user name, on
-// every road that checks a password (the binary login, the Web API's login
-// and its Basic credentials), so that nobody guesses freely, while nobody
-// can lock another user out: other names and other addresses are never
-// slowed, and a success costs nothing, so thousands of users logging in
-// again from one address all get through.
+// Bounds the password guesses on every road that checks a password (the
+// binary login, the Web API's login and its Basic credentials, the
+// directory's bind), so that nobody guesses freely, while nobody can lock a
+// user out of a place the user has logged in from.
 //
-// Each (user name, address) pair has a token bucket of burstTries tokens
-// that refills by one every refillIntervalMillis. A login may have its
-// password checked while the bucket holds a token, and a failed check takes
-// one; a success takes none, however many run at once. Checks that run at
-// once are all let through while a token is left, and each of their
-// failures counts, beyond the burst too, putting off the refill: over time
-// a pair gets one guess per interval whatever it runs in parallel. A login
-// that finds the bucket empty must be answered as a wrong password would
-// be, without the check: it costs the server nothing, and its answer tells
-// the peer nothing more. An address counts as its source (peerSourceKey):
-// an IPv6 address by its /64.
+// A guess is counted before it is checked. Each (user name, source) pair has
+// a bucket of burstTries tokens that refills by one every
+// refillIntervalMillis, and a check takes one when it starts (startTry), so
+// a burst sent at once on many connections is checked burstTries times at
+// most. A success gives its token back: it never counts, so thousands of
+// users logging in again from one address all get through. A try that
+// finds no token while checks of its pair run waits for them (one may be
+// right and give its token back); with none running it is refused. A
+// refused try must be answered as a wrong password would be, without the
+// check: it costs the server nothing, and its answer tells the peer nothing
+// more. A source is peerSourceKey's (an IPv6 address by its /64); a user
+// name is taken as LoginKey takes it.
 //
-// A full bucket is not remembered. At most maxTrackedPairs are, the
-// fullest forgotten first when another comes. Refused tries and forgotten
-// buckets are counted and logged, a few lines a minute at most. Time comes
-// from Clock::current()'s monotonic clock. Main thread only.
+// Each user name also has a ceiling of wrong passwords from all sources
+// together, accountFailuresPerHour, counted the same way (a bucket that
+// refills one each hour / ceiling). Past it, a try from a source that has
+// not logged in as the name within knownSourceDays (KnownLoginSources) is
+// refused; one from a source that has is checked as before, its pair's
+// bucket still applying. Reaching the ceiling and the refusals past it are
+// logged, a few lines a minute at most, as are refusals by the pair bound.
+// Main thread only.
 class LoginThrottle : public QObject
 {
 public:
-    LoginThrottle(const LoginThrottleLimits &limits, QObject *parent);
+    using Admission = std::function<void(LoginTry loginTry)>;
 
-    // True when the pair's password may be checked; false when the try is
-    // refused (counted, logged).
-    bool mayTry(const QString &userName, const QHostAddress &address);
-    // A check found the password wrong (or the user missing or inactive).
-    void countFailure(const QString &userName, const QHostAddress &address);
+    // Without items (null), the known sources live in memory only.
+    LoginThrottle(const LoginThrottleLimits &limits, engine::LocalDataItemEngine *items,
+                  QObject *parent);
+
+    // A try to check the password of userName sent from address: admitted or
+    // not at once, or empty when it waits for the pair's running checks;
+    // then admission is called with it when they have given a try back or
+    // ended, unless the context is gone by then.
+    std::optional<LoginTry> startTry(const QString &userName, const QHostAddress &address,
+                                     QObject *context, Admission admission);
 
     const LoginThrottleLimits &limits() const { return m_limits; }
+    // Refused for their pair's bound.
     qint64 refusedTries() const { return m_refusedTries; }
-    qint64 forgottenPairs() const { return m_forgottenPairs; }
-    int trackedPairs() const { return int(m_fullAtByKey.size()); }
+    // Refused past their user name's ceiling.
+    qint64 refusedPastCeiling() const { return m_refusedPastCeiling; }
+    int runningTries() const { return int(m_runningTries.size()); }
+    int waitingTries() const { return m_waitingTries; }
+    int trackedPairs() const { return m_pairBuckets.tracked(); }
+    qint64 forgottenPairs() const { return m_pairBuckets.forgotten(); }
+    int knownSourceAccounts() const { return m_knownSources.accountCount(); }
 
 private:
-    // The first 128 bits of a SHA-256 of name and address: a fixed size,
-    // however long the name a peer sends.
-    using Key = std::pair<quint64, quint64>;
+    friend class LoginTry;
 
-    static Key keyOf(const QString &userName, const QHostAddress &address);
-    void setFullAt(const Key &key, qint64 oldFullAt, qint64 newFullAt, qint64 now);
-    void makeRoom();
-    void logRefusal(const QString &userName, const QHostAddress &address);
+    struct Request
+    {
+        QString userName;
+        QHostAddress address;
+        QByteArray sourceKey;
+        LoginKey pair;
+        LoginKey account;
+    };
+    struct Waiter
+    {
+        Request request;
+        QPointer<QObject> context;
+        Admission admission;
+    };
+    // The tries of a pair that run, and those that wait for them, in order.
+    struct PairTries
+    {
+        int running = 0;
+        std::deque<Waiter> waiting;
+    };
+    struct RunningTry
+    {
+        Request request;
+        // Its user name had no try left after it: if it fails, the name has
+        // reached its ceiling.
+        bool isLastOfCeiling = false;
+    };
+    enum class Verdict { Admitted, NoTokenLeft, PastCeiling };
+
+    Verdict verdictOn(const Request &request) const;
+    LoginTry admit(const Request &request);
+    LoginTry refuse(const Request &request, Verdict verdict);
+    void endTry(quint64 id, LoginTry::Outcome outcome);
+    void serveWaiting(const LoginKey &pair);
+    void logRefusal(const Request &request);
+    void logCeiling(const Request &request, bool isReached);
 
     LoginThrottleLimits m_limits;
-    // When each remembered bucket is full again; a bucket with fewer tokens
-    // has a later time, one with none a time at least burstTries - 1
-    // intervals ahead.
-    QHash<Key, qint64> m_fullAtByKey;
-    // The same, fullest first.
-    std::set<std::pair<qint64, Key>> m_keysByFullAt;
+    LoginTokenBuckets m_pairBuckets;
+    LoginTokenBuckets m_accountBuckets;
+    KnownLoginSources m_knownSources;
+    QHash<LoginKey, PairTries> m_pairTries;
+    QHash<quint64, RunningTry> m_runningTries;
+    quint64 m_lastTryId = 0;
+    int m_waitingTries = 0;
     qint64 m_refusedTries = 0;
-    qint64 m_forgottenPairs = 0;
+    qint64 m_refusedPastCeiling = 0;
     LogLineBudget m_refusalLogBudget;
-    LogLineBudget m_forgetLogBudget;
+    LogLineBudget m_ceilingLogBudget;
 };
 
 } // namespace halvex_server_core

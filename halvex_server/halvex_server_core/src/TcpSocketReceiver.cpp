@@ -40,6 +40,7 @@ TcpSocketReceiver::TcpSocketReceiver(QTcpSocket *socket, HalvexServer *server)
     : m_socket(socket)
     , m_server(server)
 {
+    m_socket->setReadBufferSize(readBufferSize);
     auto *giveUpTimer = new GreenTimer(this);
     connect(giveUpTimer, &GreenTimer::timeout, this, &QObject::deleteLater);
     giveUpTimer->setSingleShot(true);
@@ -97,6 +98,8 @@ void TcpSocketReceiver::onReadyRead()
             return;
         kind = FirstBytesKind::BinaryProtocol;
     }
+    if (kind == FirstBytesKind::Http)
+        m_socket->setReadBufferSize(0);
     auto *guider = new halvex_server_core_impl::TcpSocketGuider(
             m_socket, kind == FirstBytesKind::Http, m_server);
     // The new owner must not share the socket with this receiver's

@@ -31,6 +31,11 @@ public:
     };
 
     static constexpr int peekSize = 8;
+    // What a socket may decrypt ahead while its first bytes are looked at:
+    // a client that sends megabytes at once holds no more than this until
+    // its new owner reads. The binary protocol's connection sets its own
+    // bound; an HTTP socket leaves with the socket's default.
+    static constexpr qint64 readBufferSize = 16 * 1024;
     static constexpr qint64 giveUpMillis = 10000;
     static constexpr qint64 pollMillis = 1000;
     // How long the beginning of a method name may wait for the rest; after

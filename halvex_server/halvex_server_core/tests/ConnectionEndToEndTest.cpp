@@ -10,7 +10,6 @@
 #include "TcpConnectionPool.h"
 
 #include "serialization/DataFrame.h"
-#include "serialization/LittleEndian.h"
 #include "test_support/WaitUntil.h"
 
 #include <QtEndian>
@@ -32,14 +31,6 @@ QByteArray withBadChecksum(QByteArray frame)
 {
     frame[12] = char(frame[12] ^ 0x55);
     return frame;
-}
-
-QByteArray headerWithLength(qint32 length)
-{
-    QByteArray header = DataFrame::signature();
-    little_endian::appendValue(header, length);
-    little_endian::appendValue(header, qint32(0));
-    return header;
 }
 
 class ConnectionEndToEndTest : public ServerTest
@@ -82,8 +73,8 @@ TEST_F(ConnectionEndToEndTest, FramesInOneWriteAreDeliveredInOrder)
     EXPECT_EQ(criticalCount(), 0);
 }
 
-// Each malformed input is answered with the following good frame; the
-// connection survives it.
+// Each malformed input from a client is answered with the following good
+// frame; the connection survives it.
 TEST_F(ConnectionEndToEndTest, OneMalformedInputCostsOnlyItself)
 {
     struct Case
@@ -95,8 +86,8 @@ TEST_F(ConnectionEndToEndTest, OneMalformedInputCostsOnlyItself)
     const QList<Case> cases {
             {"junk before a signature", QByteArray(5000, 'j'),
              "Data frame signature  \"XPDEVDF:\"  found at index"},
-            {"a length above the frame limit", headerWithLength(0x800001), "Invalid dataLength:"},
-            {"a negative length", headerWithLength(-1), "Invalid dataLength:"},
+            {"a length above the frame limit", TestClient::frameHeader(0x800001), "Invalid dataLength:"},
+            {"a negative length", TestClient::frameHeader(-1), "Invalid dataLength:"},
             {"a wrong checksum", withBadChecksum(pingFrame(9)), "Wrong checksum:"},
             {"a payload that does not decode", DataFrame(QByteArray("\xff\x7e", 2)).toByteArray(),
              "Cannot create NetworkMessage from DataFrame."},
@@ -104,7 +95,7 @@ TEST_F(ConnectionEndToEndTest, OneMalformedInputCostsOnlyItself)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         logs().clear();
-        const auto client = handshakenClient();
+        const auto client = loggedInClient();
         ASSERT_TRUE(client);
         client->sendRaw(c.bytes + pingFrame(2));
         expectPong(*client, 2);
@@ -140,7 +131,7 @@ TEST_F(ConnectionEndToEndTest, StreamWithoutSignatureDoesNotGrowAndFrameAfterItI
 
 TEST_F(ConnectionEndToEndTest, SilentClientIsDroppedAfterThePingTimeout)
 {
-    const auto client = handshakenClient();
+    const auto client = loggedInClient();
     ASSERT_TRUE(client);
     m_clock.advance(pingTimeoutMillis - 500);
     client->sendRaw(pingFrame(1));
@@ -181,7 +172,7 @@ TEST_F(ConnectionEndToEndTest, CompressionFollowsTheLatestHandshake)
 
 TEST_F(ConnectionEndToEndTest, ClientThatStopsReadingIsDisconnectedNotSkipped)
 {
-    const auto client = handshakenClient();
+    const auto client = loggedInClient();
     ASSERT_TRUE(client);
     client->stopReading();
     const ServerErrorEvent large(QString(1024 * 1024, QLatin1Char('z')));

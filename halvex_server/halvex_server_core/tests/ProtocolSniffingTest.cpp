@@ -71,6 +71,8 @@ TEST_F(ProtocolSniffingTest, HttpGoesToTheHttpSideWithEveryByteUnread)
     ASSERT_TRUE(waitUntil([socket] { return socket->bytesAvailable() >= 26; }));
     EXPECT_EQ(socket->readAll(), "GET /api/v1/x HTTP/1.1\r\n\r\n");
     EXPECT_EQ(connectionCount(), 0);
+    // The little the sniffer let the socket read ahead is no bound of HTTP's.
+    EXPECT_EQ(socket->readBufferSize(), 0);
 }
 
 // The sniffer that handed the socket on is gone: what comes later, and the

@@ -9,6 +9,7 @@
 #include "engine/UserSessionSnapshotEngine.h"
 #include "engine/UserToRoomRelationEngine.h"
 #include "messages/connection/ServerErrorEvent.h"
+#include "messages/presence/TypingStateBroadcast.h"
 #include "messages/connection/UdpCryptKeyChangedEvent.h"
 #include "OutgoingMessageGate.h"
 #include "TcpConnectionPool.h"
@@ -223,8 +224,8 @@ TEST_F(ServerOverEngineTest, HealthIsResampledOnlyAfterMoreThanASecond)
 
 // What the server sends in a turn with writes waits for their commit, so a
 // crash cannot lose a change that a client was already told of. When the
-// commit fails, the held message never leaves: its client is disconnected
-// instead and learns the truth when it connects again.
+// commit fails, the held event never leaves, and its client stays
+// connected.
 TEST_F(ServerOverEngineTest, WhatATurnWithWritesSendsWaitsForTheirCommit)
 {
     using client_server_protocol::ServerErrorEvent;
@@ -252,14 +253,22 @@ TEST_F(ServerOverEngineTest, WhatATurnWithWritesSendsWaitsForTheirCommit)
     EXPECT_FALSE(m_engine->hasUncommittedWrites());
 
     createUser(4);
-    secondConnection->sendToClient(ServerErrorEvent(QStringLiteral("lost")));
+    secondConnection->sendToClient(
+            client_server_protocol::TypingStateBroadcast(qint64(4), qint64(1), true, qint64(-1)));
     // As after a COMMIT that failed.
-    emit m_engine->writesRolledBack();
-
+    emit m_engine->writesRolledBack(storage::StorageFailureCause::DiskFull);
     EXPECT_EQ(gate->heldCount(), 0);
-    EXPECT_TRUE(test_support::waitUntil(
-            [second] { return second->socket().state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back:"), 1);
+    secondConnection->sendToClient(ServerErrorEvent(QStringLiteral("next")));
+
+    std::unique_ptr<client_server_protocol::NetworkMessage> message = second->nextMessage();
+    for (; message && message->type() != ServerErrorEvent::messageType; message = second->nextMessage())
+        EXPECT_NE(message->type(), client_server_protocol::TypingStateBroadcast::messageType);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(static_cast<const ServerErrorEvent &>(*message).explanation(), QStringLiteral("next"));
+    EXPECT_EQ(second->socket().state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back (the disk is full): 1 held "
+                                        "message(s) dropped"),
+              1);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "messages/connection/HandshakeResponse.h"
 #include "messages/connection/PingRequest.h"
 #include "messages/connection/PingResponse.h"
+#include "UserSession.h"
+#include "UserSessionPool.h"
 #include "TcpConnection.h"
 #include "TcpConnectionPool.h"
 #include "impl/TcpSocketWorkerThread.h"
@@ -13,12 +15,15 @@
 #include "test_support/TestServerCertificates.h"
 #include "test_support/WaitUntil.h"
 
+#include <QSet>
+
 #include <atomic>
 #include <memory>
 
 using namespace client_server_protocol;
 using halvex_server_core::HalvexServer;
 using halvex_server_core::HalvexServerSettings;
+using halvex_server_core::UserSession;
 using halvex_server_core::SslCertificateManager;
 using halvex_test_client::TestClient;
 using tcp_connection::TcpConnection;
@@ -89,6 +94,35 @@ std::unique_ptr<TestClient> ServerTest::handshakenClient(bool allowsCompression)
         types.append(NetworkMessageType::NetworkMessageWithCompressedArgsDataMark);
     client->send(HandshakeRequest(1, protocolVersion, HostPort("127.0.0.1", port()), types));
     if (!client->expect<HandshakeResponse>())
+        return nullptr;
+    return client;
+}
+
+std::unique_ptr<TestClient> ServerTest::loggedInClient(bool allowsCompression)
+{
+    auto client = handshakenClient(allowsCompression);
+    if (!client)
+        return nullptr;
+    // A user of its own: the sessions of one user hear of each other.
+    static qint64 userCount = 0;
+    const UserSession *session = m_server->userSessionPool()->createUserSession(
+            ++userCount, UserSession::generateUserSessionId(),
+            persistent_data_entities::ClientType::LinuxDesktop, QString(), QString(), QByteArray(),
+            false);
+    lastConnection()->setUserSessionId(session->userSessionId());
+    // The session's key and its user's presence follow the login, as they
+    // do a real one.
+    QSet<qint16> awaited {NetworkMessageType(NetworkMessageType::UdpCryptKeyChangedEvent).toInt16(),
+                          NetworkMessageType(NetworkMessageType::PresenceStatusChangedEvent).toInt16()};
+    while (!awaited.isEmpty()) {
+        const std::unique_ptr<NetworkMessage> message = client->nextMessage();
+        if (!message)
+            return nullptr;
+        awaited.remove(message->type().toInt16());
+    }
+    // What else a session's start announces, to the session itself.
+    client->messagesWithin(100);
+    if (!waitForSocketWorkers())
         return nullptr;
     return client;
 }

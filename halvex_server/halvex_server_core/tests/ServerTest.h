@@ -31,6 +31,9 @@ protected:
     quint16 port() const;
     // A client connected over TLS that completed its handshake.
     std::unique_ptr<halvex_test_client::TestClient> handshakenClient(bool allowsCompression = false);
+    // The same, its connection bound to a session of its own as a login
+    // binds it, and its socket worker told so.
+    std::unique_ptr<halvex_test_client::TestClient> loggedInClient(bool allowsCompression = false);
     // The server side of the connection that sent the latest message.
     tcp_connection::TcpConnection *lastConnection() const { return m_lastConnection; }
     int connectionCount() const;

@@ -249,8 +249,11 @@ TEST_F(ShareFilesTest, RoomsComeFromTheQuery)
 TEST_F(ShareFilesTest, FailedSecondCopyKeepsTheFirstAndStops)
 {
     ASSERT_EQ(m_engine->attachmentEngine()->attachmentCount(), 0);
-    // Attachment ids run from 1: the second file's place is taken.
-    writeFile(QDir(tempPath()).relativeFilePath(attachmentFilePath(2)), "in the way");
+    // Attachment ids run from 1: a file stands where the second file's
+    // folder must be. (A file at its own path would be a leftover that no
+    // attachment owns, moved aside for the new attachment.)
+    writeFile(QDir(tempPath()).relativeFilePath(QFileInfo(attachmentFilePath(2)).path()),
+              "in the way");
     const QByteArray first = "first file";
     const QString paths[] {writeFile(QStringLiteral("upload/first.txt"), first),
                            writeFile(QStringLiteral("upload/second.txt"), "second file"),

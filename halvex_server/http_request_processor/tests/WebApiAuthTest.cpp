@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -128,6 +129,55 @@ TEST_F(WebApiAuthTest, PastTheBoundEveryRoadAnswersAsAWrongPasswordUnchecked)
 
     EXPECT_EQ(get(statusPath, basic("colon", "pass:word:")).status, 200);
     EXPECT_FALSE(webLogin("root", "r-secret").isEmpty());
+}
+
+// Guesses sent at once on many connections are counted as their checks
+// start, on both Web roads: five are checked, the others are answered as
+// wrong passwords, unchecked.
+TEST_F(WebApiAuthTest, ABurstOfGuessesAtOnceHashesAtMostFiveOnEachWebRoad)
+{
+    constexpr int simultaneousGuesses = 50;
+    const auto loginRequest = [](const QByteArray &json) {
+        return "POST /api/v1/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(json.size()) + "\r\n\r\n" + json;
+    };
+    const struct
+    {
+        const char *road;
+        QByteArray guess;
+        QByteArray right;
+    } rows[] = {
+        {"login", loginRequest(R"({"userName":"alice","password":"guess"})"),
+         loginRequest(R"({"userName":"alice","password":"a-secret"})")},
+        {"Basic", "GET " + statusPath.toLatin1() + " HTTP/1.1\r\nAuthorization: Basic "
+                      + QByteArray("colon:guess").toBase64() + "\r\n\r\n",
+         "GET " + statusPath.toLatin1() + " HTTP/1.1\r\nAuthorization: Basic "
+             + QByteArray("colon:pass:word:").toBase64() + "\r\n\r\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.road);
+        std::vector<std::unique_ptr<TestClient>> clients;
+        for (int i = 0; i < simultaneousGuesses; ++i) {
+            clients.push_back(connectedClient());
+            ASSERT_TRUE(clients.back());
+        }
+        const quint64 before = Pbkdf2Hash::verificationCount();
+        for (const auto &client : clients)
+            client->sendRaw(row.guess);
+        for (const auto &client : clients) {
+            const std::optional<halvex_test_client::HttpReply> reply = client->nextHttpResponse();
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->statusCode, 401);
+        }
+        EXPECT_EQ(Pbkdf2Hash::verificationCount() - before, 5u);
+
+        clients.front()->sendRaw(row.right);
+        const std::optional<halvex_test_client::HttpReply> reply
+            = clients.front()->nextHttpResponse();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->statusCode, 401);
+        EXPECT_EQ(Pbkdf2Hash::verificationCount() - before, 5u);
+    }
 }
 
 TEST_F(WebApiAuthTest, EachKindOfCredentialsNamesItsUserAndSession)

@@ -134,8 +134,10 @@ TEST_F(WebApiBasicCheckTest, ConnectionsClosedDuringTheirChecksAreForgotten)
     }
     settle(200);
 
-    // The wrong passwords have used up alice's tries from this address;
-    // they come back with time.
+    // The wrong passwords have used up alice's tries from this address,
+    // their checks counted though nobody heard their answers; they come
+    // back with time.
+    EXPECT_EQ(get(statusPath, basic("alice", "a-secret")).status, 401);
     const halvex_server_core::LoginThrottleLimits &limits
         = m_server->settings().loginThrottleLimits();
     m_clock.advance(limits.burstTries * limits.refillIntervalMillis);

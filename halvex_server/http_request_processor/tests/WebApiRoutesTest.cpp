@@ -349,8 +349,9 @@ TEST_F(WebApiRoutesTest, WebPostsReachBinaryClientsAndTheirPostsAreRead)
 }
 
 // An answer reports a change only once it is stored: when the turn's writes
-// are rolled back, the post that made them is answered as failed.
-TEST_F(WebApiRoutesTest, APostWhoseWritesAreRolledBackIsAnsweredAsFailed)
+// are rolled back, the post that made them is answered as failed, with 507
+// for a full disk; a read whose answer waited with them is answered as it is.
+TEST_F(WebApiRoutesTest, APostWhoseWritesAreRolledBackIsAnsweredAsFailedAReadIsNot)
 {
     tcp_connection::OutgoingMessageGate *gate
         = m_server->tcpConnectionPool()->outgoingMessageGate();
@@ -362,17 +363,21 @@ TEST_F(WebApiRoutesTest, APostWhoseWritesAreRolledBackIsAnsweredAsFailed)
     QTimer rollback;
     QObject::connect(&rollback, &QTimer::timeout, gate, [gate] {
         if (gate->heldCount() > 0)
-            gate->discardAndClose();
+            gate->discardAfterRollBack(storage::StorageFailureCause::DiskFull);
     });
     rollback.start(5);
 
     const WebAnswer posted = post(messagesPath(m_workshopId),
                                   QJsonDocument(QJsonObject {{"content", "lost"}}).toJson(),
                                   basic("alice", "a-secret"));
-    EXPECT_EQ(posted.status, 500) << posted.body.constData();
-    EXPECT_EQ(posted.errorText(), "The change was not stored.");
-    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back: 1 held message(s) dropped"), 1)
+    EXPECT_EQ(posted.status, 507) << posted.body.constData();
+    EXPECT_EQ(posted.errorText(), "The server could not store the change: the disk is full");
+    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back (the disk is full):"), 1)
         << qPrintable(logs().dump());
+
+    const WebAnswer read = get(messagesPath(m_workshopId), basic("alice", "a-secret"));
+    EXPECT_EQ(read.status, 200) << read.body.constData();
+    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back (the disk is full):"), 2);
 }
 
 // A change the storage refuses is answered as a server error, and the server

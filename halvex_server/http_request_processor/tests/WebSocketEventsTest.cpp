@@ -864,7 +864,7 @@ TEST_F(WebSocketEventsTest, FramesWaitForTheCommitAndDropWithARollback)
     // Rolled back, the message never was: its frame is dropped, and the
     // next one comes as usual.
     post(m_bobId, m_workshopId, QStringLiteral("rolled back"));
-    gate->discardAndClose();
+    gate->discardAfterRollBack(storage::StorageFailureCause::Other);
     const qint64 nextId = post(m_aliceId, m_workshopId, QStringLiteral("next"));
     gate->release();
     EXPECT_EQ(nextFrameIds(*alice), QList<qint64>({nextId}));

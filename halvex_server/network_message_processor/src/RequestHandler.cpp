@@ -7,6 +7,7 @@
 #include "OutgoingMessageGate.h"
 #include "TcpConnectionPool.h"
 #include "framework/Response.h"
+#include "engine/Engine.h"
 #include "storage/StorageException.h"
 
 #include <QDebug>
@@ -53,22 +54,48 @@ halvex_server_core::UserSession *RequestHandler::userSession() const
     return m_server->userSessionPool()->userSessionById(m_userSessionId);
 }
 
-bool RequestHandler::processUnlessStorageFails(const QString &requestTypeName)
+void RequestHandler::run()
 {
+    m_writeCountAtRun = writeCountNow();
     try {
         process();
+    } catch (...) {
+        m_writeCountAtRun = -1;
+        throw;
+    }
+    m_writeCountAtRun = -1;
+}
+
+bool RequestHandler::processUnlessStorageFails(const QString &requestTypeName,
+                                               storage::StorageFailureCause *failureCause)
+{
+    try {
+        run();
         return true;
     } catch (const storage::StorageException &exception) {
         qCritical().noquote() << "Request failed:" << requestTypeName << exception.toString();
+        if (failureCause)
+            *failureCause = exception.cause();
         deleteLater();
         return false;
     }
 }
 
-const QString &RequestHandler::storageFailureText()
+QString RequestHandler::storageFailureText(storage::StorageFailureCause cause)
 {
-    static const QString text = QStringLiteral("The server could not store the change.");
-    return text;
+    return storage::changeNotStoredText(cause);
+}
+
+bool RequestHandler::answerDependsOnWrites() const
+{
+    if (m_writeCountAtRun == -1)
+        return !writesNothing();
+    return writeCountNow() != m_writeCountAtRun;
+}
+
+qint64 RequestHandler::writeCountNow() const
+{
+    return m_server && m_server->engine() ? m_server->engine()->writeCount() : 0;
 }
 
 void RequestHandler::process()

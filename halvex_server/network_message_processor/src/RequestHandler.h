@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/StorageFailureCause.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -61,15 +63,31 @@ public:
 
     // Emits what handle() returns, if anything, and deletes the handler later.
     virtual void process();
-    // For callers outside request processing (the Web API): runs process();
+    // How a caller starts the handler: runs process(), noting the storage's
+    // write count first (answerDependsOnWrites). Throws what process throws.
+    void run();
+    // For callers outside request processing (the Web API): run();
     // a change the storage refused (the engine has undone it) is logged with
-    // the request's type name and gives false, and the handler is deleted
-    // later. The caller then answers with storageFailureText.
-    bool processUnlessStorageFails(const QString &requestTypeName);
-    // What a requester is told of a change the storage refused.
-    static const QString &storageFailureText();
+    // the request's type name and gives false, its cause in *failureCause,
+    // and the handler is deleted later. The caller then answers with
+    // storageFailureText of the cause.
+    bool processUnlessStorageFails(const QString &requestTypeName,
+                                   storage::StorageFailureCause *failureCause = nullptr);
+    // What a requester is told of a change the storage refused:
+    // "The server could not store the change." or, for a cause the database
+    // named, "The server could not store the change: the disk is full".
+    static QString storageFailureText(storage::StorageFailureCause cause
+                                      = storage::StorageFailureCause::Other);
+    // Whether the answer made now reports writes of the current turn, which
+    // a rollback would undo, so that it must then go as a refusal: for an
+    // answer made inside run(), whether the storage wrote since run() began;
+    // for the answer of an asynchronous handler, made later, unless the
+    // handler writes nothing at all.
+    bool answerDependsOnWrites() const;
     // The response of a synchronous handler, or null for none.
     virtual client_server_protocol::Response *handle();
+    // True for a handler whose request only reads, whatever it runs on.
+    virtual bool writesNothing() const { return false; }
 
 signals:
     void responseCreated(client_server_protocol::Response *response);
@@ -87,6 +105,7 @@ protected:
 private:
     void emitResponse(client_server_protocol::Response *response);
     void endSessionIfAsked();
+    qint64 writeCountNow() const;
 
     QByteArray m_connectionId;
     QByteArray m_userSessionId;
@@ -94,6 +113,8 @@ private:
     qint64 m_userId = 0;
     halvex_server_core::HalvexServer *m_server = nullptr;
     QPointer<halvex_server_core::UserSession> m_sessionToEnd;
+    // From run() until process() returns; -1 outside it.
+    qint64 m_writeCountAtRun = -1;
 };
 
 // The base of every handler: the handler is a function of its typed request,

@@ -27,6 +27,7 @@
 #include "engine/Engine.h"
 #include "engine/UserEngine.h"
 
+#include "prime/GreenTimerContext.h"
 #include "prime/ManualClock.h"
 #include "server_properties/SmtpServerOptions.h"
 #include "server_properties/UserSelfRegistrationOptions.h"
@@ -522,6 +523,47 @@ TEST_F(EmailRequestsEndToEndTest, StalledMailServerAnswersTimedOut)
     ASSERT_TRUE(response);
     EXPECT_EQ(response->sendEmailAddressVerificationCodeError(), CodeError::TimedOut);
     EXPECT_TRUE(response->errorString().isEmpty());
+}
+
+// A person registering may take as long as a verification code lives
+// before logging in, counted from the TLS handshake; a stranger whose name
+// check came where nobody may register has the usual 30 s, pings or not.
+TEST_F(EmailRequestsEndToEndTest, ASelfRegistrationUnderWayGetsLongerToLogIn)
+{
+    constexpr qint64 pastDue = 2 * GreenTimerContext::kTickMillis;
+    const auto ping = [](TestClient &client) {
+        client.send(PingRequest(client.nextRequestId(), 0, 0));
+        return client.expect<PingResponse>() != nullptr;
+    };
+    configure(false, false);
+    ASSERT_TRUE((ask<IsUserNameAvailableResponse, IsUserNameAvailableRequest>("newcomer")));
+    configure(true, false);
+    const auto registering = handshakenClient();
+    ASSERT_TRUE(registering);
+    registering->send(IsUserNameAvailableRequest(registering->nextRequestId(), "newcomer"));
+    ASSERT_TRUE(registering->expect<IsUserNameAvailableResponse>());
+
+    m_clock.advance(20000);
+    ASSERT_TRUE(ping(*m_guest) && ping(*registering));
+    m_clock.advance(10000 - pastDue);
+    ASSERT_TRUE(ping(*m_guest));
+    m_clock.advance(2 * pastDue);
+    ASSERT_TRUE(m_guest->waitForDisconnected());
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, "No login within 30000 ms of the TLS handshake. "),
+              1);
+
+    for (qint64 passed = 30000 + pastDue; passed < 290000; passed += 20000) {
+        m_clock.advance(20000);
+        ASSERT_TRUE(ping(*registering)) << passed;
+    }
+    m_clock.advance(10000 - 2 * pastDue);
+    ASSERT_TRUE(ping(*registering));
+    m_clock.advance(2 * pastDue);
+    ASSERT_TRUE(registering->waitForDisconnected());
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, "No login within 300000 ms of the TLS handshake, "
+                                                  "a self-registration under way."),
+              1)
+            << qPrintable(logs().dump());
 }
 
 // Invitations have no handler: a logged-in client hears so.

@@ -39,6 +39,12 @@ void ProcessorFixture::SetUp()
     m_engine->serverPropertyEngine()->setSelfSignedSslCertificateOptions(
             halvex_server_core::SslCertificateManager::storedFormOf(
                     test_support::testServerCertificate()));
+    restartServer();
+}
+
+void ProcessorFixture::restartServer()
+{
+    m_server.reset();
     m_server = std::make_unique<halvex_server_core::HalvexServer>(serverSettings(), m_engine,
                                                                   nullptr);
     m_processor = new network_message_processor::NetworkMessageProcessor(m_server.get(),
@@ -119,7 +125,14 @@ quint16 ProcessorFixture::port() const
 
 std::unique_ptr<TestClient> ProcessorFixture::handshakenClient()
 {
+    return handshakenClientFrom(QHostAddress());
+}
+
+std::unique_ptr<TestClient> ProcessorFixture::handshakenClientFrom(const QHostAddress &localAddress)
+{
     auto client = std::make_unique<TestClient>();
+    if (!localAddress.isNull() && !client->bindLocalAddress(localAddress))
+        return nullptr;
     if (!client->connectTo(port()))
         return nullptr;
     const auto response = client->handshake();

@@ -6,6 +6,7 @@
 
 #include "test_support/LogCapturingTest.h"
 
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -30,6 +31,10 @@ protected:
     // What the server is started with: a fixture may change the defaults.
     virtual halvex_server_core::HalvexServerSettings serverSettings();
 
+    // The server stops and starts again over the same engine, on another
+    // port.
+    void restartServer();
+
     qint64 createUser(const QString &userName, const QString &password, bool isAdmin = false);
     qint64 createRoom(const QString &roomName, const QList<qint64> &memberIds);
     void suspendUser(qint64 userId);
@@ -38,6 +43,9 @@ protected:
     void settleDataSync();
 
     quint16 port() const;
+    // Connected (from the local address when one is given) and hand-shaken.
+    std::unique_ptr<halvex_test_client::TestClient>
+    handshakenClientFrom(const QHostAddress &localAddress);
     // Connected and hand-shaken.
     std::unique_ptr<halvex_test_client::TestClient> handshakenClient();
     // Connected, hand-shaken and logged in; the events that follow the login

@@ -329,12 +329,12 @@ TEST_F(TextMessageEndToEndTest, NewMembershipMakesTheUsersSharingARoomResynchron
 }
 
 // A peer that has not logged in gets its message named back, but never more
-// than an excerpt of what it sent.
+// than an excerpt of what it sent (as much as a stranger may send).
 TEST_F(DispatchAnswerTest, AnswerBeforeLoginQuotesAnExcerptOfAHugeMessage)
 {
     const auto client = handshakenClient();
     ASSERT_TRUE(client);
-    const QString text(4 * 1024 * 1024, QLatin1Char('x'));
+    const QString text(30 * 1024, QLatin1Char('x'));
     client->send(CreateTextMessageRequest(client->nextRequestId(), 1, 0, TextMessageType::Regular,
                                           TextMarkupType::TextPlain, text, QByteArray()));
     const auto error = client->expectPassingOver<ServerErrorEvent>();

@@ -1,7 +1,8 @@
 // The clients' own cost per push: building the payload and encrypting it,
-// beside AesCrypt alone on a payload of the same size; and pushes sent to the
+// beside AesCrypt alone on a payload of the same size; pushes sent to the
 // local fake services over one HTTP/2 connection, with the time from send()
-// to the service's answer (p50, p99) as counters.
+// to the service's answer (p50, p99) as counters; and the time a connection
+// takes over a burst of frames in TLS records of their own.
 
 #include "FakePushServices.h"
 #include "NudgePushNotification.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 using persistent_data_entities::ClientType;
@@ -91,28 +93,44 @@ BENCHMARK(BM_AesCryptAloneOnPayloadSize);
 // main thread (where send() and the answers run) and of the whole process
 // (any network thread included). The fake prints no line per request:
 // reading them would take the time of the very thread the client runs on.
+// The fake services, without a line per request, and a token manager that
+// holds their tokens.
+struct LocalFake
+{
+    FakePushServices fake;
+    engine_fakes::InMemoryEngine engine;
+    std::unique_ptr<PushTokenManager> tokenManager;
+
+    // False, with the benchmark skipped, when the fake or its tokens fail.
+    bool start(benchmark::State &state)
+    {
+        ensureBenchmarkApplication();
+        // The clients' failure lines would drown the figures.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        QString error;
+        if (!fake.start(&error) || !fake.setRequestLogging(false)) {
+            state.SkipWithError(qPrintable(error.isEmpty() ? "The fake took no command." : error));
+            return false;
+        }
+        // Switched off, the manager would ask for no token, and the wait below
+        // would run into its time limit on every run.
+        engine.serverPropertyEngine()->setPushNotificationOptions(
+                persistent_data_entities::PushNotificationOptions(true));
+        tokenManager = std::make_unique<PushTokenManager>(&engine, fake.settings(), nullptr);
+        if (!test_support::waitUntil([&] { return !tokenManager->fcmAccessToken().isEmpty(); })) {
+            state.SkipWithError("No token from the fake push-token service.");
+            return false;
+        }
+        return true;
+    }
+};
+
 void BM_PushesToLocalFake(benchmark::State &state)
 {
-    ensureBenchmarkApplication();
-    // The clients' failure lines would drown the figures.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    FakePushServices fake;
-    QString error;
-    if (!fake.start(&error) || !fake.setRequestLogging(false)) {
-        state.SkipWithError(qPrintable(error.isEmpty() ? "The fake took no command." : error));
+    LocalFake local;
+    if (!local.start(state))
         return;
-    }
-    engine_fakes::InMemoryEngine engine;
-    // Switched off, the manager would ask for no token, and the wait below
-    // would run into its time limit on every run.
-    engine.serverPropertyEngine()->setPushNotificationOptions(
-            persistent_data_entities::PushNotificationOptions(true));
-    PushTokenManager tokenManager(&engine, fake.settings(), nullptr);
-    FcmClient client(&tokenManager, fake.settings(), nullptr);
-    if (!test_support::waitUntil([&] { return !tokenManager.fcmAccessToken().isEmpty(); })) {
-        state.SkipWithError("No token from the fake push-token service.");
-        return;
-    }
+    FcmClient client(local.tokenManager.get(), local.fake.settings(), nullptr);
     const int window = int(state.range(0));
     const TextMessagePushNotification notification
             = textMessage(ClientType::Android, "device", DeviceKey);
@@ -161,5 +179,60 @@ void BM_PushesToLocalFake(benchmark::State &state)
     state.counters["pushes_per_s"] = benchmark::Counter(double(sent), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PushesToLocalFake)->Arg(1)->Arg(64)->UseRealTime()->MinTime(3);
+
+// A service that sends `frames` frames of a type HTTP/2 does not define,
+// each in a TLS record of its own, and then answers a push: the time from
+// asking the fake for the burst to the answer (the fake's writing
+// included), and the CPU time of the main thread, where the client reads,
+// per burst.
+void BM_BurstOfSmallTlsRecordsThenAnAnswer(benchmark::State &state)
+{
+    LocalFake local;
+    if (!local.start(state))
+        return;
+    PushServiceSettings settings = local.fake.settings();
+    settings.setApnsUrls(QUrl(local.fake.url(FakePushServices::Chatty)), QUrl(),
+                         FakePushServices::ApnsTopic);
+    ApnsClient client(local.tokenManager.get(), settings, nullptr);
+    const NudgePushNotification nudge(ClientType::iOS, "Ann Lee", "Ann Lee is calling you",
+                                      "device", QByteArray::fromHex("0a1b2c3d"), 7, 42, true,
+                                      DeviceKey);
+    qint64 failed = 0;
+    const auto answered = [&] {
+        client.send(nudge);
+        QObject::connect(client.findChildren<PushServiceReply *>().last(),
+                         &PushServiceReply::finished, [&](PushServiceReply *reply) {
+                             failed += reply->error() != QNetworkReply::NoError;
+                         });
+        return test_support::waitUntil(
+                [&] { return client.findChildren<PushServiceReply *>().isEmpty(); });
+    };
+    // The connection is up before the first burst.
+    if (!answered()) {
+        state.SkipWithError("The chatty service did not answer.");
+        return;
+    }
+    const int frames = int(state.range(0));
+    const qint64 threadCpuAtStart = cpuNanos(CLOCK_THREAD_CPUTIME_ID);
+    qint64 bursts = 0;
+    for (auto _ : state) {
+        if (!local.fake.burst(frames) || !answered()) {
+            state.SkipWithError("A push after a burst was not answered.");
+            return;
+        }
+        ++bursts;
+    }
+    if (failed != 0) {
+        state.SkipWithError(qPrintable(QStringLiteral("%1 pushes failed").arg(failed)));
+        return;
+    }
+    state.counters["main_cpu_ms"]
+            = double(cpuNanos(CLOCK_THREAD_CPUTIME_ID) - threadCpuAtStart) / 1e6 / double(bursts);
+}
+BENCHMARK(BM_BurstOfSmallTlsRecordsThenAnAnswer)
+        ->Arg(10'000)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(3);
 
 } // namespace

@@ -19,8 +19,9 @@ class Engine;
 //
 // Each operation first reads the push-notification option and does nothing
 // while it is off, so an administrator's change applies to the next record.
-// Nothing is reported back and nothing is retried: the network side logs
-// its failures. Main thread only.
+// Nothing is reported back: the network side logs its failures, and sends
+// a push again only when the service says it did not process it. Main
+// thread only.
 class PushNotificationSender : public QObject
 {
     Q_OBJECT

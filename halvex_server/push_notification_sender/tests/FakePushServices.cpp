@@ -128,6 +128,16 @@ bool FakePushServices::setRequestLogging(bool isOn)
     return sendCommand(QJsonObject{{"logRequests", isOn}});
 }
 
+bool FakePushServices::burst(int frameCount)
+{
+    return sendCommand(QJsonObject{{"burst", frameCount}});
+}
+
+bool FakePushServices::goAway(int answeredCount)
+{
+    return sendCommand(QJsonObject{{"goAway", answeredCount}});
+}
+
 QList<QJsonObject> FakePushServices::requests()
 {
     readOutput();

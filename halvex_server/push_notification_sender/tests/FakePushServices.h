@@ -16,10 +16,15 @@
 // sandbox (both HTTP/2 only) and FCM over TLS on loopback ports the OS
 // picks, with certificates of a test CA of its own. It answers a push by
 // the device token's prefix: "gone-" 410 Unregistered (APNs) or 404
-// UNREGISTERED (FCM), "limit-" 429, "fail-" 500, "hang-" never; any other
-// token is accepted, and "close-" then closes the connection (GOAWAY).
+// UNREGISTERED (FCM), "bad-" 400, "limit-" 429, "fail-" 500, "hang-" never;
+// "refuse-once-" resets the stream with REFUSED_STREAM the first time the
+// token comes and accepts it after, "refuse-always-" resets it every time;
+// "answer-then-refuse-" sends the status 400 and then resets the stream with
+// REFUSED_STREAM; "hold-" waits the first time for goAway(); any other token
+// is accepted, and "close-" then closes the connection (GOAWAY).
 // Flooding agrees HTTP/2, then sends PINGs without end and reads nothing.
-// Main thread only.
+// Chatty answers as APNs does, its frames passed through a front that can
+// put a burst of frames between them (burst()). Main thread only.
 class FakePushServices
 {
 public:
@@ -29,6 +34,7 @@ public:
     static constexpr const char *ApnsSandbox = "apnsSandbox";
     static constexpr const char *Fcm = "fcm";
     static constexpr const char *Flooding = "flooding";
+    static constexpr const char *Chatty = "chatty";
     static constexpr const char *ApnsTopic = "com.example.halvex";
     static constexpr const char *FcmProjectId = "halvex-test";
 
@@ -63,10 +69,23 @@ public:
     // take the time of the client it measures. Waits until the fake took it.
     bool setRequestLogging(bool isOn);
 
+    // Writes frameCount HTTP/2 frames of a type HTTP/2 does not define (which
+    // a client must ignore), each in a TLS record of its own, back to back on
+    // every connection to Chatty; waits until they are written.
+    bool burst(int frameCount);
+    // Every connection that holds "hold-" pushes answers the answeredCount
+    // with the lowest stream ids and sends GOAWAY naming the last of them
+    // (with none answered, the stream before the first held, so that must
+    // not be the connection's first): the service did not process the
+    // others, and says so. Waits until it is sent.
+    bool goAway(int answeredCount);
+
     // The requests received so far, oldest first, each an object with
     // "service", "method", "path" (decoded), "rawPath", "query" (object of
-    // items), "headers" (object, lower-case names), "httpVersion", "body"
-    // (text), "json" (the body parsed, when it is JSON), "deviceToken" and,
+    // items), "headers" (object, lower-case names), "httpVersion",
+    // "connection" (the number of the HTTP/2 connection it came on, counted
+    // from 1 across the services), "stream" (its stream id), "body" (text), "json" (the body parsed,
+    // when it is JSON), "deviceToken" and,
     // when the fake holds a key for that token, "decrypted" (the encrypted
     // member's plain object).
     QList<QJsonObject> requests();

@@ -18,10 +18,12 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QMap>
 #include <QSet>
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <memory>
 #include <variant>
 
@@ -513,6 +515,155 @@ TEST_F(PushClientsTest, AfterTheServiceClosedItsConnectionTheNextPushOpensANewOn
         EXPECT_EQ(client->findChildren<PushServiceConnection *>().size(), 1);
     }
     EXPECT_TRUE(logs().linesOfType(QtWarningMsg).isEmpty());
+}
+
+// A service may send many small frames at once, each in a TLS record of its
+// own (a busy one coalescing SETTINGS, PINGs, WINDOW_UPDATEs and answers):
+// reading them costs no stack per record, and the connection goes on
+// serving. When the service closes the connection right after its answer,
+// the answer read with the close still counts.
+TEST_F(PushClientsTest, ABurstOfSmallTlsRecordsLeavesTheConnectionServing)
+{
+    PushServiceSettings settings = m_fake.settings();
+    settings.setApnsUrls(QUrl(m_fake.url(FakePushServices::Chatty)), QUrl(),
+                         FakePushServices::ApnsTopic);
+    startClients(settings);
+    const struct
+    {
+        int frameCount;
+        bool isClosedAfter;
+    } cases[] = {{1, false}, {10'000, false}, {10'000, true}};
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameCount << " frames, closed after: "
+                                        << c.isClosedAfter);
+        const QString before = QStringLiteral("before-%1").arg(row);
+        const QString after = QStringLiteral("%1after-%2").arg(c.isClosedAfter ? "close-" : "")
+                                      .arg(row++);
+        send(makeRecord(Kind::Nudge, ClientType::iOS, before, Key::None, true));
+        const int connection = waitForRequestFor(before).value("connection").toInt();
+        ASSERT_TRUE(waitUntilAllAnswered());
+
+        ASSERT_TRUE(m_fake.burst(c.frameCount));
+        send(makeRecord(Kind::Nudge, ClientType::iOS, after, Key::None, true));
+
+        EXPECT_EQ(waitForRequestFor(after).value("connection").toInt(), connection);
+        ASSERT_TRUE(waitUntilAllAnswered());
+        EXPECT_TRUE(waitUntil([&] {
+            return m_apnsClient->findChildren<PushServiceConnection *>().size()
+                    == (c.isClosedAfter ? 0 : 1);
+        }));
+    }
+    EXPECT_TRUE(logs().linesOfType(QtWarningMsg).isEmpty());
+}
+
+// A service that sends its connection away (GOAWAY, as APNs does when it
+// rotates connections) names the last request it processes: those above it
+// it never processed, and they go out once more on the next connection;
+// those below it are not sent again.
+TEST_F(PushClientsTest, PushesAboveTheLastStreamOfAGoAwayGoOutOnceMoreOnTheNextConnection)
+{
+    const struct
+    {
+        int inFlight;
+        int answered;
+    } cases[] = {{6, 2}, {6, 0}, {500, 200}};
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inFlight << " in flight, " << c.answered
+                                        << " answered");
+        // The connection is up, and the fake can name a stream below the
+        // first held one.
+        const QString ready = QStringLiteral("ready-%1").arg(row);
+        send(makeRecord(Kind::TextMessage, ClientType::iOS, ready, Key::None, true));
+        waitForRequestFor(ready);
+        ASSERT_TRUE(waitUntilAllAnswered());
+        QStringList tokens;
+        for (int i = 0; i < c.inFlight; ++i)
+            tokens << QStringLiteral("hold-%1-%2").arg(row).arg(i);
+        ++row;
+        for (const QString &token : tokens)
+            send(makeRecord(Kind::TextMessage, ClientType::iOS, token, Key::None, true));
+        const auto receivedCount = [&] {
+            const QList<QJsonObject> requests = m_fake.requests();
+            return std::count_if(requests.cbegin(), requests.cend(), [&](const QJsonObject &request) {
+                return tokens.contains(request.value("deviceToken").toString());
+            });
+        };
+        ASSERT_TRUE(waitUntil([&] { return receivedCount() == c.inFlight; }));
+
+        ASSERT_TRUE(m_fake.goAway(c.answered));
+
+        ASSERT_TRUE(waitUntilAllAnswered());
+        // The fake's lines may come after its answers.
+        EXPECT_TRUE(waitUntil([&] { return receivedCount() >= 2 * c.inFlight - c.answered; }));
+        const int firstConnection = requestsFor(tokens.first()).first().value("connection").toInt();
+        for (int i = 0; i < c.inFlight; ++i) {
+            SCOPED_TRACE(tokens[i].toStdString());
+            const QList<QJsonObject> received = requestsFor(tokens[i]);
+            ASSERT_EQ(received.size(), i < c.answered ? 1 : 2);
+            EXPECT_EQ(received.first().value("connection").toInt(), firstConnection);
+            if (received.size() == 2) {
+                EXPECT_GT(received.last().value("connection").toInt(), firstConnection);
+                EXPECT_EQ(received.last().value("headers").toObject().value("apns-id"),
+                          received.first().value("headers").toObject().value("apns-id"));
+            }
+        }
+        // Oldest first, as they were sent.
+        QMap<int, QString> sentAgain;
+        for (const QJsonObject &request : m_fake.requests()) {
+            const QString token = request.value("deviceToken").toString();
+            if (tokens.contains(token) && request.value("connection").toInt() != firstConnection)
+                sentAgain.insert(request.value("stream").toInt(), token);
+        }
+        EXPECT_EQ(sentAgain.values(), tokens.mid(c.answered));
+    }
+    EXPECT_TRUE(logs().linesOfType(QtWarningMsg).isEmpty());
+}
+
+// A stream the service resets with REFUSED_STREAM was not processed: it goes
+// out once more, on a new connection, and is dropped with the failure line
+// when refused again. A push the service answered, with any status, is never
+// sent twice, even when the service resets its stream as refused after the
+// status.
+TEST_F(PushClientsTest, APushRefusedUnprocessedGoesOutOnceMoreAndAnAnsweredOneNever)
+{
+    const struct
+    {
+        QString deviceToken;
+        int requestCount;
+        const char *failure;
+    } cases[] = {
+            {"refuse-once-1", 2, nullptr},
+            {"refuse-always-1", 2, "The service refused the request twice without processing it."},
+            {"bad-1", 1, "The service answered with HTTP status 400."},
+            {"answer-then-refuse-1", 1, "The service reset the request: REFUSED_STREAM"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.deviceToken.toStdString());
+        logs().clear();
+
+        send(makeRecord(Kind::Nudge, ClientType::iOS, c.deviceToken, Key::None, true));
+
+        waitForRequestFor(c.deviceToken);
+        ASSERT_TRUE(waitUntilAllAnswered());
+        // Anything sent again would come before a push sent after it.
+        const QString next = "next-" + c.deviceToken;
+        send(makeRecord(Kind::Nudge, ClientType::iOS, next, Key::None, true));
+        waitForRequestFor(next);
+        ASSERT_TRUE(waitUntilAllAnswered());
+        const QList<QJsonObject> received = requestsFor(c.deviceToken);
+        ASSERT_EQ(received.size(), c.requestCount);
+        if (c.requestCount == 2) {
+            EXPECT_GT(received.last().value("connection").toInt(),
+                      received.first().value("connection").toInt());
+        }
+        const QList<test_support::CapturedLogLine> lines = logs().linesOfType(QtWarningMsg);
+        ASSERT_EQ(lines.size(), c.failure ? 1 : 0);
+        if (c.failure) {
+            EXPECT_TRUE(lines[0].text.contains(c.failure)) << lines[0].text.toStdString();
+        }
+    }
 }
 
 // A service that stops answering holds at most maxPushesInFlight requests,

@@ -3,7 +3,6 @@
 #include "TcpConnection.h"
 
 #include <QDebug>
-#include <QSet>
 
 namespace tcp_connection {
 
@@ -24,16 +23,16 @@ bool OutgoingMessageGate::isHolding() const
     return !m_held.empty() || (m_holdCondition && m_holdCondition());
 }
 
-void OutgoingMessageGate::hold(const TcpConnectionList &recipients, HandOver handOver)
+void OutgoingMessageGate::hold(const TcpConnectionList &recipients, HandOver handOver,
+                               RollBackHandOver onRollBack)
 {
-    keep(recipients, std::move(handOver), {}, {});
+    keep(Held {0, recipients, std::move(handOver), std::move(onRollBack), {}, {}});
 }
 
-void OutgoingMessageGate::keep(TcpConnectionList recipients, HandOver handOver,
-                               std::function<void()> action, std::function<void()> drop)
+void OutgoingMessageGate::keep(Held held)
 {
-    m_held.push_back(Held {m_nextNumber++, std::move(recipients), std::move(handOver),
-                           std::move(action), std::move(drop)});
+    held.number = m_nextNumber++;
+    m_held.push_back(std::move(held));
 }
 
 void OutgoingMessageGate::runAfterWhatWaits(std::function<void()> action)
@@ -41,14 +40,15 @@ void OutgoingMessageGate::runAfterWhatWaits(std::function<void()> action)
     if (m_held.empty())
         action();
     else
-        keep({}, {}, std::move(action), {});
+        keep(Held {0, {}, {}, {}, std::move(action), {}});
 }
 
-void OutgoingMessageGate::deliverOnceCommitted(std::function<void()> deliver,
-                                               std::function<void()> drop)
+void OutgoingMessageGate::deliverOnceCommitted(
+        std::function<void()> deliver,
+        std::function<void(storage::StorageFailureCause cause)> onRollBack)
 {
     if (isHolding())
-        keep({}, {}, std::move(deliver), std::move(drop));
+        keep(Held {0, {}, {}, {}, std::move(deliver), std::move(onRollBack)});
     else
         deliver();
 }
@@ -100,7 +100,7 @@ void OutgoingMessageGate::release()
     forgetGoneWhenIdle();
 }
 
-void OutgoingMessageGate::discardAndClose()
+void OutgoingMessageGate::discardAfterRollBack(storage::StorageFailureCause cause)
 {
     std::vector<Held> held;
     held.swap(m_held);
@@ -109,28 +109,31 @@ void OutgoingMessageGate::discardAndClose()
         return;
     }
     ++m_releaseDepth;
-    QSet<TcpConnection *> closed;
     int dropped = 0;
+    int replaced = 0;
     for (const Held &each : held) {
-        if (!each.action || each.drop)
-            ++dropped;
-        for (TcpConnection *connection : existing(each)) {
-            if (!closed.contains(connection)) {
-                closed.insert(connection);
-                connection->closeAfterPendingWrites();
+        if (each.action) {
+            if (each.onRollBackAction) {
+                ++replaced;
+                each.onRollBackAction(cause);
+            } else {
+                each.action();
             }
+            continue;
         }
-    }
-    qCritical().nospace() << "The writes were rolled back: " << dropped
-                          << " held message(s) dropped, " << closed.size()
-                          << " connection(s) closed.";
-    for (const Held &each : held) {
-        if (each.drop)
-            each.drop();
-        else if (each.action)
-            each.action();
+        if (!each.onRollBack) {
+            ++dropped;
+            continue;
+        }
+        ++replaced;
+        const TcpConnectionList recipients = existing(each);
+        if (!recipients.isEmpty())
+            each.onRollBack(recipients, cause);
     }
     --m_releaseDepth;
+    qCritical().noquote().nospace() << "The writes were rolled back ("
+                          << storage::storageFailureCauseText(cause) << "): " << dropped << " held message(s) dropped, " << replaced
+                          << " answer(s) sent for the rollback.";
     forgetGoneWhenIdle();
 }
 

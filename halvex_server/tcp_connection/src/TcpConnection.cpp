@@ -6,6 +6,8 @@
 #include "impl/TcpSocketWorker.h"
 #include "impl/TcpSocketWorkerThread.h"
 
+#include "framework/Response.h"
+#include "messages/connection/ServerErrorEvent.h"
 #include "misc/RandomUtil.h"
 
 #include <QDebug>
@@ -14,13 +16,16 @@
 namespace tcp_connection {
 
 using client_server_protocol::NetworkMessage;
+using client_server_protocol::Response;
+using client_server_protocol::ResponseError;
+using client_server_protocol::ResponseErrorCode;
 using tcp_connection_impl::TcpSocketWorker;
 
 TcpConnection::TcpConnection(QTcpSocket *socket, TcpConnectionPool *pool)
     : QObject(pool)
     , m_connectionId(RandomUtil::randomBytes(connectionIdSize))
     , m_pool(pool)
-    , m_worker(new TcpSocketWorker(socket, this))
+    , m_worker(new TcpSocketWorker(socket, pool->limits(), pool->memoryBudget(), this))
     , m_peerAddress(socket->peerAddress())
     , m_outgoingMessageGate(pool->outgoingMessageGate())
 {
@@ -66,8 +71,19 @@ void TcpConnection::setUserSessionId(const QByteArray &userSessionId)
         return;
     }
     m_userSessionId = userSessionId;
+    // Before the answers that follow the login: the client may send what a
+    // client may once it has read them.
+    QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::onLoggedIn, Qt::QueuedConnection);
     if (m_pool)
         m_pool->onUserSessionIdSet(this);
+}
+
+void TcpConnection::allowTimeForSelfRegistration()
+{
+    if (!isLoggedIn()) {
+        QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::onSelfRegistrationStep,
+                                  Qt::QueuedConnection);
+    }
 }
 
 void TcpConnection::sendToClient(const NetworkMessage &networkMessage)
@@ -83,15 +99,67 @@ void TcpConnection::sendToClientWithDeletion(std::unique_ptr<NetworkMessage> net
         sendShared(SharedNetworkMessage(networkMessage.release()));
 }
 
+void TcpConnection::sendReadAnswer(std::unique_ptr<NetworkMessage> answer)
+{
+    if (answer)
+        send(SharedNetworkMessage(answer.release()), RollBackRoad::AsItIs);
+}
+
 void TcpConnection::sendShared(const SharedNetworkMessage &networkMessage)
 {
     if (!networkMessage)
         return;
-    OutgoingMessageGate::handOver(m_outgoingMessageGate.data(), TcpConnectionList {this},
-                                  [networkMessage](const TcpConnectionList &recipients) {
-                                      for (TcpConnection *connection : recipients)
-                                          connection->postToWorker(networkMessage);
-                                  });
+    RollBackRoad road = RollBackRoad::Dropped;
+    if (networkMessage->isResponse()) {
+        const bool isRefusal = static_cast<const Response &>(*networkMessage).error().errorCode()
+                != ResponseErrorCode::NoError;
+        road = isRefusal ? RollBackRoad::AsItIs : RollBackRoad::AsRefusal;
+    } else if (networkMessage->type() == client_server_protocol::ServerErrorEvent::messageType) {
+        // The refusal of a request that has no answer of its own.
+        road = RollBackRoad::AsItIs;
+    }
+    send(networkMessage, road);
+}
+
+void TcpConnection::send(const SharedNetworkMessage &networkMessage, RollBackRoad road)
+{
+    OutgoingMessageGate::RollBackHandOver onRollBack;
+    if (road == RollBackRoad::AsItIs) {
+        onRollBack = [networkMessage](const TcpConnectionList &recipients,
+                                      storage::StorageFailureCause) {
+            postToEach(recipients, networkMessage);
+        };
+    } else if (road == RollBackRoad::AsRefusal) {
+        onRollBack = [networkMessage](const TcpConnectionList &recipients,
+                                      storage::StorageFailureCause cause) {
+            postToEach(recipients, refusalInsteadOf(*networkMessage, cause));
+        };
+    }
+    OutgoingMessageGate::handOver(
+            m_outgoingMessageGate.data(), TcpConnectionList {this},
+            [networkMessage](const TcpConnectionList &recipients) {
+                postToEach(recipients, networkMessage);
+            },
+            std::move(onRollBack));
+}
+
+void TcpConnection::postToEach(const TcpConnectionList &recipients,
+                               const SharedNetworkMessage &networkMessage)
+{
+    for (TcpConnection *connection : recipients)
+        connection->postToWorker(networkMessage);
+}
+
+// The request's own refusal where its answer's type is one, else the event
+// that carries an error for no request in particular.
+SharedNetworkMessage TcpConnection::refusalInsteadOf(const NetworkMessage &answer,
+                                                     storage::StorageFailureCause cause)
+{
+    const QString text = storage::changeNotStoredText(cause);
+    if (QSharedPointer<Response> refusal = Response::createErrorResponse(
+                static_cast<const Response &>(answer), ResponseError(text)))
+        return refusal;
+    return SharedNetworkMessage(new client_server_protocol::ServerErrorEvent(text));
 }
 
 void TcpConnection::closeAfterPendingWrites()

@@ -2,6 +2,8 @@
 
 #include "SharedNetworkMessage.h"
 
+#include "storage/StorageFailureCause.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -18,6 +20,7 @@ class TcpSocketWorker;
 namespace tcp_connection {
 
 class OutgoingMessageGate;
+class TcpConnectionList;
 class TcpConnectionPool;
 
 // One client connection of the binary protocol as the main thread sees it:
@@ -50,8 +53,15 @@ public:
     // Empty until setUserSessionId.
     const QByteArray &userSessionId() const { return m_userSessionId; }
     // Binds the connection to a session once; an empty id, the same id again
-    // or another id later is logged and changes nothing.
+    // or another id later is logged and changes nothing. The binding is the
+    // login: the pool's userSessionIdSet tells of it.
     void setUserSessionId(const QByteArray &userSessionId);
+    // Bound to a session: its client is known, and held to the bounds of a
+    // client rather than those of a stranger (TcpConnectionLimits).
+    bool isLoggedIn() const { return !m_userSessionId.isEmpty(); }
+    // The client, not logged in yet, goes on with a self-registration: it
+    // may take longer to log in (TcpConnectionLimits).
+    void allowTimeForSelfRegistration();
     const QHostAddress &peerAddress() const { return m_peerAddress; }
 
     // Sends a copy; the caller keeps its message.
@@ -59,9 +69,20 @@ public:
     // Sends the message itself; the connection takes it.
     void sendToClientWithDeletion(std::unique_ptr<client_server_protocol::NetworkMessage> networkMessage);
     // Sends a message that may go to other connections as well.
+    //
+    // Every message waits for the commit of the turn's writes (see
+    // OutgoingMessageGate). Should they be rolled back instead, an answer
+    // that reports success goes as the request's refusal with the failure's
+    // text ("The server could not store the change: the disk is full"), a
+    // refusal (a ServerErrorEvent too) goes as it is, and anything else is
+    // dropped.
     void sendShared(const SharedNetworkMessage &networkMessage);
+    // Sends the answer to a request that wrote nothing: it goes as it is
+    // whatever becomes of the turn's writes.
+    void sendReadAnswer(std::unique_ptr<client_server_protocol::NetworkMessage> answer);
     // Writes what was handed over before, then closes; the disconnection
-    // follows as for a client that left.
+    // follows as for a client that left. A client that reads none of it is
+    // closed when its write stalls.
     void closeAfterPendingWrites();
 
 private:
@@ -72,6 +93,14 @@ private:
     // Reports what the client sent and when it left.
     friend class tcp_connection_impl::TcpSocketWorker;
 
+    // What a held message becomes when the writes it waited for are rolled back.
+    enum class RollBackRoad { Dropped, AsItIs, AsRefusal };
+
+    void send(const SharedNetworkMessage &networkMessage, RollBackRoad road);
+    static void postToEach(const TcpConnectionList &recipients,
+                           const SharedNetworkMessage &networkMessage);
+    static SharedNetworkMessage refusalInsteadOf(const client_server_protocol::NetworkMessage &answer,
+                                                 storage::StorageFailureCause cause);
     void postToWorker(const SharedNetworkMessage &networkMessage);
     void onNetworkMessageCreated(const SharedNetworkMessage &networkMessage);
     void onDisconnectedFromHost();

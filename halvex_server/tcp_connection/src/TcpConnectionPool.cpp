@@ -2,11 +2,23 @@
 
 #include "OutgoingMessageGate.h"
 #include "TcpConnection.h"
+#include "TcpConnectionLimits.h"
+
+#include "MemoryBudget.h"
 
 namespace tcp_connection {
 
 TcpConnectionPool::TcpConnectionPool(QObject *parent)
+    : TcpConnectionPool(TcpConnectionLimits(), std::make_shared<MemoryBudget>(TcpConnectionLimits::defaultMemoryBudgetBytes),
+                        parent)
+{
+}
+
+TcpConnectionPool::TcpConnectionPool(const TcpConnectionLimits &limits,
+                                     std::shared_ptr<MemoryBudget> memoryBudget, QObject *parent)
     : QObject(parent)
+    , m_limits(std::make_shared<const TcpConnectionLimits>(limits))
+    , m_memoryBudget(std::move(memoryBudget))
     , m_outgoingMessageGate(new OutgoingMessageGate(this))
 {
     connect(this, &TcpConnectionPool::connectionIsAboutToBeDestroyed, m_outgoingMessageGate,

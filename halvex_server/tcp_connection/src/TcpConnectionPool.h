@@ -6,6 +6,9 @@
 #include <QMultiHash>
 #include <QObject>
 
+#include <memory>
+
+class MemoryBudget;
 class QTcpSocket;
 
 namespace client_server_protocol {
@@ -16,17 +19,27 @@ namespace tcp_connection {
 
 class OutgoingMessageGate;
 class TcpConnection;
+struct TcpConnectionLimits;
 
 // Owns every live binary-protocol connection, finds them by connection id
 // and by the user session bound to them, forwards their messages through one
-// signal and deletes a connection once its peer is gone.
+// signal and deletes a connection once its peer is gone. Its connections
+// hold their clients to its limits, and what they hold for them draws from
+// its memory budget.
 class TcpConnectionPool : public QObject
 {
     Q_OBJECT
 
 public:
+    // The default limits and a budget of its own of their default size.
     explicit TcpConnectionPool(QObject *parent);
+    // The budget may be shared with the owner's other connections.
+    TcpConnectionPool(const TcpConnectionLimits &limits, std::shared_ptr<MemoryBudget> memoryBudget,
+                      QObject *parent);
     ~TcpConnectionPool() override;
+
+    const std::shared_ptr<const TcpConnectionLimits> &limits() const { return m_limits; }
+    const std::shared_ptr<MemoryBudget> &memoryBudget() const { return m_memoryBudget; }
 
     // Takes the socket of a client that speaks the binary protocol.
     TcpConnection *createConnection(QTcpSocket *socket);
@@ -59,6 +72,9 @@ private:
     void onUserSessionIdSet(TcpConnection *signalSender);
     void onConnectionIsAboutToBeDestroyed(TcpConnection *connection);
 
+    // Shared with the workers, which may outlive the pool.
+    std::shared_ptr<const TcpConnectionLimits> m_limits;
+    std::shared_ptr<MemoryBudget> m_memoryBudget;
     OutgoingMessageGate *m_outgoingMessageGate;
     QHash<QByteArray, TcpConnection *> m_connectionsById;
     QMultiHash<QByteArray, TcpConnection *> m_connectionsByUserSessionId;

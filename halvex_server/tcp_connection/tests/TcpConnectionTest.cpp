@@ -5,6 +5,8 @@
 #include "impl/TcpSocketWorker.h"
 
 #include "messages/connection/ServerErrorEvent.h"
+#include "messages/sessions/LogoutResponse.h"
+#include "messages/presence/TypingStateBroadcast.h"
 
 #include "prime/ManualClock.h"
 #include "serialization/DataFrameReader.h"
@@ -52,8 +54,9 @@ protected:
         return socket;
     }
 
-    // The explanations of the ServerErrorEvents that the client of the
-    // index-th connection has received so far.
+    // What the client of the index-th connection has received so far: the
+    // explanation of each ServerErrorEvent, "answer ID: ERROR TEXT" for each
+    // response.
     QStringList received(size_t index)
     {
         DataFrameReader &reader = m_inputs[index];
@@ -61,6 +64,13 @@ protected:
         for (DataFrame frame = reader.read(); !frame.isNull(); frame = reader.read()) {
             const auto message =
                     client_server_protocol::NetworkMessage::createFromByteArray(frame.data());
+            if (message->isResponse()) {
+                const auto &answer = static_cast<const client_server_protocol::Response &>(*message);
+                m_texts[index].append(QStringLiteral("answer %1: %2")
+                                              .arg(answer.requestId())
+                                              .arg(answer.error().errorText()));
+                continue;
+            }
             m_texts[index].append(
                     static_cast<const client_server_protocol::ServerErrorEvent &>(*message)
                             .explanation());
@@ -99,7 +109,9 @@ TEST_F(TcpConnectionTest, SessionIsBoundOnceAndIndexedNewestFirst)
 
     first->setUserSessionId("");
     EXPECT_EQ(criticalCountStartingWith("The userSessionId is empty."), 1);
+    EXPECT_FALSE(first->isLoggedIn());
     first->setUserSessionId("s1");
+    EXPECT_TRUE(first->isLoggedIn());
     second->setUserSessionId("s1");
     first->setUserSessionId("s1");
     EXPECT_EQ(criticalCountStartingWith("The userSessionId is already set to this value."), 1);
@@ -247,8 +259,9 @@ TEST_F(TcpConnectionTest, AWorkerGoneBeforeItsThreadsFlushLeavesTheOthersFlushed
     QTcpSocket *firstSocket = accept();
     QTcpSocket *secondSocket = accept();
     ASSERT_TRUE(firstSocket && secondSocket);
-    auto *first = new tcp_connection_impl::TcpSocketWorker(firstSocket);
-    tcp_connection_impl::TcpSocketWorker second(secondSocket);
+    auto *first = new tcp_connection_impl::TcpSocketWorker(firstSocket, m_pool.limits(),
+                                                           m_pool.memoryBudget());
+    tcp_connection_impl::TcpSocketWorker second(secondSocket, m_pool.limits(), m_pool.memoryBudget());
     const SharedEncodedFrames frames
             = EncodedFrames::of(client_server_protocol::ServerErrorEvent("flushed"));
 
@@ -295,36 +308,43 @@ TEST_F(TcpConnectionTest, HeldMessagesLeaveInTheirOrderWhenReleased)
     EXPECT_EQ(received(1), QStringList {"all"});
 }
 
-// The held messages may report writes that were rolled back: they never
-// leave, and the connections they were for are closed after what was sent
-// before them. A connection with nothing held stays.
-TEST_F(TcpConnectionTest, DiscardedMessagesCloseTheirConnectionsOnly)
+// The held messages waited for writes that were rolled back. An event of
+// the lost change never leaves; an answer that reported success goes as the
+// request's refusal with the failure's text; a refusal, and the answer to a
+// request that only read, go as they are. Every request is answered, and no
+// connection is closed for it.
+TEST_F(TcpConnectionTest, ARollbackAnswersEveryHeldRequestAndDropsTheEvents)
 {
+    using client_server_protocol::LogoutResponse;
+    using client_server_protocol::ResponseError;
     TcpConnection *a = connect();
-    TcpConnection *b = connect();
-    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a);
     OutgoingMessageGate *gate = m_pool.outgoingMessageGate();
     bool holding = false;
     gate->setHoldCondition([&holding] { return holding; });
     send(a, "before");
     holding = true;
-    send(a, "rolled back");
+    a->sendToClient(client_server_protocol::TypingStateBroadcast(qint64(1), qint64(2), true, qint64(-1)));
+    send(a, "refusal of a request without an answer of its own");
+    a->sendToClient(LogoutResponse(1, ResponseError()));
+    a->sendToClient(LogoutResponse(2, ResponseError(QStringLiteral("refused"))));
+    a->sendReadAnswer(std::make_unique<LogoutResponse>(3, ResponseError()));
 
-    gate->discardAndClose();
+    gate->discardAfterRollBack(storage::StorageFailureCause::DiskFull);
     holding = false;
+    send(a, "after");
 
     EXPECT_EQ(gate->heldCount(), 0);
-    ASSERT_TRUE(waitUntil([this] {
-        // Read while it arrives, as a client would.
-        return !received(0).isEmpty() && m_pool.connectionCount() == 1
-                && m_clients[0]->state() == QAbstractSocket::UnconnectedState;
-    }));
-    EXPECT_EQ(received(0), QStringList {"before"});
-    EXPECT_EQ(m_clients[1]->state(), QAbstractSocket::ConnectedState);
-    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back: 1 held message(s) dropped, 1 connection(s) closed."), 1);
-    send(b, "still served");
-    ASSERT_TRUE(waitUntil([this] { return !received(1).isEmpty(); }));
-    EXPECT_EQ(received(1), QStringList {"still served"});
+    ASSERT_TRUE(waitUntil([this] { return received(0).size() == 6; }));
+    EXPECT_EQ(received(0),
+              (QStringList {"before", "refusal of a request without an answer of its own",
+                            "answer 1: The server could not store the change: the disk is full",
+                            "answer 2: refused", "answer 3: ", "after"}));
+    EXPECT_EQ(m_clients[0]->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(m_pool.connectionCount(), 1);
+    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back (the disk is full): 1 held "
+                                        "message(s) dropped, 4 answer(s) sent for the rollback."),
+              1);
 }
 
 // An action (what ends a session, say) waits behind the messages that wait
@@ -350,17 +370,19 @@ TEST_F(TcpConnectionTest, AnActionRunsAfterWhatWaitsBeforeIt)
 
     send(a, "rolled back");
     gate->runAfterWhatWaits([&ran] { ran << "after rolled back"; });
-    gate->discardAndClose();
+    gate->discardAfterRollBack(storage::StorageFailureCause::Other);
     EXPECT_EQ(ran.last(), "after rolled back");
-    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back: 1 held message(s) dropped, 1 connection(s) closed."), 1);
+    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back (the database refused it): 0 "
+                                        "held message(s) dropped, 1 answer(s) sent for the rollback."),
+              1);
     EXPECT_EQ(gate->heldCount(), 0);
     holding = false;
 }
 
 // HTTP answers and WebSocket frames do not pass through the pool's
 // connections, yet must not announce a change before its commit: they wait
-// while the writes are uncommitted even with nothing else held, and are
-// dropped, not delivered, when the writes are rolled back.
+// while the writes are uncommitted even with nothing else held, and take
+// their road for a rollback, with its cause, when the writes are rolled back.
 TEST_F(TcpConnectionTest, ADeliveryWaitsForTheCommitOrIsDropped)
 {
     OutgoingMessageGate *gate = m_pool.outgoingMessageGate();
@@ -371,7 +393,9 @@ TEST_F(TcpConnectionTest, ADeliveryWaitsForTheCommitOrIsDropped)
         return [&ran, name] { ran << "delivered " + name; };
     };
     auto drop = [&ran](const QString &name) {
-        return [&ran, name] { ran << "dropped " + name; };
+        return [&ran, name](storage::StorageFailureCause cause) {
+            ran << "dropped " + name + " for " + storage::storageFailureCauseText(cause);
+        };
     };
 
     gate->deliverOnceCommitted(deliver("with nothing to commit"), drop("never"));
@@ -389,9 +413,13 @@ TEST_F(TcpConnectionTest, ADeliveryWaitsForTheCommitOrIsDropped)
     gate->deliverOnceCommitted(deliver("rolled back"), drop("rolled back"));
     gate->runAfterWhatWaits([&ran] { ran << "action after rolled back"; });
     holding = false;
-    gate->discardAndClose();
-    EXPECT_EQ(ran.mid(3), (QStringList {"dropped rolled back", "action after rolled back"}));
-    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back: 1 held message(s) dropped, 0 connection(s) closed."), 1);
+    gate->discardAfterRollBack(storage::StorageFailureCause::DiskError);
+    EXPECT_EQ(ran.mid(3), (QStringList {"dropped rolled back for the disk reported an error",
+                                        "action after rolled back"}));
+    EXPECT_EQ(criticalCountStartingWith("The writes were rolled back (the disk reported an error): "
+                                        "0 held message(s) dropped, 1 answer(s) sent for the "
+                                        "rollback."),
+              1);
     EXPECT_EQ(gate->heldCount(), 0);
 }
 
@@ -439,6 +467,7 @@ TEST_F(TcpConnectionTest, ACloseComesAfterEverythingQueuedBeforeIt)
 {
     TcpConnection *a = connect();
     ASSERT_TRUE(a);
+    a->setUserSessionId("s"); // a client's bound, not a stranger's
     m_clients[0]->setReadBufferSize(256 * 1024);
     const int count = 16;
     const QString large(1024 * 1024, QLatin1Char('q'));
@@ -475,6 +504,8 @@ TEST_F(TcpConnectionTest, SilentConnectionsGoWhenTheirPingTimeoutPasses)
     for (size_t i = 0; i < count; ++i) {
         TcpConnection *connection = connect();
         ASSERT_TRUE(connection);
+        // Past the login deadline, which would close them first.
+        connection->setUserSessionId("s" + QByteArray::number(qulonglong(i)));
         ids.push_back(connection->connectionId());
         sendFromClient(i);
     }

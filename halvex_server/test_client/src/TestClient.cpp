@@ -8,6 +8,7 @@
 #include "framework/Response.h"
 
 #include "serialization/DataFrame.h"
+#include "serialization/LittleEndian.h"
 #include "test_support/WaitUntil.h"
 
 #include <QRandomGenerator>
@@ -25,6 +26,15 @@ TestClient::TestClient()
 TestClient::~TestClient()
 {
     m_socket.abort();
+}
+
+bool TestClient::bindLocalAddress(const QHostAddress &address)
+{
+    if (m_socket.bind(address, 0))
+        return true;
+    ADD_FAILURE() << "Cannot bind to " << qPrintable(address.toString()) << ": "
+                  << qPrintable(m_socket.errorString());
+    return false;
 }
 
 void TestClient::startConnecting(quint16 port)
@@ -50,6 +60,14 @@ bool TestClient::isConnected() const
 QByteArray TestClient::framed(const NetworkMessage &message)
 {
     return DataFrame(message.toByteArray(false)).toByteArray();
+}
+
+QByteArray TestClient::frameHeader(qint32 payloadLength)
+{
+    QByteArray header = DataFrame::signature();
+    little_endian::appendValue(header, payloadLength);
+    little_endian::appendValue(header, qint32(0));
+    return header;
 }
 
 void TestClient::send(const NetworkMessage &message)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QSslSocket>
@@ -71,6 +72,10 @@ public:
     TestClient(const TestClient &) = delete;
     TestClient &operator=(const TestClient &) = delete;
 
+    // The connection to come starts from this local address: any of
+    // 127.0.0.0/8 reaches the server on 127.0.0.1, so a test's clients can
+    // come from many sources. False when the address cannot be taken.
+    bool bindLocalAddress(const QHostAddress &address);
     // Connects to 127.0.0.1 and completes the TLS handshake.
     bool connectTo(quint16 port, int timeoutMs = defaultTimeoutMs);
     // Connects without waiting: many clients can then handshake at once.
@@ -84,6 +89,9 @@ public:
     void sendRaw(const QByteArray &bytes);
     // The framed wire form of a message, for tests that cut or forge it.
     static QByteArray framed(const client_server_protocol::NetworkMessage &message);
+    // The header of a frame that announces so many payload bytes (its
+    // checksum 0), for tests that begin a frame and never end it.
+    static QByteArray frameHeader(qint32 payloadLength);
 
     // Hand-shakes as a client of the server's protocol version; the answer.
     std::unique_ptr<client_server_protocol::HandshakeResponse>

@@ -72,16 +72,18 @@ TEST_F(DataFrameReaderTest, KeepsOnlyWhatCanStillBecomeAFrame)
         QList<QByteArray> payloads;
         int refused;
         qsizetype buffered;
+        qint64 announced;
     } cases[] {
-            {"nothing", "", {}, 0, 0},
-            {"a frame and a half", frame("a") + frame("bc").left(17), {"a"}, 0, 17},
-            {"a header alone waits", header(5), {}, 0, DataFrame::headerSize},
-            {"junk only keeps seven bytes", QByteArray(5000, 'j') + "XPDEVDF", {}, 0, 7},
-            {"short junk is kept", "XPD", {}, 0, 3},
-            {"a signature split", "xxxxxx" + signature.left(4), {}, 0, 7},
-            {"a length above the limit", header(maxLength + 1) + frame("a"), {"a"}, 1, 0},
+            {"nothing", "", {}, 0, 0, -1},
+            {"a frame and a half", frame("a") + frame("bc").left(17), {"a"}, 0, 17, 2},
+            {"a header alone waits", header(5), {}, 0, DataFrame::headerSize, 5},
+            {"a header in part", header(5).left(15), {}, 0, 15, -1},
+            {"junk only keeps seven bytes", QByteArray(5000, 'j') + "XPDEVDF", {}, 0, 7, -1},
+            {"short junk is kept", "XPD", {}, 0, 3, -1},
+            {"a signature split", "xxxxxx" + signature.left(4), {}, 0, 7, -1},
+            {"a length above the limit", header(maxLength + 1) + frame("a"), {"a"}, 1, 0, -1},
             {"a length at the limit", frame(QByteArray(maxLength, 'p')),
-             {QByteArray(maxLength, 'p')}, 0, 0},
+             {QByteArray(maxLength, 'p')}, 0, 0, -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +95,50 @@ TEST_F(DataFrameReaderTest, KeepsOnlyWhatCanStillBecomeAFrame)
         EXPECT_EQ(payloads, c.payloads);
         EXPECT_EQ(caseReader.refusedFrameCount(), c.refused);
         EXPECT_EQ(caseReader.bufferedSize(), c.buffered);
+        EXPECT_EQ(caseReader.announcedLength(), c.announced);
     }
+}
+
+// A peer allowed larger frames once it is known: a frame begun is judged by
+// the limit at the time its header is whole.
+TEST_F(DataFrameReaderTest, ALimitChangedMidStreamHoldsForTheFramesReadAfterIt)
+{
+    const QByteArray large(100, 'l');
+    DataFrameReader limited(10);
+    limited.append(frame(large).left(DataFrame::headerSize - 1));
+    EXPECT_TRUE(limited.read().isNull());
+    limited.setMaxDataLength(100);
+    limited.append(frame(large).mid(DataFrame::headerSize - 1));
+    EXPECT_EQ(limited.read().data(), large);
+    EXPECT_EQ(limited.refusedFrameCount(), 0);
+
+    limited.setMaxDataLength(10);
+    limited.append(frame(large) + frame("small"));
+    EXPECT_EQ(limited.read().data(), "small");
+    EXPECT_EQ(limited.refusedFrameCount(), 1);
+}
+
+// A frame under way takes what has come of it and a quarter more at the
+// most, never twice that, and says beforehand what the next piece adds: an
+// owner can draw it from a budget as it arrives. Whole, it takes nothing.
+TEST_F(DataFrameReaderTest, AFrameUnderWayTakesLittleMoreThanWhatHasCome)
+{
+    constexpr qsizetype pieceSize = 4096;
+    const QByteArray bytes = frame(QByteArray(1024 * 1024, 'f'));
+    qsizetype held = 0;
+    qsizetype at = 0;
+    for (; at + pieceSize < bytes.size(); at += pieceSize) {
+        const qsizetype growth = reader.growthFor(pieceSize);
+        reader.append(bytes.mid(at, pieceSize));
+        ASSERT_TRUE(reader.read().isNull());
+        ASSERT_EQ(reader.heldBytes(), held + growth) << at;
+        held = reader.heldBytes();
+        ASSERT_LE(held, reader.bufferedSize() + reader.bufferedSize() / 4 + pieceSize) << at;
+    }
+    reader.append(bytes.mid(at));
+    EXPECT_EQ(reader.read().data().size(), 1024 * 1024);
+    EXPECT_TRUE(reader.read().isNull());
+    EXPECT_EQ(reader.heldBytes(), 0);
 }
 
 // Damaged frames cost themselves only, until a peer has sent a few: then the

@@ -5,6 +5,8 @@
 #include "impl/TlsSocketBioBinding.h"
 #include "impl/TlsSocketNotifier.h"
 
+#include "prime/Clock.h"
+
 #include <QDebug>
 #include <QHostAddress>
 #include <QPointer>
@@ -413,6 +415,7 @@ bool TlsServerSocket::continueHandshake()
     }
     if (result == 1) {
         m_isEncrypted = true;
+        m_encryptedAtMillis = Clock::current().monotonicMillis();
         logPeerVerifyErrors();
         if (!m_writeBuffer.isEmpty() && !writeRecords())
             return false;

@@ -56,6 +56,9 @@ public:
     void setListener(TlsServerSocketListener *listener) { m_listener = listener; }
     // True once the handshake has completed.
     bool isEncrypted() const { return m_isEncrypted; }
+    // When the handshake completed, in Clock's monotonic time; -1 before:
+    // what a peer may take after it is counted from there.
+    qint64 encryptedAtMillis() const { return m_encryptedAtMillis; }
 
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
@@ -123,6 +126,7 @@ private:
     // What the client's certificate failed, kept until the handshake ends.
     QList<QSslError::SslError> m_peerVerifyErrors;
     bool m_isEncrypted = false;
+    qint64 m_encryptedAtMillis = -1;
     bool m_isReadPaused = false;
     // The last read stopped until the socket can take a write.
     bool m_isReadWaitingForWrite = false;

@@ -3,6 +3,7 @@
 #include "TlsServerSocketListener.h"
 
 #include "prime/HostPort.h"
+#include "prime/ManualClock.h"
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
@@ -286,6 +287,31 @@ INSTANTIATE_TEST_SUITE_P(
                             },
                             QAbstractSocket::RemoteHostClosedError, "the last words"}),
         [](const ::testing::TestParamInfo<BrokenPeer> &info) { return info.param.name; });
+
+// A peer's time is counted from its handshake: a connection that never
+// completed one has no such time, and the time does not move afterwards.
+TEST_F(TlsServerSocketTest, TellsWhenTheHandshakeCompleted)
+{
+    ManualClock clock;
+    clock.advance(5000);
+    QTcpSocket plainClient;
+    plainClient.connectToHost(QHostAddress::LocalHost, m_listener->serverPort());
+    TlsServerSocket *withoutHandshake = accepted();
+    ASSERT_NE(withoutHandshake, nullptr);
+    const qint64 handshakeMillis = clock.monotonicMillis();
+    connectClient();
+    ASSERT_TRUE(waitUntil([this] { return m_accepted.size() == 2 && m_client.isEncrypted(); }));
+    auto *socket = qobject_cast<TlsServerSocket *>(m_accepted.back().data());
+    ASSERT_NE(socket, nullptr);
+    ASSERT_TRUE(waitUntil([socket] { return socket->isEncrypted(); }));
+    clock.advance(1000);
+    m_client.write("after the handshake\n");
+    ASSERT_TRUE(waitUntil([socket] { return socket->canReadLine(); }));
+
+    EXPECT_EQ(socket->encryptedAtMillis(), handshakeMillis);
+    EXPECT_FALSE(withoutHandshake->isEncrypted());
+    EXPECT_EQ(withoutHandshake->encryptedAtMillis(), -1);
+}
 
 TEST_F(TlsServerSocketTest, StopsReadingAtTheReadBufferSize)
 {

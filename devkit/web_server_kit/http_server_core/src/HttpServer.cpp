@@ -35,10 +35,16 @@ HttpServer::HttpServer(QObject *parent)
 }
 
 HttpServer::HttpServer(const HttpServerLimits &limits, QObject *parent)
+    : HttpServer(limits, std::make_shared<MemoryBudget>(limits.memoryBudgetBytes), parent)
+{
+}
+
+HttpServer::HttpServer(const HttpServerLimits &limits, std::shared_ptr<MemoryBudget> memoryBudget,
+                       QObject *parent)
     : QObject(parent)
     , m_limits(limits)
     , m_sessionPool(new HttpSessionPool(this))
-    , m_memoryBudget(std::make_shared<MemoryBudget>(limits.memoryBudgetBytes))
+    , m_memoryBudget(std::move(memoryBudget))
 {
 }
 

@@ -32,7 +32,12 @@ class HttpServer : public QObject
 
 public:
     explicit HttpServer(QObject *parent);
+    // With a budget of limits.memoryBudgetBytes of its own.
     HttpServer(const HttpServerLimits &limits, QObject *parent);
+    // With the owner's budget, which its other connections share; the
+    // limits' memoryBudgetBytes is then not looked at.
+    HttpServer(const HttpServerLimits &limits, std::shared_ptr<MemoryBudget> memoryBudget,
+               QObject *parent);
     ~HttpServer() override;
 
     const HttpServerLimits &limits() const { return m_limits; }
@@ -46,8 +51,8 @@ public:
     void setAnswerHeaders(const HttpHeaders &headers) { m_answerHeaders = headers; }
     // Whether httpRequestHead has a receiver that decides on bodies.
     bool isHeadChecked() const;
-    // Of limits().memoryBudgetBytes: what the request bodies of every
-    // connection hold, and what the owner's other connections may share.
+    // What the request bodies of every connection hold, and what the
+    // owner's other connections may share.
     const std::shared_ptr<MemoryBudget> &memoryBudget() const { return m_memoryBudget; }
 
     // Factories a subclass may override.

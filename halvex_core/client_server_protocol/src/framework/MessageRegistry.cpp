@@ -21,6 +21,13 @@ MessageRegistry::errorResponseFunction(NetworkMessageType type) const
     return entry ? entry->errorResponse : nullptr;
 }
 
+MessageRegistry::ErrorResponseFunction
+MessageRegistry::errorFormFunction(NetworkMessageType responseType) const
+{
+    const Entry *entry = entryOf(responseType);
+    return entry ? entry->errorForm : nullptr;
+}
+
 QList<NetworkMessageType> MessageRegistry::decodableTypes() const
 {
     QList<NetworkMessageType> types;
@@ -53,6 +60,11 @@ void MessageRegistry::setErrorResponse(NetworkMessageType type, ErrorResponseFun
     Entry &entry = m_entries.at(type.toInt16());
     Q_ASSERT_X(!entry.errorResponse, "MessageRegistry", "an error response is registered twice");
     entry.errorResponse = create;
+}
+
+void MessageRegistry::setErrorForm(NetworkMessageType responseType, ErrorResponseFunction create)
+{
+    m_entries.at(responseType.toInt16()).errorForm = create;
 }
 
 const MessageRegistry::Entry *MessageRegistry::entryOf(NetworkMessageType type) const

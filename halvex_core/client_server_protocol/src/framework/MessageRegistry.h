@@ -45,17 +45,21 @@ public:
         setDecodeAndClone(MessageClass::messageType, nullptr, &copy<MessageClass>);
     }
 
-    // The typed answer to a refused request of the request's class.
+    // The typed answer to a refused request of the request's class; also the
+    // refusal that replaces an answer of ResponseClass (errorFormFunction).
     template<typename RequestClass, typename ResponseClass>
     void addErrorResponse()
     {
         setErrorResponse(RequestClass::messageType, &createErrorResponse<ResponseClass>);
+        setErrorForm(ResponseClass::messageType, &createErrorResponse<ResponseClass>);
     }
 
     // Null for a type without that function.
     DecodeFunction decodeFunction(NetworkMessageType type) const;
     CloneFunction cloneFunction(NetworkMessageType type) const;
     ErrorResponseFunction errorResponseFunction(NetworkMessageType type) const;
+    // By the type of the response, not of the request.
+    ErrorResponseFunction errorFormFunction(NetworkMessageType responseType) const;
 
     QList<NetworkMessageType> decodableTypes() const;
     QList<NetworkMessageType> errorResponseTypes() const;
@@ -66,12 +70,15 @@ private:
         DecodeFunction decode = nullptr;
         CloneFunction clone = nullptr;
         ErrorResponseFunction errorResponse = nullptr;
+        ErrorResponseFunction errorForm = nullptr;
     };
 
     MessageRegistry() = default;
 
     void setDecodeAndClone(NetworkMessageType type, DecodeFunction decode, CloneFunction clone);
     void setErrorResponse(NetworkMessageType type, ErrorResponseFunction create);
+    // Several request classes may share one response class.
+    void setErrorForm(NetworkMessageType responseType, ErrorResponseFunction create);
     const Entry *entryOf(NetworkMessageType type) const;
 
     template<typename MessageClass>

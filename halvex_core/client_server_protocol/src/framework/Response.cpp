@@ -26,4 +26,12 @@ QSharedPointer<Response> Response::createErrorResponse(const Request &request,
     return create ? create(request.requestId(), error) : QSharedPointer<Response>();
 }
 
+QSharedPointer<Response> Response::createErrorResponse(const Response &answer,
+                                                       const ResponseError &error)
+{
+    const MessageRegistry::ErrorResponseFunction create
+            = MessageRegistry::instance().errorFormFunction(answer.type());
+    return create ? create(answer.requestId(), error) : QSharedPointer<Response>();
+}
+
 } // namespace client_server_protocol

@@ -21,6 +21,11 @@ public:
     // a request type that has none.
     static QSharedPointer<Response> createErrorResponse(const Request &request,
                                                         const ResponseError &error);
+    // The same refusal made from an answer of the request instead: its type
+    // and request id with the error, none of its content. Null for a response
+    // type that is no request's error response.
+    static QSharedPointer<Response> createErrorResponse(const Response &answer,
+                                                        const ResponseError &error);
 
 protected:
     explicit Response(NetworkMessageType type); // the null response

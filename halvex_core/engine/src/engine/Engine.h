@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/StorageFailureCause.h"
+
 #include <QObject>
 #include <QString>
 
@@ -66,13 +68,17 @@ public:
     // Whether changes of this event-loop turn still wait for their commit:
     // until writesCommitted or writesRolledBack, a crash would lose them.
     virtual bool hasUncommittedWrites() const = 0;
+    // The storage's count of write statements so far: the same before and
+    // after a piece of work that wrote nothing.
+    virtual qint64 writeCount() const = 0;
 
 signals:
     void engineEvent(const engine::EngineEvent &event);
     // The storage's commit of a turn's changes, and its failure: the changes
-    // announced since the last of these two are then stored, or lost.
+    // announced since the last of these two are then stored, or lost for the
+    // cause given.
     void writesCommitted();
-    void writesRolledBack();
+    void writesRolledBack(storage::StorageFailureCause cause);
 };
 
 } // namespace engine

@@ -9,7 +9,8 @@
 namespace engine {
 
 // Typed blobs of the local installation: the read times of messages, stored
-// in items of at most 100 message ids. Emits LocalDataItemCreated and Deleted.
+// in items of at most 100 message ids, and the blobs of the server's own
+// machinery. Emits LocalDataItemCreated and Deleted.
 class LocalDataItemEngine : public QObject
 {
 public:
@@ -21,6 +22,12 @@ public:
     // One item, and one event, per 100 ids; nothing for an empty list.
     virtual void saveTextMessagesReadTimestamps(const QList<qint64> &textMessageIds,
                                                 qint64 readTimestamp)
+        = 0;
+    // A new item of the type holding data whose layout is its writer's own;
+    // the item as stored, with its new id.
+    virtual persistent_data_entities::LocalDataItem
+    createLocalDataItem(const persistent_data_entities::LocalDataItemDataType &dataType,
+                        const QByteArray &data)
         = 0;
     // Ascending id, at most limit items; all for -1.
     virtual persistent_data_entities::LocalDataItemList

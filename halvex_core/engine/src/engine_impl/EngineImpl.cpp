@@ -111,6 +111,11 @@ bool EngineImpl::hasUncommittedWrites() const
     return m_storage->hasUncommittedWrites();
 }
 
+qint64 EngineImpl::writeCount() const
+{
+    return m_storage->writeCount();
+}
+
 engine::ServerPropertyEngine *EngineImpl::serverPropertyEngine()
 {
     return m_serverPropertyEngine;

@@ -28,6 +28,7 @@ public:
     engine::ServerPropertyEngine *serverPropertyEngine() override;
     engine::UserSessionSnapshotEngine *userSessionSnapshotEngine() override;
     bool hasUncommittedWrites() const override;
+    qint64 writeCount() const override;
 
 public slots:
     void emitEngineEvent(const engine::EngineEvent &event);

@@ -45,6 +45,19 @@ void LocalDataItemEngineImpl::saveTextMessagesReadTimestamps(const QList<qint64>
     });
 }
 
+LocalDataItem LocalDataItemEngineImpl::createLocalDataItem(const LocalDataItemDataType &dataType,
+                                                          const QByteArray &data)
+{
+    storage::LocalDataItemDao *dao = m_storage->localDataItemDao();
+    LocalDataItem item;
+    m_atomicOperations->run([&] {
+        item = LocalDataItem(dao->nextLocalDataItemId(), dataType, data);
+        dao->insertLocalDataItem(item);
+        m_atomicOperations->announce(this, engine::LocalDataItemCreatedEngineEvent(item));
+    });
+    return item;
+}
+
 LocalDataItemList
 LocalDataItemEngineImpl::selectLocalDataItemsByDataType(const LocalDataItemDataType &dataType,
                                                         int limit)

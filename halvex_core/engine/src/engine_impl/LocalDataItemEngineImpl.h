@@ -25,6 +25,9 @@ public:
 
     void saveTextMessagesReadTimestamps(const QList<qint64> &textMessageIds,
                                         qint64 readTimestamp) override;
+    persistent_data_entities::LocalDataItem
+    createLocalDataItem(const persistent_data_entities::LocalDataItemDataType &dataType,
+                        const QByteArray &data) override;
     persistent_data_entities::LocalDataItemList
     selectLocalDataItemsByDataType(const persistent_data_entities::LocalDataItemDataType &dataType,
                                    int limit) override;

@@ -46,6 +46,8 @@ public:
     // SHA-1 over the room's id pages of attachmentsPerPage entries (20 bytes).
     virtual QByteArray attachmentSummaryChecksum(qint64 roomId, int attachmentsPerPage) = 0;
     virtual qint64 attachmentCount() = 0;
+    // Every attachment's id: the files that no row owns are a crash's leftovers.
+    virtual persistent_data_entities::FlatSet<qint64> allAttachmentIds() = 0;
 };
 
 } // namespace storage

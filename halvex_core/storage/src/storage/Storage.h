@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/StorageFailureCause.h"
+
 #include <QObject>
 #include <QString>
 
@@ -49,6 +51,10 @@ public:
     // Whether writes of this event-loop turn still wait for their commit: a
     // crash now would lose them. One of the two signals below ends the wait.
     virtual bool hasUncommittedWrites() const = 0;
+    // How many write statements the storage has run since it was made: a
+    // caller that compares it before and after its own work learns whether
+    // that work wrote, and so whether a rollback of the turn undoes it.
+    virtual qint64 writeCount() const = 0;
 
     // An all-or-nothing unit of writes inside the turn's transaction: the
     // writes after beginSavepoint() stay with releaseSavepoint() and are
@@ -65,9 +71,11 @@ signals:
     // The writes of an event-loop turn are committed: a crash no longer
     // loses them, so whatever reports them may leave the process.
     void writesCommitted();
-    // The writes of an event-loop turn failed to commit and were rolled back:
-    // whatever a reader learnt from them is no longer in the database.
-    void writesRolledBack();
+    // The writes of an event-loop turn were rolled back, for the cause given:
+    // their COMMIT failed, or the database undid them itself after a failed
+    // statement (the turn's later writes then start a new transaction).
+    // Whatever a reader learnt from them is no longer in the database.
+    void writesRolledBack(storage::StorageFailureCause cause);
 };
 
 } // namespace storage

@@ -2,9 +2,11 @@
 
 namespace storage {
 
-StorageException::StorageException(const QString &where, const QString &what)
+StorageException::StorageException(const QString &where, const QString &what,
+                                   StorageFailureCause cause)
     : m_where(where)
     , m_what(what)
+    , m_cause(cause)
 {
 }
 

@@ -7,8 +7,11 @@
 #include "storage_impl/DatabaseSchema.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QSqlError>
 
 using namespace persistent_data_entities;
 using storage::StorageException;
@@ -108,12 +111,65 @@ TEST_F(StorageImplTest, AccessorsAreStableAndThePathIsKeptAsGiven)
     EXPECT_TRUE(QFile::exists(tempPath() + "/deep/er/file.db"));
 }
 
+QByteArray sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// Noise over a page in the middle of a file of table and index pages, as
+// a failing disk or a stray write leaves it: found before anything writes,
+// the file is refused, named with its first problem, and left byte for byte
+// as it was.
+TEST_F(StorageImplTest, ADamagedFileIsRefusedBeforeAnythingWritesToIt)
+{
+    ASSERT_TRUE(sql(QStringLiteral("CREATE TABLE FILLER (ID INTEGER PRIMARY KEY, TEXT TEXT)"))
+                    .lastError()
+                    .type()
+                == QSqlError::NoError);
+    sql(QStringLiteral("CREATE INDEX IDX_FILLER_TEXT ON FILLER(TEXT)"));
+    sql(QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < "
+                       "20000) INSERT INTO FILLER SELECT I, 'row ' || I FROM N"));
+    m_storage.reset();
+    QFile file(databasePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 4096;
+    ASSERT_GT(file.size(), 20 * pageSize);
+    QByteArray noise(pageSize, Qt::Uninitialized);
+    QRandomGenerator generator(58);
+    generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    ASSERT_TRUE(file.seek(file.size() / pageSize / 2 * pageSize));
+    ASSERT_EQ(file.write(noise), pageSize);
+    file.close();
+    const QByteArray damaged = sha256Of(databasePath());
+
+    try {
+        StorageImpl storage(databasePath(), nullptr);
+        FAIL() << "no exception";
+    } catch (const StorageException &exception) {
+        EXPECT_EQ(exception.cause(), storage::StorageFailureCause::DatabaseDamaged);
+        EXPECT_TRUE(exception.what().startsWith(QStringLiteral("The database file \"%1\" is damaged: ")
+                                                    .arg(databasePath())))
+            << exception.what().toStdString();
+    }
+    EXPECT_EQ(criticalCountStartingWith(QStringLiteral("The database file \"%1\" is damaged: ")
+                                            .arg(databasePath())),
+              1);
+    EXPECT_EQ(sha256Of(databasePath()), damaged);
+    EXPECT_FALSE(QFile::exists(databasePath() + QStringLiteral("-journal")));
+    EXPECT_FALSE(QSqlDatabase::contains(databasePath()));
+}
+
 struct ConstructorFailure
 {
     const char *label;
     // Prepares the folder and gives the path to open.
     QString (*pathIn)(const QString &folder);
     QString whatPrefix;
+    QString wherePrefix;
+    storage::StorageFailureCause cause;
 };
 
 class StorageImplFailureTest : public StorageFixture,
@@ -130,10 +186,9 @@ TEST_P(StorageImplFailureTest, ThrowsAndLeavesNoConnectionBehind)
     } catch (const StorageException &exception) {
         EXPECT_TRUE(exception.what().startsWith(GetParam().whatPrefix))
             << exception.what().toStdString();
-        EXPECT_TRUE(exception.where().startsWith(GetParam().whatPrefix.isEmpty()
-                                                     ? QStringLiteral("storage_impl::")
-                                                     : QStringLiteral("StorageImpl::StorageImpl:")))
+        EXPECT_TRUE(exception.where().startsWith(GetParam().wherePrefix))
             << exception.where().toStdString();
+        EXPECT_EQ(exception.cause(), GetParam().cause);
     }
     if (!path.isEmpty()) {
         EXPECT_FALSE(QSqlDatabase::contains(path));
@@ -143,15 +198,19 @@ TEST_P(StorageImplFailureTest, ThrowsAndLeavesNoConnectionBehind)
 INSTANTIATE_TEST_SUITE_P(
     Failures, StorageImplFailureTest,
     ::testing::Values(ConstructorFailure {"emptyPath", [](const QString &) { return QString(); },
-                                          QStringLiteral("The databaseFilePathName is empty.")},
+                                          QStringLiteral("The databaseFilePathName is empty."),
+                                          QStringLiteral("StorageImpl::StorageImpl:"),
+                                          storage::StorageFailureCause::Other},
                       ConstructorFailure {"folderIsAFile",
                                           [](const QString &folder) {
                                               QFile file(folder + "/occupied");
                                               file.open(QIODevice::WriteOnly);
                                               return folder + "/occupied/sub/file.db";
                                           },
-                                          QStringLiteral("Cannot create folder: ")},
-                      // Opening succeeds; the first statement finds out.
+                                          QStringLiteral("Cannot create folder: "),
+                                          QStringLiteral("StorageImpl::StorageImpl:"),
+                                          storage::StorageFailureCause::Other},
+                      // Opening succeeds; the check for damage finds out.
                       ConstructorFailure {"notADatabase",
                                           [](const QString &folder) {
                                               QFile file(folder + "/garbage.db");
@@ -159,7 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
                                               file.write(QByteArray(4096, 'x'));
                                               return folder + "/garbage.db";
                                           },
-                                          QString()}),
+                                          QStringLiteral("The database file \""),
+                                          QStringLiteral("StorageImpl::StorageImpl:"),
+                                          storage::StorageFailureCause::DatabaseDamaged}),
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

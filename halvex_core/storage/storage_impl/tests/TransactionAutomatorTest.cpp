@@ -1,6 +1,7 @@
 #include "storage_impl/TransactionAutomator.h"
 #include "storage_impl/DaoImplNeeds.h"
 #include "storage_impl/PreparedQueryPool.h"
+#include "storage_impl/SqlFailure.h"
 
 #include "storage/StorageException.h"
 #include "test_support/LogCapturingTest.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 using storage::StorageException;
@@ -232,6 +234,50 @@ TEST_F(TransactionAutomatorTest, FullDiskLosesTheTurnAtMostAndTheDatabaseStaysUs
     insertParent(7);
     QCoreApplication::processEvents();
     EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 1);
+}
+
+// After a write that found the disk full, SQLite rolled the whole
+// transaction back by itself (the statement has no journal of its own to
+// undo just itself). Left unnoticed, the turn's later writes would each be
+// committed on their own and then reported lost by the failing COMMIT: the
+// loss is reported at the failure, with its cause, and the turn's later
+// writes begin a transaction of their own.
+TEST_F(TransactionAutomatorTest, ATransactionThatSqliteEndedAfterAFailureIsReportedAtOnce)
+{
+    exec(QStringLiteral("CREATE TABLE BLOBS (DATA BLOB)"));
+    exec(QStringLiteral("PRAGMA max_page_count = 30"));
+    QList<storage::StorageFailureCause> rolledBack;
+    QObject::connect(m_pool->transactionAutomator(),
+                     &storage_impl::TransactionAutomator::rolledBack,
+                     [&rolledBack](storage::StorageFailureCause cause) { rolledBack.append(cause); });
+    insertParent(1);
+    std::optional<storage::StorageFailureCause> failure;
+    for (int i = 0; i < 1000 && !failure; ++i) {
+        QSqlQuery *insert = m_pool->preparedQuery("INSERT INTO BLOBS (DATA) VALUES (?)");
+        insert->bindValue(0, QByteArray(2000, 'x'));
+        insert->exec();
+        try {
+            storage_impl::SqlFailure::checkLogged(STORAGE_SOURCE_PLACE, *insert,
+                                                  m_pool->transactionAutomator());
+        } catch (const StorageException &exception) {
+            failure = exception.cause();
+        }
+    }
+
+    ASSERT_EQ(failure, storage::StorageFailureCause::DiskFull);
+    EXPECT_EQ(rolledBack, QList<storage::StorageFailureCause> {storage::StorageFailureCause::DiskFull});
+    EXPECT_FALSE(isPending());
+    EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 0);
+    EXPECT_EQ(criticalCountStartingWith(
+                  QStringLiteral("The database rolled back the turn's writes after a failed statement:")),
+              1);
+
+    exec(QStringLiteral("PRAGMA max_page_count = 100000"));
+    insertParent(2);
+    EXPECT_TRUE(isPending());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowCount(QStringLiteral("PARENT")), 1);
+    EXPECT_EQ(rolledBack.size(), 1);
 }
 
 class SavepointTest : public PoolTest

@@ -43,6 +43,11 @@ bool AttachmentDiskSpace::hasRoomFor(const QString &path, qint64 bytes)
     return bytes <= volume.bytesAvailable - reserveFor(volume.bytesTotal);
 }
 
+QString AttachmentDiskSpace::noRoomText(qint64 bytes)
+{
+    return QStringLiteral("Not enough disk space on the server for a file of %1 bytes").arg(bytes);
+}
+
 void AttachmentDiskSpace::setVolumeReader(VolumeReader reader)
 {
     volumeReader() = reader ? std::move(reader) : VolumeReader(fileSystemVolume);

@@ -25,6 +25,9 @@ public:
     // Whether bytes more fit below path, the reserve kept. A volume that
     // cannot be read is not refused here: the write then reports for itself.
     static bool hasRoomFor(const QString &path, qint64 bytes);
+    // The refusal of a file without room: "Not enough disk space on the
+    // server for a file of N bytes".
+    static QString noRoomText(qint64 bytes);
     // Replaces the file system's reading until called again; an empty
     // reader restores it.
     static void setVolumeReader(VolumeReader reader);

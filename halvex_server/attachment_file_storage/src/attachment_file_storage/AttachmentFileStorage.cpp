@@ -17,14 +17,17 @@ AttachmentFileStorage *AttachmentFileStorage::instance(AttachmentFileServer *ser
         [server] { return new AttachmentFileStorageImpl(server); });
 }
 
-QString attachmentFilePathNameFor(qint64 attachmentId, const QString &attachmentsDirPath)
+QByteArray attachmentFileDigest(qint64 attachmentId)
 {
     const qint64 littleEndian = qToLittleEndian(attachmentId);
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(
-            QByteArray(reinterpret_cast<const char *>(&littleEndian), sizeof littleEndian),
-            QCryptographicHash::Sha1)
-            .toHex());
+    return QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char *>(&littleEndian), sizeof littleEndian),
+        QCryptographicHash::Sha1);
+}
+
+QString attachmentFilePathNameFor(qint64 attachmentId, const QString &attachmentsDirPath)
+{
+    const QString hash = QString::fromLatin1(attachmentFileDigest(attachmentId).toHex());
     return attachmentsDirPath + QLatin1Char('/') + hash.left(2) + QLatin1Char('/') + hash.mid(2, 2)
         + QLatin1Char('/') + hash.mid(4);
 }

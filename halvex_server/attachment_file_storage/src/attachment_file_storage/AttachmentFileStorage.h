@@ -60,5 +60,7 @@ public:
 // 8 little-endian bytes split as 2, 2 and 36: id 1 gives
 // <folder>/3d/a8/9ee273be13437e7ecf760f3fbd4dc0e8d1fe.
 QString attachmentFilePathNameFor(qint64 attachmentId, const QString &attachmentsDirPath);
+// The 20 bytes of that SHA-1.
+QByteArray attachmentFileDigest(qint64 attachmentId);
 
 } // namespace attachment_file_storage

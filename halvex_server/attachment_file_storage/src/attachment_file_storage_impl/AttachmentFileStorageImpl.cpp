@@ -67,7 +67,7 @@ AttachmentFileStorageImpl::AttachmentFileStorageImpl(AttachmentFileServer *serve
     , m_server(server)
     , m_attachmentFilePool(new AttachmentFilePool(server, this))
 {
-    new EngineEventHandler(this, server->engine());
+    new EngineEventHandler(this, server);
 }
 
 QString AttachmentFileStorageImpl::attachmentFilePathName(qint64 attachmentId)

@@ -1,6 +1,11 @@
 #include "impl/AddAttachmentTask.h"
 
+#include "impl/JsonRequestHandler.h"
+
+#include "attachment_file_storage/AttachmentDiskSpace.h"
 #include "attachment_file_storage/AttachmentFileStorage.h"
+
+#include "HalvexServer.h"
 
 #include "messages/attachments/CreateAttachmentRequest.h"
 #include "messages/attachments/CreateAttachmentResponse.h"
@@ -17,6 +22,7 @@
 namespace http_request_processor_impl {
 
 using namespace client_server_protocol;
+using attachment_file_storage::AttachmentDiskSpace;
 using persistent_data_entities::Attachment;
 using persistent_data_entities::AttachmentState;
 
@@ -29,8 +35,15 @@ AddAttachmentTask::AddAttachmentTask(qint64 roomId, qint64 textMessageId, const 
 {
 }
 
+// The check request processing makes too, answered as the Web API answers
+// every refusal for disk space.
 void AddAttachmentTask::start()
 {
+    const qint64 size = m_file.content->size();
+    if (!AttachmentDiskSpace::hasRoomFor(handler()->server()->settings().attachmentsDirPath(), size)) {
+        finish(JsonResponse(507, AttachmentDiskSpace::noRoomText(size)));
+        return;
+    }
     startRequest(CreateAttachmentRequest(0, m_roomId, m_textMessageId, m_file.fileName,
                                          m_file.content->size()));
 }

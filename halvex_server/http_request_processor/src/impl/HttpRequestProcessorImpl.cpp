@@ -84,7 +84,7 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(
     : HttpRequestProcessor(parent)
     , m_networkMessageProcessor(networkMessageProcessor)
     , m_staticWebFiles(webRootDir)
-    , m_httpServer(new HttpServer(httpServerLimits(server, caps.http), this))
+    , m_httpServer(new HttpServer(httpServerLimits(server, caps.http), server->memoryBudget(), this))
     , m_userAuthenticator(new UserAuthenticator(server, this))
     , m_socketTypeDetector(new SocketTypeDetector(QLatin1String(eventPath), this))
     , m_webSocketServer(new WebSocketServer(server, caps.webSocket, m_httpServer->memoryBudget(),
@@ -97,8 +97,9 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(
     m_httpServer->setAnswerHeaders(hookHeaders());
     connect(m_httpServer, &HttpServer::httpRequestHead, this,
             &HttpRequestProcessorImpl::onHttpRequestHead);
-    qInfo().noquote() << "Web memory budget:" << m_httpServer->limits().memoryBudgetBytes
-                      << "bytes for request bodies and unsent WebSocket frames.";
+    qInfo().noquote() << "Web memory budget: the port's, of"
+                      << m_httpServer->memoryBudget()->limit()
+                      << "bytes, for request bodies and unsent WebSocket frames.";
     connect(m_httpServer, &HttpServer::httpRequest, this, &HttpRequestProcessorImpl::onHttpRequest);
     connect(m_socketTypeDetector, &SocketTypeDetector::newTcpSocketConnection, m_httpServer,
             &HttpServer::handleIncomingConnection);
@@ -123,8 +124,6 @@ HttpServerLimits HttpRequestProcessorImpl::httpServerLimits(const halvex_server_
     HttpServerLimits limits;
     limits.maxConnections = maxConnections;
     limits.maxBodySize = maxBodySize;
-    if (const qint64 budget = server->settings().webMemoryBudgetBytes(); budget > 0)
-        limits.memoryBudgetBytes = budget;
     const QString storageDir = QFileInfo(server->settings().attachmentsDirPath()).absolutePath();
     limits.temporaryDirectory = storageDir + QLatin1Char('/') + QLatin1String(uploadsDirName);
     limits.hasStorageRoomFor = [folder = limits.temporaryDirectory](qint64 bytes) {

@@ -9,6 +9,7 @@
 #include "OutgoingMessageGate.h"
 #include "TcpConnectionPool.h"
 
+#include "engine/Engine.h"
 #include "framework/Request.h"
 #include "framework/Response.h"
 #include "misc/NumberParsing.h"
@@ -44,8 +45,55 @@ void JsonRequestHandler::setContext(
     // As a request handler does: a step still under way when the server
     // goes (an upload's hash, the next protocol request) must not come back
     // to the server and the engine that are gone.
-    if (halvex_server_core::HalvexServer *server = this->server())
-        connect(server, &QObject::destroyed, this, [this] { delete this; });
+    halvex_server_core::HalvexServer *server = this->server();
+    if (!server)
+        return;
+    connect(server, &QObject::destroyed, this, [this] { delete this; });
+    if (engine::Engine *engine = server->engine()) {
+        connect(engine, &engine::Engine::writesCommitted, this,
+                [this] { m_hasUncommittedWrites = false; });
+        connect(engine, &engine::Engine::writesRolledBack, this,
+                [this](storage::StorageFailureCause cause) {
+                    if (m_hasUncommittedWrites)
+                        m_lostWritesCause = cause;
+                    m_hasUncommittedWrites = false;
+                });
+    }
+}
+
+void JsonRequestHandler::noteWrites()
+{
+    const halvex_server_core::HalvexServer *server = this->server();
+    if (server && server->engine() && server->engine()->hasUncommittedWrites())
+        m_hasUncommittedWrites = true;
+}
+
+qint64 JsonRequestHandler::writeCount() const
+{
+    const halvex_server_core::HalvexServer *server = this->server();
+    return server && server->engine() ? server->engine()->writeCount() : 0;
+}
+
+bool JsonRequestHandler::runRequestHandler(RequestHandler *handler, const QString &requestTypeName,
+                                           QObject *receiver, ResponseReceiver onResponse,
+                                           JsonResponse *failure)
+{
+    // Connected with the receiver, a child of this handler: neither is gone
+    // while the other is called.
+    connect(handler, &RequestHandler::responseCreated, receiver,
+            [this, handler, onResponse = std::move(onResponse)](Response *response) {
+                if (handler->answerDependsOnWrites())
+                    noteWrites();
+                onResponse(std::unique_ptr<Response>(response));
+            });
+    const qint64 writesBefore = writeCount();
+    storage::StorageFailureCause cause = storage::StorageFailureCause::Other;
+    const bool isRun = handler->processUnlessStorageFails(requestTypeName, &cause);
+    if (writeCount() != writesBefore)
+        noteWrites();
+    if (!isRun)
+        *failure = JsonResponse::ofStorageFailure(cause);
+    return isRun;
 }
 
 halvex_server_core::HalvexServer *JsonRequestHandler::server() const
@@ -72,10 +120,12 @@ void JsonRequestHandler::processRequest()
         answer(refusal);
         return;
     }
-    connect(handler, &RequestHandler::responseCreated, this,
-            [this](Response *response) { onResponseCreated(std::unique_ptr<Response>(response)); });
-    if (!handler->processUnlessStorageFails(request->type().name()))
-        answer(JsonResponse::internalServerError(RequestHandler::storageFailureText()));
+    JsonResponse failure;
+    if (!runRequestHandler(
+                handler, request->type().name(), this,
+                [this](std::unique_ptr<Response> response) { onResponseCreated(std::move(response)); },
+                &failure))
+        answer(failure);
 }
 
 RequestHandler *JsonRequestHandler::tryCreateRequestHandler(const Request &request,
@@ -146,20 +196,31 @@ void JsonRequestHandler::answerWith(std::function<void(HttpResponse *response)> 
         if (context)
             send(context->response());
     };
+    auto sendFailure = [sendIfStillThere](storage::StorageFailureCause cause) {
+        sendIfStillThere([cause](HttpResponse *response) {
+            JsonResponse::ofStorageFailure(cause).sendTo(response);
+        });
+    };
+    if (m_lostWritesCause) {
+        sendFailure(*m_lostWritesCause);
+        return;
+    }
     halvex_server_core::HalvexServer *halvexServer = server();
     if (!halvexServer) {
         sendIfStillThere(send);
         return;
     }
-    // The answer may report a change of this turn: it leaves with the commit,
-    // and a rollback turns it into the failure it is.
+    // The answer may report a change of this turn: it leaves with the
+    // commit, and a rollback turns it into the failure it is. An answer that
+    // reports no write of this request stands either way.
     halvexServer->tcpConnectionPool()->outgoingMessageGate()->deliverOnceCommitted(
-            [sendIfStillThere, send = std::move(send)] { sendIfStillThere(send); },
-            [sendIfStillThere] {
-                sendIfStillThere([](HttpResponse *response) {
-                    JsonResponse::internalServerError(QStringLiteral("The change was not stored."))
-                            .sendTo(response);
-                });
+            [sendIfStillThere, send] { sendIfStillThere(send); },
+            [sendIfStillThere, send, sendFailure,
+             dependsOnTurnWrites = m_hasUncommittedWrites](storage::StorageFailureCause cause) {
+                if (dependsOnTurnWrites)
+                    sendFailure(cause);
+                else
+                    sendIfStillThere(send);
             });
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HttpResponse;
 
@@ -73,20 +74,37 @@ public:
     // A handler of request processing for the request, or null: then
     // *refusal says why (403 for a denied permission, 500 when the type is
     // not served in this state), with the text "Cannot create
-    // RequestHandler for " and the type name. The caller connects
-    // responseCreated and calls process().
+    // RequestHandler for " and the type name. The caller runs it with
+    // runRequestHandler.
     network_message_processor::RequestHandler *
     tryCreateRequestHandler(const client_server_protocol::Request &request,
                             const QByteArray &userSessionId, JsonResponse *refusal) const;
+    // Runs a handler that tryCreateRequestHandler made: its response goes to
+    // onResponse (as long as receiver lives), and whether it wrote is noted
+    // for this request's answer. False when the storage refused the change
+    // (the engine has undone it): *failure is then the answer.
+    using ResponseReceiver
+        = std::function<void(std::unique_ptr<client_server_protocol::Response> response)>;
+    bool runRequestHandler(network_message_processor::RequestHandler *handler,
+                           const QString &requestTypeName, QObject *receiver,
+                           ResponseReceiver onResponse, JsonResponse *failure);
+    // Set once writes of this request were rolled back in an earlier turn:
+    // what it did since builds on a change that is not there, so it fails.
+    const std::optional<storage::StorageFailureCause> &lostWritesCause() const
+    {
+        return m_lostWritesCause;
+    }
 
     // Sends the answer (when the client is still there) and deletes the
     // handler later.
     void answer(const JsonResponse &response);
     // For answers that are not JSON: send runs with the context's response
-    // once the turn's writes are committed (a rollback answers 500
-    // instead), if the client is still there. It must not
-    // capture the handler, which may be gone by then. Deletes the handler
-    // later.
+    // once the turn's writes are committed, if the client is still there.
+    // It must not capture the handler, which may be gone by then. Deletes
+    // the handler later. When the writes are rolled back instead, a request
+    // that wrote in this turn is answered with the storage failure (507 for
+    // a full disk) and one that only read with its answer; so is, at once,
+    // a request whose writes of an earlier turn were lost.
     void answerWith(std::function<void(HttpResponse *response)> send);
 
 protected:
@@ -101,11 +119,17 @@ protected:
     virtual void onResponseCreated(std::unique_ptr<client_server_protocol::Response> response);
 
 private:
+    // This request wrote in the current turn: the answer waits for its fate.
+    void noteWrites();
+    qint64 writeCount() const;
+
     qint64 m_userId = -1;
     QByteArray m_userSessionId;
     QPointer<HttpRequestContext> m_context;
     network_message_processor::NetworkMessageProcessor *m_networkMessageProcessor = nullptr;
     QString m_pathRemainder;
+    bool m_hasUncommittedWrites = false;
+    std::optional<storage::StorageFailureCause> m_lostWritesCause;
 };
 
 } // namespace http_request_processor_impl

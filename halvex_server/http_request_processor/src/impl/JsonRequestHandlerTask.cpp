@@ -37,16 +37,23 @@ attachment_file_storage::AttachmentFileStorage *JsonRequestHandlerTask::attachme
 // own requests; the user id still decides, and the permission check applies.
 void JsonRequestHandlerTask::startRequest(const Request &request)
 {
+    // An earlier step's change was rolled back: this one would build on it.
+    if (const auto &lost = m_handler->lostWritesCause()) {
+        finish(JsonResponse::ofStorageFailure(*lost));
+        return;
+    }
     JsonResponse refusal;
     RequestHandler *requestHandler = m_handler->tryCreateRequestHandler(request, QByteArray(), &refusal);
     if (!requestHandler) {
         finish(refusal);
         return;
     }
-    connect(requestHandler, &RequestHandler::responseCreated, this,
-            [this](Response *response) { onResponseCreated(std::unique_ptr<Response>(response)); });
-    if (!requestHandler->processUnlessStorageFails(request.type().name()))
-        finish(JsonResponse::internalServerError(RequestHandler::storageFailureText()));
+    JsonResponse failure;
+    if (!m_handler->runRequestHandler(
+                requestHandler, request.type().name(), this,
+                [this](std::unique_ptr<Response> response) { onResponseCreated(std::move(response)); },
+                &failure))
+        finish(failure);
 }
 
 void JsonRequestHandlerTask::onResponseCreated(std::unique_ptr<Response>)

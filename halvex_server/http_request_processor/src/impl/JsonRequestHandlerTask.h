@@ -54,7 +54,8 @@ protected:
     // Runs the request through request processing as the handler's caller;
     // its response comes to onResponseCreated. When request processing
     // refuses it, the task finishes with the refusal (403 for a denied
-    // permission).
+    // permission); when the storage does, or rolled back a change of an
+    // earlier step, with the storage failure (507 for a full disk).
     void startRequest(const client_server_protocol::Request &request);
     // The protocol response of startRequest, which the task owns.
     virtual void onResponseCreated(std::unique_ptr<client_server_protocol::Response> response);

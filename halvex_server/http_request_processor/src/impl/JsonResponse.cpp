@@ -35,6 +35,12 @@ JsonResponse JsonResponse::internalServerError(const QString &errorText)
     return JsonResponse(500, errorText);
 }
 
+JsonResponse JsonResponse::ofStorageFailure(storage::StorageFailureCause cause)
+{
+    const int status = cause == storage::StorageFailureCause::DiskFull ? 507 : 500;
+    return JsonResponse(status, storage::changeNotStoredText(cause));
+}
+
 JsonResponse JsonResponse::ofResponseError(const client_server_protocol::ResponseError &error)
 {
     const bool isServerError

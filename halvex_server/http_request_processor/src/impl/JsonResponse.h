@@ -2,6 +2,8 @@
 
 #include "HttpResponseStatusCode.h"
 
+#include "storage/StorageFailureCause.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -31,6 +33,10 @@ public:
 
     static JsonResponse badRequest(const QString &errorText);
     static JsonResponse internalServerError(const QString &errorText);
+    // A change the storage did not store, with the text a binary client gets
+    // for it: 507 when the disk is full, as every refusal for disk space,
+    // else 500.
+    static JsonResponse ofStorageFailure(storage::StorageFailureCause cause);
     // A protocol response's error with its text: 500 for a server error,
     // else 400.
     static JsonResponse ofResponseError(const client_server_protocol::ResponseError &error);

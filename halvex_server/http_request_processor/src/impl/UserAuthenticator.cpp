@@ -27,6 +27,8 @@
 #include <QCryptographicHash>
 #include <QDebug>
 
+#include <memory>
+
 namespace http_request_processor_impl {
 
 using persistent_data_entities::User;
@@ -165,30 +167,73 @@ std::optional<UserAuthResult> UserAuthenticator::authenticateBasic(const QString
     }
     const BasicTry basicTry{QString::fromUtf8(decoded.left(colon)),
                             peerAddressOf(*pending.context)};
-    const User user = m_server->engine()->userEngine()->findUserByUserName(basicTry.userName);
-    if (!m_server->loginThrottle()->mayTry(basicTry.userName, basicTry.peerAddress))
-        return checkedBasicUser(basicTry, user.passwordHash(), false);
-    startPasswordCheck(connection, pending, basicTry, QString::fromUtf8(decoded.mid(colon + 1)),
-                       user.passwordHash());
+    const QString password = QString::fromUtf8(decoded.mid(colon + 1));
+    std::optional<halvex_server_core::LoginTry> decided = m_server->loginThrottle()->startTry(
+        basicTry.userName, basicTry.peerAddress, connection,
+        [this, connection, pending, basicTry, password](halvex_server_core::LoginTry loginTry) {
+            onAdmission(connection, pending, basicTry, password, std::move(loginTry));
+        });
+    if (!decided) {
+        openLane(connection);
+        return std::nullopt;
+    }
+    if (!decided->isAdmitted())
+        return checkedBasicUser(basicTry, QString(), false);
+    startPasswordCheck(connection, pending, basicTry, password, std::move(*decided));
     return std::nullopt;
 }
 
-void UserAuthenticator::startPasswordCheck(QObject *connection, const Pending &pending,
-                                           const BasicTry &basicTry, const QString &password,
-                                           const QString &storedHash)
+// A try that waited for the throttle. Its request may have gone meanwhile
+// (the connection's requests go with it): then nothing is checked.
+void UserAuthenticator::onAdmission(QObject *connection, const Pending &pending,
+                                    const BasicTry &basicTry, const QString &password,
+                                    halvex_server_core::LoginTry loginTry)
 {
-    auto *check = new QFutureWatcher<bool>(this);
-    m_lanes.insert(connection, Lane{check, {}});
+    if (!pending.context) {
+        loginTry.withdraw();
+        resumeLane(connection);
+        return;
+    }
+    if (loginTry.isAdmitted()) {
+        startPasswordCheck(connection, pending, basicTry, password, std::move(loginTry));
+        return;
+    }
+    pending.outcome(checkedBasicUser(basicTry, QString(), false));
+    resumeLane(connection);
+}
+
+void UserAuthenticator::openLane(QObject *connection)
+{
+    if (!m_lanes.contains(connection))
+        m_lanes.insert(connection, Lane{});
     connect(connection, &QObject::destroyed, this, &UserAuthenticator::dropLane,
             Qt::UniqueConnection);
+}
+
+// The try goes with the check and ends with it, also when the connection
+// has gone meanwhile: the check ran, so it counts.
+void UserAuthenticator::startPasswordCheck(QObject *connection, const Pending &pending,
+                                           const BasicTry &basicTry, const QString &password,
+                                           halvex_server_core::LoginTry loginTry)
+{
+    const QString storedHash
+        = m_server->engine()->userEngine()->findUserByUserName(basicTry.userName).passwordHash();
+    auto *check = new QFutureWatcher<bool>(this);
+    openLane(connection);
+    m_lanes[connection].check = check;
+    auto heldTry = std::make_shared<halvex_server_core::LoginTry>(std::move(loginTry));
     connect(check, &QFutureWatcherBase::finished, this,
-            [this, connection, check, pending, basicTry, storedHash] {
+            [this, connection, check, pending, basicTry, storedHash, heldTry] {
                 check->deleteLater();
                 const UserAuthResult result
                     = checkedBasicUser(basicTry, storedHash, check->result());
-                if (result.errorCode() != UserAuthResult::NoError)
-                    m_server->loginThrottle()->countFailure(basicTry.userName,
-                                                            basicTry.peerAddress);
+                if (result.errorCode() == UserAuthResult::NoError)
+                    heldTry->succeed();
+                else
+                    heldTry->fail();
+                const auto lane = m_lanes.constFind(connection);
+                if (lane == m_lanes.cend() || lane->check != check)
+                    return;
                 if (pending.context)
                     pending.outcome(result);
                 resumeLane(connection);
@@ -235,14 +280,10 @@ void UserAuthenticator::resumeLane(QObject *connection)
     }
 }
 
-// The check's result would find no one to answer.
+// The check's result would find no one to answer; it still ends its try.
 void UserAuthenticator::dropLane(QObject *connection)
 {
-    const Lane lane = m_lanes.take(connection);
-    if (!lane.check)
-        return;
-    lane.check->disconnect(this);
-    lane.check->deleteLater();
+    m_lanes.remove(connection);
 }
 
 } // namespace http_request_processor_impl

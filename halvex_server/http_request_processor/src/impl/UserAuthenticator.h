@@ -2,6 +2,8 @@
 
 #include "impl/UserAuthResult.h"
 
+#include "LoginTry.h"
+
 #include <QFutureWatcher>
 #include <QHash>
 #include <QHostAddress>
@@ -30,12 +32,14 @@ namespace http_request_processor_impl {
 // A Basic password is checked against the deliberately slow stored hash on
 // the thread pool, never on the thread that serves every connection: wrong
 // passwords sent by anyone cost that thread nothing. Each check asks the
-// server's login throttle first, and a failed one counts there, for the
-// user name and the peer's address, as on the other login roads. A connection has at most one such
-// check running; its requests that come meanwhile wait for it and are then
-// decided in their order, so their effects keep the order they were sent
-// in. The HTTP server stops reading a connection at its limit of unanswered
-// requests, which bounds what waits.
+// server's login throttle first, for the user name and the peer's address,
+// as on the other login roads: it is counted as it starts, and a right one
+// is given back. A check whose connection closes meanwhile runs to its end
+// and is counted as well. A connection has at most one such check running
+// (or waiting for the throttle); its requests that come meanwhile wait for
+// it and are then decided in their order, so their effects keep the order
+// they were sent in. The HTTP server stops reading a connection at its
+// limit of unanswered requests, which bounds what waits.
 class UserAuthenticator : public QObject
 {
 public:
@@ -62,7 +66,8 @@ private:
         QString userName;
         QHostAddress peerAddress;
     };
-    // The password check of a connection and the requests waiting behind it.
+    // The password check of a connection (null while it waits for the
+    // throttle) and the requests waiting behind it.
     struct Lane
     {
         QFutureWatcher<bool> *check = nullptr;
@@ -75,8 +80,11 @@ private:
     UserAuthResult authenticateBearer(const QString &token);
     std::optional<UserAuthResult> authenticateBasic(const QString &credentials,
                                                     QObject *connection, const Pending &pending);
+    void onAdmission(QObject *connection, const Pending &pending, const BasicTry &basicTry,
+                     const QString &password, halvex_server_core::LoginTry loginTry);
     void startPasswordCheck(QObject *connection, const Pending &pending, const BasicTry &basicTry,
-                            const QString &password, const QString &storedHash);
+                            const QString &password, halvex_server_core::LoginTry loginTry);
+    void openLane(QObject *connection);
     UserAuthResult checkedBasicUser(const BasicTry &basicTry, const QString &checkedHash,
                                     bool matches) const;
     void resumeLane(QObject *connection);

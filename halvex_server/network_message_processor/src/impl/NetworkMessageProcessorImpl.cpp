@@ -13,6 +13,7 @@
 
 #include "TcpConnection.h"
 #include "engine/Engine.h"
+#include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
 #include "framework/Request.h"
 #include "framework/Response.h"
@@ -72,7 +73,8 @@ void NetworkMessageProcessorImpl::processNetworkMessage(const NetworkMessage &ne
                               << exception.toString();
         // The engine has undone the operation that failed; the details are
         // in the log.
-        answerError(networkMessage, RequestHandler::storageFailureText(), connection);
+        answerError(networkMessage, RequestHandler::storageFailureText(exception.cause()),
+                    connection);
     }
     m_stats->onProcessingFinished(networkMessage.type());
 }
@@ -86,6 +88,7 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &networkMessage,
     if (request) {
         if (RequestHandler *handler = network_message_processor::createBeforeLoginRequestHandler(
                     *request, m_server, connection->connectionId())) {
+            allowTimeForSelfRegistration(networkMessage, connection);
             start(handler, connection);
             return;
         }
@@ -124,6 +127,21 @@ void NetworkMessageProcessorImpl::dispatch(const NetworkMessage &networkMessage,
                       connection);
 }
 
+// Only where people may register: elsewhere the requests are answered, but
+// give a stranger no longer to stay.
+void NetworkMessageProcessorImpl::allowTimeForSelfRegistration(const NetworkMessage &networkMessage,
+                                                               TcpConnection *connection) const
+{
+    const RequestRow *row = requestRowOf(networkMessage.type());
+    if (row && row->isSelfRegistrationStep && !connection->isLoggedIn()
+        && m_server->engine()
+                   ->serverPropertyEngine()
+                   ->userSelfRegistrationOptions()
+                   .isUserSelfRegistrationEnabled()) {
+        connection->allowTimeForSelfRegistration();
+    }
+}
+
 void NetworkMessageProcessorImpl::answerDenial(const NetworkMessage &networkMessage,
                                                const Permission &permission,
                                                TcpConnection *connection)
@@ -148,11 +166,17 @@ Permission NetworkMessageProcessorImpl::checkPermission(const NetworkMessage &ne
 void NetworkMessageProcessorImpl::start(RequestHandler *handler, TcpConnection *connection)
 {
     handler->setPeerAddress(connection->peerAddress());
-    connect(handler, &RequestHandler::responseCreated, connection, [connection](Response *response) {
-        connection->sendToClientWithDeletion(std::unique_ptr<NetworkMessage>(response));
-    });
+    // The handler is the sender, alive while it emits.
+    connect(handler, &RequestHandler::responseCreated, connection,
+            [connection, handler](Response *response) {
+                std::unique_ptr<NetworkMessage> answer(response);
+                if (handler->answerDependsOnWrites())
+                    connection->sendToClientWithDeletion(std::move(answer));
+                else
+                    connection->sendReadAnswer(std::move(answer));
+            });
     try {
-        handler->process();
+        handler->run();
     } catch (...) {
         // A handler that throws never gets to finalize().
         handler->deleteLater();

@@ -47,6 +47,9 @@ public:
 private:
     void dispatch(const client_server_protocol::NetworkMessage &networkMessage,
                   tcp_connection::TcpConnection *connection);
+    // A step of a self-registration gives a stranger longer to log in.
+    void allowTimeForSelfRegistration(const client_server_protocol::NetworkMessage &networkMessage,
+                                      tcp_connection::TcpConnection *connection) const;
     void answerDenial(const client_server_protocol::NetworkMessage &networkMessage,
                       const permission_watchers::Permission &permission,
                       tcp_connection::TcpConnection *connection);

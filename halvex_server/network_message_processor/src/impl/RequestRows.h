@@ -27,7 +27,16 @@ template<typename Handler>
 constexpr RequestRow beforeLogin()
 {
     return {Handler::RequestType::messageType, RequestStage::BeforeLogin, &makeHandler<Handler>,
-            nullptr, nullptr};
+            nullptr, nullptr, false};
+}
+
+// A request of a self-registration, served without a session; it gives the
+// connection longer to log in.
+template<typename Handler>
+constexpr RequestRow selfRegistrationStep()
+{
+    return {Handler::RequestType::messageType, RequestStage::BeforeLogin, &makeHandler<Handler>,
+            nullptr, nullptr, true};
 }
 
 // A request served for a logged-in user whom the rule allows it.
@@ -35,14 +44,14 @@ template<typename Handler>
 constexpr RequestRow afterLogin(PermissionRule rule)
 {
     return {Handler::RequestType::messageType, RequestStage::AfterLogin, &makeHandler<Handler>,
-            rule, nullptr};
+            rule, nullptr, false};
 }
 
 // A message a logged-in user may send under the rule, with no handler yet.
 constexpr RequestRow unserved(client_server_protocol::NetworkMessageType::Value type,
                               PermissionRule rule)
 {
-    return {type, RequestStage::AfterLogin, nullptr, rule, nullptr};
+    return {type, RequestStage::AfterLogin, nullptr, rule, nullptr, false};
 }
 
 template<typename Message>
@@ -58,7 +67,8 @@ void relayMessage(const client_server_protocol::NetworkMessage &message,
 template<typename Message>
 constexpr RequestRow relayed(PermissionRule rule)
 {
-    return {Message::messageType, RequestStage::AfterLogin, nullptr, rule, &relayMessage<Message>};
+    return {Message::messageType, RequestStage::AfterLogin, nullptr, rule, &relayMessage<Message>,
+            false};
 }
 
 // Every logged-in user.

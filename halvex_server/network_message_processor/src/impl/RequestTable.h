@@ -63,6 +63,9 @@ struct RequestRow
     PermissionRule rule;
     // Non-null only for the broadcasts and commands that the server takes.
     MessageRelay relay;
+    // A step of a self-registration, which may leave a person reading an
+    // e-mail before the login: the connection gets longer to log in.
+    bool isSelfRegistrationStep;
 };
 
 // Null for a type without a row.

@@ -21,8 +21,9 @@ class PushTokenManager;
 // for nudges and new messages, VoIP pushes for calls. The visible alert is
 // always generic; the sender's name and text travel only encrypted under
 // the device's key. A device without a usable key gets the generic payload.
-// Outcomes are logged, never reported or retried; the requests in flight and
-// waiting are bounded (PushServiceChannel). Main thread only.
+// Outcomes are logged, never reported; a push is sent again only when the
+// service refused it unprocessed, and the requests in flight and waiting are
+// bounded (PushServiceChannel). Main thread only.
 class ApnsClient : public QObject
 {
 public:

@@ -22,7 +22,8 @@ class PushTokenManager;
 // "messages:send": data messages encrypted under the device's key, or plain
 // notification messages with generic texts for a device without a usable
 // key (calls then go as data messages in clear). Outcomes are logged, never
-// reported or retried; the requests in flight and waiting are bounded
+// reported; a push is sent again only when the service refused it
+// unprocessed, and the requests in flight and waiting are bounded
 // (PushServiceChannel). Main thread only.
 class FcmClient : public QObject
 {

@@ -36,8 +36,30 @@ void PushServiceChannel::start(PushRequest request)
     auto *reply = new PushServiceReply(std::move(request), m_timeoutMillis, this);
     ++m_inFlightCount;
     connect(reply, &PushServiceReply::finished, this, &PushServiceChannel::onReplyFinished);
-    // Connections that take no more requests have left m_connections.
-    connectionTo(reply->url())->send(reply);
+    send(reply);
+}
+
+void PushServiceChannel::send(PushServiceReply *reply)
+{
+    // Connections that take no more requests leave m_connections when they
+    // say so; one that did not is no reason to lose the push unlogged.
+    if (!connectionTo(reply->url())->send(reply))
+        reply->finish(QNetworkReply::UnknownNetworkError,
+                      QStringLiteral("The connection to the service takes no more requests."));
+}
+
+// The refusing connection has left m_connections: the request goes out on a
+// new one.
+void PushServiceChannel::onRefused(PushServiceReply *reply)
+{
+    if (reply->isResent()) {
+        reply->finish(QNetworkReply::ContentReSendError,
+                      QStringLiteral("The service refused the request twice without processing "
+                                     "it."));
+        return;
+    }
+    reply->setResent();
+    send(reply);
 }
 
 void PushServiceChannel::onReplyFinished(PushServiceReply *reply)
@@ -71,6 +93,8 @@ PushServiceConnection *PushServiceChannel::connectionTo(const QUrl &url)
         connection = new PushServiceConnection(QUrl(origin), m_sslConfiguration, this);
         connect(connection, &PushServiceConnection::sslErrors, this,
                 &PushServiceChannel::sslErrors);
+        connect(connection, &PushServiceConnection::refused, this,
+                &PushServiceChannel::onRefused);
         connect(connection, &PushServiceConnection::closed, this,
                 [this, origin](PushServiceConnection *closed) {
                     if (m_connections.value(origin) == closed)

@@ -22,7 +22,10 @@ class PushServiceReply;
 // rest waiting in order; when maxQueuedPushes wait, the oldest is dropped
 // for the newest (one counted warning a minute). A service that stops
 // answering thus costs at most that many requests, each ended by the
-// request timeout. Main thread only.
+// request timeout. A request the service refused without processing it
+// goes out once more, in its place among those in flight (it is older than
+// any waiting), on a new connection, within its one timeout; refused again,
+// it fails. Main thread only.
 class PushServiceChannel : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,10 @@ signals:
 
 private:
     void start(PushRequest request);
+    // On the connection to its origin; a connection that takes no more
+    // requests fails it.
+    void send(PushServiceReply *reply);
+    void onRefused(PushServiceReply *reply);
     void onReplyFinished(PushServiceReply *reply);
     void startWaiting();
     PushServiceConnection *connectionTo(const QUrl &url);

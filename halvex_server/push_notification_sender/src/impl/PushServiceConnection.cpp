@@ -16,6 +16,8 @@ struct PushServiceConnection::Stream
     QPointer<PushServiceReply> reply;
     QByteArray body;
     qsizetype sentBytes = 0;
+    // The service sent a status: it processed the request.
+    bool isAnswered = false;
 };
 
 struct PushServiceConnectionCallbacks
@@ -34,7 +36,10 @@ struct PushServiceConnectionCallbacks
             || QByteArrayView(name, qsizetype(nameLength)) != Status)
             return 0;
         PushServiceConnection::Stream *stream = of(connection)->m_streams.value(frame->hd.stream_id);
-        if (stream && stream->reply)
+        if (!stream)
+            return 0;
+        stream->isAnswered = true;
+        if (stream->reply)
             stream->reply->setStatus(QByteArrayView(value, qsizetype(valueLength)).toInt());
         return 0;
     }
@@ -126,7 +131,7 @@ PushServiceConnection::PushServiceConnection(const QUrl &origin,
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     });
     connect(m_socket, &QSslSocket::encrypted, this, &PushServiceConnection::onEncrypted);
-    connect(m_socket, &QSslSocket::readyRead, this, &PushServiceConnection::onReadyRead);
+    connect(m_socket, &QSslSocket::readyRead, this, &PushServiceConnection::pump);
     connect(m_socket, &QSslSocket::errorOccurred, this, &PushServiceConnection::onSocketError);
     connect(m_socket, &QSslSocket::sslErrors, this, &PushServiceConnection::sslErrors);
     connect(m_socket, &QSslSocket::encryptedBytesWritten, this,
@@ -147,7 +152,7 @@ bool PushServiceConnection::send(PushServiceReply *reply)
     connect(reply, &PushServiceReply::finished, this, &PushServiceConnection::onReplyFinished);
     if (m_session) {
         submit(reply);
-        flush();
+        pump();
         return true;
     }
     m_waiting << reply;
@@ -163,59 +168,66 @@ void PushServiceConnection::onEncrypted()
         fail(QNetworkReply::ProtocolFailure, QStringLiteral("The service does not speak HTTP/2."));
         return;
     }
-    nghttp2_session_callbacks *callbacks = nullptr;
-    nghttp2_session_callbacks_new(&callbacks);
-    nghttp2_session_callbacks_set_on_header_callback(callbacks,
-                                                     &PushServiceConnectionCallbacks::onHeader);
-    nghttp2_session_callbacks_set_on_data_chunk_recv_callback(
-            callbacks, &PushServiceConnectionCallbacks::onDataChunk);
-    nghttp2_session_callbacks_set_on_stream_close_callback(
-            callbacks, &PushServiceConnectionCallbacks::onStreamClose);
-    nghttp2_session_callbacks_set_on_frame_recv_callback(
-            callbacks, &PushServiceConnectionCallbacks::onFrameReceived);
-    nghttp2_session_client_new(&m_session, callbacks, this);
-    nghttp2_session_callbacks_del(callbacks);
-    const nghttp2_settings_entry noServerPush {NGHTTP2_SETTINGS_ENABLE_PUSH, 0};
-    nghttp2_submit_settings(m_session, NGHTTP2_FLAG_NONE, &noServerPush, 1);
+    if (!startSession())
+        return;
     for (const QPointer<PushServiceReply> &reply : std::exchange(m_waiting, {})) {
         if (reply)
             submit(reply);
     }
-    flush();
     // The service's first frames may have come with the end of the handshake.
-    if (m_socket->bytesAvailable() > 0)
-        onReadyRead();
+    pump();
 }
 
-void PushServiceConnection::onReadyRead()
+// The client session with its callbacks and our SETTINGS (no server push);
+// false when nghttp2 could not make it, and the connection failed.
+bool PushServiceConnection::startSession()
 {
-    if (!m_session || m_isGone) // only the TLS handshake's bytes come before
-        return;
-    const QByteArray data = m_socket->readAll();
-    m_isInsideSession = true;
-    const ssize_t result = nghttp2_session_mem_recv(
-            m_session, reinterpret_cast<const uint8_t *>(data.constData()), size_t(data.size()));
-    m_isInsideSession = false;
-    if (result < 0) {
-        fail(QNetworkReply::ProtocolFailure,
-             QStringLiteral("HTTP/2 error from the service: %1")
-                     .arg(QString::fromLatin1(nghttp2_strerror(int(result)))));
-        return;
+    nghttp2_session_callbacks *callbacks = nullptr;
+    int result = nghttp2_session_callbacks_new(&callbacks);
+    if (result == 0) {
+        nghttp2_session_callbacks_set_on_header_callback(
+                callbacks, &PushServiceConnectionCallbacks::onHeader);
+        nghttp2_session_callbacks_set_on_data_chunk_recv_callback(
+                callbacks, &PushServiceConnectionCallbacks::onDataChunk);
+        nghttp2_session_callbacks_set_on_stream_close_callback(
+                callbacks, &PushServiceConnectionCallbacks::onStreamClose);
+        nghttp2_session_callbacks_set_on_frame_recv_callback(
+                callbacks, &PushServiceConnectionCallbacks::onFrameReceived);
+        nghttp2_session *session = nullptr;
+        result = nghttp2_session_client_new(&session, callbacks, this);
+        nghttp2_session_callbacks_del(callbacks);
+        if (result == 0)
+            m_session = session;
     }
-    flush();
+    if (result == 0) {
+        const nghttp2_settings_entry noServerPush {NGHTTP2_SETTINGS_ENABLE_PUSH, 0};
+        result = nghttp2_submit_settings(m_session, NGHTTP2_FLAG_NONE, &noServerPush, 1);
+    }
+    if (result != 0) {
+        failWithHttp2Error("HTTP/2 error", result);
+        return false;
+    }
+    return true;
 }
 
 // Frames held back while the socket was full go on; with none held back, a
-// flush would cost a pass through TLS for nothing.
+// round would cost a pass through TLS for nothing.
 void PushServiceConnection::onEncryptedBytesWritten()
 {
-    if (m_session && nghttp2_session_want_write(m_session))
-        flush();
+    if (m_session && !m_isGone && nghttp2_session_want_write(m_session))
+        pump();
 }
 
+// What came before the failure counts: the service's last answers and its
+// GOAWAY may wait decrypted in the socket, when the close came in the same
+// read (QSslSocket reports it from within a round's flush()).
 void PushServiceConnection::onSocketError(QAbstractSocket::SocketError error)
 {
-    fail(networkErrorOf(error), m_socket->errorString());
+    m_socketFailure = {networkErrorOf(error), m_socket->errorString()};
+    if (m_isPumping)
+        return;
+    pump();
+    fail(m_socketFailure->error, m_socketFailure->errorText);
 }
 
 // A request that ended by its own timeout: its stream is reset, or it no
@@ -236,9 +248,14 @@ void PushServiceConnection::onReplyFinished(PushServiceReply *reply)
         m_streamIds.erase(found);
         if (Stream *stream = m_streams.value(streamId))
             stream->reply = nullptr;
-        if (m_session) {
-            nghttp2_submit_rst_stream(m_session, NGHTTP2_FLAG_NONE, streamId, NGHTTP2_CANCEL);
-            flush();
+        if (m_session && !m_isGone) {
+            const int result = nghttp2_submit_rst_stream(m_session, NGHTTP2_FLAG_NONE, streamId,
+                                                         NGHTTP2_CANCEL);
+            if (result != 0) {
+                failWithHttp2Error("HTTP/2 error", result);
+                return;
+            }
+            pump();
         }
     }
     goAwayWhenIdle();
@@ -286,11 +303,20 @@ void PushServiceConnection::onStreamClosed(int32_t streamId, uint32_t errorCode)
     if (!stream)
         return;
     const QPointer<PushServiceReply> reply = stream->reply;
+    const bool isAnswered = stream->isAnswered;
     delete stream;
     if (!reply)
         return;
     m_streamIds.remove(reply);
-    if (errorCode == NGHTTP2_NO_ERROR)
+    // The service did not process the request: a stream above the last one
+    // its GOAWAY names, one still unsent when the GOAWAY came (nghttp2 closes
+    // both as refused) or one it reset as refused. It may go out again, on
+    // a new connection: a service that refuses streams is shedding this one.
+    if (errorCode == NGHTTP2_REFUSED_STREAM && !isAnswered) {
+        disconnect(reply, nullptr, this, nullptr);
+        m_refused.insert(streamId, reply);
+        stopTakingRequests();
+    } else if (errorCode == NGHTTP2_NO_ERROR)
         reply->finish();
     else
         reply->finish(QNetworkReply::ProtocolFailure,
@@ -307,27 +333,73 @@ void PushServiceConnection::stopTakingRequests()
     emit closed(this);
 }
 
-void PushServiceConnection::flush()
+// Rounds until nothing is left, rather than calls within calls: a service
+// that sends many small TLS records gets a readyRead for each from inside
+// QSslSocket::flush(), which would otherwise nest one level per record.
+void PushServiceConnection::pump()
 {
-    if (m_isInsideSession || !m_session || m_isGone)
+    if (!m_session || m_isGone) // only the TLS handshake's bytes come before
         return;
+    if (m_isPumping) {
+        m_isAnotherRoundDue = true;
+        return;
+    }
+    m_isPumping = true;
+    do {
+        m_isAnotherRoundDue = false;
+        if (m_socket->bytesAvailable() > 0) {
+            const QByteArray data = m_socket->readAll();
+            const ssize_t result = nghttp2_session_mem_recv(
+                    m_session, reinterpret_cast<const uint8_t *>(data.constData()),
+                    size_t(data.size()));
+            if (result < 0) {
+                failWithHttp2Error("HTTP/2 error from the service", int(result));
+                break;
+            }
+        }
+        if (m_isGone || m_socketFailure || !writeFrames())
+            break;
+        m_socket->flush();
+    } while (!m_isGone && (m_isAnotherRoundDue || m_socket->bytesAvailable() > 0));
+    m_isPumping = false;
+    if (m_socketFailure)
+        fail(m_socketFailure->error, m_socketFailure->errorText);
+    else if (!m_isGone && !nghttp2_session_want_read(m_session)
+             && !nghttp2_session_want_write(m_session))
+        fail(QNetworkReply::RemoteHostClosedError,
+             QStringLiteral("The service closed the connection."));
+    reportRefused();
+}
+
+bool PushServiceConnection::writeFrames()
+{
     while (unsentBytes() < MaxUnsentBytes) {
         const uint8_t *data = nullptr;
         const ssize_t size = nghttp2_session_mem_send(m_session, &data);
         if (size < 0) {
-            fail(QNetworkReply::ProtocolFailure,
-                 QStringLiteral("HTTP/2 error: %1")
-                         .arg(QString::fromLatin1(nghttp2_strerror(int(size)))));
-            return;
+            failWithHttp2Error("HTTP/2 error", int(size));
+            return false;
         }
+        if (m_isGone)
+            return false;
         if (size == 0)
             break;
-        m_socket->write(reinterpret_cast<const char *>(data), size);
+        if (m_socket->write(reinterpret_cast<const char *>(data), size) != size) {
+            fail(QNetworkReply::UnknownNetworkError, m_socket->errorString());
+            return false;
+        }
     }
-    m_socket->flush();
-    if (!nghttp2_session_want_read(m_session) && !nghttp2_session_want_write(m_session))
-        fail(QNetworkReply::RemoteHostClosedError,
-             QStringLiteral("The service closed the connection."));
+    return true;
+}
+
+// After nghttp2 has returned, in stream order, which is the order sent:
+// the receiver sends them again at once.
+void PushServiceConnection::reportRefused()
+{
+    for (const QPointer<PushServiceReply> &reply : std::exchange(m_refused, {})) {
+        if (reply)
+            emit refused(reply);
+    }
 }
 
 void PushServiceConnection::fail(QNetworkReply::NetworkError error, const QString &errorText)
@@ -346,6 +418,13 @@ void PushServiceConnection::fail(QNetworkReply::NetworkError error, const QStrin
             reply->finish(error, errorText);
     }
     deleteLater();
+}
+
+void PushServiceConnection::failWithHttp2Error(const char *what, int errorCode)
+{
+    fail(QNetworkReply::ProtocolFailure, QStringLiteral("%1: %2").arg(
+                                                 QLatin1String(what),
+                                                 QString::fromLatin1(nghttp2_strerror(errorCode))));
 }
 
 // Plaintext counts as written once encrypted; what the service has not

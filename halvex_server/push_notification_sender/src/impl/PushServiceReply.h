@@ -42,6 +42,10 @@ public:
     QString errorName() const;
     // The first MaxBodyBytes of the body.
     const QByteArray &body() const { return m_body; }
+    // Whether the request went out again after the service refused it
+    // without processing it; it goes out at most twice.
+    bool isResent() const { return m_isResent; }
+    void setResent() { m_isResent = true; }
 
     // The HTTP status of the answer's headers.
     void setStatus(int status) { m_status = status; }
@@ -64,6 +68,7 @@ private:
     int m_status = 0;
     QByteArray m_body;
     bool m_isFinished = false;
+    bool m_isResent = false;
     QNetworkReply::NetworkError m_error = QNetworkReply::NoError;
     QString m_errorText;
 };

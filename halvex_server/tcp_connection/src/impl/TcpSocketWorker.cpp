@@ -2,10 +2,16 @@
 
 #include "FreedMemoryTrim.h"
 #include "TcpConnection.h"
+#include "TcpConnectionLimits.h"
+#include "impl/BoundHitLog.h"
 #include "impl/TcpSocketWorkerThread.h"
 
 #include "messages/connection/HandshakeRequest.h"
 
+#include "prime/Clock.h"
+
+#include "ArrivalDeadline.h"
+#include "MemoryBudgetAccount.h"
 #include "TlsServerSocket.h"
 
 #include <QDebug>
@@ -20,6 +26,7 @@ namespace tcp_connection_impl {
 using client_server_protocol::HandshakeRequest;
 using client_server_protocol::NetworkMessage;
 using client_server_protocol::NetworkMessageType;
+using tcp_connection::TcpConnectionLimits;
 
 namespace {
 
@@ -28,7 +35,6 @@ namespace {
 // than is there: a request for exactly one buffered block takes that block
 // over without a copy, and none allocates more than it returns.
 constexpr qint64 readChunkSize = 0x100000;
-constexpr qint64 maxPendingInputSize = DataFrame::headerSize + TcpSocketWorker::maxFramePayloadSize;
 // Entries of the out queue kept between messages: a few frames' pieces.
 constexpr qsizetype keptQueueCapacity = 8;
 
@@ -39,14 +45,6 @@ bool allowsCompression(const NetworkMessage &message)
             NetworkMessageType::NetworkMessageWithCompressedArgsDataMark);
 }
 
-// A TLS socket keeps what it has not encrypted yet and what it encrypted
-// but could not write: both wait for the client.
-qint64 pendingSocketBytes(const QTcpSocket &socket)
-{
-    const auto *sslSocket = qobject_cast<const QSslSocket *>(&socket);
-    return socket.bytesToWrite() + (sslSocket ? sslSocket->encryptedBytesToWrite() : 0);
-}
-
 // The workers of the calling thread that have frames to flush, in the order
 // in which they got them; the pass is posted with the first as its context.
 QList<TcpSocketWorker *> &workersAwaitingFlush()
@@ -55,11 +53,23 @@ QList<TcpSocketWorker *> &workersAwaitingFlush()
     return workers;
 }
 
+qint64 nowMillis()
+{
+    return Clock::current().monotonicMillis();
+}
+
 } // namespace
 
-TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket, tcp_connection::TcpConnection *connection)
+TcpSocketWorker::TcpSocketWorker(QTcpSocket *socket,
+                                 std::shared_ptr<const TcpConnectionLimits> limits,
+                                 std::shared_ptr<MemoryBudget> memoryBudget,
+                                 tcp_connection::TcpConnection *connection)
     : m_socket(socket)
     , m_connection(connection)
+    , m_limits(std::move(limits))
+    , m_memoryBudget(std::move(memoryBudget))
+    , m_isQtTlsSocket(qobject_cast<QSslSocket *>(socket) != nullptr)
+    , m_frameReader(TcpConnectionLimits::maxFrameSizeBeforeLogin)
 {
     m_socket->setParent(this);
 }
@@ -77,8 +87,8 @@ TcpSocketWorker::~TcpSocketWorker()
         m_socket->flush();
     }
     delete m_socket;
-    if (m_pingDeadlines)
-        m_pingDeadlines->remove(&m_pingDeadline);
+    leaveDeadlines();
+    dropInput();
 }
 
 void TcpSocketWorker::detachConnection()
@@ -103,10 +113,20 @@ void TcpSocketWorker::postToConnection(Call call)
 void TcpSocketWorker::start()
 {
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // What waits in the socket is not drawn from the memory budget yet.
+    m_socket->setReadBufferSize(TcpConnectionLimits::socketReadBufferSize);
 
     // Workers are only ever moved to the socket worker threads.
-    m_pingDeadlines = static_cast<TcpSocketWorkerThread *>(thread())->pingDeadlines();
-    m_pingDeadlines->restart(&m_pingDeadline);
+    m_deadlines = static_cast<TcpSocketWorkerThread *>(thread())->deadlines();
+    const qint64 now = nowMillis();
+    m_lastWholeFrameMillis = now;
+    m_deadlines->ping.startUntil(&m_pingDeadline, now + TcpConnectionLimits::pingTimeoutMillis);
+    const auto *tlsSocket = qobject_cast<const TlsServerSocket *>(m_socket);
+    m_handshakeMillis = tlsSocket && tlsSocket->encryptedAtMillis() >= 0
+            ? tlsSocket->encryptedAtMillis()
+            : now;
+    if (!m_isLoggedIn)
+        m_deadlines->login.startUntil(&m_loginDeadline, m_handshakeMillis + m_limits->loginTimeoutMillis);
 
     // Signal connections would cost every idle TLS connection their
     // connection data for as long as it lives.
@@ -118,10 +138,10 @@ void TcpSocketWorker::start()
                 &TcpSocketWorker::onSocketDisconnectedFromHost);
         // The queue refills the socket as it drains: its plain bytes, and
         // over Qt's TLS the encrypted ones as well.
-        connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpSocketWorker::flushOutBuffer);
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpSocketWorker::onSocketBytesWritten);
         if (auto *sslSocket = qobject_cast<QSslSocket *>(m_socket)) {
             connect(sslSocket, &QSslSocket::encryptedBytesWritten, this,
-                    &TcpSocketWorker::flushOutBuffer);
+                    &TcpSocketWorker::onSocketBytesWritten);
         }
     }
     // The protocol sniffer only peeked: bytes already buffered get no
@@ -143,7 +163,14 @@ void TcpSocketWorker::onTlsSocketReadyRead()
 // covers what QSslSocket tells in two signals.
 void TcpSocketWorker::onTlsSocketBytesWritten(qint64)
 {
+    onSocketBytesWritten();
+}
+
+void TcpSocketWorker::onSocketBytesWritten()
+{
+    onWriteProgress();
     flushOutBuffer();
+    settleMemory();
 }
 
 void TcpSocketWorker::onTlsSocketDisconnected()
@@ -151,21 +178,74 @@ void TcpSocketWorker::onTlsSocketDisconnected()
     onSocketDisconnectedFromHost();
 }
 
+void TcpSocketWorker::onLoggedIn()
+{
+    if (m_isLoggedIn)
+        return;
+    m_isLoggedIn = true;
+    m_loginDeadline.leave();
+    m_frameReader.setMaxDataLength(TcpConnectionLimits::maxFrameSize);
+}
+
+// Counted from the handshake, like the login deadline it stretches: the
+// registration's requests give no more time than a code lives.
+void TcpSocketWorker::onSelfRegistrationStep()
+{
+    if (m_isLoggedIn || !m_deadlines || m_deadlines->registration.contains(&m_loginDeadline))
+        return;
+    const qint64 due = m_handshakeMillis + TcpConnectionLimits::selfRegistrationLoginTimeoutMillis;
+    if (due > m_handshakeMillis + m_limits->loginTimeoutMillis)
+        m_deadlines->registration.startUntil(&m_loginDeadline, due);
+}
+
+// Bytes that carry on a frame under way stay until it is whole: what they
+// add to the input buffer is drawn from the budget before they are read.
+// What begins a frame is read first (at most the socket's read buffer) and
+// drawn with what it leaves.
 void TcpSocketWorker::onSocketReadyRead()
 {
-    if (m_socket->bytesAvailable() > 0)
-        m_pingDeadlines->restart(&m_pingDeadline);
+    if (m_isReadWaitingForMemory) {
+        // Bytes come all the same: the frame under way is not silent.
+        if (m_frameDeadline && m_socket->bytesAvailable() > 0)
+            m_frameDeadline->arrived(1);
+        settleMemory();
+        return;
+    }
     // Closing the connection empties the socket and ends the loop.
     while (m_socket->bytesAvailable() > 0) {
-        m_frameReader.append(m_socket->read(qMin(m_socket->bytesAvailable(), readChunkSize)));
-        readFrames();
+        const qint64 size = qMin(m_socket->bytesAvailable(), readChunkSize);
+        const qint64 growth = m_frameReader.bufferedSize() > 0 ? m_frameReader.growthFor(size) : 0;
+        if (growth > 0 && !memoryAccount()->draw(growth)) {
+            m_isReadWaitingForMemory = true;
+            settleMemory();
+            return;
+        }
+        m_frameReader.append(m_socket->read(size));
+        readFrames(size);
+        settleMemory();
     }
 }
 
-void TcpSocketWorker::readFrames()
+void TcpSocketWorker::onMemoryFreed()
 {
-    for (DataFrame frame = m_frameReader.read(); !frame.isNull(); frame = m_frameReader.read())
+    if (!m_isReadWaitingForMemory)
+        return;
+    m_isReadWaitingForMemory = false;
+    onSocketReadyRead();
+}
+
+void TcpSocketWorker::readFrames(qint64 bytesRead)
+{
+    bool hasWholeFrame = false;
+    while (checkAnnouncedLength()) {
+        const DataFrame frame = m_frameReader.read();
+        if (frame.isNull())
+            break;
+        hasWholeFrame = true;
         dispatchPayload(frame.data());
+    }
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
 
     if (m_frameReader.isStreamRefused()) {
         qCritical() << "The client sent" << m_frameReader.refusedFrameCount()
@@ -173,11 +253,86 @@ void TcpSocketWorker::readFrames()
         abortConnection();
         return;
     }
+    const qint64 maxPendingInputSize = DataFrame::headerSize + m_frameReader.maxDataLength();
     if (m_frameReader.bufferedSize() > maxPendingInputSize) {
         qCritical() << "Pending input of" << m_frameReader.bufferedSize()
                     << "bytes exceeds the largest frame. The connection is closed.";
         abortConnection();
+        return;
     }
+    followFrameInProgress(hasWholeFrame, bytesRead);
+}
+
+// A stranger announcing more than a login needs is no client of ours: it is
+// closed before it sends the rest.
+bool TcpSocketWorker::checkAnnouncedLength()
+{
+    const qint64 announced = m_frameReader.announcedLength();
+    if (m_isLoggedIn || announced <= TcpConnectionLimits::maxFrameSizeBeforeLogin)
+        return true;
+    closeForBound(ClosingBound::FrameSizeBeforeLogin,
+                  QStringLiteral("A frame of %1 bytes was announced before the login, where at "
+                                 "most %2 are taken.")
+                          .arg(announced)
+                          .arg(TcpConnectionLimits::maxFrameSizeBeforeLogin));
+    return false;
+}
+
+// Only whole frames tell that the client is there; a frame under way must
+// go on arriving instead, and holds the ping timeout off while it does.
+void TcpSocketWorker::followFrameInProgress(bool hasWholeFrame, qint64 bytesRead)
+{
+    if (hasWholeFrame)
+        m_lastWholeFrameMillis = nowMillis();
+    if (m_frameReader.bufferedSize() == 0) {
+        if (m_frameDeadline)
+            m_frameDeadline->stop();
+        if (m_deadlines && (hasWholeFrame || !m_deadlines->ping.contains(&m_pingDeadline))) {
+            m_deadlines->ping.startUntil(&m_pingDeadline,
+                                         m_lastWholeFrameMillis + TcpConnectionLimits::pingTimeoutMillis);
+        }
+        return;
+    }
+    m_pingDeadline.leave();
+    const qint64 announced = qMax<qint64>(m_frameReader.announcedLength(), -1);
+    ArrivalDeadline *deadline = frameDeadline();
+    if (hasWholeFrame || !deadline->isActive() || announced != m_frameInProgressLength) {
+        m_frameInProgressLength = announced;
+        deadline->start(qMax<qint64>(announced, 0));
+    } else {
+        deadline->arrived(bytesRead);
+    }
+}
+
+ArrivalDeadline *TcpSocketWorker::frameDeadline()
+{
+    if (!m_frameDeadline) {
+        m_frameDeadline = new ArrivalDeadline(m_limits->frameArrival, this);
+        connect(m_frameDeadline, &ArrivalDeadline::expired, this,
+                &TcpSocketWorker::onFrameDeadlineExpired);
+    }
+    return m_frameDeadline;
+}
+
+void TcpSocketWorker::onFrameDeadlineExpired()
+{
+    const ArrivalRules &rules = m_frameDeadline->rules();
+    if (m_frameDeadline->wasSilent()) {
+        closeForBound(ClosingBound::FrameSilence,
+                      QStringLiteral("Nothing more of a frame under way came for %1 ms.")
+                              .arg(rules.silenceMillis));
+        return;
+    }
+    if (m_frameInProgressLength < 0) {
+        closeForBound(ClosingBound::FrameArrivalTime,
+                      QStringLiteral("No whole frame header came within %1 ms.")
+                              .arg(rules.wholeWithinMillis(0)));
+        return;
+    }
+    closeForBound(ClosingBound::FrameArrivalTime,
+                  QStringLiteral("A frame of %1 bytes was not whole within %2 ms.")
+                          .arg(m_frameInProgressLength)
+                          .arg(rules.wholeWithinMillis(m_frameInProgressLength)));
 }
 
 void TcpSocketWorker::dispatchPayload(const QByteArray &payload)
@@ -198,15 +353,15 @@ void TcpSocketWorker::dispatchPayload(const QByteArray &payload)
 void TcpSocketWorker::sendToClientWithDeletion(
         const tcp_connection::SharedNetworkMessage &networkMessage)
 {
-    appendFrame(networkMessage->toFramePieces(m_isCompressionAllowed));
+    appendFrame(networkMessage->toFramePieces(m_isCompressionAllowed), true);
 }
 
 void TcpSocketWorker::sendEncoded(const tcp_connection::SharedEncodedFrames &encodedFrames)
 {
-    appendFrame(encodedFrames->pieces(m_isCompressionAllowed));
+    appendFrame(encodedFrames->pieces(m_isCompressionAllowed), false);
 }
 
-void TcpSocketWorker::appendFrame(const QByteArrayList &pieces)
+void TcpSocketWorker::appendFrame(const QByteArrayList &pieces, bool isOwn)
 {
     // Messages still queued for a connection that is closing or has closed
     // have nobody to reach: kept, they would pile up towards the buffer limit
@@ -216,17 +371,31 @@ void TcpSocketWorker::appendFrame(const QByteArrayList &pieces)
     qint64 frameSize = 0;
     for (const QByteArray &piece : pieces)
         frameSize += piece.size();
-    const qint64 pending = m_queuedBytes + pendingSocketBytes(*m_socket);
-    if (pending + frameSize > maxOutBufferSize) {
+    const qint64 maxUnsent = m_isLoggedIn ? TcpConnectionLimits::maxUnsentBytes
+                                          : TcpConnectionLimits::maxUnsentBytesBeforeLogin;
+    if (unsentBytes() + frameSize > maxUnsent) {
         // Dropping this message would leave a hole in the client's stream;
         // a client that does not read starts afresh with a new connection.
-        qCritical() << "Unable to send networkMessage to client because m_outBuffer is full."
-                    << "The connection is closed.";
-        abortConnection();
+        closeForBound(ClosingBound::UnsentBytes,
+                      QStringLiteral("Unable to send networkMessage to client because m_outBuffer is "
+                                     "full. %1 bytes would wait unread, where at most %2 may.")
+                              .arg(unsentBytes() + frameSize)
+                              .arg(maxUnsent));
+        return;
+    }
+    // A stranger's answers that pile up are the budget's before they queue;
+    // a client's, once they are found to wait. The first goes as to anyone.
+    if (!m_isLoggedIn && unsentBytes() > 0 && !memoryAccount()->draw(frameSize)) {
+        closeForBound(ClosingBound::MemoryBudget,
+                      QStringLiteral("The memory budget refuses the %1 bytes of a message to a "
+                                     "client that has not logged in.")
+                              .arg(frameSize));
         return;
     }
     m_outQueue.append(pieces);
     m_queuedBytes += frameSize;
+    if (isOwn)
+        m_ownQueuedBytes += frameSize;
     scheduleFlush();
 }
 
@@ -291,7 +460,9 @@ void TcpSocketWorker::flushOutBuffer()
             return;
         m_socket->flush();
     } while (!m_outQueue.isEmpty() && m_socket->state() == QAbstractSocket::ConnectedState
-             && pendingSocketBytes(*m_socket) < maxSocketBacklog);
+             && socketUnsentBytes() < maxSocketBacklog);
+    watchUnsentBytes();
+    settleMemory();
     if (!m_outQueue.isEmpty()) {
         m_hasHadBacklog = true;
         qDebug() << "Not all data has been sent to the client. Another flushOutBuffer call "
@@ -306,7 +477,7 @@ void TcpSocketWorker::flushOutBuffer()
 bool TcpSocketWorker::writeQueued(qint64 maxSocketBytes)
 {
     while (!m_outQueue.isEmpty()) {
-        const qint64 room = maxSocketBytes - pendingSocketBytes(*m_socket);
+        const qint64 room = maxSocketBytes - socketUnsentBytes();
         if (room <= 0)
             return true;
         const QByteArray &piece = m_outQueue.first();
@@ -328,6 +499,9 @@ bool TcpSocketWorker::writeQueued(qint64 maxSocketBytes)
 void TcpSocketWorker::dropQueued(qint64 count)
 {
     m_queuedBytes -= count;
+    // Which frames left first is not kept: what is left of the connection's
+    // own is at most what is left at all.
+    m_ownQueuedBytes = qMin(m_ownQueuedBytes, m_queuedBytes);
     while (count > 0) {
         const qsizetype left = m_outQueue.first().size() - m_writtenOfFirstPiece;
         if (count < left) {
@@ -352,6 +526,7 @@ void TcpSocketWorker::clearQueue()
         m_outQueue.clear();
     m_writtenOfFirstPiece = 0;
     m_queuedBytes = 0;
+    m_ownQueuedBytes = 0;
     // The socket's buffers that held the backlog are free now.
     if (m_hasHadBacklog) {
         m_hasHadBacklog = false;
@@ -370,18 +545,131 @@ void TcpSocketWorker::closeAfterPendingWrites()
         flushOutBuffer();
 }
 
+qint64 TcpSocketWorker::unsentBytes() const
+{
+    return m_queuedBytes + socketUnsentBytes();
+}
+
+// A TLS socket keeps what it has not encrypted yet and what it encrypted
+// but could not write: both wait for the client. Asked on every write:
+// the socket's kind is looked up once.
+qint64 TcpSocketWorker::socketUnsentBytes() const
+{
+    return m_socket->bytesToWrite()
+            + (m_isQtTlsSocket ? static_cast<const QSslSocket *>(m_socket)->encryptedBytesToWrite() : 0);
+}
+
+void TcpSocketWorker::onWriteProgress()
+{
+    if (m_deadlines && unsentBytes() > 0) {
+        m_deadlines->writeStall.startUntil(&m_writeStallDeadline,
+                                           nowMillis() + TcpConnectionLimits::writeStallTimeoutMillis);
+    } else {
+        m_writeStallDeadline.leave();
+    }
+}
+
+// Bytes written to an idle socket start their own count; later ones wait
+// behind them and move it only when the client takes some.
+void TcpSocketWorker::watchUnsentBytes()
+{
+    if (!m_deadlines)
+        return;
+    if (unsentBytes() == 0) {
+        m_writeStallDeadline.leave();
+        return;
+    }
+    if (!m_deadlines->writeStall.contains(&m_writeStallDeadline)) {
+        m_deadlines->writeStall.startUntil(&m_writeStallDeadline,
+                                           nowMillis() + TcpConnectionLimits::writeStallTimeoutMillis);
+    }
+}
+
+MemoryBudgetAccount *TcpSocketWorker::memoryAccount()
+{
+    if (!m_memoryAccount) {
+        m_memoryAccount = new MemoryBudgetAccount(m_memoryBudget, this);
+        connect(m_memoryAccount, &MemoryBudgetAccount::memoryFreed, this,
+                &TcpSocketWorker::onMemoryFreed);
+    }
+    return m_memoryAccount;
+}
+
+// Measured, so that whatever was drawn ahead comes back as soon as it is
+// no longer held: the input buffer, what the socket has decrypted for it,
+// the frames queued for this client alone and what the socket has yet to
+// send. A connection that holds nothing beyond the moment (at most what
+// its socket is about to send) gets no account: a quiet one costs none.
+void TcpSocketWorker::settleMemory()
+{
+    if (!m_memoryAccount && m_frameReader.bufferedSize() == 0 && m_outQueue.isEmpty())
+        return;
+    memoryAccount()->settle(m_frameReader.heldBytes() + m_socket->bytesAvailable() + m_ownQueuedBytes
+                            + socketUnsentBytes());
+}
+
 void TcpSocketWorker::onPingTimeout()
 {
     qDebug() << "Ping timeout.";
     abortConnection();
 }
 
+void TcpSocketWorker::onLoginTimeout()
+{
+    closeForBound(ClosingBound::LoginTimeout,
+                  QStringLiteral("No login within %1 ms of the TLS handshake.")
+                          .arg(m_limits->loginTimeoutMillis));
+}
+
+void TcpSocketWorker::onSelfRegistrationTimeout()
+{
+    closeForBound(ClosingBound::LoginTimeout,
+                  QStringLiteral("No login within %1 ms of the TLS handshake, a self-registration "
+                                 "under way.")
+                          .arg(TcpConnectionLimits::selfRegistrationLoginTimeoutMillis));
+}
+
+void TcpSocketWorker::onWriteStall()
+{
+    if (unsentBytes() == 0)
+        return;
+    closeForBound(ClosingBound::WriteStall,
+                  QStringLiteral("The client took none of %1 bytes waiting for it for %2 ms.")
+                          .arg(unsentBytes())
+                          .arg(TcpConnectionLimits::writeStallTimeoutMillis));
+}
+
+void TcpSocketWorker::closeForBound(ClosingBound bound, const QString &why)
+{
+    BoundHitLog::closed(bound, why, m_socket->peerAddress());
+    abortConnection();
+}
+
 void TcpSocketWorker::abortConnection()
 {
-    if (m_pingDeadlines)
-        m_pingDeadlines->remove(&m_pingDeadline);
+    leaveDeadlines();
+    if (m_frameDeadline)
+        m_frameDeadline->stop();
     m_socket->abort();
     clearQueue();
+    dropInput();
+    settleMemory();
+}
+
+// A client gone in the middle of a large frame leaves that much free in
+// this thread's arena.
+void TcpSocketWorker::dropInput()
+{
+    if (m_frameReader.heldBytes() > TcpConnectionLimits::maxFrameSizeBeforeLogin)
+        tcp_connection::FreedMemoryTrim::request();
+    m_frameReader = DataFrameReader(m_frameReader.maxDataLength());
+}
+
+void TcpSocketWorker::leaveDeadlines()
+{
+    m_pingDeadline.leave();
+    m_loginDeadline.leave();
+    m_writeStallDeadline.leave();
 }
 
 void TcpSocketWorker::onSocketDisconnectedFromHost()

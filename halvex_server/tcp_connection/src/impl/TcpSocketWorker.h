@@ -3,7 +3,7 @@
 #include "EncodedFrames.h"
 #include "SharedNetworkMessage.h"
 
-#include "impl/PingDeadlineList.h"
+#include "impl/DeadlineList.h"
 
 #include "serialization/DataFrameReader.h"
 
@@ -14,13 +14,22 @@
 #include <QMutex>
 #include <QObject>
 
+#include <memory>
+
+class ArrivalDeadline;
+class MemoryBudget;
+class MemoryBudgetAccount;
 class QTcpSocket;
 
 namespace tcp_connection {
 class TcpConnection;
-}
+struct TcpConnectionLimits;
+} // namespace tcp_connection
 
 namespace tcp_connection_impl {
+
+enum class ClosingBound;
+struct WorkerDeadlines;
 
 // The socket side of one client connection, living on a socket worker
 // thread: it cuts the incoming bytes into frames, decodes them into messages
@@ -36,12 +45,21 @@ namespace tcp_connection_impl {
 // What it reads and the client's leaving are posted to its connection on
 // the main thread, as long as that connection lives.
 //
-// It closes the connection when nothing has arrived for pingTimeoutMillis
-// (counted by its thread's PingDeadlineList, not a timer of its own),
-// when the client keeps sending malformed frames, and when a client that
-// does not read lets more than maxOutBufferSize bytes pile up for it,
-// queued or in the socket: a message is never dropped from the middle of a
-// live stream.
+// It holds the client to TcpConnectionLimits, counting each deadline in
+// its thread's WorkerDeadlines (a list entry, not a timer of its own): it
+// closes the connection when no whole frame has come for the ping timeout
+// while none is under way; when a frame under way stops arriving (an
+// ArrivalDeadline, made for the first frame that does not come in one
+// read); when the client has not logged in in time; when bytes wait for it
+// that it takes none of; when it lets more bytes pile up than it may,
+// queued or in the socket (a message is never dropped from the middle of a
+// live stream); and when it keeps sending malformed frames, or before its
+// login announces a frame larger than it may send.
+//
+// The bytes it holds for the client (a frame under way, frames queued for
+// it alone, bytes in the socket) are the memory budget's: a frame under way
+// reads on only as far as the budget allows, waiting for it otherwise;
+// before the login a message the budget refuses ends the connection.
 //
 // A TlsServerSocket calls it directly, other sockets through their signals.
 class TcpSocketWorker : public QObject, private TlsServerSocketListener
@@ -49,15 +67,15 @@ class TcpSocketWorker : public QObject, private TlsServerSocketListener
     Q_OBJECT
 
 public:
-    static constexpr int maxFramePayloadSize = 0x800000;
-    static constexpr qint64 pingTimeoutMillis = 31500;
-    static constexpr qint64 maxOutBufferSize = 0x2800000;
     // Enough to keep a reading client's stream full between two refills.
     static constexpr qint64 maxSocketBacklog = 256 * 1024;
 
     // Takes the socket as its child and reports to the connection (none:
     // to nobody). Nothing is read before start().
-    explicit TcpSocketWorker(QTcpSocket *socket, tcp_connection::TcpConnection *connection = nullptr);
+    TcpSocketWorker(QTcpSocket *socket,
+                    std::shared_ptr<const tcp_connection::TcpConnectionLimits> limits,
+                    std::shared_ptr<MemoryBudget> memoryBudget,
+                    tcp_connection::TcpConnection *connection = nullptr);
     ~TcpSocketWorker() override;
 
     // Called by the connection as it goes, on its own thread: nothing is
@@ -71,15 +89,19 @@ public slots:
     // Called on the worker's thread with a message framed for many connections.
     void sendEncoded(const tcp_connection::SharedEncodedFrames &encodedFrames);
     void closeAfterPendingWrites();
+    // The client has logged in: the bounds for strangers no longer hold.
+    void onLoggedIn();
+    // The client goes on with a self-registration: it may take longer to
+    // log in.
+    void onSelfRegistrationStep();
 
 private slots:
     void onSocketReadyRead();
-    void flushOutBuffer();
+    void onSocketBytesWritten();
     void onSocketDisconnectedFromHost();
-    void onPingTimeout();
 
 private:
-    friend class PingDeadlineList;
+    friend struct WorkerDeadlines;
 
     void onTlsSocketReadyRead() override;
     void onTlsSocketBytesWritten(qint64 bytes) override;
@@ -89,39 +111,89 @@ private:
     // by then.
     template<typename Call>
     void postToConnection(Call call);
-    void readFrames();
+    void readFrames(qint64 bytesRead);
+    // Whether the frame begun at the front of the input may be taken.
+    bool checkAnnouncedLength();
+    // Follows what the input holds after a read: a frame under way is held
+    // to its arrival deadline, none to the ping timeout.
+    void followFrameInProgress(bool hasWholeFrame, qint64 bytesRead);
+    ArrivalDeadline *frameDeadline();
     void dispatchPayload(const QByteArray &payload);
-    void appendFrame(const QByteArrayList &pieces);
+    void appendFrame(const QByteArrayList &pieces, bool isOwn);
     // Joins this worker to its thread's next flush pass.
     void scheduleFlush();
     // Flushes every worker of the calling thread that has joined the pass.
     static void runFlushPass();
     void leaveFlushPass();
+    void flushOutBuffer();
     // What the socket takes of the queue while it holds less than
     // maxSocketBytes; false after a write error.
     bool writeQueued(qint64 maxSocketBytes);
     void dropQueued(qint64 count);
     void clearQueue();
+    qint64 unsentBytes() const;
+    qint64 socketUnsentBytes() const;
+    // Bytes have left: the client reads.
+    void onWriteProgress();
+    // Whether bytes wait for the client: then its taking none of them is
+    // watched.
+    void watchUnsentBytes();
+    MemoryBudgetAccount *memoryAccount();
+    // Tells the budget what the connection holds now.
+    void settleMemory();
+    void onMemoryFreed();
+    void onPingTimeout();
+    void onLoginTimeout();
+    void onSelfRegistrationTimeout();
+    void onWriteStall();
+    void onFrameDeadlineExpired();
+    // Counts and logs the bound, then closes at once.
+    void closeForBound(ClosingBound bound, const QString &why);
     // Closes the socket at once; its disconnection ends the connection.
     void abortConnection();
+    void leaveDeadlines();
+    void dropInput();
 
     QTcpSocket *m_socket;
     // Guards the pointer, not the connection: a post made under it is
     // either done before the connection starts going or not made at all.
     QMutex m_connectionLock;
     tcp_connection::TcpConnection *m_connection;
+    std::shared_ptr<const tcp_connection::TcpConnectionLimits> m_limits;
+    std::shared_ptr<MemoryBudget> m_memoryBudget;
+    // Made when the connection first holds anything.
+    MemoryBudgetAccount *m_memoryAccount = nullptr;
+    // Qt's own TLS socket, which counts encrypted bytes apart.
+    bool m_isQtTlsSocket;
     bool m_isCompressionAllowed = false;
+    bool m_isLoggedIn = false;
+    // Reading waits until the budget has memory again.
+    bool m_isReadWaitingForMemory = false;
     // Over TLS a frame arrives intact or not at all: a client whose frames
     // the reader refuses is broken or hostile.
-    DataFrameReader m_frameReader {maxFramePayloadSize};
+    DataFrameReader m_frameReader;
+    // Made for the first frame that does not arrive in one read.
+    ArrivalDeadline *m_frameDeadline = nullptr;
+    // The length the frame under way announced when its deadline started,
+    // -1 before its header was whole.
+    qint64 m_frameInProgressLength = -1;
+    // Clock's monotonic times: the latest whole frame (or the start), and
+    // the TLS handshake, from which the login deadline counts.
+    qint64 m_lastWholeFrameMillis = 0;
+    qint64 m_handshakeMillis = 0;
     // Frames not yet in the socket, the first one's first
     // m_writtenOfFirstPiece bytes already written.
     QByteArrayList m_outQueue;
     qsizetype m_writtenOfFirstPiece = 0;
     qint64 m_queuedBytes = 0;
-    // The thread's list; null until start().
-    PingDeadlineList *m_pingDeadlines = nullptr;
-    PingDeadlineList::Entry m_pingDeadline {this};
+    // Of m_queuedBytes, at most what was queued for this connection alone
+    // (frames shared with a fan-out's other recipients cost it nothing).
+    qint64 m_ownQueuedBytes = 0;
+    // The thread's lists; null until start().
+    WorkerDeadlines *m_deadlines = nullptr;
+    DeadlineList::Entry m_pingDeadline {this};
+    DeadlineList::Entry m_loginDeadline {this};
+    DeadlineList::Entry m_writeStallDeadline {this};
     bool m_isFlushScheduled = false;
     bool m_isFlushing = false;
     // The socket was full while frames waited: draining it frees much.

@@ -13,7 +13,6 @@
 namespace tcp_connection_impl {
 
 TcpSocketWorkerThread::TcpSocketWorkerThread()
-    : m_pingDeadlines(TcpSocketWorker::pingTimeoutMillis)
 {
     static const QString shortName = StringUtil::shortClassNameFromFullMethodName(
             QStringLiteral("tcp_connection_impl::TcpSocketWorkerThread::TcpSocketWorkerThread"));

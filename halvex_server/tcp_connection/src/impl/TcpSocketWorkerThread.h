@@ -2,7 +2,7 @@
 
 #include "MonitoredThread.h"
 
-#include "impl/PingDeadlineList.h"
+#include "impl/WorkerDeadlines.h"
 
 #include <memory>
 #include <vector>
@@ -10,8 +10,8 @@
 namespace tcp_connection_impl {
 
 // One of the threads on which the socket workers live. It starts itself and,
-// when deleted, ends its event loop and waits for it. It keeps the ping
-// deadlines of its workers, so that the list outlives every worker that is
+// when deleted, ends its event loop and waits for it. It keeps the
+// deadlines of its workers, so that the lists outlive every worker that is
 // deleted while the thread finishes.
 // Its event loop watches the sockets through an epoll set, so that a wake
 // costs in proportion to the sockets that are ready, not to all it holds.
@@ -24,10 +24,10 @@ public:
     ~TcpSocketWorkerThread() override;
 
     // For the workers on this thread, used there only.
-    PingDeadlineList *pingDeadlines() { return &m_pingDeadlines; }
+    WorkerDeadlines *deadlines() { return &m_deadlines; }
 
 private:
-    PingDeadlineList m_pingDeadlines;
+    WorkerDeadlines m_deadlines;
 };
 
 // One started thread per logical processor, made on the first call and kept

@@ -13,7 +13,16 @@ EventLoopFreezeLogger::EventLoopFreezeLogger(QObject *parent)
 {
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &EventLoopFreezeLogger::onService);
-    m_timer->start(kIntervalMillis);
+    // What runs before the event loop does (a program's start-up: opening
+    // and checking its files, making a key) blocks no loop: the watch
+    // begins with the loop's first pass.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_lastTickMillis = Clock::current().monotonicMillis();
+            m_timer->start(kIntervalMillis);
+        },
+        Qt::QueuedConnection);
 }
 
 void EventLoopFreezeLogger::onService()

@@ -1,6 +1,7 @@
 #include "serialization/DataFrameReader.h"
 
 #include "serialization/DataFrameStep_p.h"
+#include "serialization/LittleEndian.h"
 
 #include <QDebug>
 
@@ -14,8 +15,27 @@ DataFrameReader::DataFrameReader(int maxDataLength)
 
 void DataFrameReader::append(const QByteArray &bytes)
 {
-    if (!isStreamRefused())
-        m_buffer.append(bytes);
+    if (isStreamRefused())
+        return;
+    const qsizetype size = m_buffer.size() + bytes.size();
+    if (size > m_buffer.capacity())
+        m_buffer.reserve(grownCapacity(size));
+    m_buffer.append(bytes);
+}
+
+qsizetype DataFrameReader::growthFor(qsizetype size) const
+{
+    const qsizetype needed = m_buffer.size() + size;
+    return isStreamRefused() || needed <= m_buffer.capacity()
+            ? 0
+            : grownCapacity(needed) - m_buffer.capacity();
+}
+
+// A quarter more than needed: a large frame arriving in reads of a few KiB
+// is copied a few dozen times, and never takes twice what it holds.
+qsizetype DataFrameReader::grownCapacity(qsizetype size) const
+{
+    return size + size / 4;
 }
 
 DataFrame DataFrameReader::read()
@@ -33,6 +53,13 @@ DataFrame DataFrameReader::read()
         noteDrop(step);
     }
     return {};
+}
+
+qint64 DataFrameReader::announcedLength() const
+{
+    if (m_buffer.size() < DataFrame::headerSize || !m_buffer.startsWith(DataFrame::signature()))
+        return -1;
+    return little_endian::readValue<qint32>(m_buffer.constData() + DataFrame::signature().size());
 }
 
 void DataFrameReader::noteDrop(const DataFrameStep &step)

@@ -179,11 +179,8 @@ ReadProgress MultipartBodyReader::takeData(QIODevice *device, const char *data, 
         return ReadProgress::failed(ReadProgress::ContentTooLarge);
     if (!hasStorageRoomFor(size))
         return ReadProgress::failed(ReadProgress::InsufficientStorage);
-    if (!m_partFiles.write(data, size)) {
-        qCritical().noquote() << "Cannot write a form part to a temporary file:"
-                              << m_partFiles.errorString();
-        return ReadProgress::failed(ReadProgress::InternalServerError);
-    }
+    if (!m_partFiles.write(data, size))
+        return partFileFailure();
     return device->skip(size) == size ? ReadProgress::complete()
                                       : ReadProgress::failed(ReadProgress::BadRequest);
 }
@@ -215,6 +212,14 @@ ReadProgress MultipartBodyReader::startPart()
     return ReadProgress::complete();
 }
 
+ReadProgress MultipartBodyReader::partFileFailure() const
+{
+    qCritical().noquote() << "Cannot write a form part to a temporary file:"
+                          << m_partFiles.errorString();
+    return ReadProgress::failed(m_partFiles.isDiskFull() ? ReadProgress::InsufficientStorage
+                                                         : ReadProgress::InternalServerError);
+}
+
 ReadProgress MultipartBodyReader::finishPart()
 {
     HttpMultipartPart part;
@@ -222,11 +227,8 @@ ReadProgress MultipartBodyReader::finishPart()
     part.setDispositionParameters(
         dispositionParameters(m_partHeaders.headers().contentDisposition()));
     std::unique_ptr<UnbufferedTemporaryFile> file = m_partFiles.takeFile();
-    if (!file) {
-        qCritical().noquote() << "Cannot write a form part to a temporary file:"
-                              << m_partFiles.errorString();
-        return ReadProgress::failed(ReadProgress::InternalServerError);
-    }
+    if (!file)
+        return partFileFailure();
     part.setBody(std::move(file));
     m_formData.appendPart(part);
     return ReadProgress::complete();

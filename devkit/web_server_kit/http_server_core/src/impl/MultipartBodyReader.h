@@ -61,6 +61,9 @@ private:
     ReadProgress takeDelimiter(QIODevice *device, Delimiter delimiter);
     ReadProgress startPart();
     ReadProgress finishPart();
+    // A part's file could not be written: 507 when the disk is full, as
+    // for a form that would eat into the reserve, else 500.
+    ReadProgress partFileFailure() const;
     // Counts bytes taken for the body; false once past its limit.
     bool count(qint64 bytes);
     // Whether the disk takes data bytes more: asked only when they pass

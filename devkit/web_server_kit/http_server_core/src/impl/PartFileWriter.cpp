@@ -50,6 +50,12 @@ QString PartFileWriter::errorString() const
     return m_file ? m_file->errorString() : QString();
 }
 
+// Qt reports a write that failed for ENOSPC as a resource error.
+bool PartFileWriter::isDiskFull() const
+{
+    return m_file && m_file->error() == QFileDevice::ResourceError;
+}
+
 bool PartFileWriter::isWritable() const
 {
     return m_file && m_file->isOpen() && m_file->error() == QFileDevice::NoError;

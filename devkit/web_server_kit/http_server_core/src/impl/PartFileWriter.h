@@ -33,6 +33,8 @@ public:
     std::unique_ptr<UnbufferedTemporaryFile> takeFile();
     // Why creating or writing the file failed.
     QString errorString() const;
+    // The failed write found the disk full.
+    bool isDiskFull() const;
 
 private:
     bool isWritable() const;

@@ -77,6 +77,12 @@ bool InMemoryEngine::hasUncommittedWrites() const
     return false;
 }
 
+// Nothing is held for a commit here, so nothing is told apart by it.
+qint64 InMemoryEngine::writeCount() const
+{
+    return 0;
+}
+
 engine::ServerPropertyEngine *InMemoryEngine::serverPropertyEngine()
 {
     return m_serverPropertyEngine;

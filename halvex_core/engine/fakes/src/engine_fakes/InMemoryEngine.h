@@ -39,6 +39,7 @@ public:
     engine::UserSessionSnapshotEngine *userSessionSnapshotEngine() override;
     // Memory keeps nothing across a crash: no write waits for a commit.
     bool hasUncommittedWrites() const override;
+    qint64 writeCount() const override;
 
     // How many lookups the sub-engines have answered since the last reset.
     int lookupCount() const { return m_lookupCount; }

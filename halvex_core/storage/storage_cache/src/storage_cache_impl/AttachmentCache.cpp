@@ -120,6 +120,11 @@ qint64 AttachmentCache::attachmentCount()
     return m_dao->attachmentCount();
 }
 
+FlatSet<qint64> AttachmentCache::allAttachmentIds()
+{
+    return m_dao->allAttachmentIds();
+}
+
 void AttachmentCache::clear()
 {
     m_attachmentHash->clear();

@@ -43,6 +43,7 @@ public:
     void deleteAttachmentsByUserId(qint64 userId) override;
     QByteArray attachmentSummaryChecksum(qint64 roomId, int attachmentsPerPage) override;
     qint64 attachmentCount() override;
+    persistent_data_entities::FlatSet<qint64> allAttachmentIds() override;
 
     void clear();
     QString toString() const;

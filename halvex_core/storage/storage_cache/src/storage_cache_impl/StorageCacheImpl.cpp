@@ -149,6 +149,11 @@ bool StorageCacheImpl::hasUncommittedWrites() const
     return m_storage->hasUncommittedWrites();
 }
 
+qint64 StorageCacheImpl::writeCount() const
+{
+    return m_storage->writeCount();
+}
+
 void StorageCacheImpl::beginSavepoint()
 {
     m_storage->beginSavepoint();

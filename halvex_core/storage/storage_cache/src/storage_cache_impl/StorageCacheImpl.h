@@ -44,6 +44,7 @@ public:
     storage::UserSessionSnapshotDao *userSessionSnapshotDao() override;
     const QString &databaseFilePathName() const override;
     bool hasUncommittedWrites() const override;
+    qint64 writeCount() const override;
     void beginSavepoint() override;
     void releaseSavepoint() override;
     // Every cache forgets what it remembers: which of the unit's writes

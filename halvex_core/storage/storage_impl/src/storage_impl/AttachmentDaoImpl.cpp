@@ -35,6 +35,7 @@ constexpr char attachmentDeleteByUserIdSql[]
     = "DELETE FROM ATTACHMENT WHERE TEXT_MESSAGE_ID IN(SELECT TEXT_MESSAGE_ID FROM TEXT_MESSAGE "
       "WHERE USER_ID = ?)";
 constexpr char attachmentCountSql[] = "SELECT COUNT (*) FROM ATTACHMENT";
+constexpr char allAttachmentIdsSql[] = "SELECT ATTACHMENT_ID FROM ATTACHMENT ORDER BY ATTACHMENT_ID";
 
 QString attachmentsByIdsSql(const QList<qint64> &attachmentIds)
 {
@@ -133,6 +134,11 @@ QByteArray AttachmentDaoImpl::attachmentSummaryChecksum(qint64 roomId, int attac
 qint64 AttachmentDaoImpl::attachmentCount()
 {
     return findOne<qint64>(STORAGE_SOURCE_PLACE, attachmentCountSql, &int64Column0);
+}
+
+FlatSet<qint64> AttachmentDaoImpl::allAttachmentIds()
+{
+    return selectAll<FlatSet<qint64>>(STORAGE_SOURCE_PLACE, allAttachmentIdsSql, &int64Column0);
 }
 
 Attachment AttachmentDaoImpl::fromRow(const RowReader &row)

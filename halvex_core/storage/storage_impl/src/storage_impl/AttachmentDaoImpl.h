@@ -33,6 +33,7 @@ public:
     void deleteAttachmentsByUserId(qint64 userId) override;
     QByteArray attachmentSummaryChecksum(qint64 roomId, int attachmentsPerPage) override;
     qint64 attachmentCount() override;
+    persistent_data_entities::FlatSet<qint64> allAttachmentIds() override;
 
 private:
     static persistent_data_entities::Attachment fromRow(const RowReader &row);

@@ -16,9 +16,10 @@ qint64 DaoImplBase::nextId(const EntityType &entityType) const
     return m_daoImplNeeds->entityIdCounterDao->nextEntityId(entityType);
 }
 
-void DaoImplBase::checkFailure(const SourcePlace &place, const QSqlQuery &query)
+void DaoImplBase::checkFailure(const DaoImplNeeds &needs, const SourcePlace &place,
+                               const QSqlQuery &query)
 {
-    SqlFailure::checkLogged(place, query);
+    SqlFailure::checkLogged(place, query, needs.automator());
 }
 
 // An id beyond either end goes there through the end's hint.

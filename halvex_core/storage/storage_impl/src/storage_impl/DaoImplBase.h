@@ -99,10 +99,10 @@ protected:
         QSqlQuery query(*m_daoImplNeeds->database());
         query.setForwardOnly(true);
         query.exec(sql);
-        checkFailure(place, query);
+        checkFailure(*m_daoImplNeeds, place, query);
         while (query.next())
             onRow(RowReader(query));
-        checkFailure(place, query);
+        checkFailure(*m_daoImplNeeds, place, query);
     }
 
     // The rows of (id, last modified time) as the map; rows that come in
@@ -133,7 +133,8 @@ private:
     {
     public:
         PooledStatement(const DaoImplNeeds &needs, const SourcePlace &place, const char *sql)
-            : m_place(place)
+            : m_needs(needs)
+            , m_place(place)
             , m_query(needs.preparedQuery(sql))
         {
         }
@@ -146,18 +147,20 @@ private:
             int position = 0;
             (m_query->bindValue(position++, sqlValue(values)), ...);
             m_query->exec();
-            checkFailure(m_place, *m_query);
+            checkFailure(m_needs, m_place, *m_query);
         }
         bool next() { return m_query->next(); }
-        void checkAfterRows() const { checkFailure(m_place, *m_query); }
+        void checkAfterRows() const { checkFailure(m_needs, m_place, *m_query); }
         RowReader row() const { return RowReader(*m_query); }
 
     private:
+        const DaoImplNeeds &m_needs;
         const SourcePlace &m_place;
         QSqlQuery *m_query;
     };
 
-    static void checkFailure(const SourcePlace &place, const QSqlQuery &query);
+    static void checkFailure(const DaoImplNeeds &needs, const SourcePlace &place,
+                             const QSqlQuery &query);
     static void addLastModifiedRow(QMap<qint64, qint64> *entries, const RowReader &row);
 
     template<typename Result, typename Element>

@@ -2,6 +2,7 @@
 
 #include "storage_impl/PreparedQueryPool.h"
 #include "storage_impl/SqlFailure.h"
+#include "storage_impl/TransactionAutomator.h"
 
 #include <QSqlQuery>
 
@@ -10,6 +11,11 @@ namespace storage_impl {
 QSqlQuery *DaoImplNeeds::preparedQuery(const char *sql) const
 {
     return preparedQueryPool->preparedQuery(sql);
+}
+
+TransactionAutomator *DaoImplNeeds::automator() const
+{
+    return preparedQueryPool->transactionAutomator();
 }
 
 QSqlDatabase *DaoImplNeeds::database() const
@@ -22,7 +28,7 @@ void DaoImplNeeds::execSqlQuery(const QString &sql) const
     preparedQueryPool->finishActiveQueries();
     QSqlQuery query(*database());
     query.exec(sql);
-    SqlFailure::checkLogged(STORAGE_SOURCE_PLACE, query);
+    SqlFailure::checkLogged(STORAGE_SOURCE_PLACE, query, automator());
 }
 
 void DaoImplNeeds::createIndexesIfNotExists(const QString &tableName,
@@ -35,7 +41,7 @@ void DaoImplNeeds::createIndexesIfNotExists(const QString &tableName,
         query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indexName
                    + QStringLiteral(" ON ") + tableName + QLatin1Char('(') + column
                    + QLatin1Char(')'));
-        SqlFailure::checkLogged(STORAGE_SOURCE_PLACE, query);
+        SqlFailure::checkLogged(STORAGE_SOURCE_PLACE, query, automator());
     }
 }
 

@@ -12,6 +12,7 @@ namespace storage_impl {
 
 class EntityIdCounterDaoImpl;
 class PreparedQueryPool;
+class TransactionAutomator;
 
 // What every DAO implementation is given by the storage: the statement pool
 // and the id counter, neither owned. One record is shared by all DAOs.
@@ -24,6 +25,8 @@ struct DaoImplNeeds
     QSqlQuery *preparedQuery(const char *sql) const;
     // For one-off reads whose text is built per call; they open no transaction.
     QSqlDatabase *database() const;
+    // Hears of every failed statement (SqlFailure).
+    TransactionAutomator *automator() const;
     // Runs one schema statement on a one-off query, outside the pool: it joins
     // an open transaction, else runs in autocommit mode. Throws (logged).
     void execSqlQuery(const QString &sql) const;

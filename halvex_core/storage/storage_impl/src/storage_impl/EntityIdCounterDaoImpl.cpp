@@ -3,6 +3,7 @@
 #include "storage_impl/DatabaseSchema.h"
 #include "storage_impl/PreparedQueryPool.h"
 #include "storage_impl/SqlFailure.h"
+#include "storage_impl/TransactionAutomator.h"
 
 #include <QSqlQuery>
 
@@ -21,7 +22,12 @@ EntityIdCounterDaoImpl::EntityIdCounterDaoImpl(PreparedQueryPool *preparedQueryP
 {
     QSqlQuery query(*m_preparedQueryPool->database());
     query.exec(QString::fromLatin1(schema::idCounterTable.createStatement));
-    SqlFailure::checkUnlogged(STORAGE_SOURCE_PLACE, query);
+    SqlFailure::checkUnlogged(STORAGE_SOURCE_PLACE, query, automator());
+}
+
+TransactionAutomator *EntityIdCounterDaoImpl::automator() const
+{
+    return m_preparedQueryPool->transactionAutomator();
 }
 
 qint64 EntityIdCounterDaoImpl::nextEntityId(const EntityType &entityType)
@@ -30,9 +36,9 @@ qint64 EntityIdCounterDaoImpl::nextEntityId(const EntityType &entityType)
     QSqlQuery *select = m_preparedQueryPool->preparedQuery(selectNextIdSql);
     select->bindValue(0, type);
     select->exec();
-    SqlFailure::checkUnlogged(STORAGE_SOURCE_PLACE, *select);
+    SqlFailure::checkUnlogged(STORAGE_SOURCE_PLACE, *select, automator());
     const bool counted = select->next();
-    SqlFailure::checkUnlogged(STORAGE_SOURCE_PLACE, *select);
+    SqlFailure::checkUnlogged(STORAGE_SOURCE_PLACE, *select, automator());
     const qint64 nextId = counted ? select->value(0).toLongLong() : 1;
     select->finish();
 
@@ -47,7 +53,7 @@ qint64 EntityIdCounterDaoImpl::nextEntityId(const EntityType &entityType)
         write->bindValue(1, 2);
     }
     write->exec();
-    SqlFailure::checkUnlogged(STORAGE_SOURCE_PLACE, *write);
+    SqlFailure::checkUnlogged(STORAGE_SOURCE_PLACE, *write, automator());
     write->finish();
     return nextId;
 }

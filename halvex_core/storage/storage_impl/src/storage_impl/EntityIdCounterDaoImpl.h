@@ -5,6 +5,7 @@
 namespace storage_impl {
 
 class PreparedQueryPool;
+class TransactionAutomator;
 
 // Hands out entity ids from ID_COUNTER: per entity type 1, 2, 3, ... never
 // reused, kept across restarts. The counter row is written inside the turn's
@@ -19,6 +20,8 @@ public:
     qint64 nextEntityId(const EntityType &entityType);
 
 private:
+    TransactionAutomator *automator() const;
+
     PreparedQueryPool *m_preparedQueryPool;
 };
 

@@ -43,10 +43,13 @@ QSqlQuery *PreparedQueryPool::preparedQuery(const char *sql)
     auto query = std::make_unique<QSqlQuery>(*m_sqlDatabase);
     query->setForwardOnly(true);
     if (!query->prepare(QString::fromUtf8(text))) {
+        const storage::StorageFailureCause cause
+            = m_transactionAutomator->noteFailure(query->lastError());
         SqlFailure::raiseLogged(STORAGE_SOURCE_PLACE,
                                 QStringLiteral("QSqlQuery::prepare() failed; ")
                                     + sqlErrorToString(query->lastError()) + QStringLiteral("; ")
-                                    + QString::fromUtf8(text));
+                                    + QString::fromUtf8(text),
+                                cause);
     }
     // Keyed by a deep copy: the caller's text need not outlive the pool.
     QSqlQuery *pooled = query.release();

@@ -5,12 +5,14 @@
 #include "storage_impl/AttachmentDownloadTaskDaoImpl.h"
 #include "storage_impl/AttachmentUploadTaskDaoImpl.h"
 #include "storage_impl/DaoImplNeeds.h"
+#include "storage_impl/DatabaseDamage.h"
 #include "storage_impl/EntityIdCounterDaoImpl.h"
 #include "storage_impl/LocalDataItemDaoImpl.h"
 #include "storage_impl/PreparedQueryPool.h"
 #include "storage_impl/RoomDaoImpl.h"
 #include "storage_impl/ServerPropertyDaoImpl.h"
 #include "storage_impl/SqlErrorToString.h"
+#include "storage_impl/SqlFailure.h"
 #include "storage_impl/TextMessageDaoImpl.h"
 #include "storage_impl/TransactionAutomator.h"
 #include "storage_impl/UserDaoImpl.h"
@@ -32,10 +34,25 @@ namespace storage_impl {
 namespace {
 
 // The where texts of the constructor's own failures carry no namespace.
-[[noreturn]] void raiseFromConstructor(int line, const QString &what)
+[[noreturn]] void raiseFromConstructor(int line, const QString &what,
+                                       storage::StorageFailureCause cause
+                                       = storage::StorageFailureCause::Other)
 {
     throw storage::StorageException(
-        QStringLiteral("StorageImpl::StorageImpl:") + QString::number(line), what);
+        QStringLiteral("StorageImpl::StorageImpl:") + QString::number(line), what, cause);
+}
+
+// The check visits the pages in the order of the b-trees, which for a file
+// not in the page cache costs a seek a page: read front to back first, the
+// file is there when the check comes.
+void readIntoPageCache(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    while (file.read(block.data(), block.size()) > 0) {
+    }
 }
 
 bool isGuiApplication()
@@ -56,6 +73,7 @@ StorageImpl::StorageImpl(const QString &databaseFilePathName, QObject *parent)
     m_databaseFilePathName = databaseFilePathName;
     try {
         openDatabase();
+        checkForDamage();
         executePragma(QStringLiteral("PRAGMA foreign_keys = ON"));
         if (m_isGuiApplication)
             executePragma(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -136,6 +154,11 @@ bool StorageImpl::hasUncommittedWrites() const
     return m_preparedQueryPool && m_preparedQueryPool->transactionAutomator()->isTransactionPending();
 }
 
+qint64 StorageImpl::writeCount() const
+{
+    return m_preparedQueryPool ? m_preparedQueryPool->transactionAutomator()->writeCount() : 0;
+}
+
 void StorageImpl::beginSavepoint()
 {
     m_preparedQueryPool->transactionAutomator()->beginSavepoint();
@@ -176,6 +199,43 @@ void StorageImpl::openDatabase()
     if (!m_sqlDatabase->open())
         raiseFromConstructor(__LINE__,
                              QStringLiteral("Cannot open database: ") + m_databaseFilePathName);
+}
+
+// Reads every page of the file once (SQLite's quick_check: each b-tree's
+// structure, every record's form, the free-page list; not the agreement of
+// the indexes with their tables), before anything writes to it. The first
+// problem found is enough to refuse the file.
+void StorageImpl::checkForDamage()
+{
+    readIntoPageCache(m_databaseFilePathName);
+    QSqlQuery query(*m_sqlDatabase);
+    query.setForwardOnly(true);
+    QString problem;
+    if (query.exec(QStringLiteral("PRAGMA quick_check(1)")) && query.next()) {
+        problem = query.value(0).toString();
+        if (problem == QLatin1String("ok"))
+            return;
+    } else {
+        // Some damage stops the check itself ("file is not a database").
+        const QSqlError error = query.lastError();
+        const storage::StorageFailureCause cause = SqlFailure::causeOf(error);
+        if (cause != storage::StorageFailureCause::DatabaseDamaged) {
+            const QString text = QStringLiteral("Cannot check the database for damage: ")
+                + sqlErrorToString(error);
+            qCritical().noquote() << text;
+            raiseFromConstructor(__LINE__, text, cause);
+        }
+        problem = error.databaseText().isEmpty() ? sqlErrorToString(error) : error.databaseText();
+    }
+    query.finish();
+    // SQLite heads its report with the schema's name, and one line per problem.
+    problem.remove(QStringLiteral("*** in database main ***"));
+    problem = problem.trimmed().replace(QLatin1Char('\n'), QStringLiteral("; "));
+    const QString text = DatabaseDamage::describe(m_databaseFilePathName, problem);
+    qCritical().noquote() << text + QStringLiteral(". The server does not start over it and left "
+                                                   "it as it was; restore the database from a "
+                                                   "backup.");
+    raiseFromConstructor(__LINE__, text, storage::StorageFailureCause::DatabaseDamaged);
 }
 
 void StorageImpl::executePragma(const QString &pragma)

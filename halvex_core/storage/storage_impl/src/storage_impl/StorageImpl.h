@@ -35,9 +35,11 @@ class StorageImpl : public storage::Storage
     Q_OBJECT
 
 public:
-    // Creates the file's folder when missing, opens the database and creates
-    // every missing table and index. Throws StorageException on any failure,
-    // and then leaves no connection registered under the path.
+    // Creates the file's folder when missing, opens the database, checks it
+    // for damage and creates every missing table and index. Throws
+    // StorageException on any failure, and then leaves no connection
+    // registered under the path; a damaged file (cause DatabaseDamaged, its
+    // first problem logged at critical level) is left unwritten.
     StorageImpl(const QString &databaseFilePathName, QObject *parent);
     // Commits a pending transaction and closes the database.
     ~StorageImpl() override;
@@ -55,6 +57,7 @@ public:
     storage::UserSessionSnapshotDao *userSessionSnapshotDao() override;
     const QString &databaseFilePathName() const override;
     bool hasUncommittedWrites() const override;
+    qint64 writeCount() const override;
     void beginSavepoint() override;
     void releaseSavepoint() override;
     void rollBackToSavepoint() override;
@@ -71,6 +74,7 @@ public:
 
 private:
     void openDatabase();
+    void checkForDamage();
     void executePragma(const QString &pragma);
     void createDaos();
     void tearDown();

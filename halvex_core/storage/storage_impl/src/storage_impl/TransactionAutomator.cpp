@@ -1,15 +1,22 @@
 #include "storage_impl/TransactionAutomator.h"
 
 #include "storage/StorageException.h"
+#include "storage_impl/DatabaseDamage.h"
 #include "storage_impl/SqlErrorToString.h"
 #include "storage_impl/SqlFailure.h"
 
 #include <QDebug>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 namespace storage_impl {
+
+using storage::StorageFailureCause;
 
 namespace {
 
@@ -33,7 +40,7 @@ TransactionAutomator::TransactionAutomator(QSqlDatabase *database)
 {
     m_commitTimer->setSingleShot(true);
     m_commitTimer->setInterval(0);
-    connect(m_commitTimer, &QTimer::timeout, this, &TransactionAutomator::commitTransaction);
+    connect(m_commitTimer, &QTimer::timeout, this, &TransactionAutomator::commitTurn);
 }
 
 TransactionAutomator::~TransactionAutomator()
@@ -50,11 +57,13 @@ TransactionAutomator::~TransactionAutomator()
 
 void TransactionAutomator::ensureTransaction()
 {
+    ++m_writeCount;
     if (!m_commitTimer->isActive()) {
         // Started before BEGIN runs, so a failed BEGIN still gets its COMMIT.
         m_commitTimer->start();
         SqlFailure::checkLogged(STORAGE_SOURCE_PLACE,
-                                executed(m_database, QStringLiteral("BEGIN TRANSACTION")));
+                                executed(m_database, QStringLiteral("BEGIN TRANSACTION")), this);
+        m_isTransactionBegun = true;
     }
     if (m_isSavepointWanted && !m_isSavepointSet)
         setSavepoint();
@@ -62,7 +71,7 @@ void TransactionAutomator::ensureTransaction()
 
 void TransactionAutomator::setSavepoint()
 {
-    SqlFailure::checkLogged(STORAGE_SOURCE_PLACE, executed(m_database, setSavepointSql));
+    SqlFailure::checkLogged(STORAGE_SOURCE_PLACE, executed(m_database, setSavepointSql), this);
     m_isSavepointSet = true;
 }
 
@@ -74,7 +83,8 @@ void TransactionAutomator::beginSavepoint()
 void TransactionAutomator::releaseSavepoint()
 {
     if (m_isSavepointSet) {
-        SqlFailure::checkLogged(STORAGE_SOURCE_PLACE, executed(m_database, releaseSavepointSql));
+        SqlFailure::checkLogged(STORAGE_SOURCE_PLACE, executed(m_database, releaseSavepointSql),
+                                this);
     }
     m_isSavepointSet = false;
     m_isSavepointWanted = false;
@@ -90,7 +100,10 @@ void TransactionAutomator::rollBackToSavepoint()
     if (rollback.lastError().isValid()) {
         qCritical() << "Cannot roll back to the savepoint, rolling back the whole turn:"
                     << sqlErrorToString(rollback.lastError());
-        rollBackTurn();
+        const StorageFailureCause cause = noteFailure(rollback.lastError());
+        // Unless the failure itself showed the transaction gone, and ended the turn.
+        if (m_commitTimer->isActive())
+            rollBackTurn(cause);
         return;
     }
     // ROLLBACK TO keeps the savepoint open; only RELEASE removes it.
@@ -102,6 +115,34 @@ bool TransactionAutomator::isTransactionPending() const
     return m_commitTimer->isActive();
 }
 
+StorageFailureCause TransactionAutomator::noteFailure(const QSqlError &error)
+{
+    const StorageFailureCause cause = SqlFailure::causeOf(error);
+    if (cause == StorageFailureCause::DatabaseDamaged)
+        DatabaseDamage::endProcess(m_database->databaseName(), sqlErrorToString(error));
+    if (m_isTransactionBegun && !isTransactionOpenInDatabase()) {
+        // Left alone, the turn's later writes would each be committed on
+        // their own, and the COMMIT at the turn's end would report all of
+        // them as lost.
+        qCritical().noquote() << "The database rolled back the turn's writes after a failed "
+                                 "statement:"
+                              << sqlErrorToString(error);
+        endTurn();
+        emit rolledBack(cause);
+    }
+    return cause;
+}
+
+void TransactionAutomator::commitTurn()
+{
+    try {
+        commitTransaction();
+    } catch (const storage::StorageException &) {
+        // Logged, and reported through rolledBack(): an exception that left
+        // the timer's slot would cross the event loop.
+    }
+}
+
 void TransactionAutomator::commitTransaction()
 {
     // Also when called directly: the turn's transaction ends here either way,
@@ -111,23 +152,44 @@ void TransactionAutomator::commitTransaction()
     QSqlQuery query(*m_database);
     query.exec(QStringLiteral("COMMIT"));
     if (!query.lastError().isValid()) {
+        m_isTransactionBegun = false;
         emit committed();
         return;
     }
     const QString errorText = sqlErrorToString(query.lastError());
-    rollBackTurn();
-    SqlFailure::raiseLogged(STORAGE_SOURCE_PLACE, errorText);
+    // A damaged file ends the process here, before the ROLLBACK writes to it.
+    const StorageFailureCause cause = SqlFailure::causeOf(query.lastError());
+    if (cause == StorageFailureCause::DatabaseDamaged)
+        DatabaseDamage::endProcess(m_database->databaseName(), errorText);
+    rollBackTurn(cause);
+    SqlFailure::raiseLogged(STORAGE_SOURCE_PLACE, errorText, cause);
 }
 
-void TransactionAutomator::rollBackTurn()
+void TransactionAutomator::rollBackTurn(StorageFailureCause cause)
 {
-    m_commitTimer->stop();
     // SQLite keeps the transaction open after some failures (a deferred
     // constraint or a busy file at COMMIT); left open, every later write would
     // join it and nothing would ever be stored again. When SQLite already
     // rolled back itself, this ROLLBACK fails harmlessly.
+    endTurn();
     executed(m_database, QStringLiteral("ROLLBACK"));
-    emit rolledBack();
+    emit rolledBack(cause);
+}
+
+void TransactionAutomator::endTurn()
+{
+    m_commitTimer->stop();
+    m_isTransactionBegun = false;
+    m_isSavepointSet = false;
+}
+
+bool TransactionAutomator::isTransactionOpenInDatabase() const
+{
+    const QVariant handle = m_database->driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return true;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    return connection && sqlite3_get_autocommit(connection) == 0;
 }
 
 } // namespace storage_impl

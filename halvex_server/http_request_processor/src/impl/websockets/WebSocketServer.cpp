@@ -322,7 +322,7 @@ void WebSocketServer::sendToRoomMembers(qint64 roomId, const QList<TextMessage> 
                 if (self)
                     self->deliverFrame(recipients, frame);
             },
-            [] {});
+            [](storage::StorageFailureCause) {});
 }
 
 // One queued call per thread carries the frame to its recipients there.

@@ -39,8 +39,7 @@ Response *CreateAttachmentRequestHandler::handle()
                                          request().fileSize()))
         return new CreateAttachmentResponse(
                 request().requestId(),
-                ResponseError(QStringLiteral("Not enough disk space on the server for a file of %1 bytes")
-                                      .arg(request().fileSize())));
+                ResponseError(AttachmentDiskSpace::noRoomText(request().fileSize())));
     TextMessage textMessage = targetTextMessage(engine(), request(), userId());
     if (textMessage.isNull()) {
         qCritical() << "Attempt to create attachments for non-existent TextMessage.";

@@ -51,9 +51,9 @@ Response *CreateUserRequestHandler::store(const QString &storedForm)
                                        created.lastModifiedUtcMillis()));
 }
 
-Response *CreateUserRequestHandler::storageFailure()
+Response *CreateUserRequestHandler::storageFailure(storage::StorageFailureCause cause)
 {
-    return refuse(storageFailureText());
+    return refuse(storageFailureText(cause));
 }
 
 Response *CreateUserRequestHandler::refuse(const QString &text) const

@@ -18,7 +18,7 @@ private:
     client_server_protocol::Response *refusal() override;
     QString passwordToStore() override;
     client_server_protocol::Response *store(const QString &storedForm) override;
-    client_server_protocol::Response *storageFailure() override;
+    client_server_protocol::Response *storageFailure(storage::StorageFailureCause cause) override;
     client_server_protocol::Response *refuse(const QString &text) const;
 };
 

@@ -50,9 +50,9 @@ client_server_protocol::Response *ForceUserToChangeItsPasswordRequestHandler::st
     return answer(QString());
 }
 
-client_server_protocol::Response *ForceUserToChangeItsPasswordRequestHandler::storageFailure()
+client_server_protocol::Response *ForceUserToChangeItsPasswordRequestHandler::storageFailure(storage::StorageFailureCause cause)
 {
-    return answer(storageFailureText());
+    return answer(storageFailureText(cause));
 }
 
 // The temporary password goes only with success.

@@ -102,7 +102,7 @@ QString ImportUsersRequestHandler::importUsers(const QStringList &passwordHashes
     } catch (const storage::StorageException &exception) {
         qCritical().noquote() << "Request failed:" << request().type().name()
                               << exception.toString();
-        return storageFailureText();
+        return storageFailureText(exception.cause());
     }
     return QString();
 }

@@ -18,14 +18,17 @@ LoginRoutine::LoginRoutine(const client_server_protocol::LoginRequest &loginRequ
 {
 }
 
-bool LoginRoutine::mayCheckPassword() const
+void LoginRoutine::askForPasswordCheck()
 {
-    return m_server->loginThrottle()->mayTry(m_loginRequest.userName(), m_peerAddress);
-}
-
-void LoginRoutine::countFailedCheck() const
-{
-    m_server->loginThrottle()->countFailure(m_loginRequest.userName(), m_peerAddress);
+    const auto admitted = [this](halvex_server_core::LoginTry loginTry) {
+        m_loginTry = std::move(loginTry);
+        onAdmission();
+    };
+    std::optional<halvex_server_core::LoginTry> decided
+        = m_server->loginThrottle()->startTry(m_loginRequest.userName(), m_peerAddress, this,
+                                              admitted);
+    if (decided)
+        admitted(std::move(*decided));
 }
 
 LoginResponse LoginRoutine::failure(LoginResponseStatus status) const

@@ -44,7 +44,17 @@ LoginViaDirectoryServerRoutine::LoginViaDirectoryServerRoutine(
 
 void LoginViaDirectoryServerRoutine::start()
 {
-    if (!mayCheckPassword()) {
+    askForPasswordCheck();
+}
+
+void LoginViaDirectoryServerRoutine::onAdmission()
+{
+    // Ended while it waited (new directory options): nothing was checked.
+    if (m_isFinished) {
+        loginTry().withdraw();
+        return;
+    }
+    if (!loginTry().isAdmitted()) {
         // Reported in a later turn, as every directory login is.
         QMetaObject::invokeMethod(
             this, [this] { finish(LoginResponseStatus::DirectoryServerInvalidCredentialsError); },
@@ -210,7 +220,7 @@ void LoginViaDirectoryServerRoutine::handOverToLocalRoutine()
                 emit done(loginResponse, userSessionOrNullptr);
                 deleteLater();
             });
-    localRoutine->start();
+    localRoutine->startAdmitted(std::move(loginTry()));
 }
 
 // New directory options while the login waits: the login is no longer about
@@ -232,7 +242,9 @@ void LoginViaDirectoryServerRoutine::finish(LoginResponseStatus status)
     m_isFinished = true;
     if (status == LoginResponseStatus::DirectoryServerInvalidCredentialsError
         || status == LoginResponseStatus::NoSuchUserError)
-        countFailedCheck();
+        loginTry().fail();
+    else
+        loginTry().withdraw();
     emit done(failure(status), nullptr);
     deleteLater();
 }

@@ -29,7 +29,8 @@ namespace network_message_processor_impl {
 // the directory is asked at all, and a try the throttle refuses ends with
 // DirectoryServerInvalidCredentialsError, as a wrong password does. A
 // refused bind and a name the directory does not know count as failures;
-// a failure of the directory itself does not.
+// a failure of the directory itself gives the try back, and a bind that
+// holds hands it to the local routine, whose check decides.
 class LoginViaDirectoryServerRoutine : public LoginRoutine
 {
     Q_OBJECT
@@ -49,6 +50,7 @@ private slots:
     void onPasswordHashed();
 
 private:
+    void onAdmission() override;
     void startUserSearch();
     void hashPassword();
     void handOverToLocalRoutine();

@@ -20,8 +20,19 @@ using persistent_data_entities::User;
 
 void LoginViaLocalDatabaseRoutine::start()
 {
+    askForPasswordCheck();
+}
+
+void LoginViaLocalDatabaseRoutine::startAdmitted(halvex_server_core::LoginTry loginTry)
+{
+    setLoginTry(std::move(loginTry));
+    onAdmission();
+}
+
+void LoginViaLocalDatabaseRoutine::onAdmission()
+{
     const User user = findUser();
-    if (!mayCheckPassword()) {
+    if (!loginTry().isAdmitted()) {
         finish(statusOf(user, false), user);
         return;
     }
@@ -40,8 +51,10 @@ void LoginViaLocalDatabaseRoutine::onPasswordChecked()
     const User user = findUser();
     const LoginResponseStatus status = statusOf(
         user, user.passwordHash() == m_checkedPasswordHash && m_passwordCheck.result());
-    if (status != LoginResponseStatus::Success)
-        countFailedCheck();
+    if (status == LoginResponseStatus::Success)
+        loginTry().succeed();
+    else
+        loginTry().fail();
     finish(status, user);
 }
 

@@ -23,9 +23,9 @@ namespace network_message_processor_impl {
 //
 // Every login pays for the check, also for a user name that does not exist
 // or an account that is not active, so that its time does not tell these
-// apart; and every login asks the login throttle first, which counts the
-// failures. One the throttle refuses is answered as a wrong password would
-// be, unchecked.
+// apart; and every login asks the login throttle first, which counts each
+// check as it starts and gives a right one back. One the throttle refuses
+// is answered as a wrong password would be, unchecked.
 class LoginViaLocalDatabaseRoutine : public LoginRoutine
 {
     Q_OBJECT
@@ -36,8 +36,12 @@ public:
     // Reports once, in a later event-loop turn when the password is checked
     // (at once when the throttle refuses the try), and deletes itself.
     void start();
+    // The same with the try of a routine that hands its login over (the
+    // directory's, whose bind proved the password).
+    void startAdmitted(halvex_server_core::LoginTry loginTry);
 
 private:
+    void onAdmission() override;
     void onPasswordChecked();
     persistent_data_entities::User findUser() const;
     LoginResponseStatus statusOf(const persistent_data_entities::User &user,

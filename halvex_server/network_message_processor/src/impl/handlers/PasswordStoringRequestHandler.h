@@ -19,7 +19,7 @@ namespace network_message_processor_impl {
 // meanwhile: refusal() is asked before the hash and again once it is made
 // (a change made meanwhile decides), then store() writes. A write the
 // storage refuses there, outside request processing, is logged as request
-// processing logs it and answered with storageFailure().
+// processing logs it and answered with storageFailure(its cause).
 template<typename Request>
 class PasswordStoringRequestHandler : public network_message_processor::TypedRequestHandler<Request>
 {
@@ -45,7 +45,7 @@ protected:
     virtual QString passwordToStore() = 0;
     // Writes with the password's stored form; the answer.
     virtual client_server_protocol::Response *store(const QString &storedForm) = 0;
-    virtual client_server_protocol::Response *storageFailure() = 0;
+    virtual client_server_protocol::Response *storageFailure(storage::StorageFailureCause cause) = 0;
 
 private:
     void onHashed()
@@ -59,7 +59,7 @@ private:
         } catch (const storage::StorageException &exception) {
             qCritical().noquote() << "Request failed:" << this->request().type().name()
                                   << exception.toString();
-            this->finalize(storageFailure());
+            this->finalize(storageFailure(exception.cause()));
         }
     }
 

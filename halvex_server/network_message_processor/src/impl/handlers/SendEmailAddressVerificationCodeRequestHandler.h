@@ -25,6 +25,8 @@ public:
     using TypedRequestHandler::TypedRequestHandler;
 
     void process() override;
+    // The mail leaves whatever becomes of the turn's writes.
+    bool writesNothing() const override { return true; }
 
 private:
     // The reason no mail can go, or NoError.

@@ -17,6 +17,8 @@ public:
     using TypedRequestHandler::TypedRequestHandler;
 
     void process() override;
+    // The mail leaves whatever becomes of the turn's writes.
+    bool writesNothing() const override { return true; }
 };
 
 } // namespace network_message_processor_impl

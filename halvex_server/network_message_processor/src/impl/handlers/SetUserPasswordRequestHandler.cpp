@@ -57,7 +57,7 @@ void SetUserPasswordRequestHandler::onHashed()
         finalize(changePassword(target, hashing.storedFormOfNewPassword));
     } catch (const storage::StorageException &exception) {
         qCritical().noquote() << "Request failed:" << request().type().name() << exception.toString();
-        finalize(refuse(storageFailureText()));
+        finalize(refuse(storageFailureText(exception.cause())));
     }
 }
 

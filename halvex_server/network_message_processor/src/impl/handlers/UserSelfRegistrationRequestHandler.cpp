@@ -58,7 +58,7 @@ client_server_protocol::Response *UserSelfRegistrationRequestHandler::store(cons
     return answer(UserSelfRegistrationError::NoError);
 }
 
-client_server_protocol::Response *UserSelfRegistrationRequestHandler::storageFailure()
+client_server_protocol::Response *UserSelfRegistrationRequestHandler::storageFailure(storage::StorageFailureCause)
 {
     return answer(UserSelfRegistrationError::CannotCreateUserInDatabase);
 }

@@ -15,6 +15,7 @@ public:
     using TypedRequestHandler::TypedRequestHandler;
 
     void process() override;
+    bool writesNothing() const override { return true; }
 };
 
 } // namespace network_message_processor_impl

@@ -87,11 +87,11 @@ QList<RequestRow> userRows()
         afterLogin<SearchUserRequestHandler>(&watched<SearchUserPermissionWatcher, NetworkMessage>),
         afterLogin<UserThumbnailsRequestHandler>(&allowed),
         // Self-registration, by people without an account.
-        beforeLogin<IsUserNameAvailableRequestHandler>(),
+        selfRegistrationStep<IsUserNameAvailableRequestHandler>(),
         beforeLogin<UserSelfRegistrationRequirementsRequestHandler>(),
-        beforeLogin<UserSelfRegistrationRequestHandler>(),
-        beforeLogin<SendEmailAddressVerificationCodeRequestHandler>(),
-        beforeLogin<CheckEmailAddressVerificationCodeRequestHandler>(),
+        selfRegistrationStep<UserSelfRegistrationRequestHandler>(),
+        selfRegistrationStep<SendEmailAddressVerificationCodeRequestHandler>(),
+        selfRegistrationStep<CheckEmailAddressVerificationCodeRequestHandler>(),
         afterLogin<ForceUserToChangeItsPasswordRequestHandler>(&adminOnly),
         afterLogin<ImportUsersRequestHandler>(&adminOnly),
     };
