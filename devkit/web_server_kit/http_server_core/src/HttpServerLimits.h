@@ -44,10 +44,11 @@ struct HttpServerLimits
     // answer has left.
     int maxUnansweredRequests = 16;
     qint64 maxUnansweredRequestBytes = 16 * 1024 * 1024;
-    // Bodies kept in memory, of every connection together (and whatever
-    // else the owner draws from the server's budget), drawn as their bytes
-    // are read. When it runs short, reading pauses on the connections that
-    // hold the most, while each connection keeps a small share (the rule is
+    // The budget of a server that makes its own (a budget the owner gives,
+    // shared with its other connections, takes its place): bodies kept in
+    // memory, of every connection together, draw from it as their bytes are
+    // read. When it runs short, reading pauses on the connections that hold
+    // the most, while each connection keeps a small share (the rule is
     // MemoryBudget's).
     qint64 memoryBudgetBytes = 512LL * 1024 * 1024;
     // From a request's first byte to the end of its header block; 408 after.
