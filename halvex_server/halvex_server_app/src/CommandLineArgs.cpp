@@ -75,14 +75,8 @@ struct Options
                                   QStringLiteral("Specifies the path to the directory containing "
                                                  "static web resources."),
                                   QStringLiteral("WEB_ROOT_DIR")};
-    QCommandLineOption webMemoryBudget{
-            QStringLiteral("web-memory-budget-mib"),
-            QStringLiteral("The memory, in MiB, that the server may hold for the peers of its port "
-                           "together: the Web API's request bodies and unsent WebSocket frames, "
-                           "the client protocol's frames under way and unread answers. Past it, "
-                           "reading pauses on the connections that hold the most. Default value "
-                           "is 512."),
-            QStringLiteral("MIB")};
+    QCommandLineOption webMemoryBudget{QStringLiteral("web-memory-budget-mib"), QString(),
+                                       QStringLiteral("MIB")};
     QCommandLineOption logDir{QStringLiteral("log-dir"),
                               QStringLiteral("The directory where Halvex Server will keep logs. "
                                              "Specifying this option enables log write to a file."),
@@ -124,6 +118,14 @@ Options::Options(bool isCloudModeEnabled)
                             + QStringLiteral(" option ")
                             + PasswordInputValidator(true, nullptr).requirementsText());
     testDataFillerConfig.setFlags(QCommandLineOption::HiddenFromHelp);
+    webMemoryBudget.setDescription(
+            QStringLiteral("The memory, in MiB, that the server may hold for the peers of its port "
+                           "together: the Web API's request bodies and unsent WebSocket frames, "
+                           "the client protocol's frames under way and unread answers. When it "
+                           "runs short, reading pauses on the connections that hold the most. "
+                           "Default value is %1.")
+                    .arg(tcp_connection::TcpConnectionLimits::defaultMemoryBudgetBytes
+                         / (1024 * 1024)));
     const halvex_server_core::VerificationCodeSourceLimits defaults;
     verificationCodeSourceShare.setDescription(
             QStringLiteral("The share, in per cent (1 to %1), of the pending e-mail verification "

@@ -37,8 +37,22 @@ void HttpFixture::SetUp()
 void HttpFixture::startProcessor(const QString &webRootDir)
 {
     delete m_httpProcessor;
-    m_httpProcessor = HttpRequestProcessor::create(m_server.get(), m_processor, webRootDir,
-                                                   m_server.get());
+    adoptProcessor(HttpRequestProcessor::create(m_server.get(), m_processor, webRootDir,
+                                                m_server.get()));
+}
+
+void HttpFixture::startProcessor(
+        const QString &webRootDir,
+        const http_request_processor_impl::HttpRequestProcessorImpl::ConnectionCaps &caps)
+{
+    delete m_httpProcessor;
+    adoptProcessor(new http_request_processor_impl::HttpRequestProcessorImpl(
+            m_server.get(), m_processor, webRootDir, caps, m_server.get()));
+}
+
+void HttpFixture::adoptProcessor(HttpRequestProcessor *processor)
+{
+    m_httpProcessor = processor;
     QObject::connect(m_server.get(), &halvex_server_core::HalvexServer::httpRequest,
                      m_httpProcessor, &HttpRequestProcessor::handleSocket);
     // After the processor's own request hook, while the request still lives.

@@ -3,6 +3,7 @@
 #include "ProcessorFixture.h"
 
 #include "HttpMethod.h"
+#include "impl/HttpRequestProcessorImpl.h"
 
 #include "prime/ManualClock.h"
 
@@ -61,8 +62,11 @@ protected:
     void SetUp() override;
 
     // A new processor over the web root (empty: the compiled-in pages) in
-    // place of the one before.
+    // place of the one before; with caps, under those connection caps.
     void startProcessor(const QString &webRootDir);
+    void startProcessor(
+        const QString &webRootDir,
+        const http_request_processor_impl::HttpRequestProcessorImpl::ConnectionCaps &caps);
     http_request_processor_impl::SocketTypeDetector *detector() const;
     http_request_processor_impl::WebSocketServer *webSocketServer() const;
     HttpServer *httpServer() const;
@@ -119,4 +123,9 @@ protected:
     ManualClock m_clock;
     HttpRequestProcessor *m_httpProcessor = nullptr;
     QList<ReceivedRequest> m_requests;
+
+private:
+    // Makes a new processor the test's: the server hands it its sockets,
+    // and the requests it parses are recorded.
+    void adoptProcessor(HttpRequestProcessor *processor);
 };

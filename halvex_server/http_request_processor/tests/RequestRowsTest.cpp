@@ -50,8 +50,8 @@ const RequestRow requestRows[] {
         {"not a static path", "GET /readme.txt HTTP/1.1\r\n\r\n", 404, plainText,
          "Resource not found: /readme.txt", true},
         {"HEAD", "HEAD /styles.css HTTP/1.1\r\n\r\n", 200, css, "", true, true},
-        {"body of a GET read and dropped", "GET /styles.css HTTP/1.1\r\nContent-Length: 5\r\n\r\nGET /",
-         200, css, "Verdana", true},
+        {"body of a GET on a static path", "GET /styles.css HTTP/1.1\r\nContent-Length: 5\r\n\r\nGET /",
+         413, plainText, "No request body is taken on this path", false},
         {"HTTP/1.0", "GET /styles.css HTTP/1.0\r\n\r\n", 200, css, "Verdana", false},
         {"HTTP/1.0 with keep-alive", "GET /styles.css HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 200,
          css, "Verdana", true},
@@ -152,8 +152,12 @@ TEST_F(RequestRowsTest, LimitsAtTheirEdges)
         // "X-Pad: ", its CR LF and the empty line around the value.
         return "X-Pad: " + QByteArray(size - 11, 'v') + "\r\n\r\n";
     };
-    // The largest binary frame, the processor's body limit.
+    // The largest binary frame, the processor's body limit, read where no
+    // route serves it; and the largest login.
     const QByteArray maxBody(0x800000, 'b');
+    const QByteArray maxLogin(0x10000, ' ');
+    const QByteArray bearer
+        = "Authorization: Bearer " + createWebSession(createUser("bob", "b-secret")).toHex() + "\r\n";
     const struct
     {
         const char *name;
@@ -166,8 +170,17 @@ TEST_F(RequestRowsTest, LimitsAtTheirEdges)
             {"request line without its end", "GET /" + QByteArray(32770, 'a'), 414, false},
             {"header block of 32768 bytes", "GET /styles.css HTTP/1.1\r\n" + headerBlockOf(32768), 200, true},
             {"header block of 32769 bytes", "GET /styles.css HTTP/1.1\r\n" + headerBlockOf(32769), 431, false},
-            {"body of 8 MiB", "POST /api/v1/login HTTP/1.1\r\nContent-Length: 8388608\r\n\r\n" + maxBody,
+            {"body of 8 MiB", "POST /api/v1/notes HTTP/1.1\r\n" + bearer
+                                      + "Content-Length: 8388608\r\n\r\n" + maxBody,
              400, true},
+            {"body of 8 MiB and a byte", "POST /api/v1/notes HTTP/1.1\r\n" + bearer
+                                                 + "Content-Length: 8388609\r\n\r\n",
+             413, false},
+            {"login of 64 KiB", "POST /api/v1/login HTTP/1.1\r\nContent-Length: 65536\r\n\r\n" + maxLogin,
+             400, true},
+            {"login of 64 KiB and a byte",
+             "POST /api/v1/login HTTP/1.1\r\nContent-Length: 65537\r\n\r\n" + maxLogin + " ", 413,
+             false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -191,11 +204,12 @@ TEST_F(RequestRowsTest, LimitsAtTheirEdges)
             client->expectHttpClose();
         }
     }
-    const auto post = std::find_if(m_requests.cbegin(), m_requests.cend(), [](const ReceivedRequest &request) {
-        return request.method == HttpMethod::Post;
-    });
-    ASSERT_NE(post, m_requests.cend());
-    EXPECT_EQ(post->body, maxBody);
+    QList<QByteArray> bodies;
+    for (const ReceivedRequest &request : std::as_const(m_requests)) {
+        if (request.method == HttpMethod::Post)
+            bodies.append(request.body);
+    }
+    EXPECT_EQ(bodies, QList<QByteArray>({maxBody, maxLogin}));
 }
 
 // The hook's answers carry the CORS and no-cache headers, whatever the road.

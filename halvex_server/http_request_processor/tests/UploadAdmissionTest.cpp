@@ -1,5 +1,7 @@
 #include "WebApiFilesFixture.h"
 
+#include "impl/HttpRequestProcessorImpl.h"
+
 #include "attachment_file_storage/AttachmentDiskSpace.h"
 
 #include "test_support/WaitUntil.h"
@@ -15,6 +17,7 @@
 namespace {
 
 using attachment_file_storage::AttachmentDiskSpace;
+using http_request_processor_impl::HttpRequestProcessorImpl;
 using halvex_test_client::HttpReply;
 using halvex_test_client::TestClient;
 using test_support::waitUntil;
@@ -59,12 +62,20 @@ protected:
         return "Authorization: Bearer " + createWebSession(userId).toHex() + "\r\n";
     }
 
+    static QByteArray requestHead(const QByteArray &method, const QByteArray &target,
+                                  const QByteArray &lines, const QByteArray &contentType,
+                                  qint64 contentLength)
+    {
+        return method + " " + target + " HTTP/1.1\r\n" + lines + "Content-Type: " + contentType
+             + "\r\n"
+             + (contentLength >= 0 ? "Content-Length: " + QByteArray::number(contentLength) + "\r\n"
+                                   : QByteArray());
+    }
+
     static QByteArray postHead(const QByteArray &target, const QByteArray &lines,
                                const QByteArray &contentType, qint64 contentLength)
     {
-        return "POST " + target + " HTTP/1.1\r\n" + lines + "Content-Type: " + contentType + "\r\n"
-             + (contentLength >= 0 ? "Content-Length: " + QByteArray::number(contentLength) + "\r\n"
-                                   : QByteArray());
+        return requestHead("POST", target, lines, contentType, contentLength);
     }
 
     // Counts what the client hands to the kernel from now on.
@@ -96,34 +107,48 @@ protected:
 
 // Each refusal twice: asked with "Expect: 100-continue" (the refusal comes
 // instead of the "100 Continue"), and with the body sent at once (the
-// server reads no more than a small drain of it).
+// server reads no more than a small drain of it). Without a valid session
+// a body is taken by the login alone, and only as large as a login's JSON.
 TEST_F(UploadAdmissionTest, RefusedHeadsStoreNothingOfTheirBodies)
 {
     const QByteArray shareFiles = "/api/v1/share-files?roomId=" + QByteArray::number(m_roomA);
     const QByteArray messages = "/api/v1/rooms/" + QByteArray::number(m_roomA) + "/messages";
     const QByteArray wrongPassword = "Authorization: Basic " + QByteArray("alice:wrong").toBase64() + "\r\n";
     const QByteArray aliceBearer = bearerOf(m_alice);
+    const QString noBodyHere = QStringLiteral("No request body is taken on this path");
+    const qint64 loginBound = HttpRequestProcessorImpl::maxLoginBodySize;
     const struct
     {
         const char *name;
+        QByteArray method;
         QByteArray target;
         QByteArray lines;
         QByteArray contentType;
         qint64 bodySize;
         int status;
-        // Null for a plain text answer.
+        // The JSON answer's error text, or the plain text answer.
         QString errorText;
     } rows[] {
-            {"no credentials", shareFiles, "", formType, 48 * mebibyte, 400,
+            {"no credentials", "POST", shareFiles, "", formType, 48 * mebibyte, 400,
              "The Authorization HTTP-header or HalvexUserSessionId cookie expected"},
-            {"wrong Bearer", shareFiles, "Authorization: Bearer 00112233\r\n", formType, 48 * mebibyte, 401,
-             "Wrong Bearer, please renew Web API Access Token"},
-            {"wrong password", shareFiles, wrongPassword, formType, 48 * mebibyte, 401, "Invalid password"},
-            {"JSON body without credentials", messages, "", "application/json", 8 * mebibyte, 400,
-             "The Authorization HTTP-header or HalvexUserSessionId cookie expected"},
-            {"form where the route takes none", messages, aliceBearer, formType, 48 * mebibyte, 415,
-             "Multipart form not taken on this path"},
-            {"form on a static path", "/upload.html", "", formType, 48 * mebibyte, 415, QString()},
+            {"wrong Bearer", "POST", shareFiles, "Authorization: Bearer 00112233\r\n", formType,
+             48 * mebibyte, 401, "Wrong Bearer, please renew Web API Access Token"},
+            {"wrong password", "POST", shareFiles, wrongPassword, formType, 48 * mebibyte, 401,
+             "Invalid password"},
+            {"JSON body without credentials", "POST", messages, "", "application/json",
+             8 * mebibyte, 400, "The Authorization HTTP-header or HalvexUserSessionId cookie expected"},
+            {"form where the route takes none", "POST", messages, aliceBearer, formType,
+             48 * mebibyte, 415, "Multipart form not taken on this path"},
+            {"login larger than a login's JSON", "POST", "/api/v1/login", "", "application/json",
+             loginBound + 1, 413, "Request body too large"},
+            {"form on a static path", "POST", "/upload.html", "", formType, 48 * mebibyte, 413,
+             noBodyHere},
+            {"JSON on a static path", "POST", "/notes.html", aliceBearer, "application/json",
+             mebibyte, 413, noBodyHere},
+            {"GET of a static path with a body", "GET", "/index.html", "", "text/plain", mebibyte,
+             413, noBodyHere},
+            {"pre-flight with a body", "OPTIONS", "/api/v1/login", "", "text/plain", mebibyte, 413,
+             noBodyHere},
     };
     for (const auto &row : rows) {
         const QByteArray body = formStart + QByteArray(row.bodySize - formStart.size(), 'd');
@@ -131,14 +156,17 @@ TEST_F(UploadAdmissionTest, RefusedHeadsStoreNothingOfTheirBodies)
             SCOPED_TRACE(std::string(row.name) + (expectsContinue ? ", Expect" : ", body at once"));
             const auto client = connectedClient();
             ASSERT_TRUE(client);
-            const QByteArray head = postHead(row.target, row.lines, row.contentType, body.size());
+            const QByteArray head
+                = requestHead(row.method, row.target, row.lines, row.contentType, body.size());
             const std::shared_ptr<qint64> sent = countSentBytes(*client);
             client->sendRaw(expectsContinue ? head + "Expect: 100-continue\r\n\r\n" : head + "\r\n" + body);
             const std::optional<HttpReply> reply = client->nextHttpResponse();
             ASSERT_TRUE(reply);
             EXPECT_EQ(reply->statusCode, row.status) << reply->body.constData();
-            if (!row.errorText.isNull()) {
+            if (reply->header("Content-Type") == "application/json") {
                 EXPECT_EQ(errorTextOf(*reply), row.errorText);
+            } else {
+                EXPECT_EQ(QString::fromUtf8(reply->body), row.errorText);
             }
             expectRefusal(*client, *reply);
             // The loopback's buffers take a few MiB; the server reads no

@@ -1,9 +1,11 @@
 #include "HttpFixture.h"
 #include "WebSocketPeer.h"
 
+#include "impl/HttpRequestProcessorImpl.h"
 #include "impl/websockets/WebSocketConnection.h"
 #include "impl/websockets/WebSocketServer.h"
 
+#include "HalvexServerSettings.h"
 #include "HttpServerLimits.h"
 #include "MemoryBudget.h"
 #include "OutgoingMessageGate.h"
@@ -38,13 +40,23 @@ namespace {
 
 using halvex_test_client::TestClient;
 using halvex_test_client::WebSocketFrame;
+using http_request_processor_impl::HttpRequestProcessorImpl;
 using http_request_processor_impl::WebSocketConnection;
+using http_request_processor_impl::WebSocketServer;
 using persistent_data_entities::TextMarkupType;
 using persistent_data_entities::TextMessage;
 using persistent_data_entities::TextMessageType;
 using test_support::waitUntil;
 
 constexpr int quietMs = 300;
+
+// An upgrade's request line and header lines, without a cookie and without
+// the empty line that ends them.
+const QByteArray upgradeRequestLine = "GET /api/v1/events HTTP/1.1\r\n";
+const QByteArray upgradeHeaderLines = "Host: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                                      "Connection: Upgrade\r\n"
+                                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                      "Sec-WebSocket-Version: 13\r\n";
 
 enum Opcode { Text = 1, Binary = 2, Close = 8, Ping = 9, Pong = 10 };
 
@@ -111,22 +123,29 @@ protected:
         return peer;
     }
 
-    // The raw client after an accepted upgrade.
-    std::unique_ptr<TestClient> upgradedClient(const QByteArray &userSessionId)
+    // The raw client whose upgrade, with these header lines more, was
+    // answered 101.
+    std::unique_ptr<TestClient> clientAnswered101(const QByteArray &lines)
     {
         auto client = connectedClient();
         if (!client)
             return nullptr;
-        const int before = webSocketServer()->openConnectionCount();
-        client->sendRaw("GET /api/v1/events HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                        "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                        "Sec-WebSocket-Version: 13\r\nCookie: "
-                        + cookieOf(userSessionId) + "\r\n\r\n");
+        client->sendRaw(upgradeRequestLine + upgradeHeaderLines + lines + "\r\n");
         const std::optional<halvex_test_client::HttpReply> reply = client->nextHttpResponse();
         if (!reply || reply->statusCode != 101) {
             ADD_FAILURE() << "The upgrade was not answered 101";
             return nullptr;
         }
+        return client;
+    }
+
+    // The raw client after an accepted upgrade.
+    std::unique_ptr<TestClient> upgradedClient(const QByteArray &userSessionId)
+    {
+        const int before = webSocketServer()->openConnectionCount();
+        auto client = clientAnswered101("Cookie: " + cookieOf(userSessionId) + "\r\n");
+        if (!client)
+            return nullptr;
         if (!waitUntil([&] { return webSocketServer()->openConnectionCount() == before + 1; })) {
             ADD_FAILURE() << "The server does not serve the WebSocket";
             return nullptr;
@@ -219,6 +238,7 @@ protected:
         return waitUntil([&] {
             return webSocketServer()->openConnectionCount() == openCount
                 && webSocketServer()->undestroyedConnectionCount() == openCount
+                && webSocketServer()->socketCount() == openCount
                 && webSocketServer()->findChildren<QWebSocket *>().isEmpty()
                 && webSocketServer()->findChildren<QSslSocket *>().isEmpty();
         });
@@ -238,6 +258,148 @@ protected:
     qint64 m_loungeId = 0;
     qint64 m_privateRoomId = 0;
 };
+
+// However a WebSocket ends, its slot comes back: on each road more
+// WebSockets than the cap are opened and ended one after another, and the
+// next one still opens.
+TEST_F(WebSocketEventsTest, SlotComesBackWhateverEndsTheWebSocket)
+{
+    SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
+    constexpr int cap = 3;
+    startProcessor(QString(), {100, cap});
+    const QByteArray userSessionId = createWebSession(m_aliceId);
+    const struct
+    {
+        const char *name;
+        std::function<void()> openAndEnd;
+    } rows[] {
+        {"the peer closes",
+         [&] {
+             auto peer = openPeer(userSessionId);
+             ASSERT_TRUE(peer);
+             finishPeer(*peer);
+         }},
+        {"the peer drops the connection",
+         [&] {
+             const auto client = upgradedClient(userSessionId);
+             ASSERT_TRUE(client);
+             client->disconnectFromServer();
+         }},
+        {"refused for want of a session",
+         [&] {
+             auto peer = peerWithCookie(QByteArray());
+             ASSERT_TRUE(peer);
+             expectClosed(*peer, 1008, QStringLiteral("Authentication failed"));
+         }},
+        {"refused, the peer silent after",
+         [&] {
+             const auto client = clientAnswered101(QByteArray());
+             ASSERT_TRUE(client);
+             const std::optional<WebSocketFrame> close = client->nextWebSocketFrame();
+             ASSERT_TRUE(close);
+             EXPECT_EQ(close->opcode, Close);
+             EXPECT_TRUE(client->waitForDisconnected());
+         }},
+        {"its session ends",
+         [&] {
+             const QByteArray ending = createWebSession(m_aliceId);
+             auto peer = openPeer(ending);
+             ASSERT_TRUE(peer);
+             endSession(ending);
+             expectClosed(*peer, 1008, QStringLiteral("Session ended"));
+         }},
+        {"the peer goes during the handshake",
+         [&] {
+             const auto client = connectedClient();
+             ASSERT_TRUE(client);
+             client->sendRaw(upgradeRequestLine + "Host: 127.0.0.1\r\n");
+             ASSERT_TRUE(waitUntil([&] { return webSocketServer()->socketCount() == 1; }));
+             client->disconnectFromServer();
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int i = 0; i <= cap; ++i) {
+            row.openAndEnd();
+            ASSERT_TRUE(waitForEveryWebSocketReleased()) << "after WebSocket " << i + 1;
+        }
+    }
+    auto peer = openPeer(userSessionId);
+    ASSERT_TRUE(peer);
+    const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("still open to all"));
+    EXPECT_EQ(nextFrameIds(*peer), QList<qint64>({id}));
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, QStringLiteral("Too many WebSocket")), 0);
+}
+
+// An upgrade must be whole within ten seconds of its hand-over, and its head
+// keep to an HTTP head's bounds, else the socket is closed (and its slot
+// comes back); a head at the bounds is served.
+TEST_F(WebSocketEventsTest, UpgradeNotWholeInTimeOrInBoundsIsClosed)
+{
+    const QByteArray upgradeLines
+        = upgradeHeaderLines + "Cookie: " + cookieOf(createWebSession(m_aliceId)) + "\r\n";
+    const qint64 blockBound = HttpServerLimits::maxHeaderBlockSize;
+    // Lines of padding that bring the header block, its empty last line
+    // included, to that size.
+    const auto paddedTo = [&](qint64 blockSize) {
+        QByteArray padding;
+        for (int i = 0; upgradeLines.size() + padding.size() + 2 < blockSize; ++i) {
+            const QByteArray name = "X-Pad-" + QByteArray::number(i) + ": ";
+            const qint64 left = blockSize - upgradeLines.size() - padding.size() - 2;
+            const qint64 valueSize = qMin<qint64>(4000, left - name.size() - 2);
+            padding += name + QByteArray(qMax<qint64>(valueSize, 1), 'p') + "\r\n";
+        }
+        return upgradeLines + padding + "\r\n";
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray sent;
+        // -1: closed at once; 0: served.
+        qint64 closedAfterMillis;
+    } rows[] {
+        {"head that never ends", upgradeRequestLine + upgradeLines,
+         WebSocketServer::handshakeTimeoutMillis},
+        {"only the event path's request line begun", "GET /api/v1/events ",
+         WebSocketServer::handshakeTimeoutMillis},
+        {"header block at its bound", upgradeRequestLine + paddedTo(blockBound), 0},
+        {"header block past its bound", upgradeRequestLine + paddedTo(blockBound + 1), -1},
+        {"request line past its bound",
+         "GET /api/v1/events HTTP/1.1" + QByteArray(HttpServerLimits::maxLineSize, ' ') + "\r\n",
+         -1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        logs().clear();
+        const auto client = connectedClient();
+        ASSERT_TRUE(client);
+        client->sendRaw(row.sent);
+        if (row.closedAfterMillis == 0) {
+            const std::optional<halvex_test_client::HttpReply> reply = client->nextHttpResponse();
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->statusCode, 101);
+            EXPECT_TRUE(waitUntil([&] { return webSocketServer()->openConnectionCount() == 1; }));
+            expectStillServed(*client);
+            client->disconnectFromServer();
+        } else {
+            if (row.closedAfterMillis > 0) {
+                ASSERT_TRUE(waitUntil([&] { return webSocketServer()->socketCount() == 1; }));
+                // Timers fire within half a tick of their time: one tick
+                // short is too early.
+                m_clock.advance(row.closedAfterMillis - GreenTimerContext::kTickMillis);
+                settle(150);
+                EXPECT_TRUE(client->isConnected());
+                m_clock.advance(GreenTimerContext::kTickMillis);
+            }
+            EXPECT_TRUE(client->waitForDisconnected());
+            EXPECT_EQ(client->bufferedByteCount(), 0);
+            EXPECT_EQ(
+                logs().countStartingWith(QtInfoMsg, QStringLiteral("The WebSocket upgrade from")),
+                1);
+        }
+        EXPECT_TRUE(waitForEveryWebSocketReleased());
+    }
+}
 
 // Posts of a binary client and of the engine reach the WebSockets of the
 // room's members, each in a frame of its own, and nobody else's.
@@ -598,6 +760,41 @@ TEST_F(WebSocketEventsTest, FrameLeftUnfinishedClosesTheWebSocket)
     }
 }
 
+// A frame whose bytes never fall silent must still be whole within 30 s and
+// a second per KiB of the largest frame taken (about 34 s).
+TEST_F(WebSocketEventsTest, FrameNeverSilentYetTooSlowClosesTheWebSocket)
+{
+    const auto client = upgradedClient(createWebSession(m_aliceId));
+    ASSERT_TRUE(client);
+    const QByteArray frame = TestClient::webSocketFrame(Text, QByteArray(4000, 'x'));
+    const qint64 deadline = HttpServerLimits().bodyArrival.wholeWithinMillis(
+        WebSocketConnection::maxIncomingFrameSize);
+    const qint64 trickleMillis = 20000;
+    const qsizetype begun = 8 + 2048;
+    client->sendRaw(frame.left(begun));
+    settle(150);
+    m_clock.advance(trickleMillis);
+    client->sendRaw(frame.mid(begun, 1));
+    settle(150);
+    // Timers fire within half a tick of their time: one tick short is too
+    // early. The heartbeat's ping has come by then, nothing else.
+    m_clock.advance(deadline - trickleMillis - GreenTimerContext::kTickMillis);
+    settle(150);
+    while (client->bufferedByteCount() > 0) {
+        const std::optional<WebSocketFrame> ping = client->nextWebSocketFrame();
+        ASSERT_TRUE(ping);
+        EXPECT_EQ(ping->opcode, Ping);
+        client->sendWebSocketFrame(Pong, ping->payload);
+    }
+    m_clock.advance(GreenTimerContext::kTickMillis);
+    const std::optional<WebSocketFrame> close = client->nextWebSocketFrame();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->opcode, Close);
+    EXPECT_EQ(close->payload, QByteArray("\x03\xf0", 2) + "Frame not finished in time"); // 1008
+    client->disconnectFromServer();
+    EXPECT_TRUE(waitForEveryWebSocketReleased());
+}
+
 // A peer that reads nothing, yet sends a pong at every ping, is cut off once
 // it has taken nothing of its backlog for a minute. The backlog is drawn
 // from the server's memory budget and given back when the peer goes.
@@ -671,6 +868,127 @@ TEST_F(WebSocketEventsTest, FramesWaitForTheCommitAndDropWithARollback)
     const qint64 nextId = post(m_aliceId, m_workshopId, QStringLiteral("next"));
     gate->release();
     EXPECT_EQ(nextFrameIds(*alice), QList<qint64>({nextId}));
+}
+
+// Beside greedy peers, with a budget of 4 MiB.
+class WebSocketBudgetTest : public WebSocketEventsTest
+{
+protected:
+    halvex_server_core::HalvexServerSettings serverSettings() override
+    {
+        halvex_server_core::HalvexServerSettings settings = WebSocketEventsTest::serverSettings();
+        settings.setWebMemoryBudgetBytes(4 * mebibyte);
+        return settings;
+    }
+
+    // The next text frame, with the pings before it answered.
+    static std::optional<WebSocketFrame> nextTextFrame(TestClient &client)
+    {
+        for (;;) {
+            std::optional<WebSocketFrame> frame = client.nextWebSocketFrame();
+            if (!frame || frame->opcode != Ping)
+                return frame;
+            client.sendWebSocketFrame(Pong, frame->payload);
+        }
+    }
+};
+
+// Authenticated peers send the start of large bodies and spend the budget;
+// reading pauses on them, the largest holders first. Small holders take it
+// past the limit. Meanwhile a small post is served, and its frame reaches
+// an idle WebSocket, which stays open: each keeps its share; a frame larger
+// than that waits (and goes before the close if its session ends). A body
+// that waits for memory keeps its deadline: 30 s without a byte taken
+// answers it 408, and the memory comes back, and with it the frame.
+TEST_F(WebSocketBudgetTest, GreedyBodiesWaitWhileASmallPostAndAnIdleWebSocketAreServed)
+{
+    const auto webSocket = upgradedClient(createWebSession(m_aliceId));
+    ASSERT_TRUE(webSocket);
+    const QByteArray endingSession = createWebSession(m_aliceId);
+    const auto ending = upgradedClient(endingSession);
+    ASSERT_TRUE(ending);
+    const QByteArray bearer = "Authorization: Bearer " + createWebSession(m_bobId).toHex() + "\r\n";
+    const auto postHead = [&](const QByteArray &target, const QByteArray &type, qint64 size) {
+        return "POST " + target + " HTTP/1.1\r\n" + bearer + "Content-Type: " + type
+            + "\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n";
+    };
+    const MemoryBudget &budget = memoryBudget();
+    std::vector<std::unique_ptr<TestClient>> greedy;
+    for (int i = 0; i < 3; ++i) {
+        greedy.push_back(connectedClient());
+        ASSERT_TRUE(greedy.back());
+        greedy.back()->sendRaw(
+            postHead("/api/v1/notes", "text/plain", HttpRequestProcessorImpl::maxBodySize)
+            + QByteArray(2 * mebibyte, 'g'));
+    }
+    ASSERT_TRUE(waitUntil([&] { return budget.refusalCount() > 0; }));
+    settle(300);
+    EXPECT_GE(budget.used(), budget.limit() * 3 / 4);
+    // Logins that send all but their last byte, each within the share
+    // everyone keeps, take the budget past its limit.
+    const qint64 loginBound = HttpRequestProcessorImpl::maxLoginBodySize;
+    for (int i = 0; i < 20; ++i) {
+        greedy.push_back(connectedClient());
+        ASSERT_TRUE(greedy.back());
+        greedy.back()->sendRaw("POST /api/v1/login HTTP/1.1\r\nContent-Type: application/json\r\n"
+                               "Content-Length: "
+                               + QByteArray::number(loginBound) + "\r\n\r\n"
+                               + QByteArray(loginBound - 1, ' '));
+    }
+    ASSERT_TRUE(waitUntil([&] { return budget.used() > budget.limit(); })) << budget.used();
+
+    const auto poster = connectedClient();
+    ASSERT_TRUE(poster);
+    const QByteArray json = R"({"content": "small"})";
+    poster->sendRaw(postHead("/api/v1/rooms/" + QByteArray::number(m_workshopId) + "/messages",
+                             "application/json", json.size())
+                    + json);
+    const std::optional<halvex_test_client::HttpReply> posted = poster->nextHttpResponse();
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->statusCode, 200) << posted->body.constData();
+    for (TestClient *client : {webSocket.get(), ending.get()}) {
+        const std::optional<WebSocketFrame> frame = nextTextFrame(*client);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(idsOfFrame(QString::fromUtf8(frame->payload)).size(), 1);
+    }
+    // A frame larger than the share waits for memory, the WebSocket open;
+    // when its session ends, it goes before the close.
+    const qint64 largeId = post(m_bobId, m_workshopId, QString(300 * 1024, QLatin1Char('w')));
+    settle(quietMs);
+    EXPECT_EQ(webSocket->bufferedByteCount(), 0);
+    EXPECT_EQ(ending->bufferedByteCount(), 0);
+    endSession(endingSession);
+    const std::optional<WebSocketFrame> beforeClose = nextTextFrame(*ending);
+    ASSERT_TRUE(beforeClose);
+    EXPECT_EQ(idsOfFrame(QString::fromUtf8(beforeClose->payload)), QList<qint64>({largeId}));
+    const std::optional<WebSocketFrame> close = ending->nextWebSocketFrame();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->payload, QByteArray("\x03\xf0", 2) + "Session ended"); // 1008
+    ending->disconnectFromServer();
+
+    const qint64 silence = HttpServerLimits().bodyArrival.silenceMillis;
+    m_clock.advance(silence - GreenTimerContext::kTickMillis);
+    settle(150);
+    for (const auto &client : greedy)
+        EXPECT_TRUE(client->isConnected());
+    m_clock.advance(GreenTimerContext::kTickMillis);
+    for (const auto &client : greedy) {
+        const std::optional<halvex_test_client::HttpReply> reply = client->nextHttpResponse();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->statusCode, 408);
+    }
+    const std::optional<WebSocketFrame> large = nextTextFrame(*webSocket);
+    ASSERT_TRUE(large);
+    EXPECT_EQ(idsOfFrame(QString::fromUtf8(large->payload)), QList<qint64>({largeId}));
+    EXPECT_TRUE(waitUntil([&] { return budget.used() < budget.guaranteedShare(); }))
+        << budget.used();
+
+    EXPECT_EQ(webSocketServer()->openConnectionCount(), 1);
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, QStringLiteral("The WebSocket peer")), 0);
+    const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("after the greedy"));
+    const std::optional<WebSocketFrame> later = nextTextFrame(*webSocket);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(idsOfFrame(QString::fromUtf8(later->payload)), QList<qint64>({id}));
 }
 
 } // namespace

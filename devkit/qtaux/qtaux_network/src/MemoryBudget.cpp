@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -15,8 +16,9 @@ constexpr qint64 refusalLogWindowMillis = 60000;
 
 } // namespace
 
-MemoryBudget::MemoryBudget(qint64 limitBytes)
+MemoryBudget::MemoryBudget(qint64 limitBytes, qint64 guaranteedShareBytes)
     : m_limit(qMax<qint64>(limitBytes, 0))
+    , m_guaranteedShare(qMax<qint64>(guaranteedShareBytes, 0))
     , m_refusalLog(
           std::make_unique<LogLineBudget>(refusalLogLinesPerWindow, refusalLogWindowMillis))
 {
@@ -24,21 +26,25 @@ MemoryBudget::MemoryBudget(qint64 limitBytes)
 
 MemoryBudget::~MemoryBudget() = default;
 
-bool MemoryBudget::fits(qint64 used, qint64 holding, qint64 bytes) const
+qint64 MemoryBudget::grantable(qint64 used, qint64 holding) const
 {
-    const qint64 sharedPart = m_limit - m_limit / 4;
-    const bool isSmallHolder = holding + bytes <= m_limit / 64;
-    return used == 0 || used + bytes <= (isSmallHolder ? m_limit : sharedPart);
+    if (used <= 0)
+        return std::numeric_limits<qint64>::max();
+    const qint64 withinShare = m_guaranteedShare - holding;
+    const qint64 withinSharedPart = m_limit - m_limit / 4 - used;
+    const qint64 asSmallHolder = qMin(m_limit / 64 - holding, m_limit - used);
+    return std::max({withinShare, withinSharedPart, asSmallHolder, qint64(0)});
 }
 
-bool MemoryBudget::tryDraw(qint64 holding, qint64 bytes)
+qint64 MemoryBudget::tryDraw(qint64 holding, qint64 atLeast, qint64 atMost)
 {
     qint64 used = m_used.load(std::memory_order_relaxed);
     for (;;) {
-        if (!fits(used, holding, bytes))
-            return false;
-        if (m_used.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed))
-            return true;
+        const qint64 granted = qMin(atMost, grantable(used, holding));
+        if (granted < atLeast)
+            return 0;
+        if (m_used.compare_exchange_weak(used, used + granted, std::memory_order_relaxed))
+            return granted;
     }
 }
 
@@ -64,7 +70,7 @@ void MemoryBudget::waitForMemory(MemoryBudgetAccount *account, qint64 holding, q
     }
     // Memory given back between the refusal and the count above found
     // nobody waiting: it is seen now.
-    if (fits(m_used.load(std::memory_order_seq_cst), holding, wanted)) {
+    if (grantable(m_used.load(std::memory_order_seq_cst), holding) >= wanted) {
         m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), account));
         m_waitingCount.fetch_sub(1, std::memory_order_seq_cst);
         account->wakeUp();
@@ -75,8 +81,9 @@ void MemoryBudget::waitForMemory(MemoryBudgetAccount *account, qint64 holding, q
     if (const qint64 leftOut = m_refusalLog->takeLinesLeftOut())
         qWarning().noquote() << leftOut << "memory budget refusals were not logged.";
     qWarning().noquote() << "Memory budget of" << m_limit << "bytes spent," << used()
-                         << "in use: a connection that holds" << holding << "bytes is refused"
-                         << wanted << "more (refusal" << refusalCount() << "since the start).";
+                         << "in use: a connection that holds" << holding
+                         << "bytes waits for more (refusal" << refusalCount()
+                         << "since the start).";
 }
 
 void MemoryBudget::stopWaiting(MemoryBudgetAccount *account)

@@ -19,16 +19,24 @@ MemoryBudgetAccount::~MemoryBudgetAccount()
 
 bool MemoryBudgetAccount::draw(qint64 bytes)
 {
-    if (m_budget->tryDraw(m_held, bytes)) {
-        m_held += bytes;
-        return true;
+    return bytes <= 0 || drawUpTo(bytes, bytes) > 0;
+}
+
+qint64 MemoryBudgetAccount::drawUpTo(qint64 atLeast, qint64 atMost)
+{
+    atLeast = qMax<qint64>(atLeast, 1);
+    if (atMost < atLeast)
+        return 0;
+    if (const qint64 taken = m_budget->tryDraw(m_held, atLeast, atMost)) {
+        m_held += taken;
+        return taken;
     }
     // Asked again before memory came back: already counted and waiting.
     if (!m_isWaiting) {
         m_isWaiting = true;
-        m_budget->waitForMemory(this, m_held, bytes);
+        m_budget->waitForMemory(this, m_held, atLeast);
     }
-    return false;
+    return 0;
 }
 
 void MemoryBudgetAccount::giveBack(qint64 bytes)

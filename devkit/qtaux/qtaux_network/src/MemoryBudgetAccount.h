@@ -21,6 +21,9 @@ public:
     // Takes bytes from the budget, or false when the budget refuses them;
     // memoryFreed follows a refusal once memory has been given back.
     bool draw(qint64 bytes);
+    // Takes as much of atMost as the budget grants, and at least atLeast;
+    // what was taken, 0 for a refusal (as draw's).
+    qint64 drawUpTo(qint64 atLeast, qint64 atMost);
     void giveBack(qint64 bytes);
     // What is held now, measured: memory already taken is never refused,
     // only told to the budget.

@@ -22,27 +22,44 @@ protected:
     std::shared_ptr<MemoryBudget> m_budget = std::make_shared<MemoryBudget>(limit);
 };
 
-// Three quarters go to whoever asks; the last quarter only to accounts that
-// hold less than a sixty-fourth (1 MiB here); nothing past the limit unless
-// nothing at all is held.
-TEST_F(MemoryBudgetTest, LastQuarterIsKeptForSmallHolders)
+// Who waits when memory runs short, with a limit of 64 MiB: anyone up to
+// three quarters; the last quarter only for accounts that then hold at most
+// a sixty-fourth (1 MiB); a share of 64 KiB always, past the limit too; a
+// draw larger than the limit only while nothing at all is held. A draw of a
+// range takes the most the rule grants, or nothing (and waits) when not
+// even its least fits.
+TEST_F(MemoryBudgetTest, LargestHoldersWaitFirstAndEveryoneKeepsAShare)
 {
+    constexpr qint64 kibibyte = 1024;
+    const qint64 share = MemoryBudget::defaultGuaranteedShareBytes;
     const struct
     {
         const char *name;
         qint64 usedByOthers;
         qint64 held;
-        qint64 asked;
-        bool granted;
+        qint64 atLeast;
+        qint64 atMost;
+        qint64 taken;
     } rows[] {
-        {"within the shared part", 40 * mebibyte, 0, 4 * mebibyte, true},
-        {"up to the shared part's end", 40 * mebibyte, 0, 8 * mebibyte, true},
-        {"past the shared part, large", 40 * mebibyte, 0, 9 * mebibyte, false},
-        {"past the shared part, held already", 47 * mebibyte, mebibyte - 1024, 2048, false},
-        {"past the shared part, small", 47 * mebibyte, mebibyte - 2048, 2048, true},
-        {"small, up to the limit", limit - mebibyte, 0, mebibyte, true},
-        {"small, past the limit", limit - mebibyte + 1, 0, mebibyte, false},
-        {"larger than the limit, nothing held", 0, 0, 2 * limit, true},
+        {"within the shared part", 40 * mebibyte, 0, 4 * mebibyte, 4 * mebibyte, 4 * mebibyte},
+        {"up to the shared part's end", 40 * mebibyte, 0, 8 * mebibyte, 8 * mebibyte, 8 * mebibyte},
+        {"past the shared part, large", 40 * mebibyte, 0, 9 * mebibyte, 9 * mebibyte, 0},
+        {"past the shared part, held already", 47 * mebibyte, mebibyte - kibibyte, 2 * kibibyte,
+         2 * kibibyte, 0},
+        {"past the shared part, small", 47 * mebibyte, mebibyte - 2 * kibibyte, 2 * kibibyte,
+         2 * kibibyte, 2 * kibibyte},
+        {"small, up to the limit", limit - mebibyte, 0, mebibyte, mebibyte, mebibyte},
+        {"small, past the limit", limit - mebibyte + 1, 0, mebibyte, mebibyte, 0},
+        {"the share, with the limit spent", limit + 8 * mebibyte, 0, share, share, share},
+        {"the rest of the share", limit, share / 2, share / 2, share / 2, share / 2},
+        {"past the share, with the limit spent", limit, share / 2, share / 2 + 1, share / 2 + 1, 0},
+        {"larger than the limit, nothing held", 0, 0, 2 * limit, 2 * limit, 2 * limit},
+        {"larger than the limit, a byte held", 1, 0, 2 * limit, 2 * limit, 0},
+        {"a range, up to the shared part's end", 46 * mebibyte, 0, 1, 4 * mebibyte, 2 * mebibyte},
+        {"a range, a small holder's part of the last quarter", 48 * mebibyte, 0, 1, 4 * mebibyte,
+         mebibyte},
+        {"a range, the share at least", limit, 0, 1, 4 * mebibyte, share},
+        {"a range, not even the least", limit, 0, 2 * mebibyte, 4 * mebibyte, 0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -53,9 +70,14 @@ TEST_F(MemoryBudgetTest, LastQuarterIsKeptForSmallHolders)
             others.settle(row.usedByOthers);
         if (row.held > 0)
             account.settle(row.held);
-        EXPECT_EQ(account.draw(row.asked), row.granted);
-        EXPECT_EQ(m_budget->used(), row.usedByOthers + row.held + (row.granted ? row.asked : 0));
-        EXPECT_EQ(m_budget->refusalCount(), row.granted ? 0 : 1);
+        if (row.atLeast == row.atMost) {
+            EXPECT_EQ(account.draw(row.atLeast), row.taken > 0);
+        } else {
+            EXPECT_EQ(account.drawUpTo(row.atLeast, row.atMost), row.taken);
+        }
+        EXPECT_EQ(account.held(), row.held + row.taken);
+        EXPECT_EQ(m_budget->used(), row.usedByOthers + row.held + row.taken);
+        EXPECT_EQ(m_budget->refusalCount(), row.taken > 0 ? 0 : 1);
     }
 }
 

@@ -64,15 +64,16 @@ public slots:
     void handleIncomingConnection(QTcpSocket *socket);
 
 signals:
-    // A request's head is complete and a body follows that would be kept
-    // (a Content-Length body, a multipart form); not one byte of it has
-    // been read. The receiver either calls context->acceptBody(), now or
-    // later, and httpRequest follows with the same context once the body
-    // is in; or it answers through the context's response: that answer
-    // goes out with "Connection: close", at most maxRefusedBodyDrain bytes
-    // of the body are read and dropped meanwhile, and the connection
-    // closes. An "Expect: 100-continue" is answered only once the body is
-    // accepted. Without a receiver every body is read.
+    // A request's head is complete and a body follows (a Content-Length
+    // body, a multipart form, or a body of a method that takes none, which
+    // would be read and dropped); not one byte of it has been read. The
+    // receiver either calls context->acceptBody(), now or later, and
+    // httpRequest follows with the same context once the body is in; or it
+    // answers through the context's response: that answer goes out with
+    // "Connection: close", at most maxRefusedBodyDrain bytes of the body
+    // are read and dropped meanwhile, and the connection closes. An
+    // "Expect: 100-continue" is answered only once the body is accepted.
+    // Without a receiver every body is read.
     void httpRequestHead(HttpRequestContext *context);
     // Once per parsed request. The receiver answers through the context's
     // response; it does not own the context.

@@ -37,21 +37,26 @@ struct HttpServerLimits
     // the peer of a short body reads the answer before the close.
     static constexpr qint64 maxRefusedBodyDrain = 64 * 1024;
 
-    int maxConnections = 1000;
+    static constexpr int defaultMaxConnections = 1000;
+    int maxConnections = defaultMaxConnections;
     // Requests parsed but not yet answered; at this count, or once their
     // bodies hold this many bytes, the connection stops reading until an
     // answer has left.
     int maxUnansweredRequests = 16;
     qint64 maxUnansweredRequestBytes = 16 * 1024 * 1024;
-    // Bodies kept in memory, of every connection together (and whatever
-    // else the owner draws from the server's budget); past it, reading
-    // pauses where most is held.
+    // The budget of a server that makes its own (a budget the owner gives,
+    // shared with its other connections, takes its place): bodies kept in
+    // memory, of every connection together, draw from it as their bytes are
+    // read. When it runs short, reading pauses on the connections that hold
+    // the most, while each connection keeps a small share (the rule is
+    // MemoryBudget's).
     qint64 memoryBudgetBytes = 512LL * 1024 * 1024;
     // From a request's first byte to the end of its header block; 408 after.
     qint64 requestHeadTimeoutMillis = 30000;
     // From the end of the header block: a body kept in memory must be whole
     // in time for its Content-Length, a form streamed to disk keep pace with
-    // what it has sent, and neither go silent; 408 after.
+    // what it has sent, and neither go silent, not even while reading waits
+    // for memory; 408 after.
     ArrivalRules bodyArrival;
     // Bytes waiting to be sent that the peer takes none of for this long
     // close the connection.

@@ -2,6 +2,7 @@
 
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
+#include "test_support/WaitUntil.h"
 
 #include <QList>
 
@@ -319,6 +320,46 @@ TEST_F(HttpRequestReaderTest, PausedReaderTakesNothingUntilResumed)
     harness.settle();
     EXPECT_EQ(harness.requests.size(), 2u);
     EXPECT_EQ(harness.device.bytesAvailable(), 0);
+}
+
+// A body draws memory as its bytes are read, never by its declared length
+// (its buffer at most doubles at each step, and is what the account holds).
+// When the budget refuses more, reading pauses with the rest left in the
+// socket, and goes on once memory has been given back.
+TEST_F(HttpRequestReaderTest, BodyDrawsAsItArrivesAndPausesWhileTheBudgetRefuses)
+{
+    constexpr qint64 kibibyte = 1024;
+    HttpServerLimits limits;
+    limits.memoryBudgetBytes = 4 * 1024 * kibibyte;
+    ReaderHarness harness(limits);
+    const qint64 bodySize = 2 * 1024 * kibibyte;
+    harness.deliverAndSettle("POST / HTTP/1.1\r\nContent-Length: " + QByteArray::number(bodySize)
+                             + "\r\n\r\n");
+    EXPECT_EQ(harness.budget->used(), 0);
+
+    const QByteArray body(bodySize, 'b');
+    harness.deliverAndSettle(body.left(100 * kibibyte));
+    EXPECT_EQ(harness.device.bytesAvailable(), 0);
+    EXPECT_GE(harness.account.held(), 100 * kibibyte);
+    EXPECT_LE(harness.account.held(), 200 * kibibyte);
+
+    // Another connection spends the rest: the body, a large holder by now,
+    // takes nothing more.
+    MemoryBudgetAccount other(harness.budget, nullptr);
+    other.settle(limits.memoryBudgetBytes);
+    const qint64 held = harness.account.held();
+    harness.deliverAndSettle(body.mid(100 * kibibyte, held));
+    EXPECT_EQ(harness.device.bytesAvailable(), 100 * kibibyte);
+    EXPECT_EQ(harness.account.held(), held);
+    EXPECT_EQ(harness.budget->refusalCount(), 1);
+
+    other.giveBack(limits.memoryBudgetBytes);
+    EXPECT_TRUE(test_support::waitUntil([&] { return harness.device.bytesAvailable() == 0; }));
+    harness.deliverAndSettle(body.mid(100 * kibibyte + held));
+    ASSERT_EQ(harness.requests.size(), 1u);
+    EXPECT_EQ(harness.lastRequest()->body(), body);
+    EXPECT_EQ(harness.account.held(), bodySize);
+    EXPECT_EQ(harness.events, QStringList({"started", "head", "request"}));
 }
 
 TEST_F(HttpRequestReaderTest, ParsesBytesReceivedBeforeTheReaderExisted)

@@ -21,7 +21,8 @@ class ReaderHarness
 public:
     // Bytes given as received come before the reader exists.
     explicit ReaderHarness(const HttpServerLimits &limits = {}, const QByteArray &received = {})
-        : account(std::make_shared<MemoryBudget>(limits.memoryBudgetBytes), nullptr)
+        : budget(std::make_shared<MemoryBudget>(limits.memoryBudgetBytes))
+        , account(budget, nullptr)
     {
         if (!received.isEmpty())
             device.deliver(received);
@@ -76,6 +77,7 @@ public:
     HttpRequest *lastRequest() const { return requests.empty() ? nullptr : requests.back().get(); }
 
     ReceivingDevice device;
+    std::shared_ptr<MemoryBudget> budget;
     MemoryBudgetAccount account;
     std::unique_ptr<http_server_core_impl::HttpRequestStreamReader> reader;
     std::vector<std::unique_ptr<HttpRequest>> requests;

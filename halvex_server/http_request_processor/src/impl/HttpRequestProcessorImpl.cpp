@@ -31,6 +31,10 @@ namespace http_request_processor_impl {
 
 using attachment_file_storage::AttachmentDiskSpace;
 
+// A login is read whatever the other connections hold.
+static_assert(HttpRequestProcessorImpl::maxLoginBodySize
+              <= MemoryBudget::defaultGuaranteedShareBytes);
+
 namespace {
 
 const struct
@@ -85,7 +89,7 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(
     , m_userAuthenticator(new UserAuthenticator(server, this))
     , m_socketTypeDetector(new SocketTypeDetector(QLatin1String(eventPath), this))
     , m_webSocketServer(new WebSocketServer(server, caps.webSocket, m_httpServer->memoryBudget(),
-                                            this))
+                                            m_httpServer->limits(), this))
 {
     qInfo().noquote() << QStringLiteral("Connection caps: %1 HTTP, %2 WebSocket")
                              .arg(caps.http)
@@ -145,27 +149,28 @@ void HttpRequestProcessorImpl::handleSocket(QTcpSocket *socket)
     m_socketTypeDetector->addSocket(socket);
 }
 
-// Cheap refusals first: a form where none is taken costs no password check.
+// Cheap refusals first: a body where none is taken costs no password check.
 void HttpRequestProcessorImpl::onHttpRequestHead(HttpRequestContext *context)
 {
     HttpResponse *response = context->response();
     setHookHeaders(response);
     const HttpRequest &request = *context->request();
-    const bool isForm = request.headers().isMultipartFormData();
-    if (!request.path().startsWith(QLatin1String("/api/v"))) {
-        if (!isForm) {
-            context->acceptBody();
-            return;
-        }
-        response->setStatusCode(415);
+    if (!request.path().startsWith(QLatin1String("/api/v"))
+        || request.method() == HttpMethod::Options) {
+        response->setStatusCode(413);
         response->setContentType(QStringLiteral("text/plain; charset=utf-8"));
-        response->sendMessageBody(QByteArrayLiteral("Multipart form not taken on this path"));
+        response->sendMessageBody(QByteArrayLiteral("No request body is taken on this path"));
         return;
     }
     response->setContentType(QStringLiteral("application/json"));
     const JsonRouteRow *row = jsonRouteRowOf(request);
+    const bool isForm = request.headers().isMultipartFormData();
     if (isForm && !(row && row->takesForm)) {
         JsonResponse(415, QStringLiteral("Multipart form not taken on this path")).sendTo(response);
+        return;
+    }
+    if (row && !isForm && request.headers().contentLength() > row->maxBodySize) {
+        JsonResponse(413, QStringLiteral("Request body too large")).sendTo(response);
         return;
     }
     if (row && !row->needsAuthentication) {

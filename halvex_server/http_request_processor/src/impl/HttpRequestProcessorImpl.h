@@ -5,11 +5,12 @@
 #include "impl/StaticWebFiles.h"
 #include "impl/UserAuthResult.h"
 
+#include "HttpServerLimits.h"
+
 #include <QHash>
 
 class HttpRequestContext;
 class HttpServer;
-struct HttpServerLimits;
 
 namespace http_request_processor_impl {
 
@@ -26,11 +27,14 @@ class WebSocketServer;
 // the static web files. Authentication may end in a later event-loop turn
 // (a password check runs on the thread pool).
 //
-// A body is read only once its head has passed: its route must take a body
-// of its kind (only the share-files route takes a multipart form, anything
-// else is answered 415), and its credentials are checked first (the
-// authentication failure is the answer), so that anonymous peers store
-// nothing. A form whose declared length does not fit on the disk beside the
+// A body is read only once its head has passed: a path outside "/api/v"
+// and a pre-flight take none (413); its route must take a body of its kind
+// (only the share-files route takes a multipart form, anything else is
+// answered 415) and of its declared length (413 past the route's
+// maxBodySize); and its credentials are checked first (the authentication
+// failure is the answer). So without a valid session a body is read only
+// by the login, up to maxLoginBodySize, and anonymous peers store nothing
+// more. A form whose declared length does not fit on the disk beside the
 // attachments' reserve is answered 507. The head's authentication stands
 // for its request.
 //
@@ -43,11 +47,14 @@ public:
     static constexpr const char *eventPath = "/api/v1/events";
     // The largest binary frame: no JSON body needs more.
     static constexpr qint64 maxBodySize = 0x800000;
+    // A login's JSON, a user name and a password, read before any
+    // authentication.
+    static constexpr qint64 maxLoginBodySize = 64 * 1024;
     // Beside the attachments folder, in the storage directory.
     static constexpr const char *uploadsDirName = "http_uploads";
     // The connection caps when descriptors are plenty; a lower open-files
     // limit lowers them.
-    static constexpr int maxHttpConnections = 1000;
+    static constexpr int maxHttpConnections = HttpServerLimits::defaultMaxConnections;
     static constexpr int maxWebSocketConnections = 1000;
     // Descriptors kept, beyond the connections', for the database, the
     // logs, the listeners, the binary protocol's sockets and the files

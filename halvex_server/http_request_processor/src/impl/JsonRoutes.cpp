@@ -1,5 +1,6 @@
 #include "impl/JsonRoutes.h"
 
+#include "impl/HttpRequestProcessorImpl.h"
 #include "impl/JsonRoute.h"
 #include "impl/WebApiJsonHandlers.h"
 
@@ -9,22 +10,27 @@ namespace http_request_processor_impl {
 
 namespace {
 
+constexpr qint64 loginBody = HttpRequestProcessorImpl::maxLoginBodySize;
+constexpr qint64 jsonBody = HttpRequestProcessorImpl::maxBodySize;
+
 // The dots of "thumbnail.jpg" are pattern dots, as clients have always had them.
 const JsonRouteRow rows[] {
-        {HttpMethod::Post, R"(^login$)", false, false, createPostLoginJsonRequestHandler},
-        {HttpMethod::Get, R"(^server-health$)", true, false, createGetServerHealthJsonRequestHandler},
-        {HttpMethod::Get, R"(^rooms$)", true, false, createGetRoomsJsonRequestHandler},
-        {HttpMethod::Get, R"(^users$)", true, false, createGetUsersJsonRequestHandler},
-        {HttpMethod::Post, R"(^rooms/\d+/messages$)", true, false,
+        {HttpMethod::Post, R"(^login$)", false, false, loginBody, createPostLoginJsonRequestHandler},
+        {HttpMethod::Get, R"(^server-health$)", true, false, jsonBody,
+         createGetServerHealthJsonRequestHandler},
+        {HttpMethod::Get, R"(^rooms$)", true, false, jsonBody, createGetRoomsJsonRequestHandler},
+        {HttpMethod::Get, R"(^users$)", true, false, jsonBody, createGetUsersJsonRequestHandler},
+        {HttpMethod::Post, R"(^rooms/\d+/messages$)", true, false, jsonBody,
          createPostTextMessageJsonRequestHandler},
-        {HttpMethod::Get, R"(^rooms/\d+/messages$)", true, false,
+        {HttpMethod::Get, R"(^rooms/\d+/messages$)", true, false, jsonBody,
          createGetTextMessagesJsonRequestHandler},
-        {HttpMethod::Post, R"(^share-files$)", true, true, createShareFilesJsonRequestHandler},
-        {HttpMethod::Post, R"(^logout$)", true, false, createPostLogoutJsonRequestHandler},
-        {HttpMethod::Get, R"(^status$)", true, false, createGetStatusJsonRequestHandler},
-        {HttpMethod::Get, R"(^attachments/\d+(?:/[^/]+)?$)", true, false,
+        {HttpMethod::Post, R"(^share-files$)", true, true, jsonBody,
+         createShareFilesJsonRequestHandler},
+        {HttpMethod::Post, R"(^logout$)", true, false, jsonBody, createPostLogoutJsonRequestHandler},
+        {HttpMethod::Get, R"(^status$)", true, false, jsonBody, createGetStatusJsonRequestHandler},
+        {HttpMethod::Get, R"(^attachments/\d+(?:/[^/]+)?$)", true, false, jsonBody,
          createGetAttachmentJsonRequestHandler},
-        {HttpMethod::Get, R"(^users/\d+/thumbnail.jpg$)", true, false,
+        {HttpMethod::Get, R"(^users/\d+/thumbnail.jpg$)", true, false, jsonBody,
          createGetUserThumbnailRequestHandler},
 };
 

@@ -16,13 +16,16 @@ class JsonRoute;
 // authenticated first, and the handler that serves it. A request is served
 // by the first row whose rule matches it; a row without authentication is
 // tried before the caller is authenticated, so a stale cookie never stops a
-// login. Only a row that takes a form reads a multipart body.
+// login. Only a row that takes a form reads a multipart body; any other body
+// is read only up to the row's maxBodySize, which its declared length is
+// held to before a byte of it is read.
 struct JsonRouteRow
 {
     HttpMethod method;
     const char *pattern;
     bool needsAuthentication;
     bool takesForm;
+    qint64 maxBodySize;
     JsonRequestHandler *(*create)();
 };
 

@@ -25,8 +25,9 @@ struct HttpRequestStreamReader::RequestInProgress
     BodyKind bodyKind = BodyKind::Kept;
     // Bytes of a Content-Length body still to come.
     qint64 bodyLeft = 0;
-    // The body's memory has been drawn, its deadline runs.
+    // The body's deadline runs.
     bool isBodyStarted = false;
+    // What the body's buffer holds of the account.
     qint64 heldBytes = 0;
     QByteArray body;
     std::unique_ptr<MultipartBodyReader> multipart;
@@ -186,14 +187,10 @@ ReadProgress HttpRequestStreamReader::readHeaders()
     if (body.state == ReadProgress::Failed)
         return body;
     m_request->stage = Stage::Body;
-    const bool isBodyKept = m_request->multipart
-        || (m_request->bodyKind == BodyKind::Kept && m_request->bodyLeft > 0);
-    if (isBodyKept) {
+    if (m_request->multipart || m_request->bodyLeft > 0) {
         m_isBodyHeld = true;
         m_request->head = m_request->builder.build(m_socket);
         emit bodyAhead(m_request->head);
-    } else if (isContinueExpected()) {
-        emit continueExpected();
     }
     return ReadProgress::complete();
 }
@@ -240,27 +237,21 @@ ReadProgress HttpRequestStreamReader::expectBody(BodyKind kind, qint64 length)
     return ReadProgress::complete();
 }
 
-bool HttpRequestStreamReader::startReadingBody()
+void HttpRequestStreamReader::startReadingBody()
 {
     RequestInProgress &request = *m_request;
-    if (request.bodyKind == BodyKind::Kept && request.bodyLeft > 0) {
-        if (!m_account->draw(request.bodyLeft))
-            return false;
-        request.heldBytes = request.bodyLeft;
-    }
     request.isBodyStarted = true;
     if (request.multipart)
         emit bodyStarted(-1);
     else if (request.bodyLeft > 0)
         emit bodyStarted(request.bodyLeft);
-    return true;
 }
 
 ReadProgress HttpRequestStreamReader::readBody()
 {
     RequestInProgress &request = *m_request;
-    if (!request.isBodyStarted && !startReadingBody())
-        return ReadProgress::waiting();
+    if (!request.isBodyStarted)
+        startReadingBody();
     const qint64 available = m_socket->bytesAvailable();
     const ReadProgress progress = readBodyBytes();
     const qint64 taken = available - m_socket->bytesAvailable();
@@ -274,10 +265,11 @@ ReadProgress HttpRequestStreamReader::readBodyBytes()
     RequestInProgress &request = *m_request;
     if (request.bodyKind == BodyKind::Multipart)
         return request.multipart->read(m_socket);
-    // The body grows with the bytes that came, never with the length
-    // announced.
-    const qint64 count = qMin(request.bodyLeft, m_socket->bytesAvailable());
+    qint64 count = qMin(request.bodyLeft, m_socket->bytesAvailable());
     if (count > 0 && request.bodyKind == BodyKind::Kept) {
+        count = roomForBody(count);
+        if (count == 0)
+            return ReadProgress::waiting();
         const qsizetype kept = request.body.size();
         request.body.resize(kept + count);
         const qint64 taken = qMax<qint64>(m_socket->read(request.body.data() + kept, count), 0);
@@ -287,6 +279,23 @@ ReadProgress HttpRequestStreamReader::readBodyBytes()
         request.bodyLeft -= qMax<qint64>(m_socket->skip(count), 0);
     }
     return request.bodyLeft == 0 ? ReadProgress::complete() : ReadProgress::waiting();
+}
+
+// The body grows with the bytes that came, never with the length announced:
+// its buffer at most doubles at each step, so that a large body is copied a
+// few times only, and the account holds the buffer as it is. When the budget
+// grants less, the body takes what fits and the rest waits in the socket.
+qint64 HttpRequestStreamReader::roomForBody(qint64 count)
+{
+    RequestInProgress &request = *m_request;
+    const qint64 size = request.body.size();
+    if (size + count > request.heldBytes) {
+        const qint64 whole = size + request.bodyLeft;
+        const qint64 wanted = qMin(whole, qMax(size + count, 2 * request.heldBytes));
+        request.heldBytes += m_account->drawUpTo(1, wanted - request.heldBytes);
+        request.body.reserve(request.heldBytes);
+    }
+    return qMin(count, request.heldBytes - size);
 }
 
 void HttpRequestStreamReader::completeRequest()

@@ -22,10 +22,11 @@ struct ReadProgress;
 //
 // Memory stays at the limits: a line without its end fails as soon as more
 // than maxLineSize + 1 bytes wait, a body grows only as its bytes arrive,
-// and multipart data passes through fixed buffers. A body kept in memory is
-// drawn from the account, whole, before its first byte is read; while the
-// budget refuses it, its bytes wait in the socket, and reading goes on once
-// memory has been given back.
+// and multipart data passes through fixed buffers. A body kept in memory
+// draws from the account as its bytes are read, never by its declared
+// length (which only the size limit looks at); while the budget refuses
+// more, reading pauses with the bytes left in the socket, the body's
+// deadline still running, and goes on once memory has been given back.
 //
 // A request that breaks a rule ends in failed(status) with the status to
 // answer: 400 malformed (also a line not ended by CR LF, a negative or
@@ -57,16 +58,17 @@ signals:
     void requestStarted();
     // The request's header block is complete (its body may follow).
     void headReceived();
-    // The head of a request is complete and a body follows that would be
-    // kept (in memory or in temporary files): the reader holds before the
-    // body's first byte until releaseBody. The receiver owns the head,
+    // The head of a request is complete and a body follows (kept in
+    // memory, streamed into temporary files, or read and dropped for a
+    // method that takes none): the reader holds before the body's first
+    // byte until releaseBody. The receiver owns the head,
     // which httpRequestReady hands over again, its body filled in.
     void bodyAhead(HttpRequest *head);
     // The header block asked "Expect: 100-continue" and its body will be
     // read: the client may now be told to send it.
     void continueExpected();
-    // The body's first byte may now be read (memory for it was granted);
-    // not for a request without a body. announcedBytes is its
+    // The body's first byte may now be read; not for a request without a
+    // body. announcedBytes is its
     // Content-Length, -1 for a form streamed into files.
     void bodyStarted(qint64 announcedBytes);
     // Bytes of the body were taken from the socket.
@@ -95,11 +97,14 @@ private:
     // Chooses the body the method and header block call for.
     ReadProgress startBody();
     ReadProgress expectBody(BodyKind kind, qint64 length);
-    // Draws a kept body's memory; false while the budget refuses it.
-    bool startReadingBody();
+    // Sets the body's deadline going.
+    void startReadingBody();
     ReadProgress readBody();
     bool isContinueExpected() const;
     ReadProgress readBodyBytes();
+    // How many of count bytes more a kept body has memory for, drawn as
+    // needed; 0 while the budget refuses more.
+    qint64 roomForBody(qint64 count);
     void completeRequest();
     void fail(int statusCode);
 

@@ -23,8 +23,9 @@ class HttpResponseStreamWriter;
 // queued in the writer in arrival order. Reading pauses while
 // maxUnansweredRequests wait for answers, or while their bodies hold
 // maxUnansweredRequestBytes, and stops after a request that does not keep
-// the connection. Bodies kept in memory are drawn from the server's memory
-// budget and given back when their contexts go. A reader failure queues a
+// the connection. Bodies kept in memory draw from the server's memory
+// budget as they are read and give it back when their contexts go; a body
+// that waits for memory keeps its deadline. A reader failure queues a
 // status answer with "Connection: close" behind the earlier answers; the
 // socket closes once the last answer has left. A request head that takes
 // longer than requestHeadTimeoutMillis, or a body that breaks bodyArrival
@@ -33,11 +34,11 @@ class HttpResponseStreamWriter;
 // whose peer takes nothing of what waits to be sent for
 // writeStallTimeoutMillis.
 //
-// A body that would be kept waits for the server's head check: the head's
-// context is announced through httpRequestHead and becomes the request's
-// context once its body is accepted and read; an answer to the head instead
-// closes the connection after it, dropping at most maxRefusedBodyDrain
-// bytes of the body meanwhile.
+// A body (kept, streamed to files or dropped) waits for the server's head
+// check: the head's context is announced through httpRequestHead and
+// becomes the request's context once its body is accepted and read; an
+// answer to the head instead closes the connection after it, dropping at
+// most maxRefusedBodyDrain bytes of the body meanwhile.
 class ServerSocketHandler : public QObject
 {
     Q_OBJECT

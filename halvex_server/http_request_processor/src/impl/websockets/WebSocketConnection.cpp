@@ -23,15 +23,16 @@ using halvex_server_core::UserSessionExpirer;
 
 WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket,
                                          const UserSession &userSession,
-                                         std::shared_ptr<MemoryBudget> memoryBudget)
+                                         std::shared_ptr<MemoryBudget> memoryBudget,
+                                         const HttpServerLimits &limits)
     : m_webSocket(webSocket)
     , m_tcpSocket(tcpSocket)
     , m_userSessionId(userSession.userSessionId())
     , m_heartbeatMillis(heartbeatMillis(userSession))
     , m_heartbeatTimer(new GreenTimer(this))
     , m_answerDeadline(new GreenTimer(this))
-    , m_frameDeadline(new ArrivalDeadline(HttpServerLimits().bodyArrival, this))
-    , m_stallWatch(new WriteStallWatch(tcpSocket, HttpServerLimits().writeStallTimeoutMillis, this))
+    , m_frameDeadline(new ArrivalDeadline(limits.bodyArrival, this))
+    , m_stallWatch(new WriteStallWatch(tcpSocket, limits.writeStallTimeoutMillis, this))
     , m_backlogAccount(new MemoryBudgetAccount(std::move(memoryBudget), this))
 {
     webSocket->setParent(this);
@@ -52,7 +53,9 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
     });
     connect(m_stallWatch, &WriteStallWatch::progressed, this, &WebSocketConnection::settleBacklog);
     connect(m_stallWatch, &WriteStallWatch::stalled, this,
-            [this] { cutOff("has taken nothing of what is sent for a minute"); });
+            [this] { cutOff("has taken nothing of what is sent in time"); });
+    connect(m_backlogAccount, &MemoryBudgetAccount::memoryFreed, this,
+            &WebSocketConnection::sendQueuedFrames);
     connect(m_frameDeadline, &ArrivalDeadline::expired, this, [this] {
         close(QWebSocketProtocol::CloseCodePolicyViolated,
               QStringLiteral("Frame not finished in time"));
@@ -85,25 +88,48 @@ void WebSocketConnection::start()
 
 // Measured before the frame: one large frame (a bulk save) is no backlog
 // yet, and what it adds is cut off with the next one if the peer does not
-// take it. The budget is asked for no more than the frame's UTF-16 units
-// (its UTF-8 bytes are no fewer) and then told what the socket holds.
+// take it.
 void WebSocketConnection::sendFrame(const QString &text)
 {
     if (m_webSocket->state() != QAbstractSocket::ConnectedState || checkBacklog())
         return;
-    if (!m_backlogAccount->draw(text.size())) {
-        cutOff("is refused memory for more frames: the memory budget is spent");
+    m_queuedFrames.append(text);
+    m_queuedBytes += text.size();
+    sendQueuedFrames();
+}
+
+// The budget is asked for no more than a frame's UTF-16 units (its UTF-8
+// bytes are no fewer) and then told what the socket holds.
+void WebSocketConnection::sendQueuedFrames()
+{
+    if (m_webSocket->state() != QAbstractSocket::ConnectedState)
         return;
+    bool hasSent = false;
+    while (!m_queuedFrames.isEmpty() && m_backlogAccount->draw(m_queuedFrames.first().size())) {
+        sendFirstQueuedFrame();
+        hasSent = true;
     }
+    if (hasSent)
+        m_stallWatch->watch();
+}
+
+void WebSocketConnection::sendFirstQueuedFrame()
+{
+    const QString text = m_queuedFrames.takeFirst();
+    m_queuedBytes -= text.size();
     m_webSocket->sendTextMessage(text);
     settleBacklog();
-    m_stallWatch->watch();
 }
 
 void WebSocketConnection::close(QWebSocketProtocol::CloseCode closeCode, const QString &reason)
 {
     if (m_webSocket->state() != QAbstractSocket::ConnectedState)
         return;
+    // The frames queued before the close go before it, whatever the budget
+    // says: they are in memory already, and it is told what the socket
+    // holds.
+    while (!m_queuedFrames.isEmpty())
+        sendFirstQueuedFrame();
     m_heartbeatTimer->stop();
     startAnswerDeadline();
     m_webSocket->close(closeCode, reason);
@@ -128,7 +154,7 @@ void WebSocketConnection::startAnswerDeadline()
 // encryption; both are unsent.
 bool WebSocketConnection::checkBacklog()
 {
-    if (WriteStallWatch::unsentBytes(*m_tcpSocket) <= maxBacklogBytes)
+    if (WriteStallWatch::unsentBytes(*m_tcpSocket) + m_queuedBytes <= maxBacklogBytes)
         return false;
     cutOff("does not take what is sent");
     return true;
@@ -147,8 +173,7 @@ void WebSocketConnection::checkUnfinishedFrame()
     if (waiting == 0) {
         m_frameDeadline->stop();
     } else if (!m_frameDeadline->isActive() || waiting < m_frameBytesWaiting) {
-        m_frameDeadline->startStreaming();
-        m_frameDeadline->arrived(waiting);
+        m_frameDeadline->start(maxIncomingFrameSize);
     } else {
         m_frameDeadline->arrived(waiting - m_frameBytesWaiting);
     }

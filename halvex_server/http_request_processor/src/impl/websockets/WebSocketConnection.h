@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QWebSocketProtocol>
@@ -9,6 +10,7 @@
 
 class ArrivalDeadline;
 class GreenTimer;
+struct HttpServerLimits;
 class MemoryBudget;
 class MemoryBudgetAccount;
 class WriteStallWatch;
@@ -39,12 +41,18 @@ namespace http_request_processor_impl {
 // within pongTimeoutMillis, or has not finished a closing handshake in that
 // time. What the peer sends is read by nobody: a message or frame above
 // maxIncomingMessageSize closes the socket, and so does a frame the peer
-// begins and then leaves silent for 30 s, or does not keep to a KiB a
-// second after the first 30 s, with 1008 "Frame not finished in time". A peer that
-// lets more than maxBacklogBytes pile up unsent, or takes nothing of what
-// waits for a minute, is cut off. The unsent frames are drawn from the
-// server's memory budget; a frame the budget refuses cuts the peer off
-// rather than grow the backlog.
+// begins and does not finish as the server's bodyArrival has a body's
+// length arrive (silent for 30 s, or not whole within 30 s and a second per
+// KiB of maxIncomingFrameSize), with 1008 "Frame not finished in time". A
+// peer that lets more than maxBacklogBytes pile up unsent, or takes nothing
+// of what waits for the server's writeStallTimeoutMillis, is cut off.
+//
+// The unsent frames are drawn from the server's memory budget as they are
+// handed to the socket. While the budget refuses the next one, frames wait
+// in the connection's queue (each the text the other recipients share, not
+// a copy of its own) until memory comes back: a WebSocket is never closed
+// because others spent the budget, only for its own backlog, queued frames
+// included, over maxBacklogBytes.
 class WebSocketConnection : public QObject
 {
     Q_OBJECT
@@ -53,13 +61,17 @@ public:
     static constexpr qint64 pingIntervalMillis = 30000;
     static constexpr qint64 pongTimeoutMillis = 20000;
     static constexpr quint64 maxIncomingMessageSize = 4096;
+    // The library takes a frame's header (at most 14 bytes) out of the
+    // socket before its payload is whole, so the length it announces is
+    // not at hand: every frame is given the time of the largest one.
+    static constexpr qint64 maxIncomingFrameSize = 14 + qint64(maxIncomingMessageSize);
     static constexpr qint64 maxBacklogBytes = 8 * 1024 * 1024;
 
     // The WebSocket open, tcpSocket the socket it runs on; made on the
     // thread they live on, without a parent, so that it can move.
     WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket,
                         const halvex_server_core::UserSession &userSession,
-                        std::shared_ptr<MemoryBudget> memoryBudget);
+                        std::shared_ptr<MemoryBudget> memoryBudget, const HttpServerLimits &limits);
 
     static qint64 heartbeatMillis(const halvex_server_core::UserSession &userSession);
 
@@ -69,9 +81,10 @@ public:
     // On its own thread, from here on.
     // Starts the heartbeat, once on the thread the connection was moved to.
     void start();
-    // One text frame; nothing once the socket is closing.
+    // One text frame, sent when the budget grants its memory; nothing once
+    // the socket is closing.
     void sendFrame(const QString &text);
-    // Starts the closing handshake.
+    // Starts the closing handshake, after the frames still queued.
     void close(QWebSocketProtocol::CloseCode closeCode, const QString &reason);
 
 signals:
@@ -83,8 +96,12 @@ signals:
 private:
     void onHeartbeat();
     void startAnswerDeadline();
-    // Cuts the peer off past maxBacklogBytes unsent; whether it did.
+    // Cuts the peer off past maxBacklogBytes unsent or queued; whether it
+    // did.
     bool checkBacklog();
+    // Hands the queued frames to the socket while the budget grants them.
+    void sendQueuedFrames();
+    void sendFirstQueuedFrame();
     // The unsent bytes, as they are now, are what the budget holds for us.
     void settleBacklog();
     // After the WebSocket's own reading: bytes left in the socket are a
@@ -103,6 +120,9 @@ private:
     ArrivalDeadline *m_frameDeadline;
     // Bytes of unfinished frames waiting in the socket at the last look.
     qint64 m_frameBytesWaiting = 0;
+    // Frames the budget has not granted yet, and their UTF-16 units.
+    QList<QString> m_queuedFrames;
+    qint64 m_queuedBytes = 0;
     WriteStallWatch *m_stallWatch;
     MemoryBudgetAccount *m_backlogAccount;
 };

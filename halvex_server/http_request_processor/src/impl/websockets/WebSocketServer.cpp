@@ -19,6 +19,9 @@
 
 #include "text_messages/TextMessage.h"
 
+#include "prime/GreenTimer.h"
+#include "prime/LogLineBudget.h"
+
 #include <QDebug>
 #include <QPointer>
 #include <QTcpSocket>
@@ -29,16 +32,47 @@ namespace http_request_processor_impl {
 using halvex_server_core::UserSession;
 using persistent_data_entities::TextMessage;
 
+namespace {
+
+// The most an upgrade's head may hold: a request line and a header block.
+constexpr qint64 maxHandshakeHeadSize
+    = HttpServerLimits::maxLineSize + HttpServerLimits::maxHeaderBlockSize;
+constexpr int refusedHandshakeLogLinesPerWindow = 5;
+constexpr qint64 refusedHandshakeLogWindowMillis = 60000;
+
+// Whether the head, as far as it has come, keeps to an HTTP head's bounds:
+// a request line of maxLineSize with its CR LF, then a header block of
+// maxHeaderBlockSize with its empty last line.
+bool isWithinHeadBounds(const QByteArray &received)
+{
+    const qsizetype lineEnd = received.indexOf("\r\n");
+    if (lineEnd < 0)
+        return received.size() < HttpServerLimits::maxLineSize;
+    const qsizetype blockStart = lineEnd + 2;
+    if (blockStart > HttpServerLimits::maxLineSize)
+        return false;
+    const qsizetype blockEnd = received.indexOf("\r\n\r\n", lineEnd);
+    if (blockEnd < 0)
+        return received.size() - blockStart < HttpServerLimits::maxHeaderBlockSize;
+    return blockEnd + 4 - blockStart <= HttpServerLimits::maxHeaderBlockSize;
+}
+
+} // namespace
+
 // The secure mode only makes the library call the request's URL wss://;
 // handleConnection never starts encryption in either mode, and the sockets
 // arrive encrypted. So the mode tells the truth about them and nothing more.
 WebSocketServer::WebSocketServer(halvex_server_core::HalvexServer *server, int maxSockets,
-                                 std::shared_ptr<MemoryBudget> memoryBudget, QObject *parent)
+                                 std::shared_ptr<MemoryBudget> memoryBudget,
+                                 const HttpServerLimits &limits, QObject *parent)
     : QWebSocketServer(QStringLiteral("Halvex WebSocket Server"), QWebSocketServer::SecureMode,
                        parent)
     , m_server(server)
     , m_maxSockets(maxSockets)
     , m_memoryBudget(std::move(memoryBudget))
+    , m_limits(limits)
+    , m_refusedHandshakeLog(std::make_unique<LogLineBudget>(refusedHandshakeLogLinesPerWindow,
+                                                            refusedHandshakeLogWindowMillis))
 {
     connect(this, &QWebSocketServer::newConnection, this, &WebSocketServer::onNewConnection);
     connect(server->userSessionPool(),
@@ -73,15 +107,84 @@ void WebSocketServer::addSocket(QTcpSocket *socket)
         socket->deleteLater();
         return;
     }
-    ++m_socketCount;
     const QString key = peerKey(socket->peerAddress(), socket->peerPort());
-    m_handshakingSockets.insert(key, socket);
-    connect(socket, &QObject::destroyed, this, [this, key, socket] {
+    // The slot is held by a child of the socket, which goes with it on
+    // whichever thread it ends: the socket's own signals cannot tell, since
+    // the library cuts them all, destroyed too, when its WebSocket lets go.
+    ++m_socketCount;
+    auto *slot = new QObject(socket);
+    connect(slot, &QObject::destroyed, this, [this, key] {
         --m_socketCount;
-        if (m_handshakingSockets.value(key) == socket)
-            m_handshakingSockets.remove(key);
+        if (m_handshakes.contains(key) && !m_handshakes.value(key).socket)
+            endHandshake(key);
     });
+    watchHandshake(key, socket);
     handleConnection(socket);
+}
+
+// The head's bytes wait in the socket until the library finds their end:
+// its read buffer holds no more than a head may have, and the check looks
+// at them only once they could be too many.
+void WebSocketServer::watchHandshake(const QString &key, QTcpSocket *socket)
+{
+    Handshake handshake;
+    handshake.socket = socket;
+    handshake.deadline = new GreenTimer(this);
+    handshake.deadline->setSingleShot(true);
+    connect(handshake.deadline, &GreenTimer::timeout, this, [this, key] {
+        if (QTcpSocket *late = m_handshakes.value(key).socket)
+            refuseHandshake(
+                late, QStringLiteral("is not whole within %1 ms").arg(handshakeTimeoutMillis));
+        else
+            endHandshake(key);
+    });
+    handshake.deadline->startWithInterval(handshakeTimeoutMillis);
+    socket->setReadBufferSize(maxHandshakeHeadSize);
+    handshake.headCheck = connect(socket, &QTcpSocket::readyRead, this,
+                                  [this, socket] { checkHandshakeHead(socket); });
+    // The library forgets a socket that goes during its handshake.
+    handshake.deletion = connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    m_handshakes.insert(key, handshake);
+    checkHandshakeHead(socket);
+}
+
+void WebSocketServer::checkHandshakeHead(QTcpSocket *socket)
+{
+    if (socket->bytesAvailable()
+        <= qMin(HttpServerLimits::maxLineSize, HttpServerLimits::maxHeaderBlockSize))
+        return;
+    if (!isWithinHeadBounds(socket->peek(maxHandshakeHeadSize)))
+        refuseHandshake(socket, QStringLiteral("has a head larger than an HTTP head may be"));
+}
+
+void WebSocketServer::refuseHandshake(QTcpSocket *socket, const QString &why)
+{
+    endHandshake(peerKey(socket->peerAddress(), socket->peerPort()));
+    ++m_refusedHandshakeCount;
+    if (m_refusedHandshakeLog->mayLog()) {
+        if (const qint64 leftOut = m_refusedHandshakeLog->takeLinesLeftOut())
+            qInfo().noquote() << leftOut << "refused WebSocket upgrades were not logged.";
+        qInfo().noquote() << "The WebSocket upgrade from" << socket->peerAddress().toString() << why
+                          << "and is closed (refusal" << m_refusedHandshakeCount
+                          << "since the start).";
+    }
+    socket->abort();
+    socket->deleteLater();
+}
+
+QTcpSocket *WebSocketServer::endHandshake(const QString &key)
+{
+    const auto it = m_handshakes.constFind(key);
+    if (it == m_handshakes.cend())
+        return nullptr;
+    const Handshake handshake = *it;
+    m_handshakes.erase(it);
+    // It may be the timer whose timeout is being handled.
+    handshake.deadline->stop();
+    handshake.deadline->deleteLater();
+    disconnect(handshake.headCheck);
+    disconnect(handshake.deletion);
+    return handshake.socket;
 }
 
 void WebSocketServer::onNewConnection()
@@ -97,6 +200,7 @@ void WebSocketServer::onNewConnection()
         webSocket->deleteLater();
         return;
     }
+    socket->setReadBufferSize(0);
     // The WebSocket does not own the socket it runs on; as its child, the
     // socket goes no later than the WebSocket.
     socket->setParent(webSocket);
@@ -109,7 +213,7 @@ void WebSocketServer::onNewConnection()
 
 QTcpSocket *WebSocketServer::takeSocketOf(const QWebSocket &webSocket)
 {
-    return m_handshakingSockets.take(peerKey(webSocket.peerAddress(), webSocket.peerPort()));
+    return endHandshake(peerKey(webSocket.peerAddress(), webSocket.peerPort()));
 }
 
 // The cookie alone counts, in header order: an unknown session id lets a
@@ -153,7 +257,8 @@ void WebSocketServer::accept(QWebSocket *webSocket, QTcpSocket *socket, const Us
     qInfo().noquote() << "WebSocket opened for user" << session.userId() << "from"
                       << webSocket->peerAddress().toString();
     session.userSessionExpirer()->touch();
-    auto *connection = new WebSocketConnection(webSocket, socket, session, m_memoryBudget);
+    auto *connection
+        = new WebSocketConnection(webSocket, socket, session, m_memoryBudget, m_limits);
     // Queued, since the connection runs on its thread from here on.
     connect(connection, &WebSocketConnection::pinged, this, &WebSocketServer::onConnectionPinged);
     connect(connection, &WebSocketConnection::disconnected, this,

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "HttpServerLimits.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMultiHash>
+#include <QPointer>
 #include <QString>
 #include <QWebSocketServer>
 
 #include <memory>
 
+class GreenTimer;
+class LogLineBudget;
 class MemoryBudget;
 class QHostAddress;
 class QTcpSocket;
@@ -51,26 +56,55 @@ class WebSocketConnection;
 // and frame.
 //
 // At most maxSockets sockets live on this side at once, in the handshake or
-// open; past that a new one is closed at once. Their unsent frames draw from
-// the memory budget the HTTP server's bodies draw from. Main thread only.
+// open; past that a new one is closed at once. A socket's slot comes back
+// when the socket is gone, whatever ended it. An upgrade must be whole
+// within handshakeTimeoutMillis of its hand-over, and its head keep to an
+// HTTP head's bounds (a request line of HttpServerLimits::maxLineSize, a
+// header block of maxHeaderBlockSize); otherwise the socket is closed. The
+// open WebSockets keep to the HTTP server's limits for arriving frames and
+// stalled writes, and their unsent frames draw from the memory budget the
+// HTTP server's bodies draw from. Main thread only.
 class WebSocketServer : public QWebSocketServer
 {
     Q_OBJECT
 
 public:
+    static constexpr qint64 handshakeTimeoutMillis = 10000;
+
     // Without the server's engine nothing is ever sent.
     WebSocketServer(halvex_server_core::HalvexServer *server, int maxSockets,
-                    std::shared_ptr<MemoryBudget> memoryBudget, QObject *parent);
+                    std::shared_ptr<MemoryBudget> memoryBudget, const HttpServerLimits &limits,
+                    QObject *parent);
     ~WebSocketServer() override;
 
     // Takes the socket.
     void addSocket(QTcpSocket *socket);
     int openConnectionCount() const { return int(m_connections.size()); }
+    // Sockets holding a slot: in the handshake, open, or still closing.
+    int socketCount() const { return m_socketCount; }
     // Connections not yet destroyed on their threads, open ones included.
     int undestroyedConnectionCount() const { return m_undestroyedConnectionCount; }
 
 private:
+    // A socket in the opening handshake.
+    struct Handshake
+    {
+        QPointer<QTcpSocket> socket;
+        GreenTimer *deadline = nullptr;
+        QMetaObject::Connection headCheck;
+        // The socket deletes itself when it disconnects, until the
+        // WebSocket on it ends it instead.
+        QMetaObject::Connection deletion;
+    };
+
     static QString peerKey(const QHostAddress &address, quint16 port);
+    void watchHandshake(const QString &key, QTcpSocket *socket);
+    // Closes the socket whose head has grown past the bounds.
+    void checkHandshakeHead(QTcpSocket *socket);
+    void refuseHandshake(QTcpSocket *socket, const QString &why);
+    // Ends the watch over the socket's handshake; the socket, null when
+    // none was watched under the key or it has gone.
+    QTcpSocket *endHandshake(const QString &key);
     void onNewConnection();
     // The socket the library upgraded; it hands over the WebSocket only.
     QTcpSocket *takeSocketOf(const QWebSocket &webSocket);
@@ -91,9 +125,12 @@ private:
     halvex_server_core::HalvexServer *m_server;
     int m_maxSockets;
     std::shared_ptr<MemoryBudget> m_memoryBudget;
+    const HttpServerLimits m_limits;
     int m_socketCount = 0;
     // In the opening handshake, by peer address and port.
-    QHash<QString, QTcpSocket *> m_handshakingSockets;
+    QHash<QString, Handshake> m_handshakes;
+    qint64 m_refusedHandshakeCount = 0;
+    std::unique_ptr<LogLineBudget> m_refusedHandshakeLog;
     // By session id.
     QMultiHash<QByteArray, WebSocketConnection *> m_connections;
     // The open connections, each with the thread it lives on: what is not
