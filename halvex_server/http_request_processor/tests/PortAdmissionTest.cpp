@@ -91,13 +91,9 @@ protected:
         return admission().unauthenticatedCountOf(QHostAddress(QLatin1String(address)));
     }
 
-    // Connected over TLS from the address.
     std::unique_ptr<TestClient> clientFrom(const char *address)
     {
-        auto client = std::make_unique<TestClient>();
-        if (!client->bindLocalAddress(QHostAddress(QLatin1String(address))) || !client->connectTo(port()))
-            return nullptr;
-        return client;
+        return connectedClient(QHostAddress(QLatin1String(address)));
     }
 
     std::unique_ptr<TestClient> loggedInFrom(const char *address)
