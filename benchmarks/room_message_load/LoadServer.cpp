@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <limits>
 
 
 using namespace persistent_data_entities;
@@ -83,11 +84,15 @@ int serveRoom(int memberCount)
     const qint64 roomId = seed(engine, memberCount);
     load_certificate::seedP256Certificate(engine);
     {
-        halvex_server_core::HalvexServer server(
-                halvex_server_core::HalvexServerSettings(HostPort("127.0.0.1", 0), false,
-                                                         storageDir.filePath(QStringLiteral("attachments")),
-                                                         1800, 604800),
-                engine, nullptr);
+        halvex_server_core::HalvexServerSettings settings(
+                HostPort("127.0.0.1", 0), false, storageDir.filePath(QStringLiteral("attachments")),
+                1800, 604800);
+        // Every member comes from 127.0.0.1, as a company's from behind one
+        // address: one source may hold what all may while they log in.
+        halvex_server_core::PortAdmissionLimits admission;
+        admission.maxPerSource = std::numeric_limits<int>::max();
+        settings.setPortAdmissionLimits(admission);
+        halvex_server_core::HalvexServer server(settings, engine, nullptr);
         auto *processor = new network_message_processor::NetworkMessageProcessor(&server, &server);
         QObject::connect(&server, &halvex_server_core::HalvexServer::networkMessage, processor,
                          &network_message_processor::NetworkMessageProcessor::onNetworkMessage);

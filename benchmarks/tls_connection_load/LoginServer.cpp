@@ -21,6 +21,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <limits>
 
 using namespace persistent_data_entities;
 
@@ -55,11 +56,16 @@ int serveLogins(const QString &storageDir, int userCount, quint16 port)
         load_certificate::seedP256Certificate(engine);
     }
     {
-        halvex_server_core::HalvexServer server(
-                halvex_server_core::HalvexServerSettings(HostPort("127.0.0.1", port), false,
-                                                         dir.filePath(QStringLiteral("attachments")),
-                                                         1800, 604800),
-                engine, nullptr);
+        halvex_server_core::HalvexServerSettings settings(
+                HostPort("127.0.0.1", port), false, dir.filePath(QStringLiteral("attachments")),
+                1800, 604800);
+        // Every client comes from 127.0.0.1, as a company's from behind one
+        // address, and a storm has them all logging in at once: one source
+        // may hold what all may.
+        halvex_server_core::PortAdmissionLimits admission;
+        admission.maxPerSource = std::numeric_limits<int>::max();
+        settings.setPortAdmissionLimits(admission);
+        halvex_server_core::HalvexServer server(settings, engine, nullptr);
         auto *processor = new network_message_processor::NetworkMessageProcessor(&server, &server);
         QObject::connect(&server, &halvex_server_core::HalvexServer::networkMessage, processor,
                          &network_message_processor::NetworkMessageProcessor::onNetworkMessage);

@@ -7,6 +7,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace {
 
 const QString CloudFlag = QStringLiteral("--cloud");
@@ -98,6 +100,10 @@ struct Options
             QStringLiteral("FAILURES")};
     QCommandLineOption loginTimeoutSeconds{QStringLiteral("login-timeout-seconds"), QString(),
                                            QStringLiteral("SECONDS")};
+    QCommandLineOption unauthenticatedPerSource{QStringLiteral("unauthenticated-per-source"),
+                                                QString(), QStringLiteral("CONNECTIONS")};
+    QCommandLineOption unauthenticatedTotal{QStringLiteral("unauthenticated-total"), QString(),
+                                            QStringLiteral("CONNECTIONS")};
 };
 
 Options::Options(bool isCloudModeEnabled)
@@ -159,6 +165,20 @@ Options::Options(bool isCloudModeEnabled)
                     .arg(tcp_connection::TcpConnectionLimits::selfRegistrationLoginTimeoutMillis
                          / 1000)
                     .arg(tcp_connection::TcpConnectionLimits::defaultLoginTimeoutMillis / 1000));
+    using halvex_server_core::PortAdmissionLimits;
+    unauthenticatedPerSource.setDescription(
+            QStringLiteral("The connections that one source (an IPv4 address or an IPv6 /64 "
+                           "network) may hold open before they log in or authenticate (at least "
+                           "1); past it, its new connections are closed at once. Default: 1/%1 of "
+                           "the open files limit, at most 1/%2 of the HTTP and of the WebSocket "
+                           "connection cap.")
+                    .arg(PortAdmissionLimits::openFilesPerSourceDivisor)
+                    .arg(PortAdmissionLimits::faceCapPerSourceDivisor));
+    unauthenticatedTotal.setDescription(
+            QStringLiteral("The connections that have not logged in or authenticated yet that the "
+                           "server keeps in all (at least 1); past it, the one that has waited "
+                           "longest is closed for a new one. Default: 1/%1 of the open files limit.")
+                    .arg(PortAdmissionLimits::openFilesTotalDivisor));
 }
 
 void Options::addTo(QCommandLineParser *parser) const
@@ -178,7 +198,8 @@ void Options::addTo(QCommandLineParser *parser) const
                                              &verificationCodeSourceShare,
                                              &verificationCodeSourceRate, &loginFailureBurst,
                                              &loginFailureRefillSeconds,
-                                             &loginAccountFailuresPerHour, &loginTimeoutSeconds}) {
+                                             &loginAccountFailuresPerHour, &loginTimeoutSeconds,
+                                             &unauthenticatedPerSource, &unauthenticatedTotal}) {
         parser->addOption(*option);
     }
 }
@@ -279,6 +300,22 @@ const QCommandLineOption *readLoginThrottleLimits(const QCommandLineParser &pars
         || limits->accountFailuresPerHour
                    > halvex_server_core::LoginThrottleLimits::highestAccountFailuresPerHour)
         return &options.loginAccountFailuresPerHour;
+    return nullptr;
+}
+
+// Reads the bounds on connections not yet logged in that are given into
+// *limits; returns the first option whose value is not a positive integer,
+// or null.
+const QCommandLineOption *readPortAdmissionLimits(const QCommandLineParser &parser,
+                                                  const Options &options,
+                                                  halvex_server_core::PortAdmissionLimits *limits)
+{
+    for (const auto &[option, value] :
+         {std::pair {&options.unauthenticatedPerSource, &limits->maxPerSource},
+          std::pair {&options.unauthenticatedTotal, &limits->maxTotal}}) {
+        if (!readInteger(parser, *option, value) || (parser.isSet(*option) && *value < 1))
+            return option;
+    }
     return nullptr;
 }
 
@@ -387,6 +424,9 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
     if (!readInteger(parser, options.loginTimeoutSeconds, &args.m_loginTimeoutSeconds)
         || args.m_loginTimeoutSeconds < 1 || args.m_loginTimeoutSeconds > highestLoginTimeoutSeconds)
         return invalid(notInteger(options.loginTimeoutSeconds));
+    if (const QCommandLineOption *option
+        = readPortAdmissionLimits(parser, options, &args.m_portAdmissionLimits))
+        return invalid(notInteger(*option));
     return args;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CommandLineExit.h"
 #include "LoginThrottleLimits.h"
+#include "PortAdmissionLimits.h"
 #include "PushServiceSettings.h"
 #include "TcpConnectionLimits.h"
 #include "VerificationCodeSourceLimits.h"
@@ -70,4 +71,7 @@ public:
     halvex_server_core::LoginThrottleLimits m_loginThrottleLimits;
     // From --login-timeout-seconds.
     int m_loginTimeoutSeconds = int(tcp_connection::TcpConnectionLimits::defaultLoginTimeoutMillis / 1000);
+    // From --unauthenticated-per-source and --unauthenticated-total; 0
+    // where not given.
+    halvex_server_core::PortAdmissionLimits m_portAdmissionLimits;
 };

@@ -196,6 +196,7 @@ void HalvexServerInstance::startServer()
     settings.setPushServiceSettings(m_args.m_pushServiceSettings);
     settings.setVerificationCodeSourceLimits(m_args.m_verificationCodeSourceLimits);
     settings.setLoginThrottleLimits(m_args.m_loginThrottleLimits);
+    settings.setPortAdmissionLimits(m_args.m_portAdmissionLimits);
     qInfo().noquote() << m_args.m_loginThrottleLimits.clamped().toString();
     settings.setWebMemoryBudgetBytes(qint64(m_args.m_webMemoryBudgetMib) * 1024 * 1024);
     tcp_connection::TcpConnectionLimits connectionLimits;

@@ -97,6 +97,12 @@ const ExitCase ExitCases[] = {
         {"AccountFailuresOverOneAMillisecond",
          {Listen, Local, "--login-account-failures-per-hour", "3600001"}, 1, Output::CriticalLog,
          "The '--login-account-failures-per-hour' option is invalid."},
+        {"ZeroUnauthenticatedPerSource", {Listen, Local, "--unauthenticated-per-source", "0"}, 1,
+         Output::CriticalLog, "The '--unauthenticated-per-source' option is invalid."},
+        {"LettersAsUnauthenticatedTotal", {Listen, Local, "--unauthenticated-total", "all"},
+         1, Output::CriticalLog, "The '--unauthenticated-total' option is invalid."},
+        {"NegativeUnauthenticatedTotal", {Listen, Local, "--unauthenticated-total", "-1"}, 1,
+         Output::CriticalLog, "The '--unauthenticated-total' option is invalid."},
         {"ZeroWebMemoryBudget", {Listen, Local, "--web-memory-budget-mib", "0"}, 1,
          Output::CriticalLog, "The '--web-memory-budget-mib' option is invalid."},
         {"NegativeWebMemoryBudget", {Listen, Local, "--web-memory-budget-mib", "-1"}, 1,
@@ -152,6 +158,9 @@ TEST(CommandLineArgsTest, MinimalCommandLineGetsTheDefaults)
     EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 60000);
     EXPECT_EQ(args->m_loginThrottleLimits.accountFailuresPerHour, 100);
     EXPECT_EQ(args->m_loginTimeoutSeconds, 30);
+    // From the open-files limit once the server starts.
+    EXPECT_EQ(args->m_portAdmissionLimits.maxPerSource, 0);
+    EXPECT_EQ(args->m_portAdmissionLimits.maxTotal, 0);
 }
 
 TEST(CommandLineArgsTest, EveryOptionIsRead)
@@ -167,7 +176,9 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
                                 "100", "--verification-code-source-rate", "40",
                                 "--login-failure-burst", "20", "--login-failure-refill-seconds",
                                 "86400", "--login-account-failures-per-hour", "3600000",
-                                "--login-timeout-seconds", "3600"});
+                                "--login-timeout-seconds", "3600",
+                                "--unauthenticated-per-source", "500", "--unauthenticated-total",
+                                "9000"});
     const auto *args = std::get_if<CommandLineArgs>(&outcome);
     ASSERT_NE(args, nullptr);
     EXPECT_TRUE(args->m_isCloudModeEnabled);
@@ -194,6 +205,8 @@ TEST(CommandLineArgsTest, EveryOptionIsRead)
     EXPECT_EQ(args->m_loginThrottleLimits.refillIntervalMillis, 86400000);
     EXPECT_EQ(args->m_loginThrottleLimits.accountFailuresPerHour, 3600000);
     EXPECT_EQ(args->m_loginTimeoutSeconds, 3600);
+    EXPECT_EQ(args->m_portAdmissionLimits.maxPerSource, 500);
+    EXPECT_EQ(args->m_portAdmissionLimits.maxTotal, 9000);
 }
 
 TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
@@ -215,6 +228,8 @@ TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
     EXPECT_TRUE(help.contains("--login-timeout-seconds <SECONDS>"));
     EXPECT_TRUE(help.contains("--login-failure-refill-seconds <SECONDS>"));
     EXPECT_TRUE(help.contains("--login-account-failures-per-hour <FAILURES>"));
+    EXPECT_TRUE(help.contains("--unauthenticated-per-source <CONNECTIONS>"));
+    EXPECT_TRUE(help.contains("--unauthenticated-total <CONNECTIONS>"));
     // Hidden, yet accepted.
     EXPECT_TRUE(std::holds_alternative<CommandLineArgs>(
             parse({Listen, Local, "--test-data-filler-config", "x.json"})));

@@ -35,9 +35,37 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 
+#include <QElapsedTimer>
+#include <QHostAddress>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <deque>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
+
+// A client logged in as the administrator at the port, from the local
+// address when one is given, or null.
+std::unique_ptr<halvex_test_client::TestClient>
+administratorClientAt(quint16 port, const QHostAddress &from = QHostAddress())
+{
+    auto client = std::make_unique<halvex_test_client::TestClient>();
+    if ((!from.isNull() && !client->bindLocalAddress(from)) || !client->connectTo(port)
+        || !client->handshake() || !client->login("admin", "kepno"))
+        return nullptr;
+    return client;
+}
 
 // The built server program, run as a child process over a storage directory
 // of the test. A test stores the test certificate in a folder before the
@@ -66,11 +94,19 @@ protected:
         LogCapturingTest::TearDown();
     }
 
+    // An open-files limit above 0 is set, soft and hard, in the child.
     Child &run(const QStringList &arguments,
-               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+               int openFilesLimit = 0)
     {
         m_children.push_back(Child());
         Child &child = m_children.back();
+        if (openFilesLimit > 0) {
+            child.process->setChildProcessModifier([openFilesLimit] {
+                const rlimit limit {rlim_t(openFilesLimit), rlim_t(openFilesLimit)};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            });
+        }
         child.process->setProcessEnvironment(environment);
         child.process->setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(child.process.get(), &QProcess::readyRead, child.process.get(),
@@ -120,11 +156,7 @@ protected:
     static std::unique_ptr<halvex_test_client::TestClient> administratorClientOf(Child &child)
     {
         const quint16 port = listeningPort(child);
-        auto client = std::make_unique<halvex_test_client::TestClient>();
-        if (port == 0 || !client->connectTo(port) || !client->handshake()
-            || !client->login("admin", "kepno"))
-            return nullptr;
-        return client;
+        return port == 0 ? nullptr : administratorClientAt(port);
     }
 
     std::list<Child> m_children;
@@ -670,6 +702,165 @@ TEST_F(ProgramTest, SimulatedCrashReportShowsSourceLines)
         EXPECT_TRUE(output.contains(expected)) << qPrintable(expected.pattern()) << "\n"
                                                << qPrintable(output);
     }
+}
+
+// Connections from one loopback address that never begin TLS, opened on a
+// thread of their own as fast as the server takes them (at most
+// maxInFlight openings unanswered at once) and held, the oldest let go past
+// maxHeld, until the flood is stopped.
+class ConnectFlood
+{
+public:
+    static constexpr int maxInFlight = 256;
+    static constexpr int maxHeld = 2000;
+
+    ConnectFlood(const char *fromAddress, quint16 port)
+        : m_thread([this, from = QByteArray(fromAddress), port] { run(from, port); })
+    {
+    }
+    ~ConnectFlood() { stop(); }
+    ConnectFlood(const ConnectFlood &) = delete;
+    ConnectFlood &operator=(const ConnectFlood &) = delete;
+
+    void stop()
+    {
+        m_isStopping = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Openings the system completed.
+    qint64 connectCount() const { return m_connectCount; }
+
+private:
+    void run(const QByteArray &from, quint16 port)
+    {
+        sockaddr_in local {};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from.constData(), &local.sin_addr);
+        sockaddr_in server {};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::vector<pollfd> inFlight;
+        std::deque<int> held;
+        while (!m_isStopping) {
+            while (int(inFlight.size()) < maxInFlight) {
+                const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                // The port is chosen at the connect, clear of the pairs
+                // that the server's closed connections still hold.
+                const int yes = 1;
+                ::setsockopt(descriptor, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &yes, sizeof yes);
+                ::bind(descriptor, reinterpret_cast<const sockaddr *>(&local), sizeof local);
+                ::connect(descriptor, reinterpret_cast<const sockaddr *>(&server), sizeof server);
+                inFlight.push_back({descriptor, POLLOUT, 0});
+            }
+            if (::poll(inFlight.data(), nfds_t(inFlight.size()), 100) <= 0)
+                continue;
+            for (auto it = inFlight.begin(); it != inFlight.end();) {
+                if (it->revents == 0) {
+                    ++it;
+                    continue;
+                }
+                int error = 0;
+                socklen_t size = sizeof error;
+                ::getsockopt(it->fd, SOL_SOCKET, SO_ERROR, &error, &size);
+                if (error == 0) {
+                    ++m_connectCount;
+                    held.push_back(it->fd);
+                } else {
+                    ::close(it->fd);
+                }
+                it = inFlight.erase(it);
+            }
+            for (; int(held.size()) > maxHeld; held.pop_front())
+                ::close(held.front());
+        }
+        for (const pollfd &opening : inFlight)
+            ::close(opening.fd);
+        for (int descriptor : held)
+            ::close(descriptor);
+    }
+
+    std::atomic<bool> m_isStopping {false};
+    std::atomic<qint64> m_connectCount {0};
+    std::thread m_thread;
+};
+
+// A fresh client from another address, logged in as the administrator: the
+// time it took, or -1 when it was not let in.
+qint64 millisToLogIn(quint16 port)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return administratorClientAt(port, QHostAddress(QStringLiteral("127.0.0.2"))) ? timer.elapsed()
+                                                                                   : -1;
+}
+
+// The times of that many logins one after another, sorted: -1 first when
+// one failed.
+QList<qint64> sortedMillisToLogIn(quint16 port, int logins)
+{
+    QList<qint64> millis;
+    for (int i = 0; i < logins; ++i)
+        millis.append(millisToLogIn(port));
+    std::sort(millis.begin(), millis.end());
+    return millis;
+}
+
+// One address opening connections without end fills no more than its share
+// of a small open-files limit: the server refuses the rest at once, and
+// clients from other addresses log in all the while.
+TEST_F(ProgramTest, ConnectFloodFromOneAddressLeavesOthersLoggingIn)
+{
+    constexpr int logins = 40;
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    Child &server = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir()},
+                        QProcessEnvironment::systemEnvironment(), 256);
+    const quint16 port = listeningPort(server);
+    ASSERT_NE(port, 0) << server.output.constData();
+    EXPECT_TRUE(server.output.contains("Open files limit: 256")) << server.output.constData();
+    const QList<qint64> quiet = sortedMillisToLogIn(port, logins);
+
+    QElapsedTimer flooding;
+    flooding.start();
+    ConnectFlood flood("127.0.0.1", port);
+    ASSERT_TRUE(test_support::waitUntil([&] { return flood.connectCount() > 1000; }));
+    const QList<qint64> flooded = sortedMillisToLogIn(port, logins);
+    flood.stop();
+    const qint64 floodMillis = flooding.elapsed();
+    std::printf("[ figures  ] logins from 127.0.0.2, median and slowest of %d: %lld and %lld ms "
+                "alone, %lld and %lld ms while 127.0.0.1 opened %lld connections in %lld ms\n",
+                logins, quiet.at(logins / 2), quiet.last(), flooded.at(logins / 2),
+                flooded.last(), flood.connectCount(), floodMillis);
+
+    EXPECT_GE(quiet.first(), 0) << server.output.constData();
+    EXPECT_GE(flooded.first(), 0) << server.output.constData();
+    EXPECT_TRUE(server.output.contains("Connection from 127.0.0.1 refused")) << server.output.constData();
+    EXPECT_FALSE(server.output.contains("Cannot accept a connection")) << server.output.constData();
+    EXPECT_EQ(server.process->state(), QProcess::Running);
+}
+
+// With bounds set past the open-files limit, a flood takes every
+// descriptor: the server closes the connection that has waited longest at
+// each failed accept, and accepts again afterwards; a listener that stopped
+// accepting at the first would leave the server deaf for good.
+TEST_F(ProgramTest, AcceptingGoesOnAfterTheDescriptorsRanOut)
+{
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    Child &server = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir(),
+                         "--unauthenticated-per-source", "100000",
+                         "--unauthenticated-total", "100000"},
+                        QProcessEnvironment::systemEnvironment(), 256);
+    const quint16 port = listeningPort(server);
+    ASSERT_NE(port, 0) << server.output.constData();
+    {
+        ConnectFlood flood("127.0.0.1", port);
+        ASSERT_TRUE(test_support::waitUntil(
+                [&] { return server.output.contains("that waited longest to log in is closed"); }))
+                << server.output.constData();
+    }
+    EXPECT_TRUE(server.output.contains("Cannot accept a connection")) << server.output.constData();
+    EXPECT_GE(millisToLogIn(port), 0) << server.output.constData();
 }
 
 // A server in cloud mode whose controlling host is the test.

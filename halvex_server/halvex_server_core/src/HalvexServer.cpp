@@ -7,6 +7,7 @@
 #include "HalvexServerHealthProbe.h"
 #include "IntercomSummaryManager.h"
 #include "LoginThrottle.h"
+#include "PortAdmission.h"
 #include "PresenceStatusManager.h"
 #include "PushNotificationSender.h"
 #include "SslCertificateManager.h"
@@ -31,6 +32,8 @@
 #include "MemoryBudget.h"
 #include "TcpListener.h"
 #include "prime/Clock.h"
+
+#include "OpenFilesLimit.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -125,6 +128,8 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_callManager(new CallManager(this))
     , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(),
                                         engine ? engine->localDataItemEngine() : nullptr, this))
+    , m_portAdmission(new PortAdmission(settings.portAdmissionLimits(),
+                                        OpenFilesLimit::current().soft, m_tcpConnectionPool, this))
     , m_pushNotificationSender(
               engine ? PushNotificationSender::create(engine, settings.pushServiceSettings(), this)
                      : nullptr)
@@ -182,16 +187,22 @@ void HalvexServer::restartTcpUdpListeners()
         hostPort = listeningHostPort();
         delete m_tcpListener;
         m_tcpListener = nullptr;
+    } else {
+        // The faces have told their connection caps by the first start.
+        m_portAdmission->logLimits();
     }
     const SslCertificate &certificate = m_sslCertificateManager->sslCertificate();
     m_tcpListener = new TcpListener(hostPort, certificate.certificate(), certificate.key(), this);
     connect(m_tcpListener, &TcpListener::newConnection, this, &HalvexServer::onNewConnection);
+    connect(m_tcpListener, &TcpListener::descriptorsExhausted, m_portAdmission,
+            &PortAdmission::onDescriptorsExhausted);
     m_udpDatagramProcessor->restartUdpListener(m_tcpListener->serverPort());
 }
 
 void HalvexServer::onNewConnection(QTcpSocket *tcpSocket)
 {
-    new TcpSocketReceiver(tcpSocket, this);
+    if (m_portAdmission->admit(tcpSocket))
+        new TcpSocketReceiver(tcpSocket, this);
 }
 
 void HalvexServer::setPushNotificationSender(PushNotificationSender *pushNotificationSender)
@@ -208,6 +219,7 @@ void HalvexServer::refreshUserToRoomRelationViews()
 
 void HalvexServer::handOverHttpSocket(QTcpSocket *tcpSocket)
 {
+    m_portAdmission->onHandedToHttp(tcpSocket);
     if (isSignalConnected(QMetaMethod::fromSignal(&HalvexServer::httpRequest))) {
         emit httpRequest(tcpSocket);
         return;
@@ -216,6 +228,12 @@ void HalvexServer::handOverHttpSocket(QTcpSocket *tcpSocket)
              << tcpSocket->peerAddress().toString() << "is closed.";
     tcpSocket->abort();
     tcpSocket->deleteLater();
+}
+
+void HalvexServer::handOverBinarySocket(QTcpSocket *tcpSocket)
+{
+    TcpConnection *connection = m_tcpConnectionPool->createConnection(tcpSocket);
+    m_portAdmission->onHandedToConnection(tcpSocket, connection);
 }
 
 void HalvexServer::onNetworkMessage(const NetworkMessage &networkMessage, TcpConnection *connection)

@@ -42,6 +42,7 @@ class EngineEventHandler;
 class HalvexServerHealthProbe;
 class IntercomSummaryManager;
 class LoginThrottle;
+class PortAdmission;
 class PresenceStatusManager;
 class SslCertificateManager;
 class TlsOptionsSource;
@@ -91,6 +92,9 @@ public:
     CallManager *callManager() const { return m_callManager; }
     // The one bound on password guesses that every login road shares.
     LoginThrottle *loginThrottle() const { return m_loginThrottle; }
+    // The bound on the connections that have not logged in yet, which
+    // every face of the port reports to.
+    PortAdmission *portAdmission() const { return m_portAdmission; }
     // Over the engine, the sender to the services of the settings; null
     // without the engine (no pushes are sent then).
     PushNotificationSender *pushNotificationSender() const { return m_pushNotificationSender; }
@@ -108,6 +112,8 @@ public:
     // A socket whose first bytes are an HTTP request: to whoever listens to
     // httpRequest, or logged and closed when nobody does.
     void handOverHttpSocket(QTcpSocket *tcpSocket);
+    // A socket of the binary protocol: to a new connection of the pool.
+    void handOverBinarySocket(QTcpSocket *tcpSocket);
     // Memberships changed while the engine's signals were blocked (a bulk
     // import): everything kept of them is rebuilt from the engine.
     void refreshUserToRoomRelationViews();
@@ -165,6 +171,7 @@ private:
     TcpListener *m_tcpListener = nullptr;
     CallManager *m_callManager;
     LoginThrottle *m_loginThrottle;
+    PortAdmission *m_portAdmission;
     PushNotificationSender *m_pushNotificationSender = nullptr;
     HalvexServerHealthProbe *m_healthProbe;
     SslCertificateManager *m_sslCertificateManager;

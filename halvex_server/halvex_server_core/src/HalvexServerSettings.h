@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoginThrottleLimits.h"
+#include "PortAdmissionLimits.h"
 #include "PushServiceSettings.h"
 #include "VerificationCodeSourceLimits.h"
 
@@ -58,6 +59,9 @@ public:
     // How many wrong passwords one source may try for one user name.
     const LoginThrottleLimits &loginThrottleLimits() const { return m_loginThrottleLimits; }
     void setLoginThrottleLimits(const LoginThrottleLimits &limits) { m_loginThrottleLimits = limits; }
+    // How many connections that have not logged in yet the port keeps.
+    const PortAdmissionLimits &portAdmissionLimits() const { return m_portAdmissionLimits; }
+    void setPortAdmissionLimits(const PortAdmissionLimits &limits) { m_portAdmissionLimits = limits; }
 
 private:
     HostPort m_listenHostPort;
@@ -70,6 +74,7 @@ private:
     qint64 m_webMemoryBudgetBytes = 0;
     tcp_connection::TcpConnectionLimits m_tcpConnectionLimits;
     LoginThrottleLimits m_loginThrottleLimits;
+    PortAdmissionLimits m_portAdmissionLimits;
 };
 
 } // namespace halvex_server_core

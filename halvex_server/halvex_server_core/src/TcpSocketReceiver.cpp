@@ -1,5 +1,7 @@
 #include "TcpSocketReceiver.h"
 
+#include "HalvexServer.h"
+#include "PortAdmission.h"
 #include "impl/TcpSocketGuider.h"
 
 #include "TlsServerSocket.h"
@@ -39,6 +41,7 @@ TcpSocketReceiver::FirstBytesKind TcpSocketReceiver::classify(const QByteArray &
 TcpSocketReceiver::TcpSocketReceiver(QTcpSocket *socket, HalvexServer *server)
     : m_socket(socket)
     , m_server(server)
+    , m_portAdmission(server->portAdmission())
 {
     m_socket->setReadBufferSize(readBufferSize);
     auto *giveUpTimer = new GreenTimer(this);
@@ -62,6 +65,8 @@ TcpSocketReceiver::TcpSocketReceiver(QTcpSocket *socket, HalvexServer *server)
 TcpSocketReceiver::~TcpSocketReceiver()
 {
     setTlsListener(nullptr);
+    if (m_socket && m_portAdmission)
+        m_portAdmission->onEnded(m_socket);
     delete m_socket;
 }
 

@@ -4,12 +4,14 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 
 class QTcpSocket;
 
 namespace halvex_server_core {
 
 class HalvexServer;
+class PortAdmission;
 
 // Holds a freshly accepted socket until its first bytes tell HTTP from the
 // binary protocol, then hands it on with every byte still unread: HTTP to
@@ -59,6 +61,8 @@ private:
 
     QTcpSocket *m_socket;
     HalvexServer *m_server;
+    // Hears of a socket that ends here; it may go first, with the server.
+    QPointer<PortAdmission> m_portAdmission;
     qint64 m_methodPrefixSinceMillis = -1;
 };
 

@@ -130,10 +130,10 @@ void HttpFixture::expectAnswered408After(TestClient &client, qint64 millis)
     EXPECT_TRUE(client.expectHttpClose());
 }
 
-std::unique_ptr<TestClient> HttpFixture::connectedClient()
+std::unique_ptr<TestClient> HttpFixture::connectedClient(const QHostAddress &from)
 {
     auto client = std::make_unique<TestClient>();
-    if (!client->connectTo(port()))
+    if ((!from.isNull() && !client->bindLocalAddress(from)) || !client->connectTo(port()))
         return nullptr;
     return client;
 }

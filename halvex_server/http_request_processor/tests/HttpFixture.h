@@ -8,6 +8,7 @@
 #include "prime/ManualClock.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -83,8 +84,10 @@ protected:
     // heard nothing and is still connected; at them it is answered 408 and
     // the connection closes.
     void expectAnswered408After(halvex_test_client::TestClient &client, qint64 millis);
-    // Connected over TLS, nothing sent yet.
-    std::unique_ptr<halvex_test_client::TestClient> connectedClient();
+    // Connected over TLS, nothing sent yet; from the local address when one
+    // is given (any of 127.0.0.0/8 stands for a source of its own).
+    std::unique_ptr<halvex_test_client::TestClient>
+    connectedClient(const QHostAddress &from = QHostAddress());
     QString url(const QString &path) const;
     // Runs curl against the server (with -k: its certificate is
     // self-signed) and lets the server work until curl ends. A curl that

@@ -247,7 +247,10 @@ TEST_F(SlowPeerTest, LoginHeadsHoldOnlyWhatTheySent)
         m_requests.clear();
         std::vector<std::unique_ptr<TestClient>> heads;
         for (int i = 0; i < headCount; ++i) {
-            heads.push_back(connectedClient());
+            // Each from an address of its own: one address may hold no more
+            // than an eighth of a cap before its logins.
+            const QHostAddress from(QStringLiteral("127.0.1.%1").arg(i + 1));
+            heads.push_back(connectedClient(from));
             ASSERT_TRUE(heads.back());
             heads.back()->sendRaw(loginHead(loginBound) + QByteArray(row.sentBytes, ' '));
         }

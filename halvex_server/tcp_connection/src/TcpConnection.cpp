@@ -168,6 +168,11 @@ void TcpConnection::closeAfterPendingWrites()
                               Qt::QueuedConnection);
 }
 
+void TcpConnection::abort()
+{
+    QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::abortConnection, Qt::QueuedConnection);
+}
+
 // Posted like the batches of a fan-out, into the same queue of the worker's
 // thread: the messages to one connection keep their order, and the worker
 // is deleted only by an event posted after its connection is gone.

@@ -84,6 +84,9 @@ public:
     // follows as for a client that left. A client that reads none of it is
     // closed when its write stalls.
     void closeAfterPendingWrites();
+    // Closes at once, dropping what waits to be sent; the disconnection
+    // follows as for a client that left.
+    void abort();
 
 private:
     // Sends one message to many connections with one hand-over per thread.

@@ -7,10 +7,18 @@
 #include <QDebug>
 #include <QHostAddress>
 #include <QSslSocket>
+#include <QTimer>
 
 #include <cstdio>
 
 #include <unistd.h>
+
+namespace {
+
+constexpr int acceptErrorLinesPerWindow = 5;
+constexpr qint64 acceptErrorLogWindowMillis = 60 * 1000;
+
+} // namespace
 
 TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certificate,
                          const QSslKey &key, QObject *parent)
@@ -20,7 +28,9 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
     , m_tlsContext(certificate.isNull()
                            ? nullptr
                            : qtaux_network_impl::newTlsServerContext(certificate, key, nullptr))
+    , m_acceptErrorLog(acceptErrorLinesPerWindow, acceptErrorLogWindowMillis)
 {
+    connect(this, &QTcpServer::acceptError, this, &TcpListener::onAcceptError);
     const QString address = hostPort.toHostAndPortString();
     qDebug().noquote() << QStringLiteral("Starting listening on ") + address + QStringLiteral("...");
     setListenBacklogSize(listenBacklogSize);
@@ -42,6 +52,14 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
 
 void TcpListener::incomingConnection(qintptr socketDescriptor)
 {
+    if (m_acceptedThisTurn++ == 0)
+        QMetaObject::invokeMethod(this, &TcpListener::endAcceptBurst, Qt::QueuedConnection);
+    // QTcpServer stops accepting once it holds this many connections not
+    // taken; this listener never holds any, so 0 stops it at once.
+    if (m_acceptedThisTurn == acceptBurstSize) {
+        m_maxPendingBeforeCut = maxPendingConnections();
+        setMaxPendingConnections(0);
+    }
     QTcpSocket *socket = nullptr;
     QSslSocket *sslSocket = nullptr;
     if (m_certificate.isNull()) {
@@ -64,6 +82,32 @@ void TcpListener::incomingConnection(qintptr socketDescriptor)
         sslSocket->startServerEncryption();
     }
     emit newConnection(socket);
+}
+
+void TcpListener::endAcceptBurst()
+{
+    const bool wasCut = m_acceptedThisTurn >= acceptBurstSize;
+    m_acceptedThisTurn = 0;
+    if (!wasCut)
+        return;
+    setMaxPendingConnections(m_maxPendingBeforeCut);
+    resumeAccepting();
+}
+
+// QTcpServer has paused accepting. The retry runs on Qt's own timer, not the
+// clock that tests move: it guards against spinning, it is no deadline.
+void TcpListener::onAcceptError(QAbstractSocket::SocketError error)
+{
+    ++m_acceptErrorCount;
+    if (m_acceptErrorLog.mayLog()) {
+        m_acceptErrorLog.takeLinesLeftOut();
+        qWarning().noquote() << "Cannot accept a connection:" << errorString()
+                             << "- accepting again in" << acceptRetryMillis
+                             << "ms; failed accepts so far:" << m_acceptErrorCount;
+    }
+    if (error == QAbstractSocket::SocketResourceError)
+        emit descriptorsExhausted();
+    QTimer::singleShot(acceptRetryMillis, this, &QTcpServer::resumeAccepting);
 }
 
 #include "moc_TcpListener.cpp"

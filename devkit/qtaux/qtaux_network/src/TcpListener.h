@@ -2,6 +2,8 @@
 
 #include "impl/TlsServerContext.h"
 
+#include "prime/LogLineBudget.h"
+
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
@@ -15,6 +17,18 @@ class QTcpSocket;
 // share one OpenSSL context; QSslSockets when OpenSSL refuses the certificate
 // and key (Qt's sockets then fail their handshakes as they always did).
 // Failing to listen ends the process with exit status -1.
+//
+// A connection that cannot be accepted does not stop the listener, as it
+// would stop a QTcpServer for good: accepting goes on acceptRetryMillis
+// later. When the process has no descriptor left for it, the listener says
+// so first (descriptorsExhausted), so that its owner may close connections
+// it can spare; the connection waits in the system's queue meanwhile. The
+// failures are logged, a few lines a minute at most.
+//
+// At most acceptBurstSize connections are accepted in one turn of the
+// thread's event loop: QTcpServer accepts for as long as the system holds
+// connections, and a flood of them would keep the thread from everything
+// else it serves.
 class TcpListener : public QTcpServer
 {
     Q_OBJECT
@@ -26,6 +40,11 @@ public:
     // the system drop their openings, and each client waits seconds,
     // doubling, before it tries again.
     static constexpr int listenBacklogSize = 4096;
+    // Long enough not to spin while descriptors are short, short enough
+    // that the queue hardly grows meanwhile.
+    static constexpr int acceptRetryMillis = 100;
+    // A few milliseconds of work at most.
+    static constexpr int acceptBurstSize = 64;
 
     TcpListener(const HostPort &hostPort, const QSslCertificate &certificate, const QSslKey &key,
                 QObject *parent);
@@ -33,12 +52,21 @@ public:
 signals:
     // The socket has no parent: the receiver owns it.
     void newConnection(QTcpSocket *socket);
+    // accept() found no descriptor left in the process (or the system).
+    void descriptorsExhausted();
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    void onAcceptError(QAbstractSocket::SocketError error);
+    void endAcceptBurst();
+
     QSslCertificate m_certificate;
     QSslKey m_key;
     qtaux_network_impl::TlsServerContext m_tlsContext;
+    LogLineBudget m_acceptErrorLog;
+    qint64 m_acceptErrorCount = 0;
+    int m_acceptedThisTurn = 0;
+    int m_maxPendingBeforeCut = 0;
 };

@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -207,6 +208,80 @@ TEST_F(TcpListenerTest, CrowdConnectingAtOnceIsHeldUntilAccepted)
 
     EXPECT_TRUE(waitUntil([&] { return int(m_sockets.size()) == crowd; }));
     EXPECT_EQ(int(m_sockets.size()), crowd);
+}
+
+// QTcpServer accepts for as long as the system holds connections: a flood
+// of them would keep the thread from everything else it serves.
+TEST_F(TcpListenerTest, OneTurnOfTheEventLoopAcceptsOneBurstAtMost)
+{
+    constexpr int crowd = 4 * TcpListener::acceptBurstSize;
+    const auto listener = listen(QSslCertificate(), QSslKey());
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (int i = 0; i < crowd; ++i) {
+        connections.push_back(std::make_unique<RawConnection>(listener->serverPort()));
+        ASSERT_TRUE(connections.back()->isEstablishedWithin(3000));
+    }
+    QList<int> acceptedByTurn;
+    QTimer eachTurn;
+    QObject::connect(&eachTurn, &QTimer::timeout, &eachTurn,
+                     [&] { acceptedByTurn.append(int(m_sockets.size())); });
+    eachTurn.start(0);
+    ASSERT_TRUE(waitUntil([&] { return int(m_sockets.size()) == crowd; }));
+    int before = 0;
+    for (int accepted : std::as_const(acceptedByTurn)) {
+        EXPECT_LE(accepted - before, TcpListener::acceptBurstSize);
+        before = accepted;
+    }
+}
+
+// The process's open-files limit lowered until the object goes, so that
+// exactly room more descriptors can be opened.
+class LoweredOpenFilesLimit
+{
+public:
+    explicit LoweredOpenFilesLimit(int room)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_previous);
+        // The lowest free numbers, taken and given back: every number below
+        // the last of them is in use but these.
+        std::vector<int> free;
+        for (int i = 0; i < room; ++i)
+            free.push_back(::dup(STDERR_FILENO));
+        for (int descriptor : free)
+            ::close(descriptor);
+        const rlimit lowered {rlim_t(free.back() + 1), m_previous.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~LoweredOpenFilesLimit() { ::setrlimit(RLIMIT_NOFILE, &m_previous); }
+    LoweredOpenFilesLimit(const LoweredOpenFilesLimit &) = delete;
+    LoweredOpenFilesLimit &operator=(const LoweredOpenFilesLimit &) = delete;
+
+private:
+    rlimit m_previous {};
+};
+
+// A QTcpServer that finds no descriptor for a connection stops accepting
+// for good: the server would be deaf to everyone from then on.
+TEST_F(TcpListenerTest, AcceptingGoesOnOnceDescriptorsAreFreeAgain)
+{
+    constexpr int waiting = 6;
+    const auto listener = listen(QSslCertificate(), QSslKey());
+    int exhaustedCount = 0;
+    QObject::connect(listener.get(), &TcpListener::descriptorsExhausted, listener.get(),
+                     [&] { ++exhaustedCount; });
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (int i = 0; i < waiting; ++i) {
+        connections.push_back(std::make_unique<RawConnection>(listener->serverPort()));
+        ASSERT_TRUE(connections.back()->isEstablishedWithin(3000));
+    }
+    {
+        const LoweredOpenFilesLimit lowered(2);
+        ASSERT_TRUE(waitUntil([&] { return exhaustedCount > 0; }));
+        EXPECT_EQ(int(m_sockets.size()), 2);
+    }
+    EXPECT_TRUE(waitUntil([&] { return int(m_sockets.size()) == waiting; }));
+    EXPECT_EQ(int(m_sockets.size()), waiting);
+    EXPECT_GE(logs().countStartingWith(QtWarningMsg, "Cannot accept a connection:"), 1);
 }
 
 TEST(TcpListenerDeathTest, PortAlreadyTakenEndsTheProcess)

@@ -2,8 +2,6 @@
 
 #include "HalvexServer.h"
 
-#include "TcpConnectionPool.h"
-
 #include <QTcpSocket>
 
 namespace halvex_server_core_impl {
@@ -28,7 +26,7 @@ void TcpSocketGuider::guide()
     else if (m_isHttp)
         m_server->handOverHttpSocket(m_socket);
     else
-        m_server->tcpConnectionPool()->createConnection(m_socket);
+        m_server->handOverBinarySocket(m_socket);
     deleteLater();
 }
 

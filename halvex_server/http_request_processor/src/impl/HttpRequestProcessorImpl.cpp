@@ -9,6 +9,7 @@
 #include "impl/websockets/WebSocketServer.h"
 
 #include "HalvexServer.h"
+#include "PortAdmission.h"
 
 #include "attachment_file_storage/AttachmentDiskSpace.h"
 
@@ -93,6 +94,8 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(
     qInfo().noquote() << QStringLiteral("Connection caps: %1 HTTP, %2 WebSocket")
                              .arg(caps.http)
                              .arg(caps.webSocket);
+    server->portAdmission()->fitFaceCap(caps.http);
+    server->portAdmission()->fitFaceCap(caps.webSocket);
     emptyUploadsDirectory(m_httpServer->limits().temporaryDirectory);
     m_httpServer->setAnswerHeaders(hookHeaders());
     connect(m_httpServer, &HttpServer::httpRequestHead, this,

@@ -12,6 +12,9 @@
 
 #include "measurements/HalvexServerHealth.h"
 
+#include "HalvexServer.h"
+#include "PortAdmission.h"
+
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
 
@@ -91,8 +94,13 @@ protected:
     // empty, and a browser's stale session cookie is replaced.
     void onResponseCreated(std::unique_ptr<Response> response) override
     {
-        const HalvexUserSessionIdCookie cookie(
-            isExpected(*response) ? loginOf(*response).userSessionId() : QByteArray());
+        const bool isLogin = isExpected(*response);
+        // The connection of a good login counts no more among those that
+        // have not logged in.
+        if (isLogin && loginOf(*response).status() == LoginResponseStatus::Success && context())
+            server()->portAdmission()->onAuthenticated(context()->request()->device());
+        const HalvexUserSessionIdCookie cookie(isLogin ? loginOf(*response).userSessionId()
+                                                       : QByteArray());
         const JsonResponse answer = createHttpResponse(*response);
         answerWith([cookie, answer](HttpResponse *httpResponse) {
             cookie.writeTo(httpResponse);

@@ -6,6 +6,7 @@
 
 #include "HalvexServer.h"
 #include "LoginThrottle.h"
+#include "PortAdmission.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
@@ -86,7 +87,16 @@ void UserAuthenticator::authenticate(HttpRequestContext *context, Outcome outcom
 void UserAuthenticator::decide(QObject *connection, const Pending &pending)
 {
     if (const std::optional<UserAuthResult> result = authenticateNow(connection, pending))
-        pending.outcome(*result);
+        deliver(pending, *result);
+}
+
+// A connection that brought valid credentials counts no more among those
+// that have not.
+void UserAuthenticator::deliver(const Pending &pending, const UserAuthResult &result)
+{
+    if (result.errorCode() == UserAuthResult::NoError)
+        m_server->portAdmission()->onAuthenticated(pending.context->request()->device());
+    pending.outcome(result);
 }
 
 std::optional<UserAuthResult> UserAuthenticator::authenticateNow(QObject *connection,
@@ -235,7 +245,7 @@ void UserAuthenticator::startPasswordCheck(QObject *connection, const Pending &p
                 if (lane == m_lanes.cend() || lane->check != check)
                     return;
                 if (pending.context)
-                    pending.outcome(result);
+                    deliver(pending, result);
                 resumeLane(connection);
             });
     halvex_server_core::startOnThreadPool(check, [password, storedHash] {

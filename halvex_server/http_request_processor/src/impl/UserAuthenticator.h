@@ -75,6 +75,7 @@ private:
     };
 
     void decide(QObject *connection, const Pending &pending);
+    void deliver(const Pending &pending, const UserAuthResult &result);
     // Empty when a password check has started.
     std::optional<UserAuthResult> authenticateNow(QObject *connection, const Pending &pending);
     UserAuthResult authenticateBearer(const QString &token);

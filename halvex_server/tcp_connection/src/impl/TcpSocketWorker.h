@@ -94,6 +94,8 @@ public slots:
     // The client goes on with a self-registration: it may take longer to
     // log in.
     void onSelfRegistrationStep();
+    // Closes the socket at once; its disconnection ends the connection.
+    void abortConnection();
 
 private slots:
     void onSocketReadyRead();
@@ -149,8 +151,6 @@ private:
     void onFrameDeadlineExpired();
     // Counts and logs the bound, then closes at once.
     void closeForBound(ClosingBound bound, const QString &why);
-    // Closes the socket at once; its disconnection ends the connection.
-    void abortConnection();
     void leaveDeadlines();
     void dropInput();
 

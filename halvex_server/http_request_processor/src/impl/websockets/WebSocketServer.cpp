@@ -7,6 +7,7 @@
 
 #include "HalvexServer.h"
 #include "OutgoingMessageGate.h"
+#include "PortAdmission.h"
 #include "SocketWorkerThreads.h"
 #include "TcpConnectionPool.h"
 #include "UserSession.h"
@@ -252,6 +253,7 @@ void WebSocketServer::reject(QWebSocket *webSocket)
 
 void WebSocketServer::accept(QWebSocket *webSocket, QTcpSocket *socket, const UserSession &session)
 {
+    m_server->portAdmission()->onAuthenticated(socket);
     qInfo().noquote() << "WebSocket opened for user" << session.userId() << "from"
                       << webSocket->peerAddress().toString();
     session.userSessionExpirer()->touch();
