@@ -750,6 +750,12 @@ private:
                 // that the server's closed connections still hold.
                 const int yes = 1;
                 ::setsockopt(descriptor, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &yes, sizeof yes);
+                // Closed with a reset, as a flood does not wait for goodbyes:
+                // a polite close would leave thousands of this machine's
+                // ports in TIME_WAIT for a minute, and the tests running
+                // beside this one could find none left to listen on.
+                const linger reset {1, 0};
+                ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
                 ::bind(descriptor, reinterpret_cast<const sockaddr *>(&local), sizeof local);
                 ::connect(descriptor, reinterpret_cast<const sockaddr *>(&server), sizeof server);
                 inFlight.push_back({descriptor, POLLOUT, 0});
