@@ -128,11 +128,16 @@ bool KnownLoginSources::readBlob(const QByteArray &blob, LoginKey *key, Account 
         || account->salt.size() != sourceSaltSize || hashes.size() != days.size() * sourceHashSize)
         return false;
     *key = LoginKey::fromBytes(keyBytes);
-    for (qsizetype i = 0; i < days.size(); ++i)
-        account->sources.append(Source {
-            LoginKey::fromBytes(hashes.mid(i * sourceHashSize, sourceHashSize)), days.at(i)});
-    std::stable_sort(account->sources.begin(), account->sources.end(),
-                     [](const Source &a, const Source &b) { return a.day < b.day; });
+    // Oldest first, the stored order kept among those of one day.
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const auto later
+            = std::upper_bound(account->sources.cbegin(), account->sources.cend(), days.at(i),
+                               [](qint64 day, const Source &source) { return day < source.day; });
+        account->sources.insert(
+            later,
+            Source {LoginKey::fromBytes(hashes.mid(i * sourceHashSize, sourceHashSize)),
+                    days.at(i)});
+    }
     return true;
 }
 
