@@ -214,7 +214,7 @@ TEST_F(ConnectionBoundsEndToEndTest, AReaderThatNeverReadsIsClosed)
     for (int i = 0; i < 24; ++i)
         connection->sendToClient(large);
     ASSERT_TRUE(waitUntil([this] { return budget().used() > 0; }));
-    settle(500); // until the buffers are full
+    ASSERT_TRUE(client->waitUntilTheServerIsBackedUp());
     for (int i = 0; i < 2; ++i) {
         m_clock.advance(20000);
         client->send(PingRequest(client->nextRequestId(), 0, 0));

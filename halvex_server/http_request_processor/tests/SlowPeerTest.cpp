@@ -169,7 +169,7 @@ TEST_F(SlowPeerTest, PeerThatTakesNothingForAMinuteIsCutOff)
         requests += "GET /big.js HTTP/1.1\r\n\r\n";
     client->sendRaw(requests);
     ASSERT_TRUE(waitUntil([&] { return m_requests.size() == 16; }));
-    settle(300);
+    ASSERT_TRUE(client->waitUntilTheServerIsBackedUp());
 
     const qint64 timeout = HttpServerLimits().writeStallTimeoutMillis;
     m_clock.advance(timeout - GreenTimerContext::kTickMillis);

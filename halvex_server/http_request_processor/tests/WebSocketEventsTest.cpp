@@ -813,7 +813,7 @@ TEST_F(WebSocketEventsTest, PeerThatTakesNothingForAMinuteIsCutOff)
         post(m_bobId, m_workshopId, text);
         settle(100);
     }
-    settle(300);
+    ASSERT_TRUE(stalled->waitUntilTheServerIsBackedUp());
 
     const qint64 timeout = HttpServerLimits().writeStallTimeoutMillis;
     for (qint64 elapsed = WebSocketConnection::pingIntervalMillis; elapsed < timeout;

@@ -13,6 +13,8 @@
 
 #include <QRandomGenerator>
 
+#include <sys/ioctl.h>
+
 namespace halvex_test_client {
 
 using namespace client_server_protocol;
@@ -289,6 +291,30 @@ void TestClient::resumeReading()
     m_isReading = true;
     m_socket.setReadBufferSize(0);
     onReadyRead();
+}
+
+bool TestClient::waitUntilTheServerIsBackedUp(int timeoutMs)
+{
+    // A look every pollMillis; the server counts as backed up once the bytes
+    // waiting in this end's buffer have not grown over stillLooks of them,
+    // long enough for a server slowed by sanitizers or a busy machine.
+    constexpr int pollMillis = 100;
+    constexpr int stillLooks = 3;
+    QElapsedTimer timer;
+    timer.start();
+    int lastWaiting = -1;
+    for (int looksStill = 0; looksStill < stillLooks;) {
+        if (timer.elapsed() > timeoutMs) {
+            ADD_FAILURE() << "Bytes still arrive from the server after " << timeoutMs << " ms";
+            return false;
+        }
+        test_support::runEventLoopFor(pollMillis);
+        int waiting = 0;
+        ::ioctl(int(m_socket.socketDescriptor()), FIONREAD, &waiting);
+        looksStill = waiting == lastWaiting ? looksStill + 1 : 0;
+        lastWaiting = waiting;
+    }
+    return true;
 }
 
 QByteArray HttpReply::header(const QByteArray &name) const

@@ -159,6 +159,12 @@ public:
     void stopReading();
     // Take them again, those waiting first.
     void resumeReading();
+    // With reading stopped: waits until what the server sends stops
+    // arriving, the system's buffers of both ends full, so that its sending
+    // has stalled and a clock moved from now on counts the stall from its
+    // last progress. False (and a failure) when bytes still arrive at the
+    // timeout.
+    bool waitUntilTheServerIsBackedUp(int timeoutMs = defaultTimeoutMs);
     // Received bytes not yet cut into frames, and frames not yet taken.
     qint64 bufferedByteCount() const { return m_inBuffer.size(); }
 

@@ -28,8 +28,10 @@ protected:
     {
         std::optional<qint64> expiredAt;
         qint64 now = 0;
-        QObject::connect(&deadline, &ArrivalDeadline::expired, &deadline,
-                         [&] { expiredAt = now; });
+        // Taken back at the end: a test that runs a deadline twice must not
+        // have it report to the locals of the first run.
+        const QMetaObject::Connection reporting = QObject::connect(
+            &deadline, &ArrivalDeadline::expired, &deadline, [&] { expiredAt = now; });
         auto next = arrivals.cbegin();
         for (; now <= untilMillis && !expiredAt; now += GreenTimerContext::kTickMillis) {
             for (; next != arrivals.cend() && next->atMillis <= now; ++next)
@@ -37,6 +39,7 @@ protected:
             GreenTimerContext::instance()->onTick();
             m_clock.advance(GreenTimerContext::kTickMillis);
         }
+        QObject::disconnect(reporting);
         return expiredAt;
     }
 
