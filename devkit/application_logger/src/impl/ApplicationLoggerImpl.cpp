@@ -100,13 +100,13 @@ ApplicationLoggerImpl::ApplicationLoggerImpl()
 
 ApplicationLoggerSettings ApplicationLoggerImpl::settings() const
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     return m_settings;
 }
 
 void ApplicationLoggerImpl::setSettings(const ApplicationLoggerSettings &settings)
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     if (settings == m_settings)
         return;
     m_settings = settings;
@@ -132,7 +132,7 @@ void ApplicationLoggerImpl::deleteCrashReports()
 
 QString ApplicationLoggerImpl::recentLogText(int maxBytes) const
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     QByteArray text;
     for (const QByteArray &line : m_recentLines)
         text += line;
@@ -143,19 +143,19 @@ QString ApplicationLoggerImpl::recentLogText(int maxBytes) const
 
 QFileInfoList ApplicationLoggerImpl::logFiles() const
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     return ownFilesOldestFirst(logsDir(), logFileNames());
 }
 
 QFileInfoList ApplicationLoggerImpl::crashReportFiles() const
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     return ownFilesOldestFirst(crashReportsDir(), crashReportNames());
 }
 
 QDir ApplicationLoggerImpl::logsDir() const
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     const QString configured = QDir::toNativeSeparators(m_settings.logsDirPath);
     if (!configured.isEmpty() && QDir().mkpath(configured))
         return QDir(configured);
@@ -169,7 +169,7 @@ QDir ApplicationLoggerImpl::crashReportsDir() const
 
 void ApplicationLoggerImpl::writeEvent(const LogEvent &event)
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     if (!passesFilters(event))
         return;
     const QByteArray line = event.logLine() + kLineEnd;
@@ -205,7 +205,7 @@ void ApplicationLoggerImpl::writeCrashReport(const QString &crashText)
 
 bool ApplicationLoggerImpl::isLevelWanted(QtMsgType type) const
 {
-    const QMutexLocker locker(&m_mutex);
+    const std::lock_guard locker(m_mutex);
     return LogLevel::fromMsgType(type).value() <= m_settings.maxLevel.value();
 }
 

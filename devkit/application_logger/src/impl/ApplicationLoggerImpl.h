@@ -4,8 +4,9 @@
 
 #include <QFile>
 #include <QList>
-#include <QRecursiveMutex>
 #include <QRegExp>
+
+#include <mutex>
 
 namespace application_logger_impl {
 
@@ -46,7 +47,10 @@ private:
     void deleteOldestLogFiles();
     void appendRecentLine(const QByteArray &line);
 
-    mutable QRecursiveMutex m_mutex;
+    // Recursive: a slot of logEvent may log. The standard one, since
+    // QRecursiveMutex locks inside libQt6Core, where ThreadSanitizer cannot
+    // see it, and two threads' lines looked raced.
+    mutable std::recursive_mutex m_mutex;
     ApplicationLoggerSettings m_settings = ApplicationLoggerSettings::null();
     QList<QRegExp> m_functionPatterns;
     QList<QByteArray> m_recentLines;
