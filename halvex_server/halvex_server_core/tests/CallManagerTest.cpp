@@ -98,6 +98,16 @@ protected:
         return result;
     }
 
+    // Starts A's call to user 2 and waits until both of its devices ring:
+    // a ring that comes late would be taken for an event of the next step.
+    bool ring(const QByteArray &id)
+    {
+        if (!calls()->startCall(session(A), id, 5, 2))
+            return false;
+        const QMap<Who, QStringList> ringing {{B1, {"incoming"}}, {B2, {"incoming"}}};
+        return received(ringing) == ringing;
+    }
+
     static inline const QByteArray callId = QByteArrayLiteral("call-1");
     std::vector<Device> m_devices;
 };
@@ -159,11 +169,12 @@ TEST_F(CallManagerTest, WhoMaySendWhatInWhichState)
             m_clock.advance(1100);
             drainAll(200);
         }
-        ASSERT_TRUE(calls()->startCall(session(A), id, 5, 2));
+        ASSERT_TRUE(ring(id));
         if (testCase.acceptedFirst) {
             ASSERT_TRUE(calls()->acceptCall(session(B1), id));
+            const QMap<Who, QStringList> answered {{A, {"accepted"}}, {B2, {"AnsweredElsewhere"}}};
+            ASSERT_EQ(received(answered), answered);
         }
-        drainAll();
 
         EXPECT_EQ(act(testCase.who, testCase.action), testCase.result);
         EXPECT_EQ(received(testCase.events), testCase.events);
@@ -176,8 +187,7 @@ TEST_F(CallManagerTest, WhoMaySendWhatInWhichState)
 
 TEST_F(CallManagerTest, UnansweredCallEndsAfterAMinuteForEveryone)
 {
-    ASSERT_TRUE(calls()->startCall(session(A), callId, 5, 2));
-    drainAll();
+    ASSERT_TRUE(ring(callId));
     // The wall clock jumps (a whole minute of monotonic time would end the
     // connections by their ping timeout); the sweep runs every second.
     const qint64 started = m_clock.utcMillis();
@@ -193,8 +203,7 @@ TEST_F(CallManagerTest, UnansweredCallEndsAfterAMinuteForEveryone)
 
 TEST_F(CallManagerTest, CallerWithoutConnectionEndsTheCallAtAccept)
 {
-    ASSERT_TRUE(calls()->startCall(session(A), callId, 5, 2));
-    drainAll();
+    ASSERT_TRUE(ring(callId));
     m_devices[A].client->disconnectFromServer();
     ASSERT_TRUE(test_support::waitUntil([this] {
         return m_server->tcpConnectionPool()
