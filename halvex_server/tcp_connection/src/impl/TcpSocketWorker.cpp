@@ -168,7 +168,7 @@ void TcpSocketWorker::onTlsSocketBytesWritten(qint64)
 
 void TcpSocketWorker::onSocketBytesWritten()
 {
-    onWriteProgress();
+    watchUnsentBytes(true);
     flushOutBuffer();
     settleMemory();
 }
@@ -461,7 +461,7 @@ void TcpSocketWorker::flushOutBuffer()
         m_socket->flush();
     } while (!m_outQueue.isEmpty() && m_socket->state() == QAbstractSocket::ConnectedState
              && socketUnsentBytes() < maxSocketBacklog);
-    watchUnsentBytes();
+    watchUnsentBytes(false);
     settleMemory();
     if (!m_outQueue.isEmpty()) {
         m_hasHadBacklog = true;
@@ -559,27 +559,15 @@ qint64 TcpSocketWorker::socketUnsentBytes() const
             + (m_isQtTlsSocket ? static_cast<const QSslSocket *>(m_socket)->encryptedBytesToWrite() : 0);
 }
 
-void TcpSocketWorker::onWriteProgress()
-{
-    if (m_deadlines && unsentBytes() > 0) {
-        m_deadlines->writeStall.startUntil(&m_writeStallDeadline,
-                                           nowMillis() + TcpConnectionLimits::writeStallTimeoutMillis);
-    } else {
-        m_writeStallDeadline.leave();
-    }
-}
-
 // Bytes written to an idle socket start their own count; later ones wait
 // behind them and move it only when the client takes some.
-void TcpSocketWorker::watchUnsentBytes()
+void TcpSocketWorker::watchUnsentBytes(bool hasProgressed)
 {
-    if (!m_deadlines)
-        return;
-    if (unsentBytes() == 0) {
+    if (!m_deadlines || unsentBytes() == 0) {
         m_writeStallDeadline.leave();
         return;
     }
-    if (!m_deadlines->writeStall.contains(&m_writeStallDeadline)) {
+    if (hasProgressed || !m_deadlines->writeStall.contains(&m_writeStallDeadline)) {
         m_deadlines->writeStall.startUntil(&m_writeStallDeadline,
                                            nowMillis() + TcpConnectionLimits::writeStallTimeoutMillis);
     }

@@ -135,11 +135,9 @@ private:
     void clearQueue();
     qint64 unsentBytes() const;
     qint64 socketUnsentBytes() const;
-    // Bytes have left: the client reads.
-    void onWriteProgress();
     // Whether bytes wait for the client: then its taking none of them is
-    // watched.
-    void watchUnsentBytes();
+    // watched, counted afresh when some have just left (the client reads).
+    void watchUnsentBytes(bool hasProgressed);
     MemoryBudgetAccount *memoryAccount();
     // Tells the budget what the connection holds now.
     void settleMemory();
