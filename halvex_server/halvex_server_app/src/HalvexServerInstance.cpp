@@ -115,14 +115,34 @@ QString HalvexServerInstance::attachmentsDirPath() const
 }
 
 // SQLite takes a zero-length file for a new, empty database, and the start
-// would then fill it with the default accounts: beside the files of an
-// earlier run, that is a database that lost its contents, and starting over
-// it would silently replace its users, rooms and messages.
-bool HalvexServerInstance::refuseEmptyDatabaseBesideEarlierData() const
+// would then fill it with the default accounts and their published
+// passwords. The server never leaves such a file itself (its first commit
+// follows the file's creation at once), so one found here lost its contents
+// (a copy that failed on a full disk, a wrong redirection): starting over it
+// would silently replace its users, rooms and messages, even where nothing
+// else in the directory tells of them. What does is named, as a hint.
+bool HalvexServerInstance::refuseEmptyDatabase() const
 {
     const QFileInfo database(m_databaseFilePath);
     if (!database.exists() || database.size() != 0)
         return false;
+    const QStringList earlierData = earlierDataBeside(database);
+    const QString found = earlierData.isEmpty()
+        ? QString()
+        : QStringLiteral(" Its storage directory holds data of an earlier run (%1).")
+              .arg(earlierData.join(QStringLiteral(", ")));
+    qCritical().noquote()
+        << QStringLiteral("The database file \"%1\" is empty (0 bytes): the users, rooms and "
+                          "messages it held are not in it any more.%2 The server does not start "
+                          "over it with a new database and left it as it was. Restore the "
+                          "database file from a backup; or, to start afresh, remove the file "
+                          "(or move the storage directory aside) and start again.")
+               .arg(m_databaseFilePath, found);
+    return true;
+}
+
+QStringList HalvexServerInstance::earlierDataBeside(const QFileInfo &database) const
+{
     QStringList earlierData;
     int attachmentFiles = 0;
     QDirIterator files(attachmentsDirPath(), QDir::Files | QDir::Hidden | QDir::System,
@@ -139,22 +159,12 @@ bool HalvexServerInstance::refuseEmptyDatabaseBesideEarlierData() const
         if (QFileInfo::exists(database.absolutePath() + QLatin1Char('/') + name))
             earlierData.append(name);
     }
-    if (earlierData.isEmpty())
-        return false;
-    qCritical().noquote()
-        << QStringLiteral("The database file \"%1\" is empty, but its storage directory holds data "
-                          "of an earlier run (%2): the users, rooms and messages of that run are "
-                          "not in the file any more. The server does not start over it with a new "
-                          "database. Restore the database file from a backup; or, to start afresh "
-                          "without that data, move the storage directory aside (or empty it) and "
-                          "start again.")
-               .arg(m_databaseFilePath, earlierData.join(QStringLiteral(", ")));
-    return true;
+    return earlierData;
 }
 
 bool HalvexServerInstance::openStorage()
 {
-    if (refuseEmptyDatabaseBesideEarlierData())
+    if (refuseEmptyDatabase())
         return false;
     if (QFileInfo::exists(m_databaseFilePath))
         qInfo() << "Using existing database:" << m_databaseFilePath;

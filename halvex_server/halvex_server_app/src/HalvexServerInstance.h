@@ -5,9 +5,11 @@
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
+#include <QStringList>
 
 #include <memory>
 
+class QFileInfo;
 class QLockFile;
 
 namespace engine {
@@ -68,7 +70,9 @@ private:
     bool readControlServerCertificates();
     bool lockDatabase();
     QString attachmentsDirPath() const;
-    bool refuseEmptyDatabaseBesideEarlierData() const;
+    bool refuseEmptyDatabase() const;
+    // What of an earlier run lies beside the database file.
+    QStringList earlierDataBeside(const QFileInfo &database) const;
     bool openStorage();
     static void raiseOpenFilesLimit();
     void startServer();

@@ -580,41 +580,71 @@ TEST_F(ProgramTest, DamageFoundWhileRunningEndsTheProgramWithoutAnotherWrite)
     EXPECT_EQ(sha256Of(database), damaged);
 }
 
-// A database file emptied to zero bytes beside the attachments of an
-// earlier run is no new database: the start ends with exit code 1 and a
-// CRITICAL line that says so and how to start afresh, and nothing is
-// written. An empty file in a directory with nothing else starts as a new
-// server.
-TEST_F(ProgramTest, AnEmptyDatabaseBesideEarlierDataEndsTheStartUnwritten)
+// A database file emptied to zero bytes is no new database, whatever lies
+// beside it: the start ends with exit code 1 and a CRITICAL line that names
+// the file and says how to start afresh, and the file and what lies beside
+// it stay as they were. A storage directory without a database file starts
+// as a new server.
+TEST_F(ProgramTest, AnEmptyDatabaseFileEndsTheStartUnwritten)
 {
-    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
-    const QString database = databasePath();
     const QString attachment
-        = storageDir() + QStringLiteral("/attachments/3d/a8/9ee273be13437e7ecf760f3fbd4dc0e8d1fe");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(attachment).absolutePath()));
+        = QStringLiteral("attachments/3d/a8/9ee273be13437e7ecf760f3fbd4dc0e8d1fe");
+    const QString lockFile = QStringLiteral("halvex_server_database_v9.db.lock");
+    const struct
     {
-        QFile file(attachment);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("an upload of an earlier run");
+        const char *name;
+        // Files beside the database, relative to the storage directory.
+        QStringList beside;
+        const char *hint;
+    } cases[] {
+        {"alone", {}, nullptr},
+        {"beside the lock file of an earlier run", {lockFile}, nullptr},
+        {"beside attachment files", {attachment},
+         "Its storage directory holds data of an earlier run (1 attachment file(s))"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(storageDir()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(storageDir()));
+        for (const QString &name : c.beside) {
+            const QString path = storageDir() + QLatin1Char('/') + name;
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            // The lock of a process that no longer runs.
+            file.write(name == lockFile ? "2147483646\nhalvex_server\n\n" : "an earlier upload");
+        }
+        QFile database(databasePath());
+        ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+        database.close();
+
+        Child &refused = runOverStorage();
+
+        EXPECT_EQ(exitCodeOf(refused), 1);
+        EXPECT_TRUE(refused.output.contains("CRITICAL")) << refused.output.constData();
+        EXPECT_TRUE(refused.output.contains(
+            QStringLiteral("The database file \"%1\" is empty (0 bytes)")
+                .arg(QFileInfo(databasePath()).absoluteFilePath())
+                .toUtf8()))
+            << refused.output.constData();
+        EXPECT_TRUE(refused.output.contains("to start afresh, remove the file (or move the "
+                                            "storage directory aside)"))
+            << refused.output.constData();
+        if (c.hint) {
+            EXPECT_TRUE(refused.output.contains(c.hint)) << refused.output.constData();
+        }
+        EXPECT_EQ(QFileInfo(databasePath()).size(), 0);
+        if (c.beside.contains(attachment)) {
+            EXPECT_EQ(sha256Of(storageDir() + QLatin1Char('/') + attachment),
+                      QCryptographicHash::hash("an earlier upload", QCryptographicHash::Sha256));
+        }
     }
-    ASSERT_TRUE(QFile::resize(database, 0));
 
-    Child &refused = runOverStorage();
-
-    EXPECT_EQ(exitCodeOf(refused), 1);
-    EXPECT_TRUE(refused.output.contains("CRITICAL")) << refused.output.constData();
-    EXPECT_TRUE(refused.output.contains("is empty, but its storage directory holds data of an "
-                                        "earlier run (1 attachment file(s))"))
-        << refused.output.constData();
-    EXPECT_TRUE(refused.output.contains("to start afresh")) << refused.output.constData();
-    EXPECT_EQ(QFileInfo(database).size(), 0);
-    EXPECT_EQ(sha256Of(attachment), QCryptographicHash::hash("an upload of an earlier run",
-                                                             QCryptographicHash::Sha256));
-
-    QFile::remove(attachment);
+    ASSERT_TRUE(QDir(storageDir()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(storageDir()));
     Child &fresh = runOverStorage();
     EXPECT_NE(listeningPort(fresh), 0) << fresh.output.constData();
-    EXPECT_GT(QFileInfo(database).size(), 0);
+    EXPECT_GT(QFileInfo(databasePath()).size(), 0);
 }
 
 // The first start makes its self-signed certificate, seconds of CPU on the
