@@ -129,7 +129,7 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(),
                                         engine ? engine->localDataItemEngine() : nullptr, this))
     , m_portAdmission(new PortAdmission(settings.portAdmissionLimits(),
-                                        OpenFilesLimit::current().soft, m_tcpConnectionPool, this))
+                                        OpenFilesLimit::current().soft, this))
     , m_pushNotificationSender(
               engine ? PushNotificationSender::create(engine, settings.pushServiceSettings(), this)
                      : nullptr)
@@ -201,8 +201,13 @@ void HalvexServer::restartTcpUdpListeners()
 
 void HalvexServer::onNewConnection(QTcpSocket *tcpSocket)
 {
-    if (m_portAdmission->admit(tcpSocket))
+    if (m_portAdmission->admit(tcpSocket)) {
         new TcpSocketReceiver(tcpSocket, this);
+        return;
+    }
+    // Nobody else has seen it yet.
+    tcpSocket->abort();
+    delete tcpSocket;
 }
 
 void HalvexServer::setPushNotificationSender(PushNotificationSender *pushNotificationSender)
@@ -219,7 +224,6 @@ void HalvexServer::refreshUserToRoomRelationViews()
 
 void HalvexServer::handOverHttpSocket(QTcpSocket *tcpSocket)
 {
-    m_portAdmission->onHandedToHttp(tcpSocket);
     if (isSignalConnected(QMetaMethod::fromSignal(&HalvexServer::httpRequest))) {
         emit httpRequest(tcpSocket);
         return;
@@ -232,8 +236,7 @@ void HalvexServer::handOverHttpSocket(QTcpSocket *tcpSocket)
 
 void HalvexServer::handOverBinarySocket(QTcpSocket *tcpSocket)
 {
-    TcpConnection *connection = m_tcpConnectionPool->createConnection(tcpSocket);
-    m_portAdmission->onHandedToConnection(tcpSocket, connection);
+    m_tcpConnectionPool->createConnection(tcpSocket);
 }
 
 void HalvexServer::onNetworkMessage(const NetworkMessage &networkMessage, TcpConnection *connection)

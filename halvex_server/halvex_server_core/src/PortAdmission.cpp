@@ -3,7 +3,8 @@
 #include "PeerSource.h"
 
 #include "TcpConnection.h"
-#include "TcpConnectionPool.h"
+
+#include "AdmissionTicket.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -12,18 +13,18 @@
 namespace halvex_server_core {
 
 using tcp_connection::TcpConnection;
-using tcp_connection::TcpConnectionPool;
 
 namespace {
 
 constexpr int admissionLogLinesPerWindow = 5;
 constexpr qint64 admissionLogWindowMillis = 60 * 1000;
 
-QHostAddress peerAddressOf(const QObject *connection)
+// Who holds the ticket: the socket, or the binary connection made of it.
+QHostAddress peerAddressOf(const AdmissionTicket &ticket)
 {
-    if (const auto *tcpConnection = qobject_cast<const TcpConnection *>(connection))
+    if (const auto *tcpConnection = qobject_cast<const TcpConnection *>(ticket.parent()))
         return tcpConnection->peerAddress();
-    if (const auto *socket = qobject_cast<const QAbstractSocket *>(connection))
+    if (const auto *socket = qobject_cast<const QAbstractSocket *>(ticket.parent()))
         return socket->peerAddress();
     return {};
 }
@@ -31,65 +32,30 @@ QHostAddress peerAddressOf(const QObject *connection)
 } // namespace
 
 PortAdmission::PortAdmission(const PortAdmissionLimits &limits, qint64 openFilesLimit,
-                             TcpConnectionPool *connectionPool, QObject *parent)
+                             QObject *parent)
     : QObject(parent)
     , m_limits(limits)
     , m_openFilesLimit(openFilesLimit)
     , m_admission(limits.resolved(openFilesLimit, 0),
-                  [this](QObject *connection) { evict(connection); })
+                  [this](QObject *ticket) { evict(static_cast<AdmissionTicket *>(ticket)); })
     , m_refusalLog(admissionLogLinesPerWindow, admissionLogWindowMillis)
     , m_evictionLog(admissionLogLinesPerWindow, admissionLogWindowMillis)
 {
-    connect(connectionPool, &TcpConnectionPool::userSessionIdSet, this,
-            [this](TcpConnection *connection) { release(connection); });
-    connect(connectionPool, &TcpConnectionPool::connectionIsAboutToBeDestroyed, this,
-            [this](TcpConnection *connection) { release(connection); });
 }
 
-bool PortAdmission::admit(QTcpSocket *socket)
+// Tickets stay on this thread: they are given back here, at once.
+AdmissionTicket *PortAdmission::admit(QTcpSocket *socket)
 {
     const QHostAddress address = socket->peerAddress();
-    if (m_admission.admit(socket, peerSourceKey(address)))
-        return true;
-    logRefusal(address);
-    // Nobody else has seen it yet.
-    delete socket;
-    return false;
-}
-
-void PortAdmission::onEnded(QObject *connection)
-{
-    release(connection);
-}
-
-// Told by a child of the socket, which goes with it: the WebSocket library
-// cuts every connection to the socket's own signals when it takes it up.
-void PortAdmission::onHandedToHttp(QTcpSocket *socket)
-{
-    if (!m_admission.contains(socket))
-        return;
-    // Its peer left on the way: the descriptor is closed already, while the
-    // HTTP side still answers what came before, into the void.
-    if (socket->state() == QAbstractSocket::UnconnectedState) {
-        release(socket);
-        return;
+    auto *ticket = new AdmissionTicket(socket);
+    if (!m_admission.admit(ticket, peerSourceKey(address))) {
+        delete ticket;
+        logRefusal(address);
+        return nullptr;
     }
-    auto *endMarker = new QObject(socket);
-    connect(endMarker, &QObject::destroyed, this, [this, socket] {
-        m_endMarkers.remove(socket);
-        m_admission.release(socket);
-    });
-    m_endMarkers.insert(socket, endMarker);
-}
-
-void PortAdmission::onHandedToConnection(QTcpSocket *socket, TcpConnection *connection)
-{
-    m_admission.replace(socket, connection);
-}
-
-void PortAdmission::onAuthenticated(QObject *connection)
-{
-    release(connection);
+    connect(ticket, &ConnectionSlot::givenBack, this,
+            [this, ticket] { m_admission.release(ticket); });
+    return ticket;
 }
 
 void PortAdmission::fitFaceCap(int cap)
@@ -115,36 +81,17 @@ int PortAdmission::unauthenticatedCountOf(const QHostAddress &address) const
     return m_admission.countOf(peerSourceKey(address));
 }
 
-void PortAdmission::release(QObject *connection)
+// Out of the admission already; the ticket goes with its holder, which
+// hears of the end as of any other.
+void PortAdmission::evict(AdmissionTicket *ticket)
 {
-    m_admission.release(connection);
-    dropEndMarker(connection);
-}
-
-// Out of the admission already; the socket's holder deletes it once it
-// hears of the abort.
-void PortAdmission::evict(QObject *connection)
-{
-    dropEndMarker(connection);
     if (m_evictionLog.mayLog()) {
         m_evictionLog.takeLinesLeftOut();
-        qWarning().noquote() << "The connection from" << peerAddressOf(connection).toString()
+        qWarning().noquote() << "The connection from" << peerAddressOf(*ticket).toString()
                              << "that waited longest to log in is closed to make room; closed so far:"
                              << m_admission.evictedCount();
     }
-    if (auto *tcpConnection = qobject_cast<TcpConnection *>(connection))
-        tcpConnection->abort();
-    else if (auto *socket = qobject_cast<QAbstractSocket *>(connection))
-        socket->abort();
-}
-
-void PortAdmission::dropEndMarker(QObject *connection)
-{
-    QObject *endMarker = m_endMarkers.take(connection);
-    if (!endMarker)
-        return;
-    disconnect(endMarker, nullptr, this, nullptr);
-    delete endMarker;
+    ticket->endConnection();
 }
 
 void PortAdmission::logRefusal(const QHostAddress &address)

@@ -1,9 +1,9 @@
 #include "TcpSocketReceiver.h"
 
 #include "HalvexServer.h"
-#include "PortAdmission.h"
 #include "impl/TcpSocketGuider.h"
 
+#include "AdmissionTicket.h"
 #include "TlsServerSocket.h"
 
 #include "prime/Clock.h"
@@ -41,13 +41,11 @@ TcpSocketReceiver::FirstBytesKind TcpSocketReceiver::classify(const QByteArray &
 TcpSocketReceiver::TcpSocketReceiver(QTcpSocket *socket, HalvexServer *server)
     : m_socket(socket)
     , m_server(server)
-    , m_portAdmission(server->portAdmission())
 {
     m_socket->setReadBufferSize(readBufferSize);
-    auto *giveUpTimer = new GreenTimer(this);
-    connect(giveUpTimer, &GreenTimer::timeout, this, &QObject::deleteLater);
-    giveUpTimer->setSingleShot(true);
-    giveUpTimer->startWithInterval(giveUpMillis);
+    // Ended at the deadline, the socket disconnects, and this goes with it.
+    if (AdmissionTicket *ticket = AdmissionTicket::of(m_socket))
+        ticket->setDeadline(Clock::current().monotonicMillis() + giveUpMillis);
 
     // Signal connections would leave their connection data in the socket
     // for the rest of its life.
@@ -65,8 +63,6 @@ TcpSocketReceiver::TcpSocketReceiver(QTcpSocket *socket, HalvexServer *server)
 TcpSocketReceiver::~TcpSocketReceiver()
 {
     setTlsListener(nullptr);
-    if (m_socket && m_portAdmission)
-        m_portAdmission->onEnded(m_socket);
     delete m_socket;
 }
 

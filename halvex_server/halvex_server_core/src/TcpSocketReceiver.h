@@ -4,21 +4,20 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 
 class QTcpSocket;
 
 namespace halvex_server_core {
 
 class HalvexServer;
-class PortAdmission;
 
 // Holds a freshly accepted socket until its first bytes tell HTTP from the
 // binary protocol, then hands it on with every byte still unread: HTTP to
 // the server's httpRequest, the rest to the connection pool. It looks
 // without reading and deletes itself; a socket that sends nothing within
-// giveUpMillis, or disconnects first, is deleted with it. A TlsServerSocket
-// calls it directly, other sockets through their signals.
+// giveUpMillis of its acceptance (the first deadline of its AdmissionTicket,
+// which ends it), or disconnects first, is deleted with it. A
+// TlsServerSocket calls it directly, other sockets through their signals.
 class TcpSocketReceiver : public QObject, private TlsServerSocketListener
 {
     Q_OBJECT
@@ -61,8 +60,6 @@ private:
 
     QTcpSocket *m_socket;
     HalvexServer *m_server;
-    // Hears of a socket that ends here; it may go first, with the server.
-    QPointer<PortAdmission> m_portAdmission;
     qint64 m_methodPrefixSinceMillis = -1;
 };
 

@@ -9,6 +9,7 @@
 #include "HttpServerLimits.h"
 #include "MemoryBudget.h"
 #include "OutgoingMessageGate.h"
+#include "PortAdmission.h"
 #include "TcpConnectionPool.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
@@ -28,10 +29,13 @@
 #include "test_support/WaitUntil.h"
 #include "test_support/Sanitizers.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
 
 #include <functional>
@@ -329,6 +333,194 @@ TEST_F(WebSocketEventsTest, SlotComesBackWhateverEndsTheWebSocket)
     const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("still open to all"));
     EXPECT_EQ(nextFrameIds(*peer), QList<qint64>({id}));
     EXPECT_EQ(logs().countStartingWith(QtWarningMsg, QStringLiteral("Too many WebSocket")), 0);
+}
+
+// The descriptors this process has open, the server's sockets among them.
+int openDescriptorCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System
+                                                                    | QDir::Files)
+                   .size());
+}
+
+// However a WebSocket ends, the server lets it go without its peer's help,
+// whether the peer reads or reads nothing and has megabytes waiting for it:
+// the socket's descriptor is closed, its slot comes back (more WebSockets
+// than the cap are opened and ended one after another) and what its unsent
+// frames drew from the budget is given back.
+TEST_F(WebSocketEventsTest, EveryRoadThatEndsAWebSocketLetsItGo)
+{
+    constexpr int cap = 1;
+    startProcessor(QString(), {100, cap});
+    const MemoryBudget &budget = memoryBudget();
+    const QByteArray unfinishedFrame = TestClient::webSocketFrame(Text, QByteArray(4000, 'x')).left(10);
+    const auto logout = [this](const QByteArray &userSessionId) {
+        const auto other = connectedClient();
+        ASSERT_TRUE(other);
+        other->sendRaw("POST /api/v1/logout HTTP/1.1\r\nHost: h\r\nContent-Length: 0\r\n"
+                       "Authorization: Bearer "
+                       + userSessionId.toHex() + "\r\n\r\n");
+        const std::optional<halvex_test_client::HttpReply> reply = other->nextHttpResponse();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->statusCode, 200);
+    };
+    const struct
+    {
+        const char *name;
+        // The road for a peer that reads, and for one that reads nothing.
+        bool isForReader;
+        bool isForNonReader;
+        std::function<void(TestClient &client, const QByteArray &userSessionId)> end;
+    } roads[] {
+        {"the peer leaves", true, true,
+         [](TestClient &client, const QByteArray &) { client.disconnectFromServer(); }},
+        {"the peer's close frame", true, true,
+         [](TestClient &client, const QByteArray &) {
+             client.sendWebSocketFrame(Close, QByteArray("\x03\xe8", 2));
+         }},
+        {"a logout", true, true,
+         [&](TestClient &, const QByteArray &userSessionId) { logout(userSessionId); }},
+        {"the session ends", true, true,
+         [this](TestClient &, const QByteArray &userSessionId) { endSession(userSessionId); }},
+        {"an unfinished frame", true, true,
+         [&](TestClient &client, const QByteArray &) { client.sendRaw(unfinishedFrame); }},
+        {"pings unanswered", true, true, [](TestClient &, const QByteArray &) {}},
+        // Answered blindly, so that only the stall ends it.
+        {"nothing taken for a minute", false, true,
+         [this](TestClient &client, const QByteArray &) {
+             for (qint64 elapsed = 0; elapsed < HttpServerLimits().writeStallTimeoutMillis;
+                  elapsed += WebSocketConnection::pingIntervalMillis) {
+                 m_clock.advance(WebSocketConnection::pingIntervalMillis);
+                 settle(150);
+                 client.sendWebSocketFrame(Pong, QByteArray());
+             }
+         }},
+    };
+    // The socket worker threads and their descriptors come with the first.
+    {
+        const auto first = upgradedClient(createWebSession(m_aliceId));
+        ASSERT_TRUE(first);
+        first->disconnectFromServer();
+        ASSERT_TRUE(waitForEveryWebSocketReleased());
+    }
+    for (const auto &road : roads) {
+        for (const bool reads : {true, false}) {
+            if (!(reads ? road.isForReader : road.isForNonReader))
+                continue;
+            SCOPED_TRACE(std::string(road.name) + (reads ? ", a reading peer" : ", a peer that reads nothing"));
+            for (int i = 0; i <= cap; ++i) {
+                const int descriptorsBefore = openDescriptorCount();
+                const QByteArray userSessionId = createWebSession(m_aliceId);
+                auto client = upgradedClient(userSessionId);
+                ASSERT_TRUE(client) << "WebSocket " << i + 1;
+                if (!reads) {
+                    client->stopReading();
+                    const QString text(256 * 1024, QLatin1Char('m'));
+                    while (budget.used() < 512 * 1024) {
+                        post(m_bobId, m_workshopId, text);
+                        settle(100);
+                    }
+                    ASSERT_TRUE(client->waitUntilTheServerIsBackedUp());
+                }
+                road.end(*client, userSessionId);
+                // Past whatever deadline the road has: the socket may not
+                // wait for its peer.
+                for (int step = 0; step < 30 && !waitUntil([&] {
+                                        return webSocketServer()->socketCount() == 0;
+                                    }, 300);
+                     ++step) {
+                    m_clock.advance(10000);
+                }
+                ASSERT_TRUE(waitForEveryWebSocketReleased()) << "WebSocket " << i + 1;
+                EXPECT_TRUE(waitUntil([&] { return budget.used() == 0; })) << budget.used();
+                client.reset();
+                EXPECT_TRUE(waitUntil([&] { return openDescriptorCount() == descriptorsBefore; }))
+                    << openDescriptorCount() - descriptorsBefore << " descriptors left";
+            }
+        }
+    }
+    // A WebSocket in its upgrade, the one that has waited longest to
+    // authenticate when descriptors run out, is let go as well.
+    for (int i = 0; i <= cap; ++i) {
+        const auto client = connectedClient();
+        ASSERT_TRUE(client);
+        client->sendRaw(upgradeRequestLine + "Host: 127.0.0.1\r\n");
+        ASSERT_TRUE(waitUntil([&] { return webSocketServer()->socketCount() == 1; }));
+        m_server->portAdmission()->onDescriptorsExhausted();
+        EXPECT_TRUE(client->waitForDisconnected());
+        ASSERT_TRUE(waitForEveryWebSocketReleased());
+    }
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, QStringLiteral("Too many WebSocket")), 0);
+}
+
+// A socket that reports the same peer as every other of its kind, as
+// sockets whose peers the system could not name all do.
+class SamePeerSocket : public QTcpSocket
+{
+public:
+    bool setSocketDescriptor(qintptr descriptor, SocketState state, OpenMode mode) override
+    {
+        if (!QTcpSocket::setSocketDescriptor(descriptor, state, mode))
+            return false;
+        setPeerAddress(QHostAddress(QStringLiteral("192.0.2.7")));
+        setPeerPort(4242);
+        return true;
+    }
+};
+
+class SamePeerListener : public QTcpServer
+{
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new SamePeerSocket;
+        socket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState,
+                                    QIODevice::ReadWrite);
+        addPendingConnection(socket);
+    }
+};
+
+// Two upgrades whose sockets report one peer address and port each keep
+// their own deadline and their own socket: the one that finishes opens its
+// WebSocket and stays served when the other's time runs out.
+TEST_F(WebSocketEventsTest, UpgradesOfOneReportedPeerKeepTheirOwnSockets)
+{
+    SamePeerListener listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    QTcpSocket unfinished;
+    QTcpSocket finished;
+    for (QTcpSocket *client : {&unfinished, &finished}) {
+        client->connectToHost(QHostAddress::LocalHost, listener.serverPort());
+        ASSERT_TRUE(waitUntil([&] { return listener.hasPendingConnections(); }));
+        QTcpSocket *socket = listener.nextPendingConnection();
+        ASSERT_EQ(socket->peerPort(), 4242);
+        ASSERT_TRUE(m_server->portAdmission()->admit(socket));
+        webSocketServer()->addSocket(socket);
+        settle(50);
+    }
+    unfinished.write(upgradeRequestLine + upgradeHeaderLines);
+    finished.write(upgradeRequestLine + upgradeHeaderLines + "Cookie: "
+                   + cookieOf(createWebSession(m_aliceId)) + "\r\n\r\n");
+    QByteArray received;
+    QObject::connect(&finished, &QIODevice::readyRead, &finished,
+                     [&] { received += finished.readAll(); });
+    ASSERT_TRUE(waitUntil([&] { return webSocketServer()->openConnectionCount() == 1; }));
+    EXPECT_TRUE(received.startsWith("HTTP/1.1 101")) << received.constData();
+
+    m_clock.advance(WebSocketServer::handshakeTimeoutMillis - GreenTimerContext::kTickMillis);
+    settle(150);
+    EXPECT_EQ(unfinished.state(), QAbstractSocket::ConnectedState);
+    m_clock.advance(GreenTimerContext::kTickMillis);
+    EXPECT_TRUE(waitUntil([&] { return unfinished.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, QStringLiteral("The WebSocket upgrade from")), 1);
+
+    const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("still served"));
+    EXPECT_TRUE(waitUntil([&] { return received.contains(QByteArray::number(id)); }));
+    EXPECT_EQ(finished.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(webSocketServer()->openConnectionCount(), 1);
+    EXPECT_EQ(webSocketServer()->socketCount(), 1);
+    finished.abort();
+    EXPECT_TRUE(waitForEveryWebSocketReleased());
 }
 
 // An upgrade must be whole within ten seconds of its hand-over, and its head

@@ -1,10 +1,17 @@
 #include "TcpConnection.h"
 
 #include "OutgoingMessageGate.h"
+#include "TcpConnectionLimits.h"
 #include "TcpConnectionPool.h"
 
+#include "impl/BoundHitLog.h"
 #include "impl/TcpSocketWorker.h"
 #include "impl/TcpSocketWorkerThread.h"
+
+#include "AdmissionTicket.h"
+#include "TlsServerSocket.h"
+
+#include "prime/Clock.h"
 
 #include "framework/Response.h"
 #include "messages/connection/ServerErrorEvent.h"
@@ -29,6 +36,8 @@ TcpConnection::TcpConnection(QTcpSocket *socket, TcpConnectionPool *pool)
     , m_peerAddress(socket->peerAddress())
     , m_outgoingMessageGate(pool->outgoingMessageGate())
 {
+    // Before the socket moves: the ticket stays on this thread.
+    holdTicketOf(socket);
     m_worker->moveToThread(tcp_connection_impl::randomSocketWorkerThread());
     QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::start, Qt::QueuedConnection);
     qDebug() << "TcpConnection created";
@@ -71,6 +80,7 @@ void TcpConnection::setUserSessionId(const QByteArray &userSessionId)
         return;
     }
     m_userSessionId = userSessionId;
+    AdmissionTicket::giveBackOf(this);
     // Before the answers that follow the login: the client may send what a
     // client may once it has read them.
     QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::onLoggedIn, Qt::QueuedConnection);
@@ -78,12 +88,43 @@ void TcpConnection::setUserSessionId(const QByteArray &userSessionId)
         m_pool->onUserSessionIdSet(this);
 }
 
+// Counted from the handshake, like the login deadline it stretches: the
+// registration's requests give no more time than a code lives.
 void TcpConnection::allowTimeForSelfRegistration()
 {
-    if (!isLoggedIn()) {
-        QMetaObject::invokeMethod(m_worker, &TcpSocketWorker::onSelfRegistrationStep,
-                                  Qt::QueuedConnection);
-    }
+    AdmissionTicket *ticket = AdmissionTicket::of(this);
+    const qint64 timeout = TcpConnectionLimits::selfRegistrationLoginTimeoutMillis;
+    if (!ticket || !m_pool || timeout <= m_pool->limits()->loginTimeoutMillis)
+        return;
+    ticket->setDeadline(m_handshakeMillis + timeout, [this, timeout] {
+        closeForLoginTimeout(timeout, QStringLiteral(", a self-registration under way"));
+    });
+}
+
+void TcpConnection::holdTicketOf(QTcpSocket *socket)
+{
+    const auto *tlsSocket = qobject_cast<const TlsServerSocket *>(socket);
+    m_handshakeMillis = tlsSocket && tlsSocket->encryptedAtMillis() >= 0
+            ? tlsSocket->encryptedAtMillis()
+            : Clock::current().monotonicMillis();
+    AdmissionTicket *ticket = AdmissionTicket::of(socket);
+    if (!ticket)
+        return;
+    ticket->passTo(this, [this] { abort(); });
+    const qint64 timeout = m_pool->limits()->loginTimeoutMillis;
+    ticket->setDeadline(m_handshakeMillis + timeout,
+                        [this, timeout] { closeForLoginTimeout(timeout, QString()); });
+}
+
+void TcpConnection::closeForLoginTimeout(qint64 timeoutMillis, const QString &circumstance)
+{
+    tcp_connection_impl::BoundHitLog::closed(
+            tcp_connection_impl::ClosingBound::LoginTimeout,
+            QStringLiteral("No login within %1 ms of the TLS handshake%2.")
+                    .arg(timeoutMillis)
+                    .arg(circumstance),
+            m_peerAddress);
+    abort();
 }
 
 void TcpConnection::sendToClient(const NetworkMessage &networkMessage)

@@ -33,6 +33,11 @@ class TcpConnectionPool;
 // It reports to its pool by direct calls, not signals: a server holds
 // thousands of idle connections, and a signal connection costs each of them
 // about a hundred bytes.
+//
+// Until its login it holds its socket's AdmissionTicket, when the socket
+// has one, and with it the login deadline: the login timeout from the TLS
+// handshake, stretched by a self-registration; past it the connection is
+// closed. The login gives the ticket back.
 class TcpConnection : public QObject
 {
     Q_OBJECT
@@ -40,8 +45,9 @@ class TcpConnection : public QObject
 public:
     static constexpr int connectionIdSize = 16;
 
-    // Takes the socket and starts reading it on one of the worker threads;
-    // the pool is the parent, and its gate holds what is sent.
+    // Takes the socket (and its ticket) and starts reading it on one of the
+    // worker threads; the pool is the parent, and its gate holds what is
+    // sent.
     TcpConnection(QTcpSocket *socket, TcpConnectionPool *pool);
     ~TcpConnection() override;
 
@@ -107,6 +113,9 @@ private:
     void postToWorker(const SharedNetworkMessage &networkMessage);
     void onNetworkMessageCreated(const SharedNetworkMessage &networkMessage);
     void onDisconnectedFromHost();
+    // The login deadline, counted from the handshake.
+    void holdTicketOf(QTcpSocket *socket);
+    void closeForLoginTimeout(qint64 timeoutMillis, const QString &circumstance);
 
     QByteArray m_connectionId;
     int m_clientProtocolVersion = -1;
@@ -115,6 +124,8 @@ private:
     TcpConnectionPool *m_pool;
     tcp_connection_impl::TcpSocketWorker *m_worker;
     QHostAddress m_peerAddress;
+    // When the TLS handshake completed, in Clock's monotonic time.
+    qint64 m_handshakeMillis = 0;
     // Goes before the connections when its pool is torn down.
     QPointer<OutgoingMessageGate> m_outgoingMessageGate;
 };

@@ -37,17 +37,6 @@ void ConnectionAdmission::release(QObject *connection)
         remove(connection);
 }
 
-void ConnectionAdmission::replace(QObject *from, QObject *to)
-{
-    const auto found = m_entries.constFind(from);
-    if (found == m_entries.cend() || from == to)
-        return;
-    const Entry entry = *found;
-    m_entries.erase(found);
-    m_entries.insert(to, entry);
-    m_byAge[entry.age] = to;
-}
-
 bool ConnectionAdmission::evictOldest()
 {
     if (m_byAge.empty())

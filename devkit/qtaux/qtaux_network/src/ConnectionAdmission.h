@@ -21,8 +21,8 @@ class QObject;
 // Bookkeeping only: the owner closes the connections that are refused, and
 // those evicted when the eviction callback names them (they have left the
 // admission by then, so the callback may do anything, release included).
-// A connection is known by the object that stands for it, which may change
-// on the way (replace). One thread.
+// A connection is known by one object all its way (its AdmissionTicket in
+// a server). One thread.
 //
 //   ConnectionAdmission admission({8, 1000}, [](QObject *evicted) { close(evicted); });
 //   if (!admission.admit(socket, sourceKeyOf(socket)))
@@ -56,9 +56,6 @@ public:
     bool contains(QObject *connection) const { return m_entries.contains(connection); }
     // The connection proved itself or ended; one not held is ignored.
     void release(QObject *connection);
-    // The connection goes on under another object, keeping its age; none
-    // when from is not held.
-    void replace(QObject *from, QObject *to);
     // Evicts the connection held longest (for a shortage of descriptors);
     // false when none is held.
     bool evictOldest();

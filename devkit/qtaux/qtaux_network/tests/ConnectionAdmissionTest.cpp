@@ -48,20 +48,17 @@ TEST_F(ConnectionAdmissionTest, SourceAtItsBoundIsRefusedWhileOthersComeIn)
     EXPECT_EQ(m_admission.count(), 3);
 }
 
-// The one held longest goes first, whatever its source; a connection that
-// goes on under another object keeps its age.
+// The one held longest goes first, whatever its source.
 TEST_F(ConnectionAdmissionTest, AtTheTotalTheOldestMakesRoom)
 {
     ASSERT_TRUE(m_admission.admit(&m_connections[0], "a"));
     ASSERT_TRUE(m_admission.admit(&m_connections[1], "b"));
     ASSERT_TRUE(m_admission.admit(&m_connections[2], "c"));
     ASSERT_TRUE(m_admission.admit(&m_connections[3], "a"));
-    m_admission.replace(&m_connections[0], &m_connections[7]);
-    EXPECT_FALSE(m_admission.contains(&m_connections[0]));
 
     EXPECT_TRUE(m_admission.admit(&m_connections[4], "d"));
     EXPECT_TRUE(m_admission.admit(&m_connections[5], "d"));
-    EXPECT_EQ(m_evicted, (QList<QObject *> {&m_connections[7], &m_connections[1]}));
+    EXPECT_EQ(m_evicted, (QList<QObject *> {&m_connections[0], &m_connections[1]}));
     EXPECT_EQ(m_admission.count(), 4);
     EXPECT_EQ(m_admission.countOf("a"), 1);
     EXPECT_EQ(m_admission.countOf("b"), 0);

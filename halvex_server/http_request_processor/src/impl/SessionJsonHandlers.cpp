@@ -13,7 +13,7 @@
 #include "measurements/HalvexServerHealth.h"
 
 #include "HalvexServer.h"
-#include "PortAdmission.h"
+#include "AdmissionTicket.h"
 
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"
@@ -98,7 +98,7 @@ protected:
         // The connection of a good login counts no more among those that
         // have not logged in.
         if (isLogin && loginOf(*response).status() == LoginResponseStatus::Success && context())
-            server()->portAdmission()->onAuthenticated(context()->request()->device());
+            AdmissionTicket::giveBackOf(context()->request()->device());
         const HalvexUserSessionIdCookie cookie(isLogin ? loginOf(*response).userSessionId()
                                                        : QByteArray());
         const JsonResponse answer = createHttpResponse(*response);

@@ -1,6 +1,8 @@
 #include "impl/SocketTypeDetector.h"
 
-#include "prime/GreenTimer.h"
+#include "AdmissionTicket.h"
+
+#include "prime/Clock.h"
 
 #include <QPointer>
 #include <QTcpSocket>
@@ -16,16 +18,11 @@ SocketTypeDetector::SocketTypeDetector(const QString &path, QObject *parent)
 void SocketTypeDetector::addSocket(QTcpSocket *socket)
 {
     socket->setParent(this);
-    auto *silenceTimer = new GreenTimer(this);
-    silenceTimer->setSingleShot(true);
-    connect(silenceTimer, &GreenTimer::timeout, this, [this, socket] {
-        forget(socket);
-        socket->abort();
-        socket->deleteLater();
-    });
-    silenceTimer->startWithInterval(silenceTimeoutMillis);
-    m_silenceTimers.insert(socket, silenceTimer);
-
+    m_watched.insert(socket);
+    if (AdmissionTicket *ticket = AdmissionTicket::of(socket)) {
+        ticket->setDeadline(Clock::current().monotonicMillis() + silenceTimeoutMillis,
+                            [this, socket] { drop(socket); });
+    }
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { detectLater(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         forget(socket);
@@ -50,13 +47,21 @@ void SocketTypeDetector::detectLater(QTcpSocket *socket)
 
 void SocketTypeDetector::detect(QTcpSocket *socket)
 {
-    if (!m_silenceTimers.contains(socket))
+    if (!m_watched.contains(socket))
         return; // decided by an earlier check
     const QByteArray start = socket->peek(m_prefix.size());
     const bool isEventPath = start == m_prefix;
-    if (!isEventPath && m_prefix.startsWith(start))
-        return; // may still become the prefix
+    if (!isEventPath && m_prefix.startsWith(start)) {
+        // May still become the prefix, unless its peer has left.
+        if (socket->state() == QAbstractSocket::UnconnectedState) {
+            forget(socket);
+            socket->deleteLater();
+        }
+        return;
+    }
     forget(socket);
+    if (AdmissionTicket *ticket = AdmissionTicket::of(socket))
+        ticket->clearDeadline();
     socket->setParent(nullptr);
     if (isEventPath)
         emit newWebSocketConnection(socket);
@@ -67,11 +72,14 @@ void SocketTypeDetector::detect(QTcpSocket *socket)
 void SocketTypeDetector::forget(QTcpSocket *socket)
 {
     disconnect(socket, nullptr, this, nullptr);
-    if (GreenTimer *silenceTimer = m_silenceTimers.take(socket)) {
-        silenceTimer->stop();
-        // It may be the timer whose timeout is being handled.
-        silenceTimer->deleteLater();
-    }
+    m_watched.remove(socket);
+}
+
+void SocketTypeDetector::drop(QTcpSocket *socket)
+{
+    forget(socket);
+    socket->abort();
+    socket->deleteLater();
 }
 
 } // namespace http_request_processor_impl

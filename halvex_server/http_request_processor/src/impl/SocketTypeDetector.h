@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
-class GreenTimer;
 class QTcpSocket;
 
 namespace http_request_processor_impl {
@@ -17,10 +16,12 @@ namespace http_request_processor_impl {
 // "GET / HTTP/1.0" request is not kept waiting for a nineteenth byte. The
 // detector only peeks, so the receiver reads the stream from its first byte.
 //
-// It holds each socket (as its child) until the decision; a socket that
-// stays undecided for silenceTimeoutMillis is closed, and one that
-// disconnects first is deleted. The receiver of either signal takes the
-// socket inside the emission.
+// It holds each socket (as its child) until the decision. The wait is a
+// stage of the socket's AdmissionTicket: a socket that stays undecided for
+// silenceTimeoutMillis is closed; one that disconnects first, or whose peer
+// left before it came and whose bytes decide nothing, is deleted. The
+// decision ends the stage: the next holder sets its own. The receiver of
+// either signal takes the socket inside the emission.
 class SocketTypeDetector : public QObject
 {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
     // turn of the event loop.
     void addSocket(QTcpSocket *socket);
     // Sockets still waiting for their decision.
-    int watchedCount() const { return int(m_silenceTimers.size()); }
+    int watchedCount() const { return int(m_watched.size()); }
 
 signals:
     void newTcpSocketConnection(QTcpSocket *socket);
@@ -45,10 +46,10 @@ private:
     void detect(QTcpSocket *socket);
     // Stops watching: the socket's signals no longer reach the detector.
     void forget(QTcpSocket *socket);
+    void drop(QTcpSocket *socket);
 
     QByteArray m_prefix;
-    // One silence timer per socket being watched.
-    QHash<QTcpSocket *, GreenTimer *> m_silenceTimers;
+    QSet<QTcpSocket *> m_watched;
 };
 
 } // namespace http_request_processor_impl

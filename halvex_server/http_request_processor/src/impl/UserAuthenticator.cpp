@@ -6,7 +6,7 @@
 
 #include "HalvexServer.h"
 #include "LoginThrottle.h"
-#include "PortAdmission.h"
+#include "AdmissionTicket.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
@@ -95,7 +95,7 @@ void UserAuthenticator::decide(QObject *connection, const Pending &pending)
 void UserAuthenticator::deliver(const Pending &pending, const UserAuthResult &result)
 {
     if (result.errorCode() == UserAuthResult::NoError)
-        m_server->portAdmission()->onAuthenticated(pending.context->request()->device());
+        AdmissionTicket::giveBackOf(pending.context->request()->device());
     pending.outcome(result);
 }
 

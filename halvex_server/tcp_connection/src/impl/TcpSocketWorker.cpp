@@ -121,12 +121,6 @@ void TcpSocketWorker::start()
     const qint64 now = nowMillis();
     m_lastWholeFrameMillis = now;
     m_deadlines->ping.startUntil(&m_pingDeadline, now + TcpConnectionLimits::pingTimeoutMillis);
-    const auto *tlsSocket = qobject_cast<const TlsServerSocket *>(m_socket);
-    m_handshakeMillis = tlsSocket && tlsSocket->encryptedAtMillis() >= 0
-            ? tlsSocket->encryptedAtMillis()
-            : now;
-    if (!m_isLoggedIn)
-        m_deadlines->login.startUntil(&m_loginDeadline, m_handshakeMillis + m_limits->loginTimeoutMillis);
 
     // Signal connections would cost every idle TLS connection their
     // connection data for as long as it lives.
@@ -183,19 +177,7 @@ void TcpSocketWorker::onLoggedIn()
     if (m_isLoggedIn)
         return;
     m_isLoggedIn = true;
-    m_loginDeadline.leave();
     m_frameReader.setMaxDataLength(TcpConnectionLimits::maxFrameSize);
-}
-
-// Counted from the handshake, like the login deadline it stretches: the
-// registration's requests give no more time than a code lives.
-void TcpSocketWorker::onSelfRegistrationStep()
-{
-    if (m_isLoggedIn || !m_deadlines || m_deadlines->registration.contains(&m_loginDeadline))
-        return;
-    const qint64 due = m_handshakeMillis + TcpConnectionLimits::selfRegistrationLoginTimeoutMillis;
-    if (due > m_handshakeMillis + m_limits->loginTimeoutMillis)
-        m_deadlines->registration.startUntil(&m_loginDeadline, due);
 }
 
 // Bytes that carry on a frame under way stay until it is whole: what they
@@ -602,21 +584,6 @@ void TcpSocketWorker::onPingTimeout()
     abortConnection();
 }
 
-void TcpSocketWorker::onLoginTimeout()
-{
-    closeForBound(ClosingBound::LoginTimeout,
-                  QStringLiteral("No login within %1 ms of the TLS handshake.")
-                          .arg(m_limits->loginTimeoutMillis));
-}
-
-void TcpSocketWorker::onSelfRegistrationTimeout()
-{
-    closeForBound(ClosingBound::LoginTimeout,
-                  QStringLiteral("No login within %1 ms of the TLS handshake, a self-registration "
-                                 "under way.")
-                          .arg(TcpConnectionLimits::selfRegistrationLoginTimeoutMillis));
-}
-
 void TcpSocketWorker::onWriteStall()
 {
     if (unsentBytes() == 0)
@@ -656,7 +623,6 @@ void TcpSocketWorker::dropInput()
 void TcpSocketWorker::leaveDeadlines()
 {
     m_pingDeadline.leave();
-    m_loginDeadline.leave();
     m_writeStallDeadline.leave();
 }
 

@@ -45,13 +45,13 @@ struct WorkerDeadlines;
 // What it reads and the client's leaving are posted to its connection on
 // the main thread, as long as that connection lives.
 //
-// It holds the client to TcpConnectionLimits, counting each deadline in
+// It holds the client to TcpConnectionLimits (the login deadline is its
+// connection's, on the main thread), counting each deadline in
 // its thread's WorkerDeadlines (a list entry, not a timer of its own): it
 // closes the connection when no whole frame has come for the ping timeout
 // while none is under way; when a frame under way stops arriving (an
 // ArrivalDeadline, made for the first frame that does not come in one
-// read); when the client has not logged in in time; when bytes wait for it
-// that it takes none of; when it lets more bytes pile up than it may,
+// read); when bytes wait for the client that it takes none of; when it lets more bytes pile up than it may,
 // queued or in the socket (a message is never dropped from the middle of a
 // live stream); and when it keeps sending malformed frames, or before its
 // login announces a frame larger than it may send.
@@ -91,9 +91,6 @@ public slots:
     void closeAfterPendingWrites();
     // The client has logged in: the bounds for strangers no longer hold.
     void onLoggedIn();
-    // The client goes on with a self-registration: it may take longer to
-    // log in.
-    void onSelfRegistrationStep();
     // Closes the socket at once; its disconnection ends the connection.
     void abortConnection();
 
@@ -143,8 +140,6 @@ private:
     void settleMemory();
     void onMemoryFreed();
     void onPingTimeout();
-    void onLoginTimeout();
-    void onSelfRegistrationTimeout();
     void onWriteStall();
     void onFrameDeadlineExpired();
     // Counts and logs the bound, then closes at once.
@@ -175,10 +170,8 @@ private:
     // The length the frame under way announced when its deadline started,
     // -1 before its header was whole.
     qint64 m_frameInProgressLength = -1;
-    // Clock's monotonic times: the latest whole frame (or the start), and
-    // the TLS handshake, from which the login deadline counts.
+    // Clock's monotonic time of the latest whole frame (or the start).
     qint64 m_lastWholeFrameMillis = 0;
-    qint64 m_handshakeMillis = 0;
     // Frames not yet in the socket, the first one's first
     // m_writtenOfFirstPiece bytes already written.
     QByteArrayList m_outQueue;
@@ -190,7 +183,6 @@ private:
     // The thread's lists; null until start().
     WorkerDeadlines *m_deadlines = nullptr;
     DeadlineList::Entry m_pingDeadline {this};
-    DeadlineList::Entry m_loginDeadline {this};
     DeadlineList::Entry m_writeStallDeadline {this};
     bool m_isFlushScheduled = false;
     bool m_isFlushing = false;

@@ -6,8 +6,6 @@ namespace tcp_connection_impl {
 
 WorkerDeadlines::WorkerDeadlines()
     : ping(&TcpSocketWorker::onPingTimeout)
-    , login(&TcpSocketWorker::onLoginTimeout)
-    , registration(&TcpSocketWorker::onSelfRegistrationTimeout)
     , writeStall(&TcpSocketWorker::onWriteStall)
 {
 }

@@ -11,10 +11,6 @@ struct WorkerDeadlines
 
     // No whole frame for the ping timeout, and no frame under way.
     DeadlineList ping;
-    // No login within the login timeout from the TLS handshake, or within
-    // the longer time a self-registration under way is given.
-    DeadlineList login;
-    DeadlineList registration;
     // Bytes waiting to be sent, none of which the client has taken.
     DeadlineList writeStall;
 };

@@ -70,6 +70,10 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
     connect(m_bodyDeadline, &ArrivalDeadline::expired, this, &ServerSocketHandler::onBodyTimeout);
     connect(m_idleTimer, &GreenTimer::timeout, this, &ServerSocketHandler::onIdleTimeout);
     updateReading();
+    // A peer that left before the hand-over tells of it by no disconnected:
+    // what it sent is still read (and answered, into the void) first.
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        QMetaObject::invokeMethod(socket, &QObject::deleteLater, Qt::QueuedConnection);
 }
 
 ServerSocketHandler::~ServerSocketHandler() = default;

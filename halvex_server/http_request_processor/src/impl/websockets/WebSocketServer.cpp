@@ -7,7 +7,6 @@
 
 #include "HalvexServer.h"
 #include "OutgoingMessageGate.h"
-#include "PortAdmission.h"
 #include "SocketWorkerThreads.h"
 #include "TcpConnectionPool.h"
 #include "UserSession.h"
@@ -19,7 +18,9 @@
 
 #include "text_messages/TextMessage.h"
 
-#include "prime/GreenTimer.h"
+#include "AdmissionTicket.h"
+
+#include "prime/Clock.h"
 #include "prime/LogLineBudget.h"
 
 #include <QDebug>
@@ -92,11 +93,6 @@ WebSocketServer::~WebSocketServer()
         messenger->deleteLater();
 }
 
-QString WebSocketServer::peerKey(const QHostAddress &address, quint16 port)
-{
-    return address.toString() + QLatin1Char(' ') + QString::number(port);
-}
-
 void WebSocketServer::addSocket(QTcpSocket *socket)
 {
     socket->setParent(this);
@@ -107,44 +103,45 @@ void WebSocketServer::addSocket(QTcpSocket *socket)
         socket->deleteLater();
         return;
     }
-    const QString key = peerKey(socket->peerAddress(), socket->peerPort());
+    // Its peer left on the way: no WebSocket can open, and no disconnected
+    // would ever tell of its end.
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
+    }
     // The slot is held by a child of the socket, which goes with it on
     // whichever thread it ends: the socket's own signals cannot tell, since
     // the library cuts them all, destroyed too, when its WebSocket lets go.
     ++m_socketCount;
-    auto *slot = new QObject(socket);
-    connect(slot, &QObject::destroyed, this, [this, key] {
+    auto *slot = new ConnectionSlot(socket);
+    connect(slot, &ConnectionSlot::givenBack, this, [this] {
         --m_socketCount;
-        if (m_handshakes.contains(key) && !m_handshakes.value(key).socket)
-            endHandshake(key);
+        dropGoneHandshakes();
     });
-    watchHandshake(key, socket);
+    watchHandshake(socket);
     handleConnection(socket);
 }
 
 // The head's bytes wait in the socket until the library finds their end:
 // its read buffer holds no more than a head may have, and the check looks
 // at them only once they could be too many.
-void WebSocketServer::watchHandshake(const QString &key, QTcpSocket *socket)
+void WebSocketServer::watchHandshake(QTcpSocket *socket)
 {
+    if (AdmissionTicket *ticket = AdmissionTicket::of(socket)) {
+        ticket->setDeadline(Clock::current().monotonicMillis() + handshakeTimeoutMillis,
+                            [this, socket] {
+                                refuseHandshake(socket, QStringLiteral("is not whole within %1 ms")
+                                                                .arg(handshakeTimeoutMillis));
+                            });
+    }
+    socket->setReadBufferSize(maxHandshakeHeadSize);
     Handshake handshake;
     handshake.socket = socket;
-    handshake.deadline = new GreenTimer(this);
-    handshake.deadline->setSingleShot(true);
-    connect(handshake.deadline, &GreenTimer::timeout, this, [this, key] {
-        if (QTcpSocket *late = m_handshakes.value(key).socket)
-            refuseHandshake(
-                late, QStringLiteral("is not whole within %1 ms").arg(handshakeTimeoutMillis));
-        else
-            endHandshake(key);
-    });
-    handshake.deadline->startWithInterval(handshakeTimeoutMillis);
-    socket->setReadBufferSize(maxHandshakeHeadSize);
     handshake.headCheck = connect(socket, &QTcpSocket::readyRead, this,
                                   [this, socket] { checkHandshakeHead(socket); });
     // The library forgets a socket that goes during its handshake.
     handshake.deletion = connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    m_handshakes.insert(key, handshake);
+    m_handshakes.insert(socket, handshake);
     checkHandshakeHead(socket);
 }
 
@@ -159,7 +156,7 @@ void WebSocketServer::checkHandshakeHead(QTcpSocket *socket)
 
 void WebSocketServer::refuseHandshake(QTcpSocket *socket, const QString &why)
 {
-    endHandshake(peerKey(socket->peerAddress(), socket->peerPort()));
+    endHandshake(socket);
     ++m_refusedHandshakeCount;
     if (m_refusedHandshakeLog->mayLog()) {
         if (const qint64 leftOut = m_refusedHandshakeLog->takeLinesLeftOut())
@@ -172,19 +169,24 @@ void WebSocketServer::refuseHandshake(QTcpSocket *socket, const QString &why)
     socket->deleteLater();
 }
 
-QTcpSocket *WebSocketServer::endHandshake(const QString &key)
+// The socket lives on: it is open, refused, or being closed.
+void WebSocketServer::endHandshake(QTcpSocket *socket)
 {
-    const auto it = m_handshakes.constFind(key);
+    const auto it = m_handshakes.constFind(socket);
     if (it == m_handshakes.cend())
-        return nullptr;
-    const Handshake handshake = *it;
+        return;
+    disconnect(it->headCheck);
+    disconnect(it->deletion);
     m_handshakes.erase(it);
-    // It may be the timer whose timeout is being handled.
-    handshake.deadline->stop();
-    handshake.deadline->deleteLater();
-    disconnect(handshake.headCheck);
-    disconnect(handshake.deletion);
-    return handshake.socket;
+    if (AdmissionTicket *ticket = AdmissionTicket::of(socket))
+        ticket->clearDeadline();
+}
+
+// Their keys may have been taken by new sockets since; their entries hold
+// nothing else.
+void WebSocketServer::dropGoneHandshakes()
+{
+    m_handshakes.removeIf([](const auto &handshake) { return !handshake.value().socket; });
 }
 
 void WebSocketServer::onNewConnection()
@@ -192,7 +194,7 @@ void WebSocketServer::onNewConnection()
     QWebSocket *webSocket = nextPendingConnection();
     if (!webSocket)
         return;
-    QTcpSocket *socket = takeSocketOf(*webSocket);
+    QTcpSocket *socket = takeSocketOf(webSocket);
     if (!socket) {
         qCritical().noquote() << "No socket under the WebSocket from"
                               << webSocket->peerAddress().toString();
@@ -200,7 +202,6 @@ void WebSocketServer::onNewConnection()
         webSocket->deleteLater();
         return;
     }
-    socket->setReadBufferSize(0);
     // The WebSocket does not own the socket it runs on; as its child, the
     // socket goes no later than the WebSocket.
     socket->setParent(webSocket);
@@ -211,9 +212,23 @@ void WebSocketServer::onNewConnection()
         reject(webSocket);
 }
 
-QTcpSocket *WebSocketServer::takeSocketOf(const QWebSocket &webSocket)
+// The library passes the WebSocket's read buffer size on to the socket under
+// it: every socket in the handshake reads with the head's bound, and the one
+// whose WebSocket is given another is the one the library upgraded. It
+// reads without a bound from then on, as the WebSocket does.
+QTcpSocket *WebSocketServer::takeSocketOf(QWebSocket *webSocket)
 {
-    return endHandshake(peerKey(webSocket.peerAddress(), webSocket.peerPort()));
+    constexpr qint64 mark = maxHandshakeHeadSize + 1;
+    webSocket->setReadBufferSize(mark);
+    QTcpSocket *upgraded = nullptr;
+    for (const Handshake &handshake : std::as_const(m_handshakes)) {
+        if (handshake.socket && handshake.socket->readBufferSize() == mark)
+            upgraded = handshake.socket;
+    }
+    webSocket->setReadBufferSize(0);
+    if (upgraded)
+        endHandshake(upgraded);
+    return upgraded;
 }
 
 // The cookie alone counts, in header order: an unknown session id lets a
@@ -253,7 +268,8 @@ void WebSocketServer::reject(QWebSocket *webSocket)
 
 void WebSocketServer::accept(QWebSocket *webSocket, QTcpSocket *socket, const UserSession &session)
 {
-    m_server->portAdmission()->onAuthenticated(socket);
+    // Before the socket moves: the ticket stays on this thread.
+    AdmissionTicket::giveBackOf(socket);
     qInfo().noquote() << "WebSocket opened for user" << session.userId() << "from"
                       << webSocket->peerAddress().toString();
     session.userSessionExpirer()->touch();

@@ -12,10 +12,8 @@
 
 #include <memory>
 
-class GreenTimer;
 class LogLineBudget;
 class MemoryBudget;
-class QHostAddress;
 class QTcpSocket;
 class QThread;
 
@@ -58,9 +56,12 @@ class WebSocketConnection;
 // At most maxSockets sockets live on this side at once, in the handshake or
 // open; past that a new one is closed at once. A socket's slot comes back
 // when the socket is gone, whatever ended it. An upgrade must be whole
-// within handshakeTimeoutMillis of its hand-over, and its head keep to an
-// HTTP head's bounds (a request line of HttpServerLimits::maxLineSize, a
-// header block of maxHeaderBlockSize); otherwise the socket is closed. The
+// within handshakeTimeoutMillis of its hand-over (a stage of the socket's
+// AdmissionTicket, given back when the WebSocket is accepted), and its head
+// keep to an HTTP head's bounds (a request line of
+// HttpServerLimits::maxLineSize, a header block of maxHeaderBlockSize);
+// otherwise the socket is closed. Running upgrades are known by their
+// sockets, whatever addresses those report. The
 // open WebSockets keep to the HTTP server's limits for arriving frames and
 // stalled writes, and their unsent frames draw from the memory budget the
 // HTTP server's bodies draw from. Main thread only.
@@ -89,25 +90,25 @@ private:
     // A socket in the opening handshake.
     struct Handshake
     {
+        // Null once the socket has gone.
         QPointer<QTcpSocket> socket;
-        GreenTimer *deadline = nullptr;
         QMetaObject::Connection headCheck;
         // The socket deletes itself when it disconnects, until the
         // WebSocket on it ends it instead.
         QMetaObject::Connection deletion;
     };
 
-    static QString peerKey(const QHostAddress &address, quint16 port);
-    void watchHandshake(const QString &key, QTcpSocket *socket);
+    void watchHandshake(QTcpSocket *socket);
     // Closes the socket whose head has grown past the bounds.
     void checkHandshakeHead(QTcpSocket *socket);
     void refuseHandshake(QTcpSocket *socket, const QString &why);
-    // Ends the watch over the socket's handshake; the socket, null when
-    // none was watched under the key or it has gone.
-    QTcpSocket *endHandshake(const QString &key);
+    // Ends the watch over the socket's handshake.
+    void endHandshake(QTcpSocket *socket);
+    // Forgets the handshakes whose sockets have gone.
+    void dropGoneHandshakes();
     void onNewConnection();
     // The socket the library upgraded; it hands over the WebSocket only.
-    QTcpSocket *takeSocketOf(const QWebSocket &webSocket);
+    QTcpSocket *takeSocketOf(QWebSocket *webSocket);
     halvex_server_core::UserSession *authenticate(const QWebSocket &webSocket) const;
     void reject(QWebSocket *webSocket);
     void accept(QWebSocket *webSocket, QTcpSocket *socket,
@@ -127,8 +128,8 @@ private:
     std::shared_ptr<MemoryBudget> m_memoryBudget;
     const HttpServerLimits m_limits;
     int m_socketCount = 0;
-    // In the opening handshake, by peer address and port.
-    QHash<QString, Handshake> m_handshakes;
+    // In the opening handshake, by socket.
+    QHash<QTcpSocket *, Handshake> m_handshakes;
     qint64 m_refusedHandshakeCount = 0;
     std::unique_ptr<LogLineBudget> m_refusedHandshakeLog;
     // By session id.
