@@ -3,6 +3,8 @@
 #include "input_validators/PasswordInputValidator.h"
 #include "input_validators/UserNameInputValidator.h"
 
+#include "MemoryBudget.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -124,8 +126,7 @@ Options::Options(bool isCloudModeEnabled)
                            "the client protocol's frames under way and unread answers. When it "
                            "runs short, reading pauses on the connections that hold the most. "
                            "Default value is %1.")
-                    .arg(tcp_connection::TcpConnectionLimits::defaultMemoryBudgetBytes
-                         / (1024 * 1024)));
+                    .arg(MemoryBudget::defaultLimitBytes / (1024 * 1024)));
     const halvex_server_core::VerificationCodeSourceLimits defaults;
     verificationCodeSourceShare.setDescription(
             QStringLiteral("The share, in per cent (1 to %1), of the pending e-mail verification "

@@ -58,7 +58,7 @@ std::shared_ptr<MemoryBudget> portMemoryBudget(const HalvexServerSettings &setti
 {
     const qint64 bytes = settings.webMemoryBudgetBytes() > 0
             ? settings.webMemoryBudgetBytes()
-            : tcp_connection::TcpConnectionLimits::defaultMemoryBudgetBytes;
+            : MemoryBudget::defaultLimitBytes;
     return std::make_shared<MemoryBudget>(bytes);
 }
 

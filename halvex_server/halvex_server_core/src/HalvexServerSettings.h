@@ -44,7 +44,7 @@ public:
     // What the port may hold in memory for its peers together: the Web
     // face's request bodies and unsent WebSocket frames, the binary
     // connections' frames under way and answers waiting for their readers;
-    // 0 for TcpConnectionLimits::defaultMemoryBudgetBytes.
+    // 0 for MemoryBudget::defaultLimitBytes.
     qint64 webMemoryBudgetBytes() const { return m_webMemoryBudgetBytes; }
     void setWebMemoryBudgetBytes(qint64 bytes) { m_webMemoryBudgetBytes = bytes; }
     // What a client of the binary protocol may take of the server.

@@ -71,9 +71,14 @@ void PortAdmission::onDescriptorsExhausted()
 
 void PortAdmission::logLimits() const
 {
-    qInfo().noquote() << "Connections not logged in yet: at most" << limits().maxPerSource
-                      << "from one source (an IPv4 address or an IPv6 /64 network) and"
-                      << limits().maxTotal << "in all; open files limit:" << m_openFilesLimit;
+    qInfo().noquote() << QStringLiteral("Connections not logged in yet: at most %1 from one source "
+                                        "(an IPv4 address or an IPv6 /64 network) and %2 in all, "
+                                        "their first bytes within %3 ms of their acceptance; open "
+                                        "files limit: %4")
+                             .arg(limits().maxPerSource)
+                             .arg(limits().maxTotal)
+                             .arg(PortAdmissionLimits::firstBytesTimeoutMillis)
+                             .arg(m_openFilesLimit);
 }
 
 int PortAdmission::unauthenticatedCountOf(const QHostAddress &address) const

@@ -23,6 +23,16 @@ struct PortAdmissionLimits
     // Taken for the open-files limit when the system does not tell it.
     static constexpr qint64 assumedOpenFilesLimit = 1024;
 
+    // The first stage of every connection, a wait of its AdmissionTicket:
+    // its first bytes must come within firstBytesTimeoutMillis of its
+    // acceptance, and tell HTTP from the binary protocol. The beginning of
+    // an HTTP method name waits methodPrefixWaitMillis for the rest before
+    // it counts as the binary protocol. Meanwhile the socket decrypts at
+    // most firstBytesBufferSize ahead.
+    static constexpr qint64 firstBytesTimeoutMillis = 10000;
+    static constexpr qint64 methodPrefixWaitMillis = 2000;
+    static constexpr qint64 firstBytesBufferSize = 16 * 1024;
+
     // 0: from the open-files limit and the face caps.
     int maxPerSource = 0;
     // 0: from the open-files limit.

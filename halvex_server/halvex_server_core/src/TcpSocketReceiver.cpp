@@ -1,6 +1,7 @@
 #include "TcpSocketReceiver.h"
 
 #include "HalvexServer.h"
+#include "PortAdmissionLimits.h"
 #include "impl/TcpSocketGuider.h"
 
 #include "AdmissionTicket.h"
@@ -42,10 +43,11 @@ TcpSocketReceiver::TcpSocketReceiver(QTcpSocket *socket, HalvexServer *server)
     : m_socket(socket)
     , m_server(server)
 {
-    m_socket->setReadBufferSize(readBufferSize);
+    m_socket->setReadBufferSize(PortAdmissionLimits::firstBytesBufferSize);
     // Ended at the deadline, the socket disconnects, and this goes with it.
     if (AdmissionTicket *ticket = AdmissionTicket::of(m_socket))
-        ticket->setDeadline(Clock::current().monotonicMillis() + giveUpMillis);
+        ticket->setDeadline(Clock::current().monotonicMillis()
+                            + PortAdmissionLimits::firstBytesTimeoutMillis);
 
     // Signal connections would leave their connection data in the socket
     // for the rest of its life.
@@ -116,7 +118,7 @@ bool TcpSocketReceiver::isMethodPrefixWaitOver()
     const qint64 now = Clock::current().monotonicMillis();
     if (m_methodPrefixSinceMillis < 0)
         m_methodPrefixSinceMillis = now;
-    return now - m_methodPrefixSinceMillis >= methodPrefixWaitMillis;
+    return now - m_methodPrefixSinceMillis >= PortAdmissionLimits::methodPrefixWaitMillis;
 }
 
 } // namespace halvex_server_core

@@ -15,9 +15,14 @@ class HalvexServer;
 // binary protocol, then hands it on with every byte still unread: HTTP to
 // the server's httpRequest, the rest to the connection pool. It looks
 // without reading and deletes itself; a socket that sends nothing within
-// giveUpMillis of its acceptance (the first deadline of its AdmissionTicket,
-// which ends it), or disconnects first, is deleted with it. A
-// TlsServerSocket calls it directly, other sockets through their signals.
+// PortAdmissionLimits::firstBytesTimeoutMillis of its acceptance (the first
+// deadline of its AdmissionTicket, which ends it), or disconnects first, is
+// deleted with it. A TlsServerSocket calls it directly, other sockets
+// through their signals. What a socket decrypts ahead meanwhile is bounded
+// (PortAdmissionLimits::firstBytesBufferSize): a client that sends megabytes
+// at once holds no more until its new owner reads. The binary protocol's
+// connection sets its own bound; an HTTP socket leaves with the socket's
+// default.
 class TcpSocketReceiver : public QObject, private TlsServerSocketListener
 {
     Q_OBJECT
@@ -32,16 +37,8 @@ public:
     };
 
     static constexpr int peekSize = 8;
-    // What a socket may decrypt ahead while its first bytes are looked at:
-    // a client that sends megabytes at once holds no more than this until
-    // its new owner reads. The binary protocol's connection sets its own
-    // bound; an HTTP socket leaves with the socket's default.
-    static constexpr qint64 readBufferSize = 16 * 1024;
-    static constexpr qint64 giveUpMillis = 10000;
+    // Bytes buffered before the receiver looked bring no readyRead.
     static constexpr qint64 pollMillis = 1000;
-    // How long the beginning of a method name may wait for the rest; after
-    // that the bytes count as the binary protocol.
-    static constexpr qint64 methodPrefixWaitMillis = 2000;
 
     static FirstBytesKind classify(const QByteArray &firstBytes);
 

@@ -1,4 +1,5 @@
 #include "ServerTest.h"
+#include "PortAdmissionLimits.h"
 
 #include "TcpSocketReceiver.h"
 
@@ -119,7 +120,7 @@ TEST_F(ProtocolSniffingTest, MethodPrefixThatStaysAloneCountsAsBinaryAfterAWhile
     client.sendRaw("PU");
     settle(1200); // a poll sees the prefix and starts its wait
     EXPECT_EQ(connectionCount(), 0);
-    m_clock.advance(TcpSocketReceiver::methodPrefixWaitMillis);
+    m_clock.advance(halvex_server_core::PortAdmissionLimits::methodPrefixWaitMillis);
     ASSERT_TRUE(waitUntil([this] { return connectionCount() == 1; }));
     EXPECT_TRUE(m_httpSockets.empty());
 }
@@ -128,7 +129,7 @@ TEST_F(ProtocolSniffingTest, SocketThatSendsNothingIsClosedAfterTenSeconds)
 {
     TestClient client;
     ASSERT_TRUE(client.connectTo(port()));
-    m_clock.advance(TcpSocketReceiver::giveUpMillis - 1000);
+    m_clock.advance(halvex_server_core::PortAdmissionLimits::firstBytesTimeoutMillis - 1000);
     settle(150);
     EXPECT_TRUE(client.isConnected());
     client.sendRaw(TestClient::framed(client_server_protocol::PingRequest(4, 5, 0)));
@@ -136,7 +137,7 @@ TEST_F(ProtocolSniffingTest, SocketThatSendsNothingIsClosedAfterTenSeconds)
 
     TestClient silent;
     ASSERT_TRUE(silent.connectTo(port()));
-    m_clock.advance(TcpSocketReceiver::giveUpMillis);
+    m_clock.advance(halvex_server_core::PortAdmissionLimits::firstBytesTimeoutMillis);
     ASSERT_TRUE(silent.waitForDisconnected());
     EXPECT_TRUE(client.isConnected());
     EXPECT_EQ(connectionCount(), 1);

@@ -1,4 +1,5 @@
 #include "HttpFixture.h"
+#include "WebFaceLimits.h"
 
 #include "HttpServerLimits.h"
 #include "impl/HttpRequestProcessorImpl.h"
@@ -202,12 +203,12 @@ TEST(ConnectionCapsTest, ConnectionsNeverTakeTheDescriptorsKeptForTheRest)
         const HttpRequestProcessorImpl::ConnectionCaps caps = HttpRequestProcessorImpl::connectionCapsFor(limit);
         EXPECT_GT(caps.http, 0);
         EXPECT_GT(caps.webSocket, 0);
-        EXPECT_LE(2 * caps.http + caps.webSocket + qMax(HttpRequestProcessorImpl::minReservedDescriptors, limit / 4),
+        EXPECT_LE(2 * caps.http + caps.webSocket + qMax(WebFaceLimits::minReservedDescriptors, limit / 4),
                   limit);
     }
     const HttpRequestProcessorImpl::ConnectionCaps plenty = HttpRequestProcessorImpl::connectionCapsFor(1048576);
-    EXPECT_EQ(plenty.http, HttpRequestProcessorImpl::maxHttpConnections);
-    EXPECT_EQ(plenty.webSocket, HttpRequestProcessorImpl::maxWebSocketConnections);
+    EXPECT_EQ(plenty.http, WebFaceLimits::maxHttpConnections);
+    EXPECT_EQ(plenty.webSocket, WebFaceLimits::maxWebSocketConnections);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "HttpFixture.h"
+#include "PortAdmissionLimits.h"
 
 #include "PortAdmission.h"
 #include "TcpSocketReceiver.h"
@@ -308,7 +309,7 @@ TEST_F(PortAdmissionTest, EveryRoadThatEndsAConnectionGivesItsSlotBack)
                  const auto client = clientFrom(source);
                  ASSERT_TRUE(client);
                  EXPECT_TRUE(isClosedAfter(
-                         *client, halvex_server_core::TcpSocketReceiver::giveUpMillis));
+                         *client, PortAdmissionLimits::firstBytesTimeoutMillis));
              }},
             {"binary peer leaves before login",
              [this, source] {

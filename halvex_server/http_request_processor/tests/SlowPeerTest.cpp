@@ -1,4 +1,5 @@
 #include "HttpFixture.h"
+#include "WebFaceLimits.h"
 
 #include "impl/HttpRequestProcessorImpl.h"
 
@@ -229,7 +230,7 @@ TEST_F(SlowPeerTest, LoginHeadsHoldOnlyWhatTheySent)
 {
     // Caps well above the heads, whatever the open-files limit.
     startProcessor(QString(), {1000, 100});
-    const qint64 loginBound = HttpRequestProcessorImpl::maxLoginBodySize;
+    const qint64 loginBound = WebFaceLimits::maxLoginBodySize;
     ASSERT_LE(loginBound, memoryBudget().guaranteedShare());
     // Together they would hold more than the budget.
     const int headCount = 70;

@@ -1,4 +1,5 @@
 #include "HttpFixture.h"
+#include "WebFaceLimits.h"
 
 #include "impl/SocketTypeDetector.h"
 
@@ -85,7 +86,7 @@ TEST_F(SocketTypeDetectionTest, SocketSilentBeforeTheDecisionIsClosedAfterTenSec
     client->sendRaw("GET /api/v1/ev"); // may still become the event path
     ASSERT_TRUE(waitForWatchedSockets(1));
     // Timers fire within half a tick of their time: one tick short is too early.
-    m_clock.advance(SocketTypeDetector::silenceTimeoutMillis - GreenTimerContext::kTickMillis);
+    m_clock.advance(WebFaceLimits::eventPathTimeoutMillis - GreenTimerContext::kTickMillis);
     settle(150);
     EXPECT_TRUE(client->isConnected());
     m_clock.advance(GreenTimerContext::kTickMillis);

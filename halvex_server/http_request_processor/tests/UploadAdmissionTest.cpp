@@ -1,4 +1,5 @@
 #include "WebApiFilesFixture.h"
+#include "WebFaceLimits.h"
 
 #include "impl/HttpRequestProcessorImpl.h"
 
@@ -116,7 +117,7 @@ TEST_F(UploadAdmissionTest, RefusedHeadsStoreNothingOfTheirBodies)
     const QByteArray wrongPassword = "Authorization: Basic " + QByteArray("alice:wrong").toBase64() + "\r\n";
     const QByteArray aliceBearer = bearerOf(m_alice);
     const QString noBodyHere = QStringLiteral("No request body is taken on this path");
-    const qint64 loginBound = HttpRequestProcessorImpl::maxLoginBodySize;
+    const qint64 loginBound = WebFaceLimits::maxLoginBodySize;
     const struct
     {
         const char *name;

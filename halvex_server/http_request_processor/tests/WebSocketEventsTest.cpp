@@ -1,4 +1,5 @@
 #include "HttpFixture.h"
+#include "WebFaceLimits.h"
 #include "WebSocketPeer.h"
 
 #include "impl/HttpRequestProcessorImpl.h"
@@ -107,7 +108,7 @@ protected:
     bool advanceToFirstPing(const std::function<bool()> &isPingOnItsWay)
     {
         for (int heartbeat = 0; heartbeat < 5; ++heartbeat) {
-            m_clock.advance(WebSocketConnection::pingIntervalMillis);
+            m_clock.advance(WebFaceLimits::pingIntervalMillis);
             if (waitUntil(isPingOnItsWay, 3000))
                 return true;
         }
@@ -389,8 +390,8 @@ TEST_F(WebSocketEventsTest, EveryRoadThatEndsAWebSocketLetsItGo)
         {"nothing taken for a minute", false, true,
          [this](TestClient &client, const QByteArray &) {
              for (qint64 elapsed = 0; elapsed < HttpServerLimits().writeStallTimeoutMillis;
-                  elapsed += WebSocketConnection::pingIntervalMillis) {
-                 m_clock.advance(WebSocketConnection::pingIntervalMillis);
+                  elapsed += WebFaceLimits::pingIntervalMillis) {
+                 m_clock.advance(WebFaceLimits::pingIntervalMillis);
                  settle(150);
                  client.sendWebSocketFrame(Pong, QByteArray());
              }
@@ -507,7 +508,7 @@ TEST_F(WebSocketEventsTest, UpgradesOfOneReportedPeerKeepTheirOwnSockets)
     ASSERT_TRUE(waitUntil([&] { return webSocketServer()->openConnectionCount() == 1; }));
     EXPECT_TRUE(received.startsWith("HTTP/1.1 101")) << received.constData();
 
-    m_clock.advance(WebSocketServer::handshakeTimeoutMillis - GreenTimerContext::kTickMillis);
+    m_clock.advance(WebFaceLimits::upgradeTimeoutMillis - GreenTimerContext::kTickMillis);
     settle(150);
     EXPECT_EQ(unfinished.state(), QAbstractSocket::ConnectedState);
     m_clock.advance(GreenTimerContext::kTickMillis);
@@ -551,9 +552,9 @@ TEST_F(WebSocketEventsTest, UpgradeNotWholeInTimeOrInBoundsIsClosed)
         qint64 closedAfterMillis;
     } rows[] {
         {"head that never ends", upgradeRequestLine + upgradeLines,
-         WebSocketServer::handshakeTimeoutMillis},
+         WebFaceLimits::upgradeTimeoutMillis},
         {"only the event path's request line begun", "GET /api/v1/events ",
-         WebSocketServer::handshakeTimeoutMillis},
+         WebFaceLimits::upgradeTimeoutMillis},
         {"header block at its bound", upgradeRequestLine + paddedTo(blockBound), 0},
         {"header block past its bound", upgradeRequestLine + paddedTo(blockBound + 1), -1},
         {"request line past its bound",
@@ -792,9 +793,9 @@ TEST_F(WebSocketEventsTest, OpenWebSocketKeepsItsWebSessionAlive)
     const auto isAccessedNow = [&] { return lastAccessed() == m_clock.utcMillis(); };
     ASSERT_TRUE(advanceToFirstPing(isAccessedNow));
     for (qint64 elapsed = 0; elapsed <= 2 * timeoutMillis;
-         elapsed += WebSocketConnection::pingIntervalMillis) {
+         elapsed += WebFaceLimits::pingIntervalMillis) {
         if (elapsed > 0) {
-            m_clock.advance(WebSocketConnection::pingIntervalMillis);
+            m_clock.advance(WebFaceLimits::pingIntervalMillis);
             ASSERT_TRUE(waitUntil(isAccessedNow)) << "no ping after " << elapsed << " ms";
         }
         // The answer is on its way before the clock moves on: the next step
@@ -828,7 +829,7 @@ TEST_F(WebSocketEventsTest, PeerThatDoesNotAnswerPingsIsCutOff)
         if (answers)
             client->sendWebSocketFrame(Pong, ping->payload);
         // Timers fire within half a tick of their time: one tick short is too early.
-        m_clock.advance(WebSocketConnection::pongTimeoutMillis - GreenTimerContext::kTickMillis);
+        m_clock.advance(WebFaceLimits::pongTimeoutMillis - GreenTimerContext::kTickMillis);
         settle(150);
         EXPECT_TRUE(client->isConnected());
         m_clock.advance(GreenTimerContext::kTickMillis);
@@ -848,7 +849,7 @@ TEST_F(WebSocketEventsTest, PeerThatDoesNotAnswerPingsIsCutOff)
 TEST_F(WebSocketEventsTest, IncomingMessagesAreCapped)
 {
     const QByteArray userSessionId = createWebSession(m_aliceId);
-    const qsizetype cap = qsizetype(WebSocketConnection::maxIncomingMessageSize);
+    const qsizetype cap = qsizetype(WebFaceLimits::maxIncomingMessageSize);
     const struct
     {
         const char *name;
@@ -893,7 +894,7 @@ TEST_F(WebSocketEventsTest, UnsentBacklogCutsOffAPeerThatDoesNotRead)
     stalled->stopReading();
 
     const QString text(512 * 1024, QLatin1Char('m'));
-    const int maxPosts = int(8 * WebSocketConnection::maxBacklogBytes / text.size());
+    const int maxPosts = int(8 * WebFaceLimits::maxBacklogBytes / text.size());
     QList<qint64> posted;
     while (webSocketServer()->openConnectionCount() == 2 && posted.size() < maxPosts) {
         posted.append(post(m_bobId, m_workshopId, text));
@@ -902,7 +903,7 @@ TEST_F(WebSocketEventsTest, UnsentBacklogCutsOffAPeerThatDoesNotRead)
     EXPECT_EQ(webSocketServer()->openConnectionCount(), 1) << posted.size() << " frames";
     EXPECT_EQ(logs().countStartingWith(QtInfoMsg, QStringLiteral("The WebSocket peer")), 1)
         << qPrintable(logs().dump());
-    EXPECT_GT(posted.size() * text.size(), WebSocketConnection::maxBacklogBytes);
+    EXPECT_GT(posted.size() * text.size(), WebFaceLimits::maxBacklogBytes);
     EXPECT_TRUE(waitForEveryWebSocketReleased(1));
 }
 
@@ -960,7 +961,7 @@ TEST_F(WebSocketEventsTest, FrameNeverSilentYetTooSlowClosesTheWebSocket)
     ASSERT_TRUE(client);
     const QByteArray frame = TestClient::webSocketFrame(Text, QByteArray(4000, 'x'));
     const qint64 deadline = HttpServerLimits().bodyArrival.wholeWithinMillis(
-        WebSocketConnection::maxIncomingFrameSize);
+        WebFaceLimits::maxIncomingFrameSize);
     const qint64 trickleMillis = 20000;
     const qsizetype begun = 8 + 2048;
     client->sendRaw(frame.left(begun));
@@ -1001,20 +1002,20 @@ TEST_F(WebSocketEventsTest, PeerThatTakesNothingForAMinuteIsCutOff)
     // well below the backlog bound.
     const QString text(256 * 1024, QLatin1Char('m'));
     for (int posts = 0; budget.used() < 512 * 1024; ++posts) {
-        ASSERT_LT(posts * text.size(), WebSocketConnection::maxBacklogBytes);
+        ASSERT_LT(posts * text.size(), WebFaceLimits::maxBacklogBytes);
         post(m_bobId, m_workshopId, text);
         settle(100);
     }
     ASSERT_TRUE(stalled->waitUntilTheServerIsBackedUp());
 
     const qint64 timeout = HttpServerLimits().writeStallTimeoutMillis;
-    for (qint64 elapsed = WebSocketConnection::pingIntervalMillis; elapsed < timeout;
-         elapsed += WebSocketConnection::pingIntervalMillis) {
-        m_clock.advance(WebSocketConnection::pingIntervalMillis);
+    for (qint64 elapsed = WebFaceLimits::pingIntervalMillis; elapsed < timeout;
+         elapsed += WebFaceLimits::pingIntervalMillis) {
+        m_clock.advance(WebFaceLimits::pingIntervalMillis);
         settle(150);
         stalled->sendWebSocketFrame(Pong, QByteArray());
     }
-    m_clock.advance(timeout - WebSocketConnection::pingIntervalMillis
+    m_clock.advance(timeout - WebFaceLimits::pingIntervalMillis
                     - GreenTimerContext::kTickMillis);
     settle(150);
     EXPECT_TRUE(stalled->isConnected());
@@ -1110,7 +1111,7 @@ TEST_F(WebSocketBudgetTest, GreedyBodiesWaitWhileASmallPostAndAnIdleWebSocketAre
         greedy.push_back(connectedClient());
         ASSERT_TRUE(greedy.back());
         greedy.back()->sendRaw(
-            postHead("/api/v1/notes", "text/plain", HttpRequestProcessorImpl::maxBodySize)
+            postHead("/api/v1/notes", "text/plain", WebFaceLimits::maxJsonBodySize)
             + QByteArray(2 * mebibyte, 'g'));
     }
     ASSERT_TRUE(waitUntil([&] { return budget.refusalCount() > 0; }));
@@ -1118,7 +1119,7 @@ TEST_F(WebSocketBudgetTest, GreedyBodiesWaitWhileASmallPostAndAnIdleWebSocketAre
     EXPECT_GE(budget.used(), budget.limit() * 3 / 4);
     // Logins that send all but their last byte, each within the share
     // everyone keeps, take the budget past its limit.
-    const qint64 loginBound = HttpRequestProcessorImpl::maxLoginBodySize;
+    const qint64 loginBound = WebFaceLimits::maxLoginBodySize;
     for (int i = 0; i < 20; ++i) {
         greedy.push_back(connectedClient());
         ASSERT_TRUE(greedy.back());

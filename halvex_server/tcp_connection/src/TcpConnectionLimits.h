@@ -14,7 +14,8 @@ namespace tcp_connection {
 // handshake, the login and a self-registration need, and little time for
 // them. The bytes that connections hold (frames under way, answers waiting
 // for their reader) also draw from the server's memory budget, which the
-// connections' owner hands to the pool.
+// connections' owner hands to the pool (MemoryBudget::defaultLimitBytes
+// unless the operator sets another).
 struct TcpConnectionLimits
 {
     // The largest frame payload taken: before the login a login's worth,
@@ -38,9 +39,6 @@ struct TcpConnectionLimits
     // What a socket decrypts ahead of its reader, before the reader draws it
     // from the memory budget.
     static constexpr qint64 socketReadBufferSize = 16 * 1024;
-    // The memory budget of a server that sets none: what its connections
-    // (these and the Web face's) may hold for their peers together.
-    static constexpr qint64 defaultMemoryBudgetBytes = 512LL * 1024 * 1024;
 
     // Settable by the operator.
     qint64 loginTimeoutMillis = defaultLoginTimeoutMillis;

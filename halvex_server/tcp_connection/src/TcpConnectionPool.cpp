@@ -9,7 +9,7 @@
 namespace tcp_connection {
 
 TcpConnectionPool::TcpConnectionPool(QObject *parent)
-    : TcpConnectionPool(TcpConnectionLimits(), std::make_shared<MemoryBudget>(TcpConnectionLimits::defaultMemoryBudgetBytes),
+    : TcpConnectionPool(TcpConnectionLimits(), std::make_shared<MemoryBudget>(MemoryBudget::defaultLimitBytes),
                         parent)
 {
 }

@@ -49,6 +49,9 @@ class MemoryBudget
 {
 public:
     static constexpr qint64 defaultGuaranteedShareBytes = 64 * 1024;
+    // The budget of a server whose operator sets none: what the connections
+    // of its port (every face together) may hold for their peers.
+    static constexpr qint64 defaultLimitBytes = 512LL * 1024 * 1024;
 
     explicit MemoryBudget(qint64 limitBytes,
                           qint64 guaranteedShareBytes = defaultGuaranteedShareBytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArrivalDeadline.h"
+#include "MemoryBudget.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -50,7 +51,7 @@ struct HttpServerLimits
     // read. When it runs short, reading pauses on the connections that hold
     // the most, while each connection keeps a small share (the rule is
     // MemoryBudget's).
-    qint64 memoryBudgetBytes = 512LL * 1024 * 1024;
+    qint64 memoryBudgetBytes = MemoryBudget::defaultLimitBytes;
     // From a request's first byte to the end of its header block; 408 after.
     qint64 requestHeadTimeoutMillis = 30000;
     // From the end of the header block: a body kept in memory must be whole

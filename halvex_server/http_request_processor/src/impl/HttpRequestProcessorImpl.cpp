@@ -10,6 +10,7 @@
 
 #include "HalvexServer.h"
 #include "PortAdmission.h"
+#include "WebFaceLimits.h"
 
 #include "attachment_file_storage/AttachmentDiskSpace.h"
 
@@ -32,8 +33,7 @@ namespace http_request_processor_impl {
 using attachment_file_storage::AttachmentDiskSpace;
 
 // A login is read whatever the other connections hold.
-static_assert(HttpRequestProcessorImpl::maxLoginBodySize
-              <= MemoryBudget::defaultGuaranteedShareBytes);
+static_assert(WebFaceLimits::maxLoginBodySize <= MemoryBudget::defaultGuaranteedShareBytes);
 
 namespace {
 
@@ -91,6 +91,7 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(
     , m_webSocketServer(new WebSocketServer(server, caps.webSocket, m_httpServer->memoryBudget(),
                                             m_httpServer->limits(), this))
 {
+    qInfo().noquote() << WebFaceLimits::toString();
     qInfo().noquote() << QStringLiteral("Connection caps: %1 HTTP, %2 WebSocket")
                              .arg(caps.http)
                              .arg(caps.webSocket);
@@ -114,11 +115,11 @@ HttpRequestProcessorImpl::ConnectionCaps
 HttpRequestProcessorImpl::connectionCapsFor(qint64 openFilesLimit)
 {
     if (openFilesLimit < 0)
-        return {maxHttpConnections, maxWebSocketConnections};
-    const qint64 reserved = qMax(minReservedDescriptors, openFilesLimit / 4);
+        return {WebFaceLimits::maxHttpConnections, WebFaceLimits::maxWebSocketConnections};
+    const qint64 reserved = qMax(WebFaceLimits::minReservedDescriptors, openFilesLimit / 4);
     const qint64 share = qMax<qint64>(openFilesLimit - reserved, 0) / 3;
-    return {int(qBound(qint64(1), share, qint64(maxHttpConnections))),
-            int(qBound(qint64(1), share, qint64(maxWebSocketConnections)))};
+    return {int(qBound(qint64(1), share, qint64(WebFaceLimits::maxHttpConnections))),
+            int(qBound(qint64(1), share, qint64(WebFaceLimits::maxWebSocketConnections)))};
 }
 
 HttpServerLimits HttpRequestProcessorImpl::httpServerLimits(const halvex_server_core::HalvexServer *server,
@@ -126,7 +127,7 @@ HttpServerLimits HttpRequestProcessorImpl::httpServerLimits(const halvex_server_
 {
     HttpServerLimits limits;
     limits.maxConnections = maxConnections;
-    limits.maxBodySize = maxBodySize;
+    limits.maxBodySize = WebFaceLimits::maxJsonBodySize;
     const QString storageDir = QFileInfo(server->settings().attachmentsDirPath()).absolutePath();
     limits.temporaryDirectory = storageDir + QLatin1Char('/') + QLatin1String(uploadsDirName);
     limits.hasStorageRoomFor = [folder = limits.temporaryDirectory](qint64 bytes) {

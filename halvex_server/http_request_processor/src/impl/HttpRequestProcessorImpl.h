@@ -33,33 +33,21 @@ class WebSocketServer;
 // answered 415) and of its declared length (413 past the route's
 // maxBodySize); and its credentials are checked first (the authentication
 // failure is the answer). So without a valid session a body is read only
-// by the login, up to maxLoginBodySize, and anonymous peers store nothing
+// by the login, up to WebFaceLimits::maxLoginBodySize, and anonymous peers store nothing
 // more. A form whose declared length does not fit on the disk beside the
 // attachments' reserve is answered 507. The head's authentication stands
 // for its request.
 //
 // Upgrades to the event path go to the WebSocket event endpoint, which
 // keeps at most its cap of sockets alive; the HTTP server caps its own
-// connections. Both caps follow the open-files limit.
+// connections. Both caps follow the open-files limit. The face's bounds are
+// WebFaceLimits, logged at start.
 class HttpRequestProcessorImpl : public HttpRequestProcessor
 {
 public:
     static constexpr const char *eventPath = "/api/v1/events";
-    // The largest binary frame: no JSON body needs more.
-    static constexpr qint64 maxBodySize = 0x800000;
-    // A login's JSON, a user name and a password, read before any
-    // authentication.
-    static constexpr qint64 maxLoginBodySize = 64 * 1024;
     // Beside the attachments folder, in the storage directory.
     static constexpr const char *uploadsDirName = "http_uploads";
-    // The connection caps when descriptors are plenty; a lower open-files
-    // limit lowers them.
-    static constexpr int maxHttpConnections = HttpServerLimits::defaultMaxConnections;
-    static constexpr int maxWebSocketConnections = 1000;
-    // Descriptors kept, beyond the connections', for the database, the
-    // logs, the listeners, the binary protocol's sockets and the files
-    // being served: a quarter of the limit, and at least this many.
-    static constexpr qint64 minReservedDescriptors = 256;
     struct ConnectionCaps
     {
         int http = 0;

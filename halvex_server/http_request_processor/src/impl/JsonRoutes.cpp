@@ -1,8 +1,9 @@
 #include "impl/JsonRoutes.h"
 
-#include "impl/HttpRequestProcessorImpl.h"
 #include "impl/JsonRoute.h"
 #include "impl/WebApiJsonHandlers.h"
+
+#include "WebFaceLimits.h"
 
 #include <QList>
 
@@ -10,8 +11,8 @@ namespace http_request_processor_impl {
 
 namespace {
 
-constexpr qint64 loginBody = HttpRequestProcessorImpl::maxLoginBodySize;
-constexpr qint64 jsonBody = HttpRequestProcessorImpl::maxBodySize;
+constexpr qint64 loginBody = WebFaceLimits::maxLoginBodySize;
+constexpr qint64 jsonBody = WebFaceLimits::maxJsonBodySize;
 
 // The dots of "thumbnail.jpg" are pattern dots, as clients have always had them.
 const JsonRouteRow rows[] {

@@ -1,7 +1,8 @@
 #include "impl/ShareFilesForm.h"
 
-#include "impl/HttpRequestProcessorImpl.h"
 #include "impl/JsonResponse.h"
+
+#include "WebFaceLimits.h"
 
 #include "HttpMultipartPart.h"
 
@@ -48,7 +49,7 @@ const HttpMultipartPart *findMessagePart(const QList<HttpMultipartPart> &parts)
 // part is read into memory: it may be no larger than a JSON body.
 QString messageTextOf(const HttpMultipartPart &part, JsonResponse *error)
 {
-    if (part.body()->size() > HttpRequestProcessorImpl::maxBodySize) {
+    if (part.body()->size() > WebFaceLimits::maxJsonBodySize) {
         *error = JsonResponse::badRequest(QStringLiteral("Text message part too large"));
         return QString();
     }

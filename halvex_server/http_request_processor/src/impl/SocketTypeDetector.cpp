@@ -1,5 +1,7 @@
 #include "impl/SocketTypeDetector.h"
 
+#include "WebFaceLimits.h"
+
 #include "AdmissionTicket.h"
 
 #include "prime/Clock.h"
@@ -20,7 +22,7 @@ void SocketTypeDetector::addSocket(QTcpSocket *socket)
     socket->setParent(this);
     m_watched.insert(socket);
     if (AdmissionTicket *ticket = AdmissionTicket::of(socket)) {
-        ticket->setDeadline(Clock::current().monotonicMillis() + silenceTimeoutMillis,
+        ticket->setDeadline(Clock::current().monotonicMillis() + WebFaceLimits::eventPathTimeoutMillis,
                             [this, socket] { drop(socket); });
     }
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { detectLater(socket); });

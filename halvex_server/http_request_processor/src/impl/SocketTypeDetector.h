@@ -18,7 +18,7 @@ namespace http_request_processor_impl {
 //
 // It holds each socket (as its child) until the decision. The wait is a
 // stage of the socket's AdmissionTicket: a socket that stays undecided for
-// silenceTimeoutMillis is closed; one that disconnects first, or whose peer
+// WebFaceLimits::eventPathTimeoutMillis is closed; one that disconnects first, or whose peer
 // left before it came and whose bytes decide nothing, is deleted. The
 // decision ends the stage: the next holder sets its own. The receiver of
 // either signal takes the socket inside the emission.
@@ -27,8 +27,6 @@ class SocketTypeDetector : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qint64 silenceTimeoutMillis = 10000;
-
     SocketTypeDetector(const QString &path, QObject *parent);
 
     // Takes the socket; bytes it already holds are looked at on the next

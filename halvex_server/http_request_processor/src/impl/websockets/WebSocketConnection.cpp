@@ -3,6 +3,7 @@
 #include "HalvexServer.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
+#include "WebFaceLimits.h"
 
 #include "ArrivalDeadline.h"
 #include "HttpServerLimits.h"
@@ -36,8 +37,8 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
     , m_backlogAccount(new MemoryBudgetAccount(std::move(memoryBudget), this))
 {
     webSocket->setParent(this);
-    webSocket->setMaxAllowedIncomingMessageSize(maxIncomingMessageSize);
-    webSocket->setMaxAllowedIncomingFrameSize(maxIncomingMessageSize);
+    webSocket->setMaxAllowedIncomingMessageSize(WebFaceLimits::maxIncomingMessageSize);
+    webSocket->setMaxAllowedIncomingFrameSize(WebFaceLimits::maxIncomingMessageSize);
     connect(webSocket, &QWebSocket::disconnected, this, [this] {
         m_heartbeatTimer->stop();
         m_answerDeadline->stop();
@@ -63,7 +64,7 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
 
     connect(m_heartbeatTimer, &GreenTimer::timeout, this, &WebSocketConnection::onHeartbeat);
     m_answerDeadline->setSingleShot(true);
-    m_answerDeadline->setInterval(pongTimeoutMillis);
+    m_answerDeadline->setInterval(WebFaceLimits::pongTimeoutMillis);
     connect(m_answerDeadline, &GreenTimer::timeout, this,
             [this] { cutOff("did not answer in time"); });
 }
@@ -73,8 +74,9 @@ qint64 WebSocketConnection::heartbeatMillis(const UserSession &userSession)
     const qint64 sessionTimeout = UserSessionExpirer::userSessionTimeoutInMillis(
         userSession.clientType(), userSession.server()->settings());
     if (sessionTimeout == -1)
-        return pingIntervalMillis;
-    return qBound<qint64>(GreenTimerContext::kTickMillis, sessionTimeout / 2, pingIntervalMillis);
+        return WebFaceLimits::pingIntervalMillis;
+    return qBound<qint64>(GreenTimerContext::kTickMillis, sessionTimeout / 2,
+                          WebFaceLimits::pingIntervalMillis);
 }
 
 // Timers are armed on the thread that runs them.
@@ -154,7 +156,7 @@ void WebSocketConnection::startAnswerDeadline()
 // encryption; both are unsent.
 bool WebSocketConnection::checkBacklog()
 {
-    if (WriteStallWatch::unsentBytes(*m_tcpSocket) + m_queuedBytes <= maxBacklogBytes)
+    if (WriteStallWatch::unsentBytes(*m_tcpSocket) + m_queuedBytes <= WebFaceLimits::maxBacklogBytes)
         return false;
     cutOff("does not take what is sent");
     return true;
@@ -173,7 +175,7 @@ void WebSocketConnection::checkUnfinishedFrame()
     if (waiting == 0) {
         m_frameDeadline->stop();
     } else if (!m_frameDeadline->isActive() || waiting < m_frameBytesWaiting) {
-        m_frameDeadline->start(maxIncomingFrameSize);
+        m_frameDeadline->start(WebFaceLimits::maxIncomingFrameSize);
     } else {
         m_frameDeadline->arrived(waiting - m_frameBytesWaiting);
     }

@@ -35,38 +35,30 @@ namespace http_request_processor_impl {
 // deleteLater) only after disconnected, or when the owner itself goes.
 //
 // The peer is pinged every heartbeatMillis(session) – more often than every
-// pingIntervalMillis when the session's timeout is shorter, since every ping
-// is reported as activity of the session, so that a web session never
-// expires under an open socket – and cut off when it has not answered
-// within pongTimeoutMillis, or has not finished a closing handshake in that
-// time. What the peer sends is read by nobody: a message or frame above
-// maxIncomingMessageSize closes the socket, and so does a frame the peer
-// begins and does not finish as the server's bodyArrival has a body's
-// length arrive (silent for 30 s, or not whole within 30 s and a second per
-// KiB of maxIncomingFrameSize), with 1008 "Frame not finished in time". A
-// peer that lets more than maxBacklogBytes pile up unsent, or takes nothing
-// of what waits for the server's writeStallTimeoutMillis, is cut off.
+// WebFaceLimits::pingIntervalMillis when the session's timeout is shorter,
+// since every ping is reported as activity of the session, so that a web
+// session never expires under an open socket – and cut off when it has not
+// answered within pongTimeoutMillis, or has not finished a closing
+// handshake in that time. What the peer sends is read by nobody: a message
+// or frame above maxIncomingMessageSize closes the socket, and so does a
+// frame the peer begins and does not finish as the server's bodyArrival has
+// a body's length arrive (silent for 30 s, or not whole within 30 s and a
+// second per KiB of maxIncomingFrameSize), with 1008 "Frame not finished in
+// time". A peer that lets more than maxBacklogBytes pile up unsent, or takes
+// nothing of what waits for the server's writeStallTimeoutMillis, is cut
+// off.
 //
 // The unsent frames are drawn from the server's memory budget as they are
 // handed to the socket. While the budget refuses the next one, frames wait
 // in the connection's queue (each the text the other recipients share, not
 // a copy of its own) until memory comes back: a WebSocket is never closed
 // because others spent the budget, only for its own backlog, queued frames
-// included, over maxBacklogBytes.
+// included, over WebFaceLimits::maxBacklogBytes.
 class WebSocketConnection : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr qint64 pingIntervalMillis = 30000;
-    static constexpr qint64 pongTimeoutMillis = 20000;
-    static constexpr quint64 maxIncomingMessageSize = 4096;
-    // The library takes a frame's header (at most 14 bytes) out of the
-    // socket before its payload is whole, so the length it announces is
-    // not at hand: every frame is given the time of the largest one.
-    static constexpr qint64 maxIncomingFrameSize = 14 + qint64(maxIncomingMessageSize);
-    static constexpr qint64 maxBacklogBytes = 8 * 1024 * 1024;
-
     // The WebSocket open, tcpSocket the socket it runs on; made on the
     // thread they live on, without a parent, so that it can move.
     WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpSocket,
@@ -96,7 +88,7 @@ signals:
 private:
     void onHeartbeat();
     void startAnswerDeadline();
-    // Cuts the peer off past maxBacklogBytes unsent or queued; whether it
+    // Cuts the peer off past the backlog's bound, unsent or queued; whether it
     // did.
     bool checkBacklog();
     // Hands the queued frames to the socket while the budget grants them.

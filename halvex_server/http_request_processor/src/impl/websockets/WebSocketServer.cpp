@@ -12,6 +12,7 @@
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"
+#include "WebFaceLimits.h"
 
 #include "engine/Engine.h"
 #include "engine/TextMessagesCreatedEngineEvent.h"
@@ -128,10 +129,10 @@ void WebSocketServer::addSocket(QTcpSocket *socket)
 void WebSocketServer::watchHandshake(QTcpSocket *socket)
 {
     if (AdmissionTicket *ticket = AdmissionTicket::of(socket)) {
-        ticket->setDeadline(Clock::current().monotonicMillis() + handshakeTimeoutMillis,
+        ticket->setDeadline(Clock::current().monotonicMillis() + WebFaceLimits::upgradeTimeoutMillis,
                             [this, socket] {
                                 refuseHandshake(socket, QStringLiteral("is not whole within %1 ms")
-                                                                .arg(handshakeTimeoutMillis));
+                                                                .arg(WebFaceLimits::upgradeTimeoutMillis));
                             });
     }
     socket->setReadBufferSize(maxHandshakeHeadSize);

@@ -56,7 +56,7 @@ class WebSocketConnection;
 // At most maxSockets sockets live on this side at once, in the handshake or
 // open; past that a new one is closed at once. A socket's slot comes back
 // when the socket is gone, whatever ended it. An upgrade must be whole
-// within handshakeTimeoutMillis of its hand-over (a stage of the socket's
+// within WebFaceLimits::upgradeTimeoutMillis of its hand-over (a stage of the socket's
 // AdmissionTicket, given back when the WebSocket is accepted), and its head
 // keep to an HTTP head's bounds (a request line of
 // HttpServerLimits::maxLineSize, a header block of maxHeaderBlockSize);
@@ -70,8 +70,6 @@ class WebSocketServer : public QWebSocketServer
     Q_OBJECT
 
 public:
-    static constexpr qint64 handshakeTimeoutMillis = 10000;
-
     // Without the server's engine nothing is ever sent.
     WebSocketServer(halvex_server_core::HalvexServer *server, int maxSockets,
                     std::shared_ptr<MemoryBudget> memoryBudget, const HttpServerLimits &limits,
