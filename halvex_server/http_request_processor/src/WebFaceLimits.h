@@ -17,6 +17,10 @@ struct WebFaceLimits
     // authentication: a user name and a password.
     static constexpr qint64 maxJsonBodySize = tcp_connection::TcpConnectionLimits::maxFrameSize;
     static constexpr qint64 maxLoginBodySize = 64 * 1024;
+    // The most files one share-files request may share, and the most rooms
+    // it may post them into.
+    static constexpr int maxSharedFiles = 100;
+    static constexpr int maxSharingRooms = 100;
 
     // The connection caps when descriptors are plenty; a lower open-files
     // limit lowers them. Descriptors kept, beyond the connections', for the

@@ -38,6 +38,11 @@ struct HttpServerLimits
     // the peer of a short body reads the answer before the close.
     static constexpr qint64 maxRefusedBodyDrain = 64 * 1024;
 
+    // What a connection's socket decrypts ahead of its reader: with the
+    // reader paused, the peer is slowed by TCP instead of the buffer
+    // growing.
+    static constexpr qint64 socketReadBufferSize = 1024 * 1024;
+
     static constexpr int defaultMaxConnections = 1000;
     int maxConnections = defaultMaxConnections;
     // Requests parsed but not yet answered; at this count, or once their

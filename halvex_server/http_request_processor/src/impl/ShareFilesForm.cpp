@@ -115,9 +115,9 @@ ShareFilesForm ShareFilesForm::parse(const QList<HttpMultipartPart> &parts, Json
     for (const HttpMultipartPart &part : parts) {
         if (!isFilePart(part))
             continue;
-        if (form.files.size() == maxFiles) {
+        if (form.files.size() == WebFaceLimits::maxSharedFiles) {
             *error = JsonResponse::badRequest(
-                    QStringLiteral("Too many files (at most %1)").arg(maxFiles));
+                    QStringLiteral("Too many files (at most %1)").arg(WebFaceLimits::maxSharedFiles));
             return ShareFilesForm();
         }
         form.files.append(uploadedFileOf(part, error));

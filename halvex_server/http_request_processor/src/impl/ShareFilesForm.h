@@ -17,9 +17,6 @@ class JsonResponse;
 // alone, and so is a file part with no bytes.
 struct ShareFilesForm
 {
-    // The most files one request may share.
-    static constexpr int maxFiles = 100;
-
     QString text;
     QList<UploadedFile> files;
 

@@ -5,6 +5,8 @@
 #include "impl/ShareFilesForm.h"
 #include "impl/TaskSequence.h"
 
+#include "WebFaceLimits.h"
+
 #include "misc/NumberParsing.h"
 
 #include "HttpRequest.h"
@@ -43,8 +45,8 @@ QList<qint64> ShareFilesJsonRequestHandler::roomIdsFromQuery(JsonResponse *error
             *error = JsonResponse::badRequest(QStringLiteral("Room ID is not a number: ") + item.value());
             return {};
         }
-        if (roomIds.size() == maxRooms) {
-            *error = JsonResponse::badRequest(QStringLiteral("Too many rooms (at most %1)").arg(maxRooms));
+        if (roomIds.size() == WebFaceLimits::maxSharingRooms) {
+            *error = JsonResponse::badRequest(QStringLiteral("Too many rooms (at most %1)").arg(WebFaceLimits::maxSharingRooms));
             return {};
         }
         roomIds.append(roomId);

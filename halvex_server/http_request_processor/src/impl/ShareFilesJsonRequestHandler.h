@@ -17,9 +17,6 @@ struct ShareFilesForm;
 class ShareFilesJsonRequestHandler : public JsonRequestHandler
 {
 public:
-    // The most rooms one request may post into.
-    static constexpr int maxRooms = 100;
-
     void processRequest() override;
 
 private:

@@ -17,10 +17,6 @@ namespace http_server_core_impl {
 
 namespace {
 
-// A paused reader leaves bytes in the socket; with its buffer bounded, TCP
-// slows the peer down instead of the buffer growing.
-constexpr qint64 socketReadBufferSize = 1024 * 1024;
-
 GreenTimer *singleShotTimer(qint64 intervalMillis, QObject *parent)
 {
     auto *timer = new GreenTimer(parent);
@@ -43,7 +39,7 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
     , m_idleTimer(singleShotTimer(server->limits().keepAliveIdleTimeoutMillis, this))
 {
     socket->setParent(this);
-    socket->setReadBufferSize(socketReadBufferSize);
+    socket->setReadBufferSize(HttpServerLimits::socketReadBufferSize);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QObject::destroyed, this, &QObject::deleteLater);
     connect(m_reader, &HttpRequestStreamReader::requestStarted, this,
