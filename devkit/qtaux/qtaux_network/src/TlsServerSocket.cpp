@@ -23,8 +23,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -242,16 +244,14 @@ bool TlsServerSocket::canReadLine() const
 
 void TlsServerSocket::close()
 {
-    if (!isOpen()) {
-        disconnectFromHost();
-        return;
-    }
-    // abort() takes the write channel away before it closes.
-    const bool isAbort = writeChannelCount() == 0;
+    // abort() takes the write channel away before it closes. After a graceful
+    // close the device is closed already, and abort() comes here as a second
+    // close(), which asks for nothing the first did not.
+    const bool isAbort = !isOpen() || writeChannelCount() == 0;
     QIODevice::close();
     m_readBuffer.clear();
     if (isAbort)
-        abortConnection();
+        abortDroppingUnsent();
     else
         disconnectFromHost();
 }
@@ -635,6 +635,19 @@ void TlsServerSocket::endConnection(SocketError error, const QString &text)
     emit errorOccurred(error);
     if (!self)
         return;
+    abortConnection();
+}
+
+// What the system still holds unsent would keep the connection and its
+// memory until the system gave up on a peer that takes none, and that peer
+// would never see the connection end: an abort resets it.
+void TlsServerSocket::abortDroppingUnsent()
+{
+    int unsent = 0;
+    if (m_descriptor != -1 && ioctl(m_descriptor, SIOCOUTQ, &unsent) == 0 && unsent > 0) {
+        const linger reset {1, 0};
+        setsockopt(m_descriptor, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     abortConnection();
 }
 

@@ -63,7 +63,10 @@ public:
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
     bool canReadLine() const override;
-    // After abort() pending writes are dropped; otherwise they are sent first.
+    // After abort() pending writes are dropped, those that the system still
+    // holds too, and the connection ends at once, a closing one included;
+    // otherwise they are sent first. A close() after a close() cannot be told
+    // from abort()'s and asks for nothing the first did not: it aborts.
     void close() override;
     // Sends what is pending, then the closing alert, and closes.
     void disconnectFromHost() override;
@@ -103,6 +106,7 @@ private:
     void logPeerVerifyErrors();
     void endAfterTlsError(int tlsError, SocketError failure, const char *what);
     void endConnection(SocketError error, const QString &text);
+    void abortDroppingUnsent();
     void abortConnection();
     void finishDisconnecting();
     void writeRecordsBeforeRelease();

@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+#include <poll.h>
+
 namespace {
 
 using test_support::LogCapturingTest;
@@ -36,6 +38,14 @@ QByteArray numberedBytes(qsizetype size, int seed)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i / 251 + i * 7 + seed) & 0xff);
     return bytes;
+}
+
+// Whether the system has seen a socket's connection end: a Qt socket that
+// reads nothing never notices.
+bool hasSystemSeenTheEnd(const QAbstractSocket &socket)
+{
+    pollfd watched {int(socket.socketDescriptor()), POLLRDHUP, 0};
+    return poll(&watched, 1, 0) == 1;
 }
 
 QString debugText(const QSslError &error)
@@ -103,6 +113,22 @@ protected:
         QObject::connect(&m_client, &QIODevice::readyRead, &m_client,
                          [this] { m_clientInput += m_client.readAll(); });
         return &m_clientInput;
+    }
+
+    // The server end of a connection whose client reads nothing, with far
+    // more written to it than the system's buffers of both ends hold, part
+    // of it taken by the system.
+    TlsServerSocket *encryptedPairWithUnsendableBytes()
+    {
+        TlsServerSocket *socket = encryptedPair();
+        if (!socket)
+            return nullptr;
+        m_client.setReadBufferSize(16 * 1024);
+        constexpr qsizetype size = 32 * 1024 * 1024;
+        socket->write(numberedBytes(size, 8));
+        if (!waitUntil([socket] { return socket->bytesToWrite() < size; }))
+            return nullptr;
+        return socket;
     }
 
     // Both ends' disconnected signals, counted from now on.
@@ -389,6 +415,28 @@ TEST_F(TlsServerSocketTest, AbortDropsPendingBytes)
     EXPECT_EQ(socket->bytesToWrite(), 0);
     ASSERT_TRUE(waitUntil([&] { return m_isClientDisconnected; }));
     EXPECT_TRUE(clientInput->isEmpty());
+}
+
+// A WebSocket closes its socket gracefully, once; its owner's later abort()
+// reaches the socket, abort() not being virtual, as a close() of a device
+// already closed.
+TEST_F(TlsServerSocketTest, AbortEndsAGracefulCloseThatWaitsForThePeer)
+{
+    TlsServerSocket *socket = encryptedPairWithUnsendableBytes();
+    ASSERT_NE(socket, nullptr);
+    watchDisconnects(socket);
+    socket->close();
+    ASSERT_EQ(socket->state(), QAbstractSocket::ClosingState);
+
+    socket->abort();
+    EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
+    EXPECT_EQ(socket->socketDescriptor(), -1);
+    EXPECT_EQ(socket->bytesToWrite(), 0);
+    // What the system held is dropped too: the client, which reads none of
+    // it, would otherwise never see the connection end.
+    ASSERT_TRUE(waitUntil([this] { return hasSystemSeenTheEnd(m_client); }));
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
 }
 
 // The server hands a socket to a worker thread once the protocol is known;
