@@ -1,11 +1,13 @@
 #include "TlsServerSocket.h"
 
 #include "TlsServerSocketListener.h"
+#include "WriteStallWatch.h"
 
 #include "impl/TlsSocketBioBinding.h"
 #include "impl/TlsSocketNotifier.h"
 
 #include "prime/Clock.h"
+#include "prime/GreenTimer.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -169,6 +171,7 @@ thread_local TlsServerSocket *TlsServerSocket::t_handshakingSocket = nullptr;
 TlsServerSocket::TlsServerSocket(ssl_ctx_st *context, QObject *parent)
     : QTcpSocket(parent)
     , m_ssl(context ? SSL_new(context) : nullptr)
+    , m_closingTimeoutMillis(WriteStallWatch::defaultTimeoutMillis)
 {
     if (!m_ssl)
         return;
@@ -274,6 +277,8 @@ void TlsServerSocket::disconnectFromHost()
         m_readNotifier->setEnabled(false);
     if (m_writeBuffer.isEmpty() || !m_ssl)
         finishDisconnecting();
+    else
+        startClosingDeadline();
 }
 
 void TlsServerSocket::setReadBufferSize(qint64 size)
@@ -569,6 +574,36 @@ void TlsServerSocket::resumeReading()
         scheduleRead();
 }
 
+// Counted from the close: a repeated close does not move it.
+void TlsServerSocket::startClosingDeadline()
+{
+    if (!m_closingDeadline) {
+        m_closingDeadline
+                = armNewTimer(m_closingTimeoutMillis, &TlsServerSocket::abortDroppingUnsent);
+    }
+}
+
+// The end of the connection drops it. Connected through itself: as a
+// receiver, the socket would keep the connection's data for as long as it
+// lives.
+GreenTimer *TlsServerSocket::armNewTimer(qint64 interval, void (TlsServerSocket::*onTimeout)())
+{
+    auto *timer = new GreenTimer(this);
+    connect(timer, &GreenTimer::timeout, timer, [this, onTimeout] { (this->*onTimeout)(); });
+    timer->startWithInterval(interval);
+    return timer;
+}
+
+// Deleted later: this may run inside the timer's own timeout.
+void TlsServerSocket::dropTimer(GreenTimer *&timer)
+{
+    if (!timer)
+        return;
+    timer->stop();
+    timer->deleteLater();
+    timer = nullptr;
+}
+
 // The first size bytes of the read buffer, copied to data unless it is null;
 // with none, -1 once the connection has ended (when any were asked for).
 qint64 TlsServerSocket::takeFromReadBuffer(char *data, qint64 size, qint64 maxSize)
@@ -701,6 +736,7 @@ void TlsServerSocket::releaseConnection()
             *notifier = nullptr;
         }
     }
+    dropTimer(m_closingDeadline);
     if (m_ssl) {
         SSL_free(m_ssl);
         m_ssl = nullptr;

@@ -5,6 +5,7 @@
 #include <QSslError>
 #include <QTcpSocket>
 
+class GreenTimer;
 class QSocketNotifier;
 class TlsServerSocketListener;
 struct ssl_ctx_st;
@@ -19,9 +20,12 @@ struct x509_store_ctx_st;
 //
 // An idle connection holds no buffers: OpenSSL releases its record buffers,
 // and the socket's own buffers (and the one a peek leaves in QIODevice) are
-// freed once read or sent. It runs on its thread's event loop and has no
-// timers: a peer that never completes the handshake stays until its owner
-// gives up on it. The waitFor* functions do not block and return false.
+// freed once read or sent. It runs on its thread's event loop and holds a
+// timer only while a graceful close waits for the peer to take what is
+// pending (the close is aborted after the closing timeout): an idle
+// connection holds none. A peer that never completes the handshake stays
+// until its owner gives up on it. The waitFor* functions do not block and
+// return false.
 //
 // The handshake starts with setSocketDescriptor and goes on unseen. The
 // client is asked for a certificate that it need not send; the errors found
@@ -59,6 +63,11 @@ public:
     // When the handshake completed, in Clock's monotonic time; -1 before:
     // what a peer may take after it is counted from there.
     qint64 encryptedAtMillis() const { return m_encryptedAtMillis; }
+    // How long a graceful close may wait for the peer to take what is
+    // pending, counted from the close on Clock's monotonic time, before it
+    // is aborted; WriteStallWatch::defaultTimeoutMillis unless set. A close
+    // already waiting keeps its deadline.
+    void setClosingTimeout(qint64 millis) { m_closingTimeoutMillis = millis; }
 
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
@@ -100,6 +109,9 @@ private:
     void scheduleWrite();
     void scheduleRead();
     void resumeReading();
+    void startClosingDeadline();
+    GreenTimer *armNewTimer(qint64 interval, void (TlsServerSocket::*onTimeout)());
+    void dropTimer(GreenTimer *&timer);
     qint64 takeFromReadBuffer(char *data, qint64 size, qint64 maxSize);
     void setWaitingToWrite(bool isWaiting);
     qint64 readLimit() const;
@@ -123,6 +135,9 @@ private:
     QSocketNotifier *m_readNotifier = nullptr;
     // Made the first time the system takes less than is written.
     QSocketNotifier *m_writeNotifier = nullptr;
+    // Made only while a graceful close waits for the peer.
+    GreenTimer *m_closingDeadline = nullptr;
+    qint64 m_closingTimeoutMillis;
     // Decrypted bytes not yet read.
     QByteArray m_readBuffer;
     // Bytes written by the owner whose records have not reached the system.

@@ -1,7 +1,9 @@
 #include "TcpListener.h"
 #include "TlsServerSocket.h"
 #include "TlsServerSocketListener.h"
+#include "WriteStallWatch.h"
 
+#include "prime/GreenTimerContext.h"
 #include "prime/HostPort.h"
 #include "prime/ManualClock.h"
 
@@ -19,6 +21,7 @@
 #include <QThread>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <memory>
 #include <vector>
@@ -438,6 +441,57 @@ TEST_F(TlsServerSocketTest, AbortEndsAGracefulCloseThatWaitsForThePeer)
     ASSERT_TRUE(waitUntil([this] { return hasSystemSeenTheEnd(m_client); }));
     EXPECT_EQ(m_serverDisconnectedCount, 1);
 }
+
+struct StuckClose
+{
+    const char *name;
+    // Set by the owner; none: the default.
+    std::optional<qint64> closingTimeoutMillis;
+    // close() on the open device, or else disconnectFromHost().
+    bool closesTheDevice;
+};
+
+void PrintTo(const StuckClose &close, std::ostream *out)
+{
+    *out << close.name;
+}
+
+class TlsServerSocketStuckCloseTest : public TlsServerSocketTest,
+                                      public ::testing::WithParamInterface<StuckClose>
+{
+};
+
+TEST_P(TlsServerSocketStuckCloseTest, IsAbortedAtTheClosingTimeout)
+{
+    const qint64 timeout
+            = GetParam().closingTimeoutMillis.value_or(WriteStallWatch::defaultTimeoutMillis);
+    ManualClock clock;
+    TlsServerSocket *socket = encryptedPairWithUnsendableBytes();
+    ASSERT_NE(socket, nullptr);
+    watchDisconnects(socket);
+    if (GetParam().closingTimeoutMillis)
+        socket->setClosingTimeout(timeout);
+    if (GetParam().closesTheDevice)
+        socket->close();
+    else
+        socket->disconnectFromHost();
+
+    clock.advance(timeout - GreenTimerContext::kTickMillis);
+    GreenTimerContext::instance()->onTick();
+    EXPECT_EQ(socket->state(), QAbstractSocket::ClosingState);
+    clock.advance(GreenTimerContext::kTickMillis);
+    ASSERT_TRUE(waitUntil([&] { return m_serverDisconnectedCount > 0; }));
+    EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(socket->socketDescriptor(), -1);
+    ASSERT_TRUE(waitUntil([this] { return hasSystemSeenTheEnd(m_client); }));
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Closes, TlsServerSocketStuckCloseTest,
+        ::testing::Values(StuckClose {"DisconnectFromHostWithTheDefault", std::nullopt, false},
+                          StuckClose {"CloseWithTheOwnersTimeout", 5000, true}),
+        [](const ::testing::TestParamInfo<StuckClose> &info) { return info.param.name; });
 
 // The server hands a socket to a worker thread once the protocol is known;
 // a socket moved while its handshake runs works as well.
