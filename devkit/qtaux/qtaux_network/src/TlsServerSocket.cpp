@@ -28,6 +28,7 @@
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -155,6 +156,11 @@ SystemSocketOption systemSocketOption(QAbstractSocket::SocketOption option)
     }
 }
 
+QString remoteHostClosedText()
+{
+    return QStringLiteral("The remote host closed the connection");
+}
+
 QString noBioText(const char *what)
 {
     return QString::fromLatin1(what) + QStringLiteral(": out of memory for the socket's BIO");
@@ -275,6 +281,7 @@ void TlsServerSocket::disconnectFromHost()
     // still running goes on, for the writes that wait for it.
     if (m_isEncrypted && m_readNotifier)
         m_readNotifier->setEnabled(false);
+    dropTimer(m_pausedPeerCheck);
     if (m_writeBuffer.isEmpty() || !m_ssl)
         finishDisconnecting();
     else
@@ -487,6 +494,9 @@ void TlsServerSocket::readRecords()
             return;
         releaseDeviceBufferWhenEmpty();
     }
+    // A reader that drained the buffer in readyRead has resumed already.
+    if (m_isReadPaused)
+        watchPausedPeer();
     if (m_ssl && !isRetryable(error))
         endAfterTlsError(error, SslInternalError, "Error while reading");
 }
@@ -569,9 +579,28 @@ void TlsServerSocket::resumeReading()
     if (!m_isReadPaused || !m_ssl || state() != ConnectedState || bytesAvailable() >= readLimit())
         return;
     m_isReadPaused = false;
+    dropTimer(m_pausedPeerCheck);
     m_readNotifier->setEnabled(true);
     if (SSL_has_pending(m_ssl))
         scheduleRead();
+}
+
+void TlsServerSocket::watchPausedPeer()
+{
+    if (!m_pausedPeerCheck && state() == ConnectedState)
+        m_pausedPeerCheck = armNewTimer(pausedPeerCheckMillis, &TlsServerSocket::checkPausedPeer);
+}
+
+// POLLRDHUP tells of the peer's FIN even with unread bytes before it,
+// POLLHUP and POLLERR of a reset. Nobody is left to answer: the bytes that
+// wait unread go with the connection.
+void TlsServerSocket::checkPausedPeer()
+{
+    pollfd peer {m_descriptor, POLLRDHUP, 0};
+    if (poll(&peer, 1, 0) != 1)
+        return;
+    m_readBuffer.clear();
+    endConnection(RemoteHostClosedError, remoteHostClosedText());
 }
 
 // Counted from the close: a repeated close does not move it.
@@ -583,9 +612,9 @@ void TlsServerSocket::startClosingDeadline()
     }
 }
 
-// The end of the connection drops it. Connected through itself: as a
-// receiver, the socket would keep the connection's data for as long as it
-// lives.
+// Repeating; the end of the connection drops it. Connected through itself:
+// as a receiver, the socket would keep the connection's data for as long as
+// it lives.
 GreenTimer *TlsServerSocket::armNewTimer(qint64 interval, void (TlsServerSocket::*onTimeout)())
 {
     auto *timer = new GreenTimer(this);
@@ -656,7 +685,7 @@ void TlsServerSocket::endAfterTlsError(int tlsError, SocketError failure, const 
     if (tlsError == SSL_ERROR_ZERO_RETURN
         || (tlsError == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)) {
         ERR_clear_error();
-        endConnection(RemoteHostClosedError, QStringLiteral("The remote host closed the connection"));
+        endConnection(RemoteHostClosedError, remoteHostClosedText());
     } else {
         endConnection(failure, takeTlsErrorText(what));
     }
@@ -737,6 +766,7 @@ void TlsServerSocket::releaseConnection()
         }
     }
     dropTimer(m_closingDeadline);
+    dropTimer(m_pausedPeerCheck);
     if (m_ssl) {
         SSL_free(m_ssl);
         m_ssl = nullptr;

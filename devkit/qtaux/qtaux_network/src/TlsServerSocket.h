@@ -22,10 +22,11 @@ struct x509_store_ctx_st;
 // and the socket's own buffers (and the one a peek leaves in QIODevice) are
 // freed once read or sent. It runs on its thread's event loop and holds a
 // timer only while a graceful close waits for the peer to take what is
-// pending (the close is aborted after the closing timeout): an idle
-// connection holds none. A peer that never completes the handshake stays
-// until its owner gives up on it. The waitFor* functions do not block and
-// return false.
+// pending (the close is aborted after the closing timeout) and while reading
+// is paused (the read notifier, off then, would not tell that the peer has
+// left): an idle connection holds none. A peer that never completes the
+// handshake stays until its owner gives up on it. The waitFor* functions do
+// not block and return false.
 //
 // The handshake starts with setSocketDescriptor and goes on unseen. The
 // client is asked for a certificate that it need not send; the errors found
@@ -33,8 +34,9 @@ struct x509_store_ctx_st;
 // handshake. A failed handshake ends the connection with
 // SslHandshakeFailedError, a peer gone with RemoteHostClosedError. Reading
 // pauses while readBufferSize() bytes (or, when that is 0,
-// defaultReadBufferSize) wait unread. One thread at a time; it may be moved
-// to another thread between events.
+// defaultReadBufferSize) wait unread; a peer that leaves meanwhile is seen
+// within pausedPeerCheckMillis, and its unread bytes go with the connection.
+// One thread at a time; it may be moved to another thread between events.
 //
 // Its listener, when it has one, hears of readyRead, bytesWritten and
 // disconnected right before they are emitted.
@@ -44,6 +46,9 @@ class TlsServerSocket : public QTcpSocket
 
 public:
     static constexpr qint64 defaultReadBufferSize = 1024 * 1024;
+    // How often a socket whose reading is paused looks whether its peer has
+    // left.
+    static constexpr qint64 pausedPeerCheckMillis = 1000;
 
     // The context is shared, not taken: it may go before the socket.
     explicit TlsServerSocket(ssl_ctx_st *context, QObject *parent = nullptr);
@@ -109,6 +114,8 @@ private:
     void scheduleWrite();
     void scheduleRead();
     void resumeReading();
+    void watchPausedPeer();
+    void checkPausedPeer();
     void startClosingDeadline();
     GreenTimer *armNewTimer(qint64 interval, void (TlsServerSocket::*onTimeout)());
     void dropTimer(GreenTimer *&timer);
@@ -137,6 +144,8 @@ private:
     QSocketNotifier *m_writeNotifier = nullptr;
     // Made only while a graceful close waits for the peer.
     GreenTimer *m_closingDeadline = nullptr;
+    // Made only while reading is paused.
+    GreenTimer *m_pausedPeerCheck = nullptr;
     qint64 m_closingTimeoutMillis;
     // Decrypted bytes not yet read.
     QByteArray m_readBuffer;

@@ -3,6 +3,7 @@
 #include "TlsServerSocketListener.h"
 #include "WriteStallWatch.h"
 
+#include "prime/GreenTimer.h"
 #include "prime/GreenTimerContext.h"
 #include "prime/HostPort.h"
 #include "prime/ManualClock.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -370,6 +372,8 @@ TEST_F(TlsServerSocketTest, StopsReadingAtTheReadBufferSize)
     ASSERT_TRUE(waitUntil([&] { return received.size() >= sent.size(); }, 60000));
     EXPECT_LE(mostAvailable, limit);
     EXPECT_TRUE(received == sent);
+    // Caught up, it keeps no timer of its pause, as no idle connection does.
+    EXPECT_TRUE(waitUntil([socket] { return socket->findChildren<GreenTimer *>().isEmpty(); }));
 }
 
 TEST_F(TlsServerSocketTest, DisconnectFromHostSendsPendingBytesFirst)
@@ -492,6 +496,67 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(StuckClose {"DisconnectFromHostWithTheDefault", std::nullopt, false},
                           StuckClose {"CloseWithTheOwnersTimeout", 5000, true}),
         [](const ::testing::TestParamInfo<StuckClose> &info) { return info.param.name; });
+
+struct LeavingPeer
+{
+    const char *name;
+    std::function<void(QSslSocket *client)> leave;
+};
+
+void PrintTo(const LeavingPeer &peer, std::ostream *out)
+{
+    *out << peer.name;
+}
+
+class TlsServerSocketLeavingPeerTest : public TlsServerSocketTest,
+                                       public ::testing::WithParamInterface<LeavingPeer>
+{
+};
+
+// While its reader holds back, the socket reads nothing that would tell it
+// the peer has gone; what the connection holds would stay drawn until some
+// owner's deadline.
+TEST_P(TlsServerSocketLeavingPeerTest, PausedReaderSeesItsPeerLeave)
+{
+    ManualClock clock;
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    QList<QAbstractSocket::SocketError> errors;
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
+                     [&errors](QAbstractSocket::SocketError error) { errors.append(error); });
+    watchDisconnects(socket);
+    constexpr qint64 limit = 4 * 1024;
+    socket->setReadBufferSize(limit);
+    // All of it reaches the server's system, so that nothing holds back
+    // the client's leaving.
+    m_client.write(numberedBytes(8 * limit, 9));
+    ASSERT_TRUE(waitUntil([&] {
+        return socket->bytesAvailable() >= limit && m_client.bytesToWrite() == 0
+                && m_client.encryptedBytesToWrite() == 0;
+    }));
+
+    GetParam().leave(&m_client);
+    ASSERT_TRUE(waitUntil([this] { return m_client.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+    clock.advance(TlsServerSocket::pausedPeerCheckMillis);
+    ASSERT_TRUE(waitUntil([&] { return m_serverDisconnectedCount > 0; }));
+    EXPECT_EQ(errors, QList<QAbstractSocket::SocketError> {QAbstractSocket::RemoteHostClosedError});
+    EXPECT_EQ(socket->bytesAvailable(), 0);
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Peers, TlsServerSocketLeavingPeerTest,
+        ::testing::Values(LeavingPeer {"ClosesGracefully",
+                                       [](QSslSocket *client) { client->disconnectFromHost(); }},
+                          LeavingPeer {"Resets",
+                                       [](QSslSocket *client) {
+                                           const linger reset {1, 0};
+                                           setsockopt(int(client->socketDescriptor()), SOL_SOCKET,
+                                                      SO_LINGER, &reset, sizeof reset);
+                                           client->abort();
+                                       }}),
+        [](const ::testing::TestParamInfo<LeavingPeer> &info) { return info.param.name; });
 
 // The server hands a socket to a worker thread once the protocol is known;
 // a socket moved while its handshake runs works as well.
