@@ -3,11 +3,13 @@
 #include "prime/ManualClock.h"
 
 #include "test_support/QtPrinters.h"
+#include "test_support/WaitUntil.h"
 
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -188,6 +190,61 @@ TEST_F(GreenTimerTest, EveryThreadGetsItsOwnContext)
         thread->wait();
     EXPECT_EQ(firedCount, kThreadCount);
     EXPECT_FALSE(contexts.contains(GreenTimerContext::instance()));
+}
+
+// The server moves sockets, and the timers they own, to worker threads
+// between events. The timer here has no parent, so that it can move; the
+// worker runs only once the test starts it.
+class GreenTimerMoveTest : public GreenTimerTest
+{
+protected:
+    void TearDown() override
+    {
+        m_worker.start();
+        QMetaObject::invokeMethod(
+                m_timer, [timer = m_timer] { delete timer; }, Qt::BlockingQueuedConnection);
+        m_worker.quit();
+        m_worker.wait();
+    }
+
+    QThread m_worker;
+    GreenTimer *m_timer = new GreenTimer;
+};
+
+// The old thread must forget the timer, which is destroyed on the new one,
+// and the new thread keep its deadline rather than count one anew.
+TEST_F(GreenTimerMoveTest, ArmedTimerFiresOnItsNewThreadOnlyAtItsOldDeadline)
+{
+    std::atomic<QThread *> firedOn {nullptr};
+    QObject::connect(m_timer, &GreenTimer::timeout, m_timer,
+                     [&firedOn] { firedOn = QThread::currentThread(); });
+    m_timer->setSingleShot(true);
+    m_timer->startWithInterval(100);
+    m_timer->moveToThread(&m_worker);
+    EXPECT_FALSE(GreenTimerContext::instance()->contains(m_timer));
+
+    // Past its deadline, and the clock stays: an interval counted anew on
+    // the worker would never end.
+    tickAfter(1000);
+    EXPECT_EQ(firedOn.load(), nullptr);
+    m_worker.start();
+    ASSERT_TRUE(test_support::waitUntil([&firedOn] { return firedOn.load() != nullptr; }));
+    EXPECT_EQ(firedOn.load(), &m_worker);
+}
+
+// Calls queued to it before the move run on the new thread before it is
+// armed there; one of them that stops it leaves it stopped.
+TEST_F(GreenTimerMoveTest, TimerStoppedOnItsNewThreadBeforeBeingArmedThereStaysStopped)
+{
+    m_timer->startWithInterval(100);
+    QMetaObject::invokeMethod(m_timer, [timer = m_timer] { timer->stop(); }, Qt::QueuedConnection);
+    m_timer->moveToThread(&m_worker);
+    m_worker.start();
+    bool isActive = true;
+    QMetaObject::invokeMethod(
+            m_timer, [this, &isActive] { isActive = m_timer->isActive(); },
+            Qt::BlockingQueuedConnection);
+    EXPECT_FALSE(isActive);
 }
 
 } // namespace

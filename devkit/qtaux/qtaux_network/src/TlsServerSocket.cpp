@@ -1,11 +1,13 @@
 #include "TlsServerSocket.h"
 
 #include "TlsServerSocketListener.h"
+#include "WriteStallWatch.h"
 
 #include "impl/TlsSocketBioBinding.h"
 #include "impl/TlsSocketNotifier.h"
 
 #include "prime/Clock.h"
+#include "prime/GreenTimer.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -23,8 +25,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -151,6 +156,11 @@ SystemSocketOption systemSocketOption(QAbstractSocket::SocketOption option)
     }
 }
 
+QString remoteHostClosedText()
+{
+    return QStringLiteral("The remote host closed the connection");
+}
+
 QString noBioText(const char *what)
 {
     return QString::fromLatin1(what) + QStringLiteral(": out of memory for the socket's BIO");
@@ -167,6 +177,7 @@ thread_local TlsServerSocket *TlsServerSocket::t_handshakingSocket = nullptr;
 TlsServerSocket::TlsServerSocket(ssl_ctx_st *context, QObject *parent)
     : QTcpSocket(parent)
     , m_ssl(context ? SSL_new(context) : nullptr)
+    , m_closingTimeoutMillis(WriteStallWatch::defaultTimeoutMillis)
 {
     if (!m_ssl)
         return;
@@ -242,16 +253,14 @@ bool TlsServerSocket::canReadLine() const
 
 void TlsServerSocket::close()
 {
-    if (!isOpen()) {
-        disconnectFromHost();
-        return;
-    }
-    // abort() takes the write channel away before it closes.
-    const bool isAbort = writeChannelCount() == 0;
+    // abort() takes the write channel away before it closes. After a graceful
+    // close the device is closed already, and abort() comes here as a second
+    // close(), which asks for nothing the first did not.
+    const bool isAbort = !isOpen() || writeChannelCount() == 0;
     QIODevice::close();
     m_readBuffer.clear();
     if (isAbort)
-        abortConnection();
+        abortDroppingUnsent();
     else
         disconnectFromHost();
 }
@@ -272,8 +281,11 @@ void TlsServerSocket::disconnectFromHost()
     // still running goes on, for the writes that wait for it.
     if (m_isEncrypted && m_readNotifier)
         m_readNotifier->setEnabled(false);
+    dropTimer(m_pausedPeerCheck);
     if (m_writeBuffer.isEmpty() || !m_ssl)
         finishDisconnecting();
+    else
+        startClosingDeadline();
 }
 
 void TlsServerSocket::setReadBufferSize(qint64 size)
@@ -482,6 +494,9 @@ void TlsServerSocket::readRecords()
             return;
         releaseDeviceBufferWhenEmpty();
     }
+    // A reader that drained the buffer in readyRead has resumed already.
+    if (m_isReadPaused)
+        watchPausedPeer();
     if (m_ssl && !isRetryable(error))
         endAfterTlsError(error, SslInternalError, "Error while reading");
 }
@@ -564,9 +579,58 @@ void TlsServerSocket::resumeReading()
     if (!m_isReadPaused || !m_ssl || state() != ConnectedState || bytesAvailable() >= readLimit())
         return;
     m_isReadPaused = false;
+    dropTimer(m_pausedPeerCheck);
     m_readNotifier->setEnabled(true);
     if (SSL_has_pending(m_ssl))
         scheduleRead();
+}
+
+void TlsServerSocket::watchPausedPeer()
+{
+    if (!m_pausedPeerCheck && state() == ConnectedState)
+        m_pausedPeerCheck = armNewTimer(pausedPeerCheckMillis, &TlsServerSocket::checkPausedPeer);
+}
+
+// POLLRDHUP tells of the peer's FIN even with unread bytes before it,
+// POLLHUP and POLLERR of a reset. Nobody is left to answer: the bytes that
+// wait unread go with the connection.
+void TlsServerSocket::checkPausedPeer()
+{
+    pollfd peer {m_descriptor, POLLRDHUP, 0};
+    if (poll(&peer, 1, 0) != 1)
+        return;
+    m_readBuffer.clear();
+    endConnection(RemoteHostClosedError, remoteHostClosedText());
+}
+
+// Counted from the close: a repeated close does not move it.
+void TlsServerSocket::startClosingDeadline()
+{
+    if (!m_closingDeadline) {
+        m_closingDeadline
+                = armNewTimer(m_closingTimeoutMillis, &TlsServerSocket::abortDroppingUnsent);
+    }
+}
+
+// Repeating; the end of the connection drops it. Connected through itself:
+// as a receiver, the socket would keep the connection's data for as long as
+// it lives.
+GreenTimer *TlsServerSocket::armNewTimer(qint64 interval, void (TlsServerSocket::*onTimeout)())
+{
+    auto *timer = new GreenTimer(this);
+    connect(timer, &GreenTimer::timeout, timer, [this, onTimeout] { (this->*onTimeout)(); });
+    timer->startWithInterval(interval);
+    return timer;
+}
+
+// Deleted later: this may run inside the timer's own timeout.
+void TlsServerSocket::dropTimer(GreenTimer *&timer)
+{
+    if (!timer)
+        return;
+    timer->stop();
+    timer->deleteLater();
+    timer = nullptr;
 }
 
 // The first size bytes of the read buffer, copied to data unless it is null;
@@ -621,7 +685,7 @@ void TlsServerSocket::endAfterTlsError(int tlsError, SocketError failure, const 
     if (tlsError == SSL_ERROR_ZERO_RETURN
         || (tlsError == SSL_ERROR_SYSCALL && ERR_peek_error() == 0)) {
         ERR_clear_error();
-        endConnection(RemoteHostClosedError, QStringLiteral("The remote host closed the connection"));
+        endConnection(RemoteHostClosedError, remoteHostClosedText());
     } else {
         endConnection(failure, takeTlsErrorText(what));
     }
@@ -635,6 +699,19 @@ void TlsServerSocket::endConnection(SocketError error, const QString &text)
     emit errorOccurred(error);
     if (!self)
         return;
+    abortConnection();
+}
+
+// What the system still holds unsent would keep the connection and its
+// memory until the system gave up on a peer that takes none, and that peer
+// would never see the connection end: an abort resets it.
+void TlsServerSocket::abortDroppingUnsent()
+{
+    int unsent = 0;
+    if (m_descriptor != -1 && ioctl(m_descriptor, SIOCOUTQ, &unsent) == 0 && unsent > 0) {
+        const linger reset {1, 0};
+        setsockopt(m_descriptor, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     abortConnection();
 }
 
@@ -688,6 +765,8 @@ void TlsServerSocket::releaseConnection()
             *notifier = nullptr;
         }
     }
+    dropTimer(m_closingDeadline);
+    dropTimer(m_pausedPeerCheck);
     if (m_ssl) {
         SSL_free(m_ssl);
         m_ssl = nullptr;

@@ -5,6 +5,7 @@
 #include <QSslError>
 #include <QTcpSocket>
 
+class GreenTimer;
 class QSocketNotifier;
 class TlsServerSocketListener;
 struct ssl_ctx_st;
@@ -19,9 +20,13 @@ struct x509_store_ctx_st;
 //
 // An idle connection holds no buffers: OpenSSL releases its record buffers,
 // and the socket's own buffers (and the one a peek leaves in QIODevice) are
-// freed once read or sent. It runs on its thread's event loop and has no
-// timers: a peer that never completes the handshake stays until its owner
-// gives up on it. The waitFor* functions do not block and return false.
+// freed once read or sent. It runs on its thread's event loop and holds a
+// timer only while a graceful close waits for the peer to take what is
+// pending (the close is aborted after the closing timeout) and while reading
+// is paused (the read notifier, off then, would not tell that the peer has
+// left): an idle connection holds none. A peer that never completes the
+// handshake stays until its owner gives up on it. The waitFor* functions do
+// not block and return false.
 //
 // The handshake starts with setSocketDescriptor and goes on unseen. The
 // client is asked for a certificate that it need not send; the errors found
@@ -29,8 +34,9 @@ struct x509_store_ctx_st;
 // handshake. A failed handshake ends the connection with
 // SslHandshakeFailedError, a peer gone with RemoteHostClosedError. Reading
 // pauses while readBufferSize() bytes (or, when that is 0,
-// defaultReadBufferSize) wait unread. One thread at a time; it may be moved
-// to another thread between events.
+// defaultReadBufferSize) wait unread; a peer that leaves meanwhile is seen
+// within pausedPeerCheckMillis, and its unread bytes go with the connection.
+// One thread at a time; it may be moved to another thread between events.
 //
 // Its listener, when it has one, hears of readyRead, bytesWritten and
 // disconnected right before they are emitted.
@@ -40,6 +46,9 @@ class TlsServerSocket : public QTcpSocket
 
 public:
     static constexpr qint64 defaultReadBufferSize = 1024 * 1024;
+    // How often a socket whose reading is paused looks whether its peer has
+    // left.
+    static constexpr qint64 pausedPeerCheckMillis = 1000;
 
     // The context is shared, not taken: it may go before the socket.
     explicit TlsServerSocket(ssl_ctx_st *context, QObject *parent = nullptr);
@@ -59,11 +68,19 @@ public:
     // When the handshake completed, in Clock's monotonic time; -1 before:
     // what a peer may take after it is counted from there.
     qint64 encryptedAtMillis() const { return m_encryptedAtMillis; }
+    // How long a graceful close may wait for the peer to take what is
+    // pending, counted from the close on Clock's monotonic time, before it
+    // is aborted; WriteStallWatch::defaultTimeoutMillis unless set. A close
+    // already waiting keeps its deadline.
+    void setClosingTimeout(qint64 millis) { m_closingTimeoutMillis = millis; }
 
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
     bool canReadLine() const override;
-    // After abort() pending writes are dropped; otherwise they are sent first.
+    // After abort() pending writes are dropped, those that the system still
+    // holds too, and the connection ends at once, a closing one included;
+    // otherwise they are sent first. A close() after a close() cannot be told
+    // from abort()'s and asks for nothing the first did not: it aborts.
     void close() override;
     // Sends what is pending, then the closing alert, and closes.
     void disconnectFromHost() override;
@@ -97,12 +114,18 @@ private:
     void scheduleWrite();
     void scheduleRead();
     void resumeReading();
+    void watchPausedPeer();
+    void checkPausedPeer();
+    void startClosingDeadline();
+    GreenTimer *armNewTimer(qint64 interval, void (TlsServerSocket::*onTimeout)());
+    void dropTimer(GreenTimer *&timer);
     qint64 takeFromReadBuffer(char *data, qint64 size, qint64 maxSize);
     void setWaitingToWrite(bool isWaiting);
     qint64 readLimit() const;
     void logPeerVerifyErrors();
     void endAfterTlsError(int tlsError, SocketError failure, const char *what);
     void endConnection(SocketError error, const QString &text);
+    void abortDroppingUnsent();
     void abortConnection();
     void finishDisconnecting();
     void writeRecordsBeforeRelease();
@@ -119,6 +142,11 @@ private:
     QSocketNotifier *m_readNotifier = nullptr;
     // Made the first time the system takes less than is written.
     QSocketNotifier *m_writeNotifier = nullptr;
+    // Made only while a graceful close waits for the peer.
+    GreenTimer *m_closingDeadline = nullptr;
+    // Made only while reading is paused.
+    GreenTimer *m_pausedPeerCheck = nullptr;
+    qint64 m_closingTimeoutMillis;
     // Decrypted bytes not yet read.
     QByteArray m_readBuffer;
     // Bytes written by the owner whose records have not reached the system.

@@ -20,6 +20,10 @@ class WriteStallWatch : public QObject
     Q_OBJECT
 
 public:
+    // How long a peer may take nothing of what waits for it, where its
+    // owner sets no other time.
+    static constexpr qint64 defaultTimeoutMillis = 60000;
+
     WriteStallWatch(QTcpSocket *socket, qint64 timeoutMillis, QObject *parent);
 
     // Bytes handed to the socket and not yet sent, those that TLS has

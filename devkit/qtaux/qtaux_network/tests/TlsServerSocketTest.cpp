@@ -1,7 +1,10 @@
 #include "TcpListener.h"
 #include "TlsServerSocket.h"
 #include "TlsServerSocketListener.h"
+#include "WriteStallWatch.h"
 
+#include "prime/GreenTimer.h"
+#include "prime/GreenTimerContext.h"
 #include "prime/HostPort.h"
 #include "prime/ManualClock.h"
 
@@ -19,9 +22,13 @@
 #include <QThread>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <memory>
 #include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -36,6 +43,14 @@ QByteArray numberedBytes(qsizetype size, int seed)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i / 251 + i * 7 + seed) & 0xff);
     return bytes;
+}
+
+// Whether the system has seen a socket's connection end: a Qt socket that
+// reads nothing never notices.
+bool hasSystemSeenTheEnd(const QAbstractSocket &socket)
+{
+    pollfd watched {int(socket.socketDescriptor()), POLLRDHUP, 0};
+    return poll(&watched, 1, 0) == 1;
 }
 
 QString debugText(const QSslError &error)
@@ -103,6 +118,22 @@ protected:
         QObject::connect(&m_client, &QIODevice::readyRead, &m_client,
                          [this] { m_clientInput += m_client.readAll(); });
         return &m_clientInput;
+    }
+
+    // The server end of a connection whose client reads nothing, with far
+    // more written to it than the system's buffers of both ends hold, part
+    // of it taken by the system.
+    TlsServerSocket *encryptedPairWithUnsendableBytes()
+    {
+        TlsServerSocket *socket = encryptedPair();
+        if (!socket)
+            return nullptr;
+        m_client.setReadBufferSize(16 * 1024);
+        constexpr qsizetype size = 32 * 1024 * 1024;
+        socket->write(numberedBytes(size, 8));
+        if (!waitUntil([socket] { return socket->bytesToWrite() < size; }))
+            return nullptr;
+        return socket;
     }
 
     // Both ends' disconnected signals, counted from now on.
@@ -341,6 +372,8 @@ TEST_F(TlsServerSocketTest, StopsReadingAtTheReadBufferSize)
     ASSERT_TRUE(waitUntil([&] { return received.size() >= sent.size(); }, 60000));
     EXPECT_LE(mostAvailable, limit);
     EXPECT_TRUE(received == sent);
+    // Caught up, it keeps no timer of its pause, as no idle connection does.
+    EXPECT_TRUE(waitUntil([socket] { return socket->findChildren<GreenTimer *>().isEmpty(); }));
 }
 
 TEST_F(TlsServerSocketTest, DisconnectFromHostSendsPendingBytesFirst)
@@ -390,6 +423,140 @@ TEST_F(TlsServerSocketTest, AbortDropsPendingBytes)
     ASSERT_TRUE(waitUntil([&] { return m_isClientDisconnected; }));
     EXPECT_TRUE(clientInput->isEmpty());
 }
+
+// A WebSocket closes its socket gracefully, once; its owner's later abort()
+// reaches the socket, abort() not being virtual, as a close() of a device
+// already closed.
+TEST_F(TlsServerSocketTest, AbortEndsAGracefulCloseThatWaitsForThePeer)
+{
+    TlsServerSocket *socket = encryptedPairWithUnsendableBytes();
+    ASSERT_NE(socket, nullptr);
+    watchDisconnects(socket);
+    socket->close();
+    ASSERT_EQ(socket->state(), QAbstractSocket::ClosingState);
+
+    socket->abort();
+    EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
+    EXPECT_EQ(socket->socketDescriptor(), -1);
+    EXPECT_EQ(socket->bytesToWrite(), 0);
+    // What the system held is dropped too: the client, which reads none of
+    // it, would otherwise never see the connection end.
+    ASSERT_TRUE(waitUntil([this] { return hasSystemSeenTheEnd(m_client); }));
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
+}
+
+struct StuckClose
+{
+    const char *name;
+    // Set by the owner; none: the default.
+    std::optional<qint64> closingTimeoutMillis;
+    // close() on the open device, or else disconnectFromHost().
+    bool closesTheDevice;
+};
+
+void PrintTo(const StuckClose &close, std::ostream *out)
+{
+    *out << close.name;
+}
+
+class TlsServerSocketStuckCloseTest : public TlsServerSocketTest,
+                                      public ::testing::WithParamInterface<StuckClose>
+{
+};
+
+TEST_P(TlsServerSocketStuckCloseTest, IsAbortedAtTheClosingTimeout)
+{
+    const qint64 timeout
+            = GetParam().closingTimeoutMillis.value_or(WriteStallWatch::defaultTimeoutMillis);
+    ManualClock clock;
+    TlsServerSocket *socket = encryptedPairWithUnsendableBytes();
+    ASSERT_NE(socket, nullptr);
+    watchDisconnects(socket);
+    if (GetParam().closingTimeoutMillis)
+        socket->setClosingTimeout(timeout);
+    if (GetParam().closesTheDevice)
+        socket->close();
+    else
+        socket->disconnectFromHost();
+
+    clock.advance(timeout - GreenTimerContext::kTickMillis);
+    GreenTimerContext::instance()->onTick();
+    EXPECT_EQ(socket->state(), QAbstractSocket::ClosingState);
+    clock.advance(GreenTimerContext::kTickMillis);
+    ASSERT_TRUE(waitUntil([&] { return m_serverDisconnectedCount > 0; }));
+    EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(socket->socketDescriptor(), -1);
+    ASSERT_TRUE(waitUntil([this] { return hasSystemSeenTheEnd(m_client); }));
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Closes, TlsServerSocketStuckCloseTest,
+        ::testing::Values(StuckClose {"DisconnectFromHostWithTheDefault", std::nullopt, false},
+                          StuckClose {"CloseWithTheOwnersTimeout", 5000, true}),
+        [](const ::testing::TestParamInfo<StuckClose> &info) { return info.param.name; });
+
+struct LeavingPeer
+{
+    const char *name;
+    std::function<void(QSslSocket *client)> leave;
+};
+
+void PrintTo(const LeavingPeer &peer, std::ostream *out)
+{
+    *out << peer.name;
+}
+
+class TlsServerSocketLeavingPeerTest : public TlsServerSocketTest,
+                                       public ::testing::WithParamInterface<LeavingPeer>
+{
+};
+
+// While its reader holds back, the socket reads nothing that would tell it
+// the peer has gone; what the connection holds would stay drawn until some
+// owner's deadline.
+TEST_P(TlsServerSocketLeavingPeerTest, PausedReaderSeesItsPeerLeave)
+{
+    ManualClock clock;
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    QList<QAbstractSocket::SocketError> errors;
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
+                     [&errors](QAbstractSocket::SocketError error) { errors.append(error); });
+    watchDisconnects(socket);
+    constexpr qint64 limit = 4 * 1024;
+    socket->setReadBufferSize(limit);
+    // All of it reaches the server's system, so that nothing holds back
+    // the client's leaving.
+    m_client.write(numberedBytes(8 * limit, 9));
+    ASSERT_TRUE(waitUntil([&] {
+        return socket->bytesAvailable() >= limit && m_client.bytesToWrite() == 0
+                && m_client.encryptedBytesToWrite() == 0;
+    }));
+
+    GetParam().leave(&m_client);
+    ASSERT_TRUE(waitUntil([this] { return m_client.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+    clock.advance(TlsServerSocket::pausedPeerCheckMillis);
+    ASSERT_TRUE(waitUntil([&] { return m_serverDisconnectedCount > 0; }));
+    EXPECT_EQ(errors, QList<QAbstractSocket::SocketError> {QAbstractSocket::RemoteHostClosedError});
+    EXPECT_EQ(socket->bytesAvailable(), 0);
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Peers, TlsServerSocketLeavingPeerTest,
+        ::testing::Values(LeavingPeer {"ClosesGracefully",
+                                       [](QSslSocket *client) { client->disconnectFromHost(); }},
+                          LeavingPeer {"Resets",
+                                       [](QSslSocket *client) {
+                                           const linger reset {1, 0};
+                                           setsockopt(int(client->socketDescriptor()), SOL_SOCKET,
+                                                      SO_LINGER, &reset, sizeof reset);
+                                           client->abort();
+                                       }}),
+        [](const ::testing::TestParamInfo<LeavingPeer> &info) { return info.param.name; });
 
 // The server hands a socket to a worker thread once the protocol is known;
 // a socket moved while its handshake runs works as well.

@@ -88,19 +88,24 @@ GreenTimerContext *GreenTimerContext::instance()
 
 void GreenTimerContext::start(GreenTimer *timer, qint64 interval)
 {
+    startUntil(timer,
+               saturatedSum(Clock::current().monotonicMillis() - kDeadlineLeadMillis, interval));
+}
+
+void GreenTimerContext::startUntil(GreenTimer *timer, qint64 deadline)
+{
     remove(timer);
-    const qint64 deadline
-        = saturatedSum(Clock::current().monotonicMillis() - kDeadlineLeadMillis, interval);
     m_deadlines.emplace_hint(m_deadlines.lower_bound(deadline), deadline, timer);
     m_deadlineByTimer.insert(timer, deadline);
 }
 
-void GreenTimerContext::remove(const GreenTimer *timer)
+std::optional<qint64> GreenTimerContext::take(const GreenTimer *timer)
 {
     const auto found = m_deadlineByTimer.constFind(timer);
     if (found == m_deadlineByTimer.constEnd())
-        return;
-    auto [first, last] = m_deadlines.equal_range(found.value());
+        return std::nullopt;
+    const qint64 deadline = found.value();
+    auto [first, last] = m_deadlines.equal_range(deadline);
     for (auto it = first; it != last; ++it) {
         if (it->second == timer) {
             m_deadlines.erase(it);
@@ -108,6 +113,7 @@ void GreenTimerContext::remove(const GreenTimer *timer)
         }
     }
     m_deadlineByTimer.erase(found);
+    return deadline;
 }
 
 void GreenTimerContext::onTick()

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <map>
+#include <optional>
 
 class GreenTimer;
 class QTimer;
@@ -25,8 +26,12 @@ public:
     static GreenTimerContext *existingInstance();
 
     void start(GreenTimer *timer, qint64 interval);
+    // Arms a timer with a deadline taken from another thread's context.
+    void startUntil(GreenTimer *timer, qint64 deadline);
     void stop(GreenTimer *timer) { remove(timer); }
-    void remove(const GreenTimer *timer);
+    void remove(const GreenTimer *timer) { take(timer); }
+    // Disarms a timer and tells its deadline; none when it was not armed.
+    std::optional<qint64> take(const GreenTimer *timer);
     bool contains(const GreenTimer *timer) const { return m_deadlineByTimer.contains(timer); }
 
     // Fires every timer whose deadline lies before now: earliest deadline
