@@ -8,6 +8,7 @@
 #include "HttpServer.h"
 #include "HttpServerLimits.h"
 #include "MemoryBudget.h"
+#include "TlsServerSocket.h"
 
 #include "prime/GreenTimerContext.h"
 #include "test_support/WaitUntil.h"
@@ -16,6 +17,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -219,6 +222,41 @@ TEST_F(SlowPeerTest, TwoGreedyPeersShareTheBudgetWhileAThirdIsServed)
     first.reset();
     ASSERT_TRUE(waitUntil([&] { return postsRead() == 7; }));
     EXPECT_EQ(memoryBudget().used(), 3 * mebibyte);
+}
+
+// A peer whose reading waits for memory and who then leaves gives its
+// memory back within a second: its socket, paused, still sees it go, long
+// before the silence of its body would end the wait.
+TEST_F(SlowPeerTest, PausedReaderWhosePeerLeavesGivesItsMemoryBack)
+{
+    writePatternFile("web/big.js", 16 * mebibyte);
+    startProcessor(tempPath() + "/web");
+    const QByteArray body = patternBytes(0, mebibyte);
+    const auto hoarder = connectedClient();
+    ASSERT_TRUE(hoarder);
+    hoarder->stopReading();
+    hoarder->sendRaw("GET /big.js HTTP/1.1\r\n\r\n" + post(body) + post(body) + post(body));
+    ASSERT_TRUE(waitUntil([&] { return memoryBudget().used() == 3 * mebibyte; }));
+
+    auto paused = connectedClient();
+    ASSERT_TRUE(paused);
+    paused->sendRaw(post(body) + post(body));
+    ASSERT_TRUE(waitUntil([&] { return memoryBudget().refusalCount() > 0; }));
+    settle(200);
+    ASSERT_GT(memoryBudget().used(), 3 * mebibyte);
+    // With its bytes still on their way, only a reset reaches the server at
+    // once: a goodbye would wait behind them.
+    const linger reset {1, 0};
+    ASSERT_EQ(::setsockopt(int(paused->socket().socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
+                           sizeof reset),
+              0);
+    paused.reset();
+    settle(200);
+
+    m_clock.advance(TlsServerSocket::pausedPeerCheckMillis + GreenTimerContext::kTickMillis);
+    EXPECT_TRUE(waitUntil([&] { return memoryBudget().used() == 3 * mebibyte; }))
+        << memoryBudget().used();
+    EXPECT_EQ(postsRead(), 3);
 }
 
 // Login heads that declare the most a login may have (those declaring more

@@ -336,12 +336,17 @@ TEST_F(WebSocketEventsTest, SlotComesBackWhateverEndsTheWebSocket)
     EXPECT_EQ(logs().countStartingWith(QtWarningMsg, QStringLiteral("Too many WebSocket")), 0);
 }
 
-// The descriptors this process has open, the server's sockets among them.
-int openDescriptorCount()
+// The sockets this process has open, the server's among them (threads and
+// files come and go with their own descriptors).
+int openSocketCount()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System
-                                                                    | QDir::Files)
-                   .size());
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString &name : descriptors.entryList(QDir::NoDotAndDotDot | QDir::System)) {
+        if (QFile::symLinkTarget(descriptors.filePath(name)).contains(QLatin1String("socket:[")))
+            ++count;
+    }
+    return count;
 }
 
 // However a WebSocket ends, the server lets it go without its peer's help,
@@ -410,16 +415,16 @@ TEST_F(WebSocketEventsTest, EveryRoadThatEndsAWebSocketLetsItGo)
                 continue;
             SCOPED_TRACE(std::string(road.name) + (reads ? ", a reading peer" : ", a peer that reads nothing"));
             for (int i = 0; i <= cap; ++i) {
-                const int descriptorsBefore = openDescriptorCount();
+                const int socketsBefore = openSocketCount();
                 const QByteArray userSessionId = createWebSession(m_aliceId);
                 auto client = upgradedClient(userSessionId);
                 ASSERT_TRUE(client) << "WebSocket " << i + 1;
                 if (!reads) {
                     client->stopReading();
-                    const QString text(256 * 1024, QLatin1Char('m'));
+                    const QString text(1024 * 1024, QLatin1Char('m'));
                     while (budget.used() < 512 * 1024) {
                         post(m_bobId, m_workshopId, text);
-                        settle(100);
+                        settle(50);
                     }
                     ASSERT_TRUE(client->waitUntilTheServerIsBackedUp());
                 }
@@ -435,8 +440,8 @@ TEST_F(WebSocketEventsTest, EveryRoadThatEndsAWebSocketLetsItGo)
                 ASSERT_TRUE(waitForEveryWebSocketReleased()) << "WebSocket " << i + 1;
                 EXPECT_TRUE(waitUntil([&] { return budget.used() == 0; })) << budget.used();
                 client.reset();
-                EXPECT_TRUE(waitUntil([&] { return openDescriptorCount() == descriptorsBefore; }))
-                    << openDescriptorCount() - descriptorsBefore << " descriptors left";
+                EXPECT_TRUE(waitUntil([&] { return openSocketCount() == socketsBefore; }))
+                    << openSocketCount() - socketsBefore << " sockets left";
             }
         }
     }

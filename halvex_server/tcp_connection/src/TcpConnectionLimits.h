@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArrivalDeadline.h"
+#include "WriteStallWatch.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -28,7 +29,7 @@ struct TcpConnectionLimits
     // No whole frame for this long, and none under way: the client is gone.
     static constexpr qint64 pingTimeoutMillis = 31500;
     // Bytes waiting to be sent of which the client takes none for this long.
-    static constexpr qint64 writeStallTimeoutMillis = 60000;
+    static constexpr qint64 writeStallTimeoutMillis = WriteStallWatch::defaultTimeoutMillis;
     // From the TLS handshake to the login; each self-registration request
     // stretches it to the life of a verification code, so that a person
     // reading the e-mail is not cut off.

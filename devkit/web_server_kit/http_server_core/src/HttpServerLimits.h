@@ -2,6 +2,7 @@
 
 #include "ArrivalDeadline.h"
 #include "MemoryBudget.h"
+#include "WriteStallWatch.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -65,8 +66,9 @@ struct HttpServerLimits
     // for memory; 408 after.
     ArrivalRules bodyArrival;
     // Bytes waiting to be sent that the peer takes none of for this long
-    // close the connection.
-    qint64 writeStallTimeoutMillis = 60000;
+    // close the connection; a closing connection whose peer has not taken
+    // them all this long after the close is cut off.
+    qint64 writeStallTimeoutMillis = WriteStallWatch::defaultTimeoutMillis;
     // A kept-alive connection with nothing to do is closed after this.
     qint64 keepAliveIdleTimeoutMillis = 60000;
 };
