@@ -121,12 +121,12 @@ Options::Options(bool isCloudModeEnabled)
                             + PasswordInputValidator(true, nullptr).requirementsText());
     testDataFillerConfig.setFlags(QCommandLineOption::HiddenFromHelp);
     webMemoryBudget.setDescription(
-            QStringLiteral("The memory, in MiB, that the server may hold for the peers of its port "
-                           "together: the Web API's request bodies and unsent WebSocket frames, "
-                           "the client protocol's frames under way and unread answers. When it "
-                           "runs short, reading pauses on the connections that hold the most. "
-                           "Default value is %1.")
-                    .arg(MemoryBudget::defaultLimitBytes / (1024 * 1024)));
+        QStringLiteral("The memory, in MiB, that the server may hold for the peers of its port "
+                       "together: the Web API's request bodies and unsent WebSocket frames, "
+                       "the client protocol's frames under way and unread answers. When it "
+                       "runs short, reading pauses on the connections that hold the most. "
+                       "Default value is %1.")
+            .arg(MemoryBudget::defaultLimitBytes / (1024 * 1024)));
     const halvex_server_core::VerificationCodeSourceLimits defaults;
     verificationCodeSourceShare.setDescription(
             QStringLiteral("The share, in per cent (1 to %1), of the pending e-mail verification "

@@ -599,7 +599,8 @@ TEST_F(ProgramTest, AnEmptyDatabaseFileEndsTheStartUnwritten)
     } cases[] {
         {"alone", {}, nullptr},
         {"beside the lock file of an earlier run", {lockFile}, nullptr},
-        {"beside attachment files", {attachment},
+        {"beside attachment files",
+         {attachment},
          "Its storage directory holds data of an earlier run (1 attachment file(s))"},
     };
     for (const auto &c : cases) {
@@ -622,10 +623,10 @@ TEST_F(ProgramTest, AnEmptyDatabaseFileEndsTheStartUnwritten)
 
         EXPECT_EQ(exitCodeOf(refused), 1);
         EXPECT_TRUE(refused.output.contains("CRITICAL")) << refused.output.constData();
-        EXPECT_TRUE(refused.output.contains(
-            QStringLiteral("The database file \"%1\" is empty (0 bytes)")
-                .arg(QFileInfo(databasePath()).absoluteFilePath())
-                .toUtf8()))
+        EXPECT_TRUE(
+            refused.output.contains(QStringLiteral("The database file \"%1\" is empty (0 bytes)")
+                                        .arg(QFileInfo(databasePath()).absoluteFilePath())
+                                        .toUtf8()))
             << refused.output.constData();
         EXPECT_TRUE(refused.output.contains("to start afresh, remove the file (or move the "
                                             "storage directory aside)"))

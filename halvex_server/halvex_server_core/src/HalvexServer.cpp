@@ -56,9 +56,8 @@ void warnOfTimeoutWithoutExpiry(const char *option, int seconds)
 
 std::shared_ptr<MemoryBudget> portMemoryBudget(const HalvexServerSettings &settings)
 {
-    const qint64 bytes = settings.webMemoryBudgetBytes() > 0
-            ? settings.webMemoryBudgetBytes()
-            : MemoryBudget::defaultLimitBytes;
+    const qint64 bytes = settings.webMemoryBudgetBytes() > 0 ? settings.webMemoryBudgetBytes()
+                                                             : MemoryBudget::defaultLimitBytes;
     return std::make_shared<MemoryBudget>(bytes);
 }
 
@@ -121,20 +120,22 @@ HalvexServer::HalvexServer(const HalvexServerSettings &settings, engine::Engine 
     , m_engine(engine)
     , m_userLookup(userLookup)
     , m_memoryBudget(portMemoryBudget(settings))
-    , m_tcpConnectionPool(new TcpConnectionPool(settings.tcpConnectionLimits(), m_memoryBudget, this))
+    , m_tcpConnectionPool(
+          new TcpConnectionPool(settings.tcpConnectionLimits(), m_memoryBudget, this))
     , m_userSessionPool(new UserSessionPool(this))
     , m_presenceStatusManager(new PresenceStatusManager(this))
     , m_intercomSummaryManager(new IntercomSummaryManager(this))
     , m_callManager(new CallManager(this))
     , m_loginThrottle(new LoginThrottle(settings.loginThrottleLimits(),
                                         engine ? engine->localDataItemEngine() : nullptr, this))
-    , m_portAdmission(new PortAdmission(settings.portAdmissionLimits(),
-                                        OpenFilesLimit::current().soft, this))
+    , m_portAdmission(
+          new PortAdmission(settings.portAdmissionLimits(), OpenFilesLimit::current().soft, this))
     , m_pushNotificationSender(
-              engine ? PushNotificationSender::create(engine, settings.pushServiceSettings(), this)
-                     : nullptr)
-    , m_healthProbe(engine ? new HalvexServerHealthProbe(engine, settings.attachmentsDirPath(), this)
-                           : nullptr)
+          engine ? PushNotificationSender::create(engine, settings.pushServiceSettings(), this)
+                 : nullptr)
+    , m_healthProbe(engine
+                        ? new HalvexServerHealthProbe(engine, settings.attachmentsDirPath(), this)
+                        : nullptr)
     , m_sslCertificateManager(new SslCertificateManager(tlsOptionsSource, this))
 {
     buildSessionWatchers();

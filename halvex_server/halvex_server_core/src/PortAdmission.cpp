@@ -92,9 +92,10 @@ void PortAdmission::evict(AdmissionTicket *ticket)
 {
     if (m_evictionLog.mayLog()) {
         m_evictionLog.takeLinesLeftOut();
-        qWarning().noquote() << "The connection from" << peerAddressOf(*ticket).toString()
-                             << "that waited longest to log in is closed to make room; closed so far:"
-                             << m_admission.evictedCount();
+        qWarning().noquote()
+            << "The connection from" << peerAddressOf(*ticket).toString()
+            << "that waited longest to log in is closed to make room; closed so far:"
+            << m_admission.evictedCount();
     }
     ticket->endConnection();
 }

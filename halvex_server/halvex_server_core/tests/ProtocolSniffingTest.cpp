@@ -1,5 +1,5 @@
-#include "ServerTest.h"
 #include "PortAdmissionLimits.h"
+#include "ServerTest.h"
 
 #include "TcpSocketReceiver.h"
 

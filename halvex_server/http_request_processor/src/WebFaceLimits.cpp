@@ -9,16 +9,16 @@ QString WebFaceLimits::toString()
                           "within %6 ms; WebSockets pinged every %7 ms and cut off when a ping or "
                           "a close goes unanswered for %8 ms, messages of at most %9 bytes taken "
                           "from them, at most %10 bytes unsent.")
-            .arg(maxJsonBodySize)
-            .arg(maxLoginBodySize)
-            .arg(maxHttpConnections)
-            .arg(maxWebSocketConnections)
-            .arg(eventPathTimeoutMillis)
-            .arg(upgradeTimeoutMillis)
-            .arg(pingIntervalMillis)
-            .arg(pongTimeoutMillis)
-            .arg(maxIncomingMessageSize)
-            .arg(maxBacklogBytes)
-            .arg(maxSharedFiles)
-            .arg(maxSharingRooms);
+        .arg(maxJsonBodySize)
+        .arg(maxLoginBodySize)
+        .arg(maxHttpConnections)
+        .arg(maxWebSocketConnections)
+        .arg(eventPathTimeoutMillis)
+        .arg(upgradeTimeoutMillis)
+        .arg(pingIntervalMillis)
+        .arg(pongTimeoutMillis)
+        .arg(maxIncomingMessageSize)
+        .arg(maxBacklogBytes)
+        .arg(maxSharedFiles)
+        .arg(maxSharingRooms);
 }

@@ -203,7 +203,8 @@ TEST(ConnectionCapsTest, ConnectionsNeverTakeTheDescriptorsKeptForTheRest)
         const HttpRequestProcessorImpl::ConnectionCaps caps = HttpRequestProcessorImpl::connectionCapsFor(limit);
         EXPECT_GT(caps.http, 0);
         EXPECT_GT(caps.webSocket, 0);
-        EXPECT_LE(2 * caps.http + caps.webSocket + qMax(WebFaceLimits::minReservedDescriptors, limit / 4),
+        EXPECT_LE(2 * caps.http + caps.webSocket
+                      + qMax(WebFaceLimits::minReservedDescriptors, limit / 4),
                   limit);
     }
     const HttpRequestProcessorImpl::ConnectionCaps plenty = HttpRequestProcessorImpl::connectionCapsFor(1048576);

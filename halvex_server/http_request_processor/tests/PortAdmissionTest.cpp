@@ -308,8 +308,7 @@ TEST_F(PortAdmissionTest, EveryRoadThatEndsAConnectionGivesItsSlotBack)
              [this, source] {
                  const auto client = clientFrom(source);
                  ASSERT_TRUE(client);
-                 EXPECT_TRUE(isClosedAfter(
-                         *client, PortAdmissionLimits::firstBytesTimeoutMillis));
+                 EXPECT_TRUE(isClosedAfter(*client, PortAdmissionLimits::firstBytesTimeoutMillis));
              }},
             {"binary peer leaves before login",
              [this, source] {

@@ -359,7 +359,8 @@ TEST_F(WebSocketEventsTest, EveryRoadThatEndsAWebSocketLetsItGo)
     constexpr int cap = 1;
     startProcessor(QString(), {100, cap});
     const MemoryBudget &budget = memoryBudget();
-    const QByteArray unfinishedFrame = TestClient::webSocketFrame(Text, QByteArray(4000, 'x')).left(10);
+    const QByteArray unfinishedFrame
+        = TestClient::webSocketFrame(Text, QByteArray(4000, 'x')).left(10);
     const auto logout = [this](const QByteArray &userSessionId) {
         const auto other = connectedClient();
         ASSERT_TRUE(other);
@@ -379,18 +380,28 @@ TEST_F(WebSocketEventsTest, EveryRoadThatEndsAWebSocketLetsItGo)
         std::function<void(TestClient &client, const QByteArray &userSessionId)> end;
     } roads[] {
         {"the peer leaves", true, true,
-         [](TestClient &client, const QByteArray &) { client.disconnectFromServer(); }},
+         [](TestClient &client, const QByteArray &) {
+             client.disconnectFromServer();
+         }},
         {"the peer's close frame", true, true,
          [](TestClient &client, const QByteArray &) {
              client.sendWebSocketFrame(Close, QByteArray("\x03\xe8", 2));
          }},
         {"a logout", true, true,
-         [&](TestClient &, const QByteArray &userSessionId) { logout(userSessionId); }},
+         [&](TestClient &, const QByteArray &userSessionId) {
+             logout(userSessionId);
+         }},
         {"the session ends", true, true,
-         [this](TestClient &, const QByteArray &userSessionId) { endSession(userSessionId); }},
+         [this](TestClient &, const QByteArray &userSessionId) {
+             endSession(userSessionId);
+         }},
         {"an unfinished frame", true, true,
-         [&](TestClient &client, const QByteArray &) { client.sendRaw(unfinishedFrame); }},
-        {"pings unanswered", true, true, [](TestClient &, const QByteArray &) {}},
+         [&](TestClient &client, const QByteArray &) {
+             client.sendRaw(unfinishedFrame);
+         }},
+        {"pings unanswered", true, true,
+         [](TestClient &, const QByteArray &) {
+         }},
         // Answered blindly, so that only the stall ends it.
         {"nothing taken for a minute", false, true,
          [this](TestClient &client, const QByteArray &) {
@@ -413,7 +424,8 @@ TEST_F(WebSocketEventsTest, EveryRoadThatEndsAWebSocketLetsItGo)
         for (const bool reads : {true, false}) {
             if (!(reads ? road.isForReader : road.isForNonReader))
                 continue;
-            SCOPED_TRACE(std::string(road.name) + (reads ? ", a reading peer" : ", a peer that reads nothing"));
+            SCOPED_TRACE(std::string(road.name)
+                         + (reads ? ", a reading peer" : ", a peer that reads nothing"));
             for (int i = 0; i <= cap; ++i) {
                 const int socketsBefore = openSocketCount();
                 const QByteArray userSessionId = createWebSession(m_aliceId);
@@ -431,9 +443,8 @@ TEST_F(WebSocketEventsTest, EveryRoadThatEndsAWebSocketLetsItGo)
                 road.end(*client, userSessionId);
                 // Past whatever deadline the road has: the socket may not
                 // wait for its peer.
-                for (int step = 0; step < 30 && !waitUntil([&] {
-                                        return webSocketServer()->socketCount() == 0;
-                                    }, 300);
+                for (int step = 0; step < 30
+                     && !waitUntil([&] { return webSocketServer()->socketCount() == 0; }, 300);
                      ++step) {
                     m_clock.advance(10000);
                 }
@@ -505,8 +516,8 @@ TEST_F(WebSocketEventsTest, UpgradesOfOneReportedPeerKeepTheirOwnSockets)
         settle(50);
     }
     unfinished.write(upgradeRequestLine + upgradeHeaderLines);
-    finished.write(upgradeRequestLine + upgradeHeaderLines + "Cookie: "
-                   + cookieOf(createWebSession(m_aliceId)) + "\r\n\r\n");
+    finished.write(upgradeRequestLine + upgradeHeaderLines
+                   + "Cookie: " + cookieOf(createWebSession(m_aliceId)) + "\r\n\r\n");
     QByteArray received;
     QObject::connect(&finished, &QIODevice::readyRead, &finished,
                      [&] { received += finished.readAll(); });
@@ -965,8 +976,8 @@ TEST_F(WebSocketEventsTest, FrameNeverSilentYetTooSlowClosesTheWebSocket)
     const auto client = upgradedClient(createWebSession(m_aliceId));
     ASSERT_TRUE(client);
     const QByteArray frame = TestClient::webSocketFrame(Text, QByteArray(4000, 'x'));
-    const qint64 deadline = HttpServerLimits().bodyArrival.wholeWithinMillis(
-        WebFaceLimits::maxIncomingFrameSize);
+    const qint64 deadline
+        = HttpServerLimits().bodyArrival.wholeWithinMillis(WebFaceLimits::maxIncomingFrameSize);
     const qint64 trickleMillis = 20000;
     const qsizetype begun = 8 + 2048;
     client->sendRaw(frame.left(begun));
@@ -1020,8 +1031,7 @@ TEST_F(WebSocketEventsTest, PeerThatTakesNothingForAMinuteIsCutOff)
         settle(150);
         stalled->sendWebSocketFrame(Pong, QByteArray());
     }
-    m_clock.advance(timeout - WebFaceLimits::pingIntervalMillis
-                    - GreenTimerContext::kTickMillis);
+    m_clock.advance(timeout - WebFaceLimits::pingIntervalMillis - GreenTimerContext::kTickMillis);
     settle(150);
     EXPECT_TRUE(stalled->isConnected());
     m_clock.advance(GreenTimerContext::kTickMillis);

@@ -105,8 +105,8 @@ void TcpConnection::holdTicketOf(QTcpSocket *socket)
 {
     const auto *tlsSocket = qobject_cast<const TlsServerSocket *>(socket);
     m_handshakeMillis = tlsSocket && tlsSocket->encryptedAtMillis() >= 0
-            ? tlsSocket->encryptedAtMillis()
-            : Clock::current().monotonicMillis();
+        ? tlsSocket->encryptedAtMillis()
+        : Clock::current().monotonicMillis();
     AdmissionTicket *ticket = AdmissionTicket::of(socket);
     if (!ticket)
         return;
@@ -119,11 +119,11 @@ void TcpConnection::holdTicketOf(QTcpSocket *socket)
 void TcpConnection::closeForLoginTimeout(qint64 timeoutMillis, const QString &circumstance)
 {
     tcp_connection_impl::BoundHitLog::closed(
-            tcp_connection_impl::ClosingBound::LoginTimeout,
-            QStringLiteral("No login within %1 ms of the TLS handshake%2.")
-                    .arg(timeoutMillis)
-                    .arg(circumstance),
-            m_peerAddress);
+        tcp_connection_impl::ClosingBound::LoginTimeout,
+        QStringLiteral("No login within %1 ms of the TLS handshake%2.")
+            .arg(timeoutMillis)
+            .arg(circumstance),
+        m_peerAddress);
     abort();
 }
 

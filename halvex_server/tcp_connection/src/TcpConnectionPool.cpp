@@ -9,8 +9,8 @@
 namespace tcp_connection {
 
 TcpConnectionPool::TcpConnectionPool(QObject *parent)
-    : TcpConnectionPool(TcpConnectionLimits(), std::make_shared<MemoryBudget>(MemoryBudget::defaultLimitBytes),
-                        parent)
+    : TcpConnectionPool(TcpConnectionLimits(),
+                        std::make_shared<MemoryBudget>(MemoryBudget::defaultLimitBytes), parent)
 {
 }
 

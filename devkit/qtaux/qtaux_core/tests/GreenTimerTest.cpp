@@ -202,7 +202,7 @@ protected:
     {
         m_worker.start();
         QMetaObject::invokeMethod(
-                m_timer, [timer = m_timer] { delete timer; }, Qt::BlockingQueuedConnection);
+            m_timer, [timer = m_timer] { delete timer; }, Qt::BlockingQueuedConnection);
         m_worker.quit();
         m_worker.wait();
     }
@@ -237,13 +237,14 @@ TEST_F(GreenTimerMoveTest, ArmedTimerFiresOnItsNewThreadOnlyAtItsOldDeadline)
 TEST_F(GreenTimerMoveTest, TimerStoppedOnItsNewThreadBeforeBeingArmedThereStaysStopped)
 {
     m_timer->startWithInterval(100);
-    QMetaObject::invokeMethod(m_timer, [timer = m_timer] { timer->stop(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_timer, [timer = m_timer] { timer->stop(); }, Qt::QueuedConnection);
     m_timer->moveToThread(&m_worker);
     m_worker.start();
     bool isActive = true;
     QMetaObject::invokeMethod(
-            m_timer, [this, &isActive] { isActive = m_timer->isActive(); },
-            Qt::BlockingQueuedConnection);
+        m_timer, [this, &isActive] { isActive = m_timer->isActive(); },
+        Qt::BlockingQueuedConnection);
     EXPECT_FALSE(isActive);
 }
 

@@ -38,7 +38,8 @@ void AdmissionTicket::setDeadline(qint64 untilMillis, Action onExpired)
         connect(m_deadline, &GreenTimer::timeout, this, &AdmissionTicket::onDeadline);
     }
     m_onExpired = std::move(onExpired);
-    m_deadline->startWithInterval(qMax<qint64>(0, untilMillis - Clock::current().monotonicMillis()));
+    m_deadline->startWithInterval(
+        qMax<qint64>(0, untilMillis - Clock::current().monotonicMillis()));
 }
 
 void AdmissionTicket::clearDeadline()

@@ -608,7 +608,7 @@ void TlsServerSocket::startClosingDeadline()
 {
     if (!m_closingDeadline) {
         m_closingDeadline
-                = armNewTimer(m_closingTimeoutMillis, &TlsServerSocket::abortDroppingUnsent);
+            = armNewTimer(m_closingTimeoutMillis, &TlsServerSocket::abortDroppingUnsent);
     }
 }
 

@@ -33,10 +33,7 @@ protected:
     }
 
     // Lets the thread's timers look at the clock a few times.
-    static void letTimersLook()
-    {
-        test_support::runEventLoopFor(int(3 * tick));
-    }
+    static void letTimersLook() { test_support::runEventLoopFor(int(3 * tick)); }
 
     ManualClock m_clock;
     int m_givenBack = 0;

@@ -1,5 +1,5 @@
-#include "TcpListener.h"
 #include "TlsServerSocket.h"
+#include "TcpListener.h"
 #include "TlsServerSocketListener.h"
 #include "WriteStallWatch.h"
 
@@ -22,9 +22,9 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
-#include <memory>
 #include <vector>
 
 #include <poll.h>
@@ -468,7 +468,7 @@ class TlsServerSocketStuckCloseTest : public TlsServerSocketTest,
 TEST_P(TlsServerSocketStuckCloseTest, IsAbortedAtTheClosingTimeout)
 {
     const qint64 timeout
-            = GetParam().closingTimeoutMillis.value_or(WriteStallWatch::defaultTimeoutMillis);
+        = GetParam().closingTimeoutMillis.value_or(WriteStallWatch::defaultTimeoutMillis);
     ManualClock clock;
     TlsServerSocket *socket = encryptedPairWithUnsendableBytes();
     ASSERT_NE(socket, nullptr);
@@ -492,10 +492,10 @@ TEST_P(TlsServerSocketStuckCloseTest, IsAbortedAtTheClosingTimeout)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-        Closes, TlsServerSocketStuckCloseTest,
-        ::testing::Values(StuckClose {"DisconnectFromHostWithTheDefault", std::nullopt, false},
-                          StuckClose {"CloseWithTheOwnersTimeout", 5000, true}),
-        [](const ::testing::TestParamInfo<StuckClose> &info) { return info.param.name; });
+    Closes, TlsServerSocketStuckCloseTest,
+    ::testing::Values(StuckClose {"DisconnectFromHostWithTheDefault", std::nullopt, false},
+                      StuckClose {"CloseWithTheOwnersTimeout", 5000, true}),
+    [](const ::testing::TestParamInfo<StuckClose> &info) { return info.param.name; });
 
 struct LeavingPeer
 {
@@ -532,11 +532,12 @@ TEST_P(TlsServerSocketLeavingPeerTest, PausedReaderSeesItsPeerLeave)
     m_client.write(numberedBytes(8 * limit, 9));
     ASSERT_TRUE(waitUntil([&] {
         return socket->bytesAvailable() >= limit && m_client.bytesToWrite() == 0
-                && m_client.encryptedBytesToWrite() == 0;
+            && m_client.encryptedBytesToWrite() == 0;
     }));
 
     GetParam().leave(&m_client);
-    ASSERT_TRUE(waitUntil([this] { return m_client.state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(
+        waitUntil([this] { return m_client.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
     clock.advance(TlsServerSocket::pausedPeerCheckMillis);
     ASSERT_TRUE(waitUntil([&] { return m_serverDisconnectedCount > 0; }));
@@ -546,17 +547,19 @@ TEST_P(TlsServerSocketLeavingPeerTest, PausedReaderSeesItsPeerLeave)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-        Peers, TlsServerSocketLeavingPeerTest,
-        ::testing::Values(LeavingPeer {"ClosesGracefully",
-                                       [](QSslSocket *client) { client->disconnectFromHost(); }},
-                          LeavingPeer {"Resets",
-                                       [](QSslSocket *client) {
-                                           const linger reset {1, 0};
-                                           setsockopt(int(client->socketDescriptor()), SOL_SOCKET,
-                                                      SO_LINGER, &reset, sizeof reset);
-                                           client->abort();
-                                       }}),
-        [](const ::testing::TestParamInfo<LeavingPeer> &info) { return info.param.name; });
+    Peers, TlsServerSocketLeavingPeerTest,
+    ::testing::Values(LeavingPeer {"ClosesGracefully",
+                                   [](QSslSocket *client) {
+                                       client->disconnectFromHost();
+                                   }},
+                      LeavingPeer {"Resets",
+                                   [](QSslSocket *client) {
+                                       const linger reset {1, 0};
+                                       setsockopt(int(client->socketDescriptor()), SOL_SOCKET,
+                                                  SO_LINGER, &reset, sizeof reset);
+                                       client->abort();
+                                   }}),
+    [](const ::testing::TestParamInfo<LeavingPeer> &info) { return info.param.name; });
 
 // The server hands a socket to a worker thread once the protocol is known;
 // a socket moved while its handshake runs works as well.

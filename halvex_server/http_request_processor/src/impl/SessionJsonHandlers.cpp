@@ -12,8 +12,8 @@
 
 #include "measurements/HalvexServerHealth.h"
 
-#include "HalvexServer.h"
 #include "AdmissionTicket.h"
+#include "HalvexServer.h"
 
 #include "HttpRequest.h"
 #include "HttpRequestContext.h"

@@ -117,7 +117,7 @@ ShareFilesForm ShareFilesForm::parse(const QList<HttpMultipartPart> &parts, Json
             continue;
         if (form.files.size() == WebFaceLimits::maxSharedFiles) {
             *error = JsonResponse::badRequest(
-                    QStringLiteral("Too many files (at most %1)").arg(WebFaceLimits::maxSharedFiles));
+                QStringLiteral("Too many files (at most %1)").arg(WebFaceLimits::maxSharedFiles));
             return ShareFilesForm();
         }
         form.files.append(uploadedFileOf(part, error));

@@ -46,7 +46,8 @@ QList<qint64> ShareFilesJsonRequestHandler::roomIdsFromQuery(JsonResponse *error
             return {};
         }
         if (roomIds.size() == WebFaceLimits::maxSharingRooms) {
-            *error = JsonResponse::badRequest(QStringLiteral("Too many rooms (at most %1)").arg(WebFaceLimits::maxSharingRooms));
+            *error = JsonResponse::badRequest(
+                QStringLiteral("Too many rooms (at most %1)").arg(WebFaceLimits::maxSharingRooms));
             return {};
         }
         roomIds.append(roomId);

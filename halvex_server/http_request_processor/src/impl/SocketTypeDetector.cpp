@@ -22,7 +22,8 @@ void SocketTypeDetector::addSocket(QTcpSocket *socket)
     socket->setParent(this);
     m_watched.insert(socket);
     if (AdmissionTicket *ticket = AdmissionTicket::of(socket)) {
-        ticket->setDeadline(Clock::current().monotonicMillis() + WebFaceLimits::eventPathTimeoutMillis,
+        ticket->setDeadline(Clock::current().monotonicMillis()
+                                + WebFaceLimits::eventPathTimeoutMillis,
                             [this, socket] { drop(socket); });
     }
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { detectLater(socket); });

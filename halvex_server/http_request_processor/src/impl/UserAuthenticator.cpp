@@ -4,9 +4,9 @@
 #include "impl/RequestPeerAddress.h"
 #include "impl/SecretHex.h"
 
+#include "AdmissionTicket.h"
 #include "HalvexServer.h"
 #include "LoginThrottle.h"
-#include "AdmissionTicket.h"
 #include "UserSession.h"
 #include "UserSessionExpirer.h"
 #include "UserSessionPool.h"

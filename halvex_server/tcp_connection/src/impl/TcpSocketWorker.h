@@ -51,10 +51,10 @@ struct WorkerDeadlines;
 // closes the connection when no whole frame has come for the ping timeout
 // while none is under way; when a frame under way stops arriving (an
 // ArrivalDeadline, made for the first frame that does not come in one
-// read); when bytes wait for the client that it takes none of; when it lets more bytes pile up than it may,
-// queued or in the socket (a message is never dropped from the middle of a
-// live stream); and when it keeps sending malformed frames, or before its
-// login announces a frame larger than it may send.
+// read); when bytes wait for the client that it takes none of; when it lets more bytes pile up than
+// it may, queued or in the socket (a message is never dropped from the middle of a live stream);
+// and when it keeps sending malformed frames, or before its login announces a frame larger than it
+// may send.
 //
 // The bytes it holds for the client (a frame under way, frames queued for
 // it alone, bytes in the socket) are the memory budget's: a frame under way

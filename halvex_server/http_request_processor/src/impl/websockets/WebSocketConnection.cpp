@@ -159,7 +159,8 @@ void WebSocketConnection::startAnswerDeadline()
 // encryption; both are unsent.
 bool WebSocketConnection::checkBacklog()
 {
-    if (WriteStallWatch::unsentBytes(*m_tcpSocket) + m_queuedBytes <= WebFaceLimits::maxBacklogBytes)
+    if (WriteStallWatch::unsentBytes(*m_tcpSocket) + m_queuedBytes
+        <= WebFaceLimits::maxBacklogBytes)
         return false;
     cutOff("does not take what is sent");
     return true;

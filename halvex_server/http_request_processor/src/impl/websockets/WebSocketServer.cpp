@@ -129,10 +129,12 @@ void WebSocketServer::addSocket(QTcpSocket *socket)
 void WebSocketServer::watchHandshake(QTcpSocket *socket)
 {
     if (AdmissionTicket *ticket = AdmissionTicket::of(socket)) {
-        ticket->setDeadline(Clock::current().monotonicMillis() + WebFaceLimits::upgradeTimeoutMillis,
+        ticket->setDeadline(Clock::current().monotonicMillis()
+                                + WebFaceLimits::upgradeTimeoutMillis,
                             [this, socket] {
-                                refuseHandshake(socket, QStringLiteral("is not whole within %1 ms")
-                                                                .arg(WebFaceLimits::upgradeTimeoutMillis));
+                                refuseHandshake(socket,
+                                                QStringLiteral("is not whole within %1 ms")
+                                                    .arg(WebFaceLimits::upgradeTimeoutMillis));
                             });
     }
     socket->setReadBufferSize(maxHandshakeHeadSize);
