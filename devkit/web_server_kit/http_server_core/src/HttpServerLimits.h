@@ -71,4 +71,7 @@ struct HttpServerLimits
     qint64 writeStallTimeoutMillis = WriteStallWatch::defaultTimeoutMillis;
     // A kept-alive connection with nothing to do is closed after this.
     qint64 keepAliveIdleTimeoutMillis = 60000;
+
+    // Every bound in one line, for the start-up log.
+    QString toString() const;
 };

@@ -92,6 +92,7 @@ HttpRequestProcessorImpl::HttpRequestProcessorImpl(
                                             m_httpServer->limits(), this))
 {
     qInfo().noquote() << WebFaceLimits::toString();
+    qInfo().noquote() << m_httpServer->limits().toString();
     qInfo().noquote() << QStringLiteral("Connection caps: %1 HTTP, %2 WebSocket")
                              .arg(caps.http)
                              .arg(caps.webSocket);
