@@ -439,4 +439,24 @@ TEST_F(HttpConnectionTest, PeerLeavingTakesItsUnansweredContextsAlong)
     EXPECT_EQ(criticalCount(), 0);
 }
 
+// A peer may leave between its socket's acceptance and the hand-over, and
+// its socket then tells of it by no signal: what it sent is still read, and
+// the connection is let go all the same.
+TEST_F(HttpConnectionTest, SocketWhosePeerLeftBeforeTheHandOverIsReadAndLetGo)
+{
+    startServer();
+    LoopbackConnection connection;
+    ASSERT_TRUE(connection.isConnected());
+    const QPointer<QTcpSocket> socket = connection.serverSocket();
+    connection.client().write("GET /a HTTP/1.1\r\n\r\n");
+    connection.client().disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_GT(socket->bytesAvailable(), 0);
+
+    m_server->handleIncomingConnection(socket);
+    EXPECT_TRUE(waitUntil([&] { return m_contexts.size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return socket.isNull(); }));
+    EXPECT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
+}
+
 } // namespace
