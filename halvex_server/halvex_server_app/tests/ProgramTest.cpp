@@ -890,6 +890,9 @@ TEST_F(ProgramTest, AcceptingGoesOnAfterTheDescriptorsRanOut)
                         QProcessEnvironment::systemEnvironment(), 256);
     const quint16 port = listeningPort(server);
     ASSERT_NE(port, 0) << server.output.constData();
+    // A connection accepted before: the listener has found its queue empty
+    // once, as every listener soon does.
+    ASSERT_GE(millisToLogIn(port), 0) << server.output.constData();
     {
         ConnectFlood flood("127.0.0.1", port);
         ASSERT_TRUE(test_support::waitUntil(

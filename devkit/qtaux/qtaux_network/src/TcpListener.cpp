@@ -6,11 +6,14 @@
 
 #include <QDebug>
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +33,6 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
                            : qtaux_network_impl::newTlsServerContext(certificate, key, nullptr))
     , m_acceptErrorLog(acceptErrorLinesPerWindow, acceptErrorLogWindowMillis)
 {
-    connect(this, &QTcpServer::acceptError, this, &TcpListener::onAcceptError);
     const QString address = hostPort.toHostAndPortString();
     qDebug().noquote() << QStringLiteral("Starting listening on ") + address + QStringLiteral("...");
     setListenBacklogSize(listenBacklogSize);
@@ -39,6 +41,9 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
                         + serverAddress().toString() + QLatin1Char(':')
                         + QString::number(serverPort())
                         + QStringLiteral(". Waiting for incoming connections.");
+        pauseAccepting();
+        m_acceptNotifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
+        connect(m_acceptNotifier, &QSocketNotifier::activated, this, &TcpListener::acceptPending);
         return;
     }
     qCritical().noquote() << QStringLiteral("Cannot listen on ") + address
@@ -50,16 +55,28 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
     _exit(-1);
 }
 
-void TcpListener::incomingConnection(qintptr socketDescriptor)
+void TcpListener::acceptPending()
 {
-    if (m_acceptedThisTurn++ == 0)
-        QMetaObject::invokeMethod(this, &TcpListener::endAcceptBurst, Qt::QueuedConnection);
-    // QTcpServer stops accepting once it holds this many connections not
-    // taken; this listener never holds any, so 0 stops it at once.
-    if (m_acceptedThisTurn == acceptBurstSize) {
-        m_maxPendingBeforeCut = maxPendingConnections();
-        setMaxPendingConnections(0);
+    for (int accepted = 0; accepted < acceptBurstSize; ++accepted) {
+        const int descriptor = ::accept4(int(socketDescriptor()), nullptr, nullptr,
+                                         SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor != -1) {
+            takeConnection(descriptor);
+            continue;
+        }
+        const int error = errno;
+        // A peer gone before its turn, or a signal: the next one may be there.
+        if (error == ECONNABORTED || error == EINTR)
+            continue;
+        if (error != EAGAIN && error != EWOULDBLOCK)
+            onAcceptError(error);
+        return;
     }
+    // The rest wait for the next turn: the notifier tells of them again.
+}
+
+void TcpListener::takeConnection(int socketDescriptor)
+{
     QTcpSocket *socket = nullptr;
     QSslSocket *sslSocket = nullptr;
     if (m_certificate.isNull()) {
@@ -73,6 +90,7 @@ void TcpListener::incomingConnection(qintptr socketDescriptor)
     }
     if (!socket->setSocketDescriptor(socketDescriptor)) {
         qCritical() << "Cannot set socket descriptor: " << socketDescriptor << ".";
+        ::close(socketDescriptor);
         socket->deleteLater();
         return;
     }
@@ -84,30 +102,26 @@ void TcpListener::incomingConnection(qintptr socketDescriptor)
     emit newConnection(socket);
 }
 
-void TcpListener::endAcceptBurst()
-{
-    const bool wasCut = m_acceptedThisTurn >= acceptBurstSize;
-    m_acceptedThisTurn = 0;
-    if (!wasCut)
-        return;
-    setMaxPendingConnections(m_maxPendingBeforeCut);
-    resumeAccepting();
-}
-
-// QTcpServer has paused accepting. The retry runs on Qt's own timer, not the
-// clock that tests move: it guards against spinning, it is no deadline.
-void TcpListener::onAcceptError(QAbstractSocket::SocketError error)
+// The retry runs on Qt's own timer, not the clock that tests move: it
+// guards against spinning, it is no deadline.
+void TcpListener::onAcceptError(int error)
 {
     ++m_acceptErrorCount;
+    const bool isOutOfDescriptors = error == EMFILE || error == ENFILE;
+    const bool isOutOfResources = isOutOfDescriptors || error == ENOBUFS || error == ENOMEM;
     if (m_acceptErrorLog.mayLog()) {
         m_acceptErrorLog.takeLinesLeftOut();
-        qWarning().noquote() << "Cannot accept a connection:" << errorString()
+        qWarning().noquote() << "Cannot accept a connection:"
+                             << (isOutOfResources ? QStringLiteral("Out of resources")
+                                                  : qt_error_string(error))
                              << "- accepting again in" << acceptRetryMillis
                              << "ms; failed accepts so far:" << m_acceptErrorCount;
     }
-    if (error == QAbstractSocket::SocketResourceError)
+    m_acceptNotifier->setEnabled(false);
+    QTimer::singleShot(acceptRetryMillis, m_acceptNotifier,
+                       [notifier = m_acceptNotifier] { notifier->setEnabled(true); });
+    if (isOutOfDescriptors)
         emit descriptorsExhausted();
-    QTimer::singleShot(acceptRetryMillis, this, &QTcpServer::resumeAccepting);
 }
 
 #include "moc_TcpListener.cpp"

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 
 class HostPort;
+class QSocketNotifier;
 class QTcpSocket;
 
 // Listens from construction on and hands every accepted connection out as a
@@ -18,17 +19,20 @@ class QTcpSocket;
 // and key (Qt's sockets then fail their handshakes as they always did).
 // Failing to listen ends the process with exit status -1.
 //
-// A connection that cannot be accepted does not stop the listener, as it
-// would stop a QTcpServer for good: accepting goes on acceptRetryMillis
-// later. When the process has no descriptor left for it, the listener says
-// so first (descriptorsExhausted), so that its owner may close connections
-// it can spare; the connection waits in the system's queue meanwhile. The
-// failures are logged, a few lines a minute at most.
+// It accepts by itself, QTcpServer only listening for it: a QTcpServer that
+// has once found its queue empty takes every later failure of accept() for
+// an empty queue (its socket engine keeps the first error it was told), and
+// with no descriptor left it would spin, deaf, instead of saying so. A
+// connection that cannot be accepted does not stop the listener: accepting
+// goes on acceptRetryMillis later. When the process (or the system) has no
+// descriptor left for it, the listener says so first (descriptorsExhausted),
+// so that its owner may close connections it can spare; the connection
+// waits in the system's queue meanwhile. The failures are logged, a few
+// lines a minute at most.
 //
 // At most acceptBurstSize connections are accepted in one turn of the
-// thread's event loop: QTcpServer accepts for as long as the system holds
-// connections, and a flood of them would keep the thread from everything
-// else it serves.
+// thread's event loop: a flood of them would keep the thread from
+// everything else it serves.
 class TcpListener : public QTcpServer
 {
     Q_OBJECT
@@ -55,18 +59,17 @@ signals:
     // accept() found no descriptor left in the process (or the system).
     void descriptorsExhausted();
 
-protected:
-    void incomingConnection(qintptr socketDescriptor) override;
-
 private:
-    void onAcceptError(QAbstractSocket::SocketError error);
-    void endAcceptBurst();
+    // Accepts what the system holds, a burst at most.
+    void acceptPending();
+    void takeConnection(int socketDescriptor);
+    // accept() failed with errno error: accepting pauses for a while.
+    void onAcceptError(int error);
 
     QSslCertificate m_certificate;
     QSslKey m_key;
     qtaux_network_impl::TlsServerContext m_tlsContext;
+    QSocketNotifier *m_acceptNotifier = nullptr;
     LogLineBudget m_acceptErrorLog;
     qint64 m_acceptErrorCount = 0;
-    int m_acceptedThisTurn = 0;
-    int m_maxPendingBeforeCut = 0;
 };

@@ -261,27 +261,40 @@ private:
 };
 
 // A QTcpServer that finds no descriptor for a connection stops accepting
-// for good: the server would be deaf to everyone from then on.
+// for good; one that has found its queue empty before takes the failure for
+// an empty queue and spins without a word. Either way the server would be
+// deaf to everyone from then on.
 TEST_F(TcpListenerTest, AcceptingGoesOnOnceDescriptorsAreFreeAgain)
 {
     constexpr int waiting = 6;
-    const auto listener = listen(QSslCertificate(), QSslKey());
-    int exhaustedCount = 0;
-    QObject::connect(listener.get(), &TcpListener::descriptorsExhausted, listener.get(),
-                     [&] { ++exhaustedCount; });
-    std::vector<std::unique_ptr<RawConnection>> connections;
-    for (int i = 0; i < waiting; ++i) {
-        connections.push_back(std::make_unique<RawConnection>(listener->serverPort()));
-        ASSERT_TRUE(connections.back()->isEstablishedWithin(3000));
+    for (const bool hasFoundItsQueueEmpty : {false, true}) {
+        SCOPED_TRACE(hasFoundItsQueueEmpty ? "a connection accepted before" : "the first ones");
+        m_sockets.clear();
+        logs().clear();
+        const auto listener = listen(QSslCertificate(), QSslKey());
+        int exhaustedCount = 0;
+        QObject::connect(listener.get(), &TcpListener::descriptorsExhausted, listener.get(),
+                         [&] { ++exhaustedCount; });
+        std::vector<std::unique_ptr<RawConnection>> connections;
+        if (hasFoundItsQueueEmpty) {
+            connections.push_back(std::make_unique<RawConnection>(listener->serverPort()));
+            ASSERT_TRUE(waitUntil([&] { return m_sockets.size() == 1U; }));
+            test_support::runEventLoopFor(50);
+        }
+        const int earlier = int(connections.size());
+        for (int i = 0; i < waiting; ++i) {
+            connections.push_back(std::make_unique<RawConnection>(listener->serverPort()));
+            ASSERT_TRUE(connections.back()->isEstablishedWithin(3000));
+        }
+        {
+            const LoweredOpenFilesLimit lowered(2);
+            ASSERT_TRUE(waitUntil([&] { return exhaustedCount > 0; }));
+            EXPECT_EQ(int(m_sockets.size()), earlier + 2);
+        }
+        EXPECT_TRUE(waitUntil([&] { return int(m_sockets.size()) == earlier + waiting; }));
+        EXPECT_EQ(int(m_sockets.size()), earlier + waiting);
+        EXPECT_GE(logs().countStartingWith(QtWarningMsg, "Cannot accept a connection:"), 1);
     }
-    {
-        const LoweredOpenFilesLimit lowered(2);
-        ASSERT_TRUE(waitUntil([&] { return exhaustedCount > 0; }));
-        EXPECT_EQ(int(m_sockets.size()), 2);
-    }
-    EXPECT_TRUE(waitUntil([&] { return int(m_sockets.size()) == waiting; }));
-    EXPECT_EQ(int(m_sockets.size()), waiting);
-    EXPECT_GE(logs().countStartingWith(QtWarningMsg, "Cannot accept a connection:"), 1);
 }
 
 TEST(TcpListenerDeathTest, PortAlreadyTakenEndsTheProcess)
