@@ -264,6 +264,7 @@ private:
 // for good: the server would be deaf to everyone from then on.
 TEST_F(TcpListenerTest, AcceptingGoesOnOnceDescriptorsAreFreeAgain)
 {
+    SKIP_UNDER_ADDRESS_OR_UNDEFINED_BEHAVIOR_SANITIZER(test_support::usesUpTheDescriptors);
     constexpr int waiting = 6;
     const auto listener = listen(QSslCertificate(), QSslKey());
     int exhaustedCount = 0;
