@@ -883,6 +883,7 @@ TEST_F(ProgramTest, ConnectFloodFromOneAddressLeavesOthersLoggingIn)
 // accepting at the first would leave the server deaf for good.
 TEST_F(ProgramTest, AcceptingGoesOnAfterTheDescriptorsRanOut)
 {
+    SKIP_UNDER_ADDRESS_OR_UNDEFINED_BEHAVIOR_SANITIZER(test_support::usesUpTheDescriptors);
     ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     Child &server = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir(),
                          "--unauthenticated-per-source", "100000",

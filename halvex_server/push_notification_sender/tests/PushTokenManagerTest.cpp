@@ -116,6 +116,9 @@ TEST_F(PushTokenManagerTest, RenewsWhenEitherTokenHasLessThanTenMinutesLeftAtACh
         ASSERT_TRUE(waitUntil([&] { return manager->apnsAccessToken() == "apns-1"; }));
         ASSERT_TRUE(waitUntilIdle(*manager));
         m_fake.clearRequests();
+        // Held, a renewal asked for at the check is still in flight when it is
+        // counted: an answer over loopback could otherwise end it first.
+        ASSERT_TRUE(m_fake.setTokenReply(0, {}));
 
         passOneCheck();
 

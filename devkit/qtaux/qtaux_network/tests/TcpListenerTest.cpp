@@ -266,6 +266,7 @@ private:
 // deaf to everyone from then on.
 TEST_F(TcpListenerTest, AcceptingGoesOnOnceDescriptorsAreFreeAgain)
 {
+    SKIP_UNDER_ADDRESS_OR_UNDEFINED_BEHAVIOR_SANITIZER(test_support::usesUpTheDescriptors);
     constexpr int waiting = 6;
     for (const bool hasFoundItsQueueEmpty : {false, true}) {
         SCOPED_TRACE(hasFoundItsQueueEmpty ? "a connection accepted before" : "the first ones");
