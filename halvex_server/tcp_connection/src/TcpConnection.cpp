@@ -92,11 +92,11 @@ void TcpConnection::setUserSessionId(const QByteArray &userSessionId)
 // registration's requests give no more time than a code lives.
 void TcpConnection::allowTimeForSelfRegistration()
 {
+    constexpr qint64 timeout = TcpConnectionLimits::selfRegistrationLoginTimeoutMillis;
     AdmissionTicket *ticket = AdmissionTicket::of(this);
-    const qint64 timeout = TcpConnectionLimits::selfRegistrationLoginTimeoutMillis;
     if (!ticket || !m_pool || timeout <= m_pool->limits()->loginTimeoutMillis)
         return;
-    ticket->setDeadline(m_handshakeMillis + timeout, [this, timeout] {
+    ticket->setDeadline(m_handshakeMillis + timeout, [this] {
         closeForLoginTimeout(timeout, QStringLiteral(", a self-registration under way"));
     });
 }
