@@ -522,7 +522,8 @@ TEST_F(WebSocketEventsTest, UpgradesOfOneReportedPeerKeepTheirOwnSockets)
     QObject::connect(&finished, &QIODevice::readyRead, &finished,
                      [&] { received += finished.readAll(); });
     ASSERT_TRUE(waitUntil([&] { return webSocketServer()->openConnectionCount() == 1; }));
-    EXPECT_TRUE(received.startsWith("HTTP/1.1 101")) << received.constData();
+    EXPECT_TRUE(waitUntil([&] { return received.startsWith("HTTP/1.1 101"); }))
+        << received.constData();
 
     m_clock.advance(WebFaceLimits::upgradeTimeoutMillis - GreenTimerContext::kTickMillis);
     settle(150);

@@ -7,11 +7,12 @@
 #include "HttpNameValuePairs.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class HttpRequestBuilder;
-class QIODevice;
 
 // One parsed request, read-only; HttpRequestBuilder::build makes it.
 //
@@ -25,7 +26,8 @@ class HttpRequest : public QObject
     Q_OBJECT
 
 public:
-    // The connection's socket; not owned.
+    // The connection's socket, not owned; null once it has gone (a request
+    // may outlive it by an event-loop turn).
     QIODevice *device() const { return m_device; }
     HttpMethod method() const { return m_method; }
     const QString &path() const { return m_path; }
@@ -42,7 +44,7 @@ private:
     friend class HttpRequestBuilder;
     HttpRequest(QIODevice *device, const HttpRequestBuilder &builder);
 
-    QIODevice *m_device;
+    QPointer<QIODevice> m_device;
     HttpMethod m_method;
     QString m_path;
     QString m_uri;

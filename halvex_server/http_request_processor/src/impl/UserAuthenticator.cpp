@@ -279,7 +279,8 @@ void UserAuthenticator::resumeLane(QObject *connection)
     QList<Pending> waiting = m_lanes.take(connection).waiting;
     while (!waiting.isEmpty()) {
         const Pending next = waiting.takeFirst();
-        if (!next.context)
+        // Its connection has gone, its context is about to.
+        if (!next.context || !next.context->request()->device())
             continue;
         decide(connection, next);
         const auto lane = m_lanes.find(connection);
