@@ -4,6 +4,7 @@
 #include "HttpSession.h"
 #include "HttpSessionPool.h"
 #include "MemoryBudget.h"
+#include "TlsServerSocket.h"
 #include "impl/ServerSocketHandler.h"
 
 #include <QMetaMethod>
@@ -69,6 +70,9 @@ HttpRequestContext *HttpServer::createHttpRequestContext(HttpRequest *request)
 // calls; it still ends with its socket.
 void HttpServer::handleIncomingConnection(QTcpSocket *socket)
 {
+    // Its close, after a refusal too, waits no longer than a stalled write.
+    if (auto *tlsSocket = qobject_cast<TlsServerSocket *>(socket))
+        tlsSocket->setClosingTimeout(m_limits.writeStallTimeoutMillis);
     if (m_connectionCount >= m_limits.maxConnections) {
         refuseConnection(socket, m_answerHeaders, this);
         return;

@@ -7,7 +7,6 @@
 #include "HttpResponse.h"
 #include "HttpServer.h"
 #include "MemoryBudgetAccount.h"
-#include "TlsServerSocket.h"
 #include "impl/HttpRequestStreamReader.h"
 #include "impl/HttpResponseStreamWriter.h"
 #include "prime/GreenTimer.h"
@@ -41,8 +40,6 @@ ServerSocketHandler::ServerSocketHandler(QTcpSocket *socket, HttpServer *server)
 {
     socket->setParent(this);
     socket->setReadBufferSize(HttpServerLimits::socketReadBufferSize);
-    if (auto *tlsSocket = qobject_cast<TlsServerSocket *>(socket))
-        tlsSocket->setClosingTimeout(server->limits().writeStallTimeoutMillis);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QObject::destroyed, this, &QObject::deleteLater);
     connect(m_reader, &HttpRequestStreamReader::requestStarted, this,

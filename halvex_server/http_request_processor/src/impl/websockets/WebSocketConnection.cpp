@@ -8,7 +8,6 @@
 #include "ArrivalDeadline.h"
 #include "HttpServerLimits.h"
 #include "MemoryBudgetAccount.h"
-#include "TlsServerSocket.h"
 #include "WriteStallWatch.h"
 
 #include "prime/GreenTimer.h"
@@ -38,8 +37,6 @@ WebSocketConnection::WebSocketConnection(QWebSocket *webSocket, QTcpSocket *tcpS
     , m_backlogAccount(new MemoryBudgetAccount(std::move(memoryBudget), this))
 {
     webSocket->setParent(this);
-    if (auto *tlsSocket = qobject_cast<TlsServerSocket *>(tcpSocket))
-        tlsSocket->setClosingTimeout(limits.writeStallTimeoutMillis);
     webSocket->setMaxAllowedIncomingMessageSize(WebFaceLimits::maxIncomingMessageSize);
     webSocket->setMaxAllowedIncomingFrameSize(WebFaceLimits::maxIncomingMessageSize);
     connect(webSocket, &QWebSocket::disconnected, this, [this] {

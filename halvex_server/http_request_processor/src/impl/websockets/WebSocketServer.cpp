@@ -20,6 +20,7 @@
 #include "text_messages/TextMessage.h"
 
 #include "AdmissionTicket.h"
+#include "TlsServerSocket.h"
 
 #include "prime/Clock.h"
 #include "prime/LogLineBudget.h"
@@ -113,6 +114,9 @@ void WebSocketServer::addSocket(QTcpSocket *socket)
     // The slot is held by a child of the socket, which goes with it on
     // whichever thread it ends: the socket's own signals cannot tell, since
     // the library cuts them all, destroyed too, when its WebSocket lets go.
+    // Its close, refused or open, waits no longer than a stalled write.
+    if (auto *tlsSocket = qobject_cast<TlsServerSocket *>(socket))
+        tlsSocket->setClosingTimeout(m_limits.writeStallTimeoutMillis);
     ++m_socketCount;
     auto *slot = new ConnectionSlot(socket);
     connect(slot, &ConnectionSlot::givenBack, this, [this] {
