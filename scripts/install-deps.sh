@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Installs, from Debian packages, whatever the build and the tests need and the
-# machine lacks. A second run on a ready machine only asks dpkg and returns.
-# Extra packages for a single purpose may be named as arguments.
+# Installs, from Debian packages, whatever building and serving need and the
+# machine lacks; with --tests, also the external peers that the tests start.
+# A second run on a ready machine only asks dpkg and returns. Extra packages
+# for a single purpose may be named as arguments.
+# Usage: scripts/install-deps.sh [--tests] [PACKAGE...]
 set -euo pipefail
 
+# What configuring, building and running the server take. The test and
+# benchmark libraries are here too: the one build tree that ./serve.sh and
+# ./test.sh share is configured with them.
 packages=(
     cmake ninja-build g++ ccache pkg-config
     mold # links the test executables in a fraction of GNU ld's time
     qt6-base-dev qt6-websockets-dev qt6-5compat-dev libqt6sql6-sqlite
     libssl-dev libsqlite3-dev zlib1g-dev
     libdw-dev # source lines in crash reports
+    libnghttp2-dev # HTTP/2 framing of the push connections
     libgtest-dev libgmock-dev libbenchmark-dev
-    sqlite3 openssl
+    sqlite3 # the operator's online backup of the database
+)
+
+# The programs that the tests start as the server's peers.
+test_peers=(
+    openssl # certificates and TLS peers of the socket tests
     curl # the HTTP tests' external peer
     python3 python3-websockets # the WebSocket tests' peer
     chromium # the browser test's page runner
@@ -19,9 +30,13 @@ packages=(
     python3-aiosmtpd # the mail server played by the e-mail tests
     sgml-data # the HTML 4.01 entity files the entity table is checked against
     nodejs # the push services played by the push tests (node:http2, node:crypto)
-    libnghttp2-dev # HTTP/2 framing of the push connections
-    "$@"
 )
+
+if [[ "${1:-}" == "--tests" ]]; then
+    shift
+    packages+=("${test_peers[@]}")
+fi
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -15,7 +15,7 @@ jobs=${HALVEX_JOBS:-$(nproc)}
 
 # llvm-19 brings the llvm-symbolizer that clang 19's runtime looks for: without
 # it the reports show addresses instead of functions and lines.
-./scripts/install-deps.sh clang-19 libclang-rt-19-dev llvm-19
+./scripts/install-deps.sh --tests clang-19 libclang-rt-19-dev llvm-19
 
 build_and_test() {
     local name=$1 sanitizers=$2

@@ -5,9 +5,11 @@
 
 #include "FreedMemoryTrim.h"
 #include "OpenSslExitCleanup.h"
+#include "OwnerOnlyFiles.h"
 
 int main(int argc, char **argv)
 {
+    OwnerOnlyFiles::restrictCreation();
     OpenSslExitCleanup::leaveToTheSystem();
     tcp_connection::FreedMemoryTrim::setAllocatorThresholds();
     ExecutionMonitor::setCrashReportCallback(&CoreCrashReporter::onCrashReport);

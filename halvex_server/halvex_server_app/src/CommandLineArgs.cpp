@@ -26,6 +26,8 @@ using Output = CommandLineExit::Output;
 struct Options
 {
     explicit Options(bool isCloudModeEnabled);
+    // Every option in its order, those of cloud mode too.
+    QList<const QCommandLineOption *> all() const;
     void addTo(QCommandLineParser *parser) const;
 
     bool isCloudModeEnabled;
@@ -182,26 +184,23 @@ Options::Options(bool isCloudModeEnabled)
                     .arg(PortAdmissionLimits::openFilesTotalDivisor));
 }
 
+QList<const QCommandLineOption *> Options::all() const
+{
+    return {&listen, &storageDir, &createAdmin, &changePassword, &userName, &password,
+            &controlServer, &idleTimeout, &controlServerCertificate, &webApiSessionTimeout,
+            &mobileSessionTimeout, &testDataFillerConfig, &webRootDir, &webMemoryBudget, &logDir,
+            &pushConfig, &verificationCodeSourceShare, &verificationCodeSourceRate,
+            &loginFailureBurst, &loginFailureRefillSeconds, &loginAccountFailuresPerHour,
+            &loginTimeoutSeconds, &unauthenticatedPerSource, &unauthenticatedTotal};
+}
+
 void Options::addTo(QCommandLineParser *parser) const
 {
-    for (const QCommandLineOption *option : {&listen, &storageDir, &createAdmin, &changePassword,
-                                             &userName, &password}) {
-        parser->addOption(*option);
-    }
-    if (isCloudModeEnabled) {
-        parser->addOption(controlServer);
-        parser->addOption(idleTimeout);
-        parser->addOption(controlServerCertificate);
-    }
-    for (const QCommandLineOption *option : {&webApiSessionTimeout, &mobileSessionTimeout,
-                                             &testDataFillerConfig, &webRootDir,
-                                             &webMemoryBudget, &logDir, &pushConfig,
-                                             &verificationCodeSourceShare,
-                                             &verificationCodeSourceRate, &loginFailureBurst,
-                                             &loginFailureRefillSeconds,
-                                             &loginAccountFailuresPerHour, &loginTimeoutSeconds,
-                                             &unauthenticatedPerSource, &unauthenticatedTotal}) {
-        parser->addOption(*option);
+    for (const QCommandLineOption *option : all()) {
+        const bool isCloudOnly = option == &controlServer || option == &idleTimeout
+                || option == &controlServerCertificate;
+        if (isCloudModeEnabled || !isCloudOnly)
+            parser->addOption(*option);
     }
 }
 
@@ -429,6 +428,45 @@ std::variant<CommandLineArgs, CommandLineExit> CommandLineArgs::parse(const QStr
         = readPortAdmissionLimits(parser, options, &args.m_portAdmissionLimits))
         return invalid(notInteger(*option));
     return args;
+}
+
+// As QCommandLineParser reads the arguments with long options of one or two
+// dashes: "--" ends the options, a value follows its option's name after
+// "=" or is the next argument, whatever that looks like; the cloud flags are
+// taken out before.
+QList<CommandLineArgs::ArgumentPart> CommandLineArgs::passwordValues(const QStringList &arguments)
+{
+    const Options options(true);
+    QStringList namesTakingValues;
+    for (const QCommandLineOption *option : options.all()) {
+        if (!option->valueName().isEmpty())
+            namesTakingValues += option->names();
+    }
+    const QString passwordName = options.password.names().first();
+    const auto nextParsed = [&arguments](qsizetype index) {
+        do
+            ++index;
+        while (index < arguments.size() && arguments.at(index) == CloudFlag);
+        return index;
+    };
+    QList<ArgumentPart> values;
+    for (qsizetype index = nextParsed(0); index < arguments.size(); index = nextParsed(index)) {
+        const QString &argument = arguments.at(index);
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-')))
+            continue;
+        const qsizetype nameStart = argument.startsWith(QLatin1String("--")) ? 2 : 1;
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QString name = argument.mid(nameStart, equals < 0 ? -1 : equals - nameStart);
+        if (!namesTakingValues.contains(name))
+            continue;
+        if (equals < 0)
+            index = nextParsed(index);
+        if (name == passwordName && index < arguments.size())
+            values.append({int(index), equals < 0 ? 0 : int(equals) + 1});
+    }
+    return values;
 }
 
 QString CommandLineArgs::exampleText(const QString &program, const QString &caption,

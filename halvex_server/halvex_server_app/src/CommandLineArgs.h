@@ -36,6 +36,18 @@ public:
     // The first argument is the program. Leaves the process alone.
     static std::variant<CommandLineArgs, CommandLineExit> parse(const QStringList &arguments);
 
+    // Where an argument holds a password value: the argument's index and the
+    // offset of the value in it (after "--password=", or 0 for the whole).
+    struct ArgumentPart
+    {
+        int index = 0;
+        int offset = 0;
+        friend bool operator==(const ArgumentPart &, const ArgumentPart &) = default;
+    };
+    // Every place of the --password value among the arguments (the first is
+    // the program) as the parser reads them, whether or not they parse.
+    static QList<ArgumentPart> passwordValues(const QStringList &arguments);
+
     // One help example: the program with the options and their values, each
     // option after one space; a flag has an empty value.
     static QString exampleText(const QString &program, const QString &caption,

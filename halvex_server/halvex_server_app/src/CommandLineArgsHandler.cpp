@@ -30,14 +30,6 @@ CommandLineArgsHandler::CommandLineArgsHandler(const CommandLineArgs &args)
 {
 }
 
-void CommandLineArgsHandler::execute(engine::Engine *engine) const
-{
-    if (m_args.m_isCreateAdmin)
-        executeCreateAdminCommand(engine);
-    if (m_args.m_isChangePassword)
-        executeUpdateUserPasswordCommand(engine);
-}
-
 bool CommandLineArgsHandler::executeCreateAdminCommand(engine::Engine *engine) const
 {
     const QString failure = QStringLiteral("Failed to create user with admin rights. ");

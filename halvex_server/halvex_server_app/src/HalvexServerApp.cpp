@@ -10,8 +10,11 @@
 #include "storage/StorageException.h"
 
 #include <QDebug>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
+
+#include <cstring>
 
 namespace {
 
@@ -19,6 +22,21 @@ const Version ApplicationVersion(2, 5, 2, 25062515);
 
 constexpr qint64 MaxLogFileSizeInBytes = 104857600;
 constexpr qint32 MaxLogFileCount = 50;
+
+// Every local user reads a process's command line (ps, /proc/PID/cmdline),
+// for as long as it runs: a password given there is overwritten in place,
+// as database servers do, once the parser has read it. What the shell's
+// history keeps is beyond the process.
+void hidePasswordFromProcessList(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    for (const CommandLineArgs::ArgumentPart &value : CommandLineArgs::passwordValues(arguments)) {
+        char *text = argv[value.index] + value.offset;
+        std::memset(text, 'x', std::strlen(text));
+    }
+}
 
 void configureLogger(const QString &logDir)
 {
@@ -53,6 +71,7 @@ HalvexServerApp::HalvexServerApp(int &argc, char **argv)
     setApplicationVersion(ApplicationVersion.toString());
 
     const CommandLineArgs args = CommandLineArgs::fromApplicationOrExit(*this);
+    hidePasswordFromProcessList(argc, argv);
     configureLogger(args.m_logDir);
     qInfo().noquote() << "Starting Halvex Server...";
     qInfo().noquote().nospace() << "Version: " << ApplicationVersion.toString();

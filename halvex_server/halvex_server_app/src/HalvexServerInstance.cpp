@@ -1,6 +1,7 @@
 #include "HalvexServerInstance.h"
 
 #include "CommandLineArgsHandler.h"
+#include "OwnerOnlyFiles.h"
 #include "ServerAttachmentFiles.h"
 #include "V8ToV9DatabaseConvertor.h"
 
@@ -26,6 +27,7 @@
 #include "storage_impl/StorageImpl.h"
 
 #include "CaCertificateLoader.h"
+#include "ListenAddress.h"
 
 #include "OpenFilesLimit.h"
 
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QLockFile>
 #include <QSslCertificate>
 #include <QTcpSocket>
@@ -72,25 +75,55 @@ bool HalvexServerInstance::ensureStorageDir(const QString &storageDir)
 
 bool HalvexServerInstance::start()
 {
-    if (!readControlServerCertificates() || !ensureStorageDir(m_args.m_storageDir))
+    if (!resolveListenAddress() || !readControlServerCertificates()
+        || !ensureStorageDir(m_args.m_storageDir))
         return false;
     const QString storagePath = QFileInfo(m_args.m_storageDir).absoluteFilePath();
     if (!QDir().mkpath(storagePath)) {
         qCritical() << "Cannot create directory:" << storagePath;
         return false;
     }
+    OwnerOnlyFiles::warnIfOthersMayAccess(storagePath);
     m_databaseFilePath = QFileInfo(storagePath + QLatin1Char('/') + QLatin1String(databaseFileName))
                                  .absoluteFilePath();
     // The conversion writes the file that the lock guards, so it runs under it.
     if (!lockDatabase() || !V8ToV9DatabaseConvertor().tryToConvertIfNotExists(storagePath)
         || !openStorage())
         return false;
-    CommandLineArgsHandler(m_args).execute(m_engine.get());
-    startServer();
+    OwnerOnlyFiles::warnIfOthersMayAccess(m_databaseFilePath);
+    // An administrator made on a new storage is its first user: the default
+    // accounts, with their published passwords, never come.
+    const CommandLineArgsHandler accountCommands(m_args);
+    if (m_args.m_isCreateAdmin)
+        accountCommands.executeCreateAdminCommand(m_engine.get());
+    createServer();
     if (!fillInitialDataIfEmpty(m_args.m_testDataFillerConfig, m_args.m_isCloudModeEnabled,
                                 halvex_server_core::ServerAttachmentFiles::of(m_server.get())))
         return false;
+    // After the fill, so that it reaches a default account of a new storage,
+    // and before the listeners, so that nobody logs in with the published
+    // password meanwhile.
+    if (m_args.m_isChangePassword)
+        accountCommands.executeUpdateUserPasswordCommand(m_engine.get());
+    m_server->restartTcpUdpListeners();
+    startCloudMode();
     new PublishedPasswordWarner(m_engine.get(), m_args.m_isCloudModeEnabled, this);
+    return true;
+}
+
+// Before anything is made: a host that names no address costs nothing.
+bool HalvexServerInstance::resolveListenAddress()
+{
+    QString error;
+    const QHostAddress address = ListenAddress::resolve(m_args.m_listen.host(), &error);
+    if (address.isNull()) {
+        qCritical().noquote() << QStringLiteral("Cannot listen on %1: the host \"%2\" is neither "
+                                                "an IP address nor a name that resolves (%3).")
+                                     .arg(m_args.m_listen.toHostAndPortString(),
+                                          m_args.m_listen.host(), error);
+        return false;
+    }
+    m_args.m_listen = HostPort(address.toString(), m_args.m_listen.port());
     return true;
 }
 
@@ -197,7 +230,7 @@ void HalvexServerInstance::raiseOpenFilesLimit()
                              .arg(after.hard);
 }
 
-void HalvexServerInstance::startServer()
+void HalvexServerInstance::createServer()
 {
     raiseOpenFilesLimit();
     CaCertificateLoader::loadExtraCaCertificates();
@@ -222,8 +255,6 @@ void HalvexServerInstance::startServer()
                                                               m_args.m_webRootDir, m_server.get());
     connect(m_server.get(), &HalvexServer::httpRequest, httpRequestProcessor,
             &HttpRequestProcessor::handleSocket);
-    m_server->restartTcpUdpListeners();
-    startCloudMode();
 }
 
 // Read before anything else starts, so that a wrong file costs nothing.

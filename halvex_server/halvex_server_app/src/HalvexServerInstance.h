@@ -22,14 +22,18 @@ class HalvexServer;
 
 // One running server over one storage directory: the database lock, the
 // SQLite storage with the cache in front of it, the engine over them, the
-// server with its request processing, and the listener. start builds them in
-// that order; destruction takes them down in the reverse order, so the cache
-// has written its snapshot and the database is closed before the lock is
-// released. In cloud mode, once the server listens, start also makes the idle
-// detector (unless the idle timeout is 0), which quits the application after
-// that long without a client, and the control channel to the controlling
-// host; they are the instance's children and go last. At every start the
-// log warns of each default account that still has its published password.
+// server with its request processing, and the listeners. start builds them in
+// that order, and runs the account commands and fills a new database before
+// the listeners open: an administrator made on a new storage is its only
+// user, and a password changed on one holds from the first connection on.
+// Destruction takes them down in the reverse order, so the cache has written
+// its snapshot and the database is closed before the lock is released. In
+// cloud mode, once the server listens, start also makes the idle detector
+// (unless the idle timeout is 0), which quits the application after that
+// long without a client, and the control channel to the controlling host;
+// they are the instance's children and go last. At every start the log warns
+// of each default account that still has its published password, and of a
+// storage directory or database that other users of the machine may open.
 //
 // The storage directory holds "halvex_server_database_v9.db" and beside it
 // its lock file, the "attachments" folder, "orphaned_attachments" (files of
@@ -48,7 +52,8 @@ public:
     // Builds and starts everything; a database of the previous server
     // generation is converted first, and files in the attachments folder
     // that no attachment owns are moved aside (AttachmentLeftovers). False,
-    // after a critical log line, when the control server certificate file
+    // after a critical log line, when the listen host is neither an IP
+    // address nor a name that resolves, the control server certificate file
     // holds no certificate, the storage directory cannot be made, another
     // process holds the database, the old database cannot be converted, the
     // database file is empty beside data of an earlier run, the database
@@ -67,6 +72,8 @@ public:
     static bool ensureStorageDir(const QString &storageDir);
 
 private:
+    // Puts the address that the listen host names in its place.
+    bool resolveListenAddress();
     bool readControlServerCertificates();
     bool lockDatabase();
     QString attachmentsDirPath() const;
@@ -75,7 +82,8 @@ private:
     QStringList earlierDataBeside(const QFileInfo &database) const;
     bool openStorage();
     static void raiseOpenFilesLimit();
-    void startServer();
+    // The server with its request processing, not listening yet.
+    void createServer();
     void startCloudMode();
 
     CommandLineArgs m_args;

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(CommandLineArgsHandlerTest, CreatesAnAdministrator)
 {
-    handler(true, "root", "s3cret!").execute(m_engine.get());
+    EXPECT_TRUE(handler(true, "root", "s3cret!").executeCreateAdminCommand(m_engine.get()));
 
     const User root = findUser("root");
     ASSERT_FALSE(root.isNull());

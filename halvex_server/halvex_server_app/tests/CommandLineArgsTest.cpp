@@ -236,3 +236,38 @@ TEST(CommandLineArgsTest, HelpShowsWorkedExamplesButNotTheTestDataOption)
 }
 
 } // namespace
+
+namespace {
+
+// The password is found where the parser takes it from, and nowhere else,
+// so that exactly its characters are hidden from the process list.
+TEST(CommandLineArgsTest, PasswordValuesAreWhereTheParserReadsThem)
+{
+    using Part = CommandLineArgs::ArgumentPart;
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QList<Part> expected;
+    } cases[] = {
+            {"after its option", {"--listen", "h:1", "--password", "pw"}, {{4, 0}}},
+            {"after '=', two dashes", {"--password=pw"}, {{1, 11}}},
+            {"after '=', one dash", {"-password=pw"}, {{1, 10}}},
+            {"one dash, next argument", {"-password", "pw"}, {{2, 0}}},
+            {"given twice", {"--password", "a", "--password=b"}, {{2, 0}, {3, 11}}},
+            {"past a cloud flag, taken out before", {"--password", "--cloud", "pw"}, {{3, 0}}},
+            {"the value of another option", {"--username", "--password", "pw"}, {}},
+            {"after the end of the options", {"--", "--password", "pw"}, {}},
+            {"a flag before it", {"--create-admin", "--password", "-x"}, {{3, 0}}},
+            {"no value left", {"--password"}, {}},
+            {"no password", {"--listen", "h:1", "--username", "admin"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Part> found = CommandLineArgs::passwordValues(
+                QStringList {QStringLiteral("/opt/halvex/halvex_server")} + c.arguments);
+        EXPECT_EQ(found, c.expected);
+    }
+}
+
+} // namespace

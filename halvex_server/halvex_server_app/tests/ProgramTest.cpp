@@ -1,5 +1,6 @@
 #include "ControlHost.h"
 #include "FakePushServices.h"
+#include "ProgramFixture.h"
 #include "TestCertificateStorage.h"
 #include "test_support/TestCertificateAuthority.h"
 
@@ -21,6 +22,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -51,116 +53,10 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// A client logged in as the administrator at the port, from the local
-// address when one is given, or null.
-std::unique_ptr<halvex_test_client::TestClient>
-administratorClientAt(quint16 port, const QHostAddress &from = QHostAddress())
-{
-    auto client = std::make_unique<halvex_test_client::TestClient>();
-    if ((!from.isNull() && !client->bindLocalAddress(from)) || !client->connectTo(port)
-        || !client->handshake() || !client->login("admin", "kepno"))
-        return nullptr;
-    return client;
-}
-
-// The built server program, run as a child process over a storage directory
-// of the test. A test stores the test certificate in a folder before the
-// first start over it, unless what it looks at is how the folder was new.
-class ProgramTest : public test_support::LogCapturingTest
-{
-protected:
-    struct Child
-    {
-        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-        QByteArray output;
-    };
-
-    void SetUp() override
-    {
-        LogCapturingTest::SetUp();
-        SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
-    }
-
-    void TearDown() override
-    {
-        for (Child &child : m_children) {
-            child.process->kill();
-            child.process->waitForFinished();
-        }
-        LogCapturingTest::TearDown();
-    }
-
-    // An open-files limit above 0 is set, soft and hard, in the child.
-    Child &run(const QStringList &arguments,
-               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-               int openFilesLimit = 0)
-    {
-        m_children.push_back(Child());
-        Child &child = m_children.back();
-        if (openFilesLimit > 0) {
-            child.process->setChildProcessModifier([openFilesLimit] {
-                const rlimit limit {rlim_t(openFilesLimit), rlim_t(openFilesLimit)};
-                ::setrlimit(RLIMIT_NOFILE, &limit);
-            });
-        }
-        child.process->setProcessEnvironment(environment);
-        child.process->setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(child.process.get(), &QProcess::readyRead, child.process.get(),
-                         [process = child.process.get(), output = &child.output] {
-                             output->append(process->readAll());
-                         });
-        child.process->start(QStringLiteral(HALVEX_SERVER_PROGRAM), arguments);
-        return child;
-    }
-    Child &runOverStorage(const QString &listen = QStringLiteral("127.0.0.1:0"))
-    {
-        return run({"--listen", listen, "--storage-dir", storageDir()});
-    }
-    // The exit code, or -2 when the child did not end in time.
-    static int exitCodeOf(Child &child)
-    {
-        if (!test_support::waitUntil(
-                    [&] { return child.process->state() == QProcess::NotRunning; }))
-            return -2;
-        return child.process->exitCode();
-    }
-    // The port that the child reports it listens on; 0 when it does not.
-    static quint16 listeningPort(Child &child)
-    {
-        static const QRegularExpression bound(QStringLiteral("Successfully bound to [^:]+:(\\d+)"));
-        QRegularExpressionMatch match;
-        test_support::waitUntil([&] {
-            match = bound.match(QString::fromUtf8(child.output));
-            return match.hasMatch() || child.process->state() == QProcess::NotRunning;
-        });
-        return match.hasMatch() ? match.captured(1).toUShort() : 0;
-    }
-    QString storageDir() { return tempPath() + QStringLiteral("/storage"); }
-    QString databasePath() { return storageDir() + QStringLiteral("/halvex_server_database_v9.db"); }
-
-    // A first run that makes the storage's database, ended by SIGTERM.
-    void makeDatabaseByARun()
-    {
-        Child &first = runOverStorage();
-        ASSERT_NE(listeningPort(first), 0) << first.output.constData();
-        first.process->terminate();
-        ASSERT_EQ(exitCodeOf(first), 0);
-    }
-
-    // A client logged in as the administrator once the child listens, or
-    // null.
-    static std::unique_ptr<halvex_test_client::TestClient> administratorClientOf(Child &child)
-    {
-        const quint16 port = listeningPort(child);
-        return port == 0 ? nullptr : administratorClientAt(port);
-    }
-
-    std::list<Child> m_children;
-};
 
 TEST_F(ProgramTest, AdministratorLogsInAndSigtermEndsTheServer)
 {
@@ -300,6 +196,14 @@ TEST_F(ProgramTest, PushConfigIsCheckedAtStartAndItsServicesNamed)
              "\\\"fcmUrl\\\" must be an https URL"},
             {write("topicless.json", "{\"apnsSandboxUrl\": \"https://apns.example\"}"),
              "\\\"apnsTopic\\\""},
+            // Without the token service every push would leave with an empty
+            // bearer token.
+            {write("fcm-tokenless.json", "{\"fcmUrl\": \"https://fcm.example\", "
+                                         "\"fcmProjectId\": \"p\"}"),
+             "an APNs or FCM URL needs \\\"pushTokenServiceUrl\\\""},
+            {write("apns-tokenless.json", "{\"apnsProductionUrl\": \"https://apns.example\", "
+                                          "\"apnsTopic\": \"t\"}"),
+             "an APNs or FCM URL needs \\\"pushTokenServiceUrl\\\""},
     };
     for (const auto &fault : faults) {
         SCOPED_TRACE(qPrintable(fault.path));
@@ -312,13 +216,14 @@ TEST_F(ProgramTest, PushConfigIsCheckedAtStartAndItsServicesNamed)
 
     for (const QString &dir : {storageDir() + "/a", storageDir() + "/b"})
         ASSERT_TRUE(storeTestCertificateIn(dir));
-    const QString good = write("good.json", "{\"fcmUrl\": \"https://fcm.example\", "
+    const QString good = write("good.json", "{\"pushTokenServiceUrl\": \"https://tokens.example\", "
+                                            "\"fcmUrl\": \"https://fcm.example\", "
                                             "\"fcmProjectId\": \"halvex-1\"}");
     Child &configured = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir() + "/a",
                              "--push-config", good});
     EXPECT_NE(listeningPort(configured), 0);
-    EXPECT_TRUE(configured.output.contains("Push services: FCM\r\n")
-                || configured.output.contains("Push services: FCM\n"))
+    EXPECT_TRUE(configured.output.contains("Push services: push-token service, FCM\r\n")
+                || configured.output.contains("Push services: push-token service, FCM\n"))
             << configured.output.constData();
     Child &unconfigured = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir() + "/b"});
     EXPECT_NE(listeningPort(unconfigured), 0);
@@ -724,6 +629,16 @@ TEST_F(ProgramTest, SimulatedCrashReportShowsSourceLines)
     ASSERT_TRUE(client.login("admin", "kepno"));
     client.send(client_server_protocol::SimulateServerCrashRequest(client.nextRequestId(), qint8(0)));
     EXPECT_EQ(exitCodeOf(server), 7);
+    // The report and its folder are the server's user's alone, whatever the umask.
+    QDirIterator reports(tempPath() + QStringLiteral("/data"), {QStringLiteral("crash-*.log")},
+                         QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(reports.hasNext()) << server.output.constData();
+    const QString report = reports.next();
+    for (const auto &[path, mode] : {std::pair {report, 0600}, {QFileInfo(report).path(), 0700}}) {
+        struct stat status = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode_t(mode)) << qPrintable(path);
+    }
     const QString output = QString::fromUtf8(server.output);
     for (const auto &frame : frames) {
         ASSERT_NE(frame.line, 0) << qPrintable(frame.file);

@@ -197,7 +197,8 @@ void HalvexServer::restartTcpUdpListeners()
     connect(m_tcpListener, &TcpListener::newConnection, this, &HalvexServer::onNewConnection);
     connect(m_tcpListener, &TcpListener::descriptorsExhausted, m_portAdmission,
             &PortAdmission::onDescriptorsExhausted);
-    m_udpDatagramProcessor->restartUdpListener(m_tcpListener->serverPort());
+    m_udpDatagramProcessor->restartUdpListener(m_tcpListener->serverAddress(),
+                                               m_tcpListener->serverPort());
 }
 
 void HalvexServer::onNewConnection(QTcpSocket *tcpSocket)

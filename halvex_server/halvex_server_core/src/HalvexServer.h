@@ -120,7 +120,9 @@ public:
 
 public slots:
     // (Re)creates the listener with the current certificate, keeping the
-    // port that the first listener obtained. Sockets already accepted stay.
+    // port that the first listener obtained, and binds the UDP relay where
+    // the listener listens, on the same address and port. Sockets already
+    // accepted stay.
     void restartTcpUdpListeners();
 
 signals:

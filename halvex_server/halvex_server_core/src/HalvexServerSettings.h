@@ -21,6 +21,8 @@ public:
                          const QString &attachmentsDirPath, int webApiSessionTimeoutInSec,
                          int mobileSessionTimeoutInSec);
 
+    // Its host is an IP address (a name is resolved before, at start), which
+    // the TCP listener and the UDP relay bind.
     const HostPort &listenHostPort() const { return m_listenHostPort; }
     bool isCloudModeEnabled() const { return m_isCloudModeEnabled; }
     const QString &attachmentsDirPath() const { return m_attachmentsDirPath; }

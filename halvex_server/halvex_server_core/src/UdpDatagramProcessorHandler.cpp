@@ -58,6 +58,10 @@ UdpDatagramProcessorHandler::UdpDatagramProcessorHandler(UdpDatagramProcessor *u
 void UdpDatagramProcessorHandler::onEngineEvent(const engine::EngineEvent &event)
 {
     switch (event.type().value()) {
+    // A room is made and removed with its memberships, announced by one
+    // event and none per member.
+    case EngineEventType::RoomCreated:
+    case EngineEventType::RoomDeleted:
     case EngineEventType::UserToRoomRelationCreated:
     case EngineEventType::UserToRoomRelationUpdated:
     case EngineEventType::UserToRoomRelationDeleted:

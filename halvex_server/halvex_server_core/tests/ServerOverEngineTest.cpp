@@ -4,6 +4,7 @@
 #include "UserSessionPreserver.h"
 #include "UdpTestPeer.h"
 
+#include "engine/RoomEngine.h"
 #include "engine/ServerPropertyEngine.h"
 #include "engine/UserEngine.h"
 #include "engine/UserSessionSnapshotEngine.h"
@@ -61,6 +62,9 @@ protected:
             map.insertInt8(qint16(key), qint8(key == deniedKey ? 0 : 1));
         return RoomPermissions::fromByteArray(map.toByteArray());
     }
+
+    QList<ReceivedFrame> relayedInRoom(qint64 roomId, UserSession **talkerSession,
+                                       UserSession **listenerSession);
 };
 
 TEST_F(ServerOverEngineTest, PhoneAndWebSessionsSurviveARealRestart)
@@ -113,22 +117,27 @@ TEST_F(ServerOverEngineTest, PhoneSnapshotIsWrittenOnceItsTokenArrivesAndEveryMi
     Q_UNUSED(android);
 }
 
-TEST_F(ServerOverEngineTest, AudioTravelsOverUdpOnTheTcpPortWithTheKeysSentOverTcp)
+// Users 1 and 2 log in; 1 talks and 2 listens in the room. What 2's UDP
+// peer received once 1's frames reached it, or within ten seconds.
+QList<ReceivedFrame> ServerOverEngineTest::relayedInRoom(qint64 roomId, UserSession **talkerSession,
+                                                         UserSession **listenerSession)
 {
     halvex_test_client::TestClient *talkerClient = nullptr;
     halvex_test_client::TestClient *listenerClient = nullptr;
-    UserSession *talkerSession = login(1, &talkerClient);
-    UserSession *listenerSession = login(2, &listenerClient);
-    ASSERT_TRUE(talkerSession && listenerSession);
+    *talkerSession = login(1, &talkerClient);
+    *listenerSession = login(2, &listenerClient);
+    if (!*talkerSession || !*listenerSession)
+        return {};
     auto talkerKey = talkerClient->expectPassingOver<client_server_protocol::UdpCryptKeyChangedEvent>();
     auto listenerKey
             = listenerClient->expectPassingOver<client_server_protocol::UdpCryptKeyChangedEvent>();
-    ASSERT_TRUE(talkerKey && listenerKey);
+    if (!talkerKey || !listenerKey)
+        return {};
 
-    talkerSession->setUserIntercomSummary(UserIntercomSummary(1, {}, IntercomPeers({5}), {}, {}));
-    listenerSession->setUserIntercomSummary(UserIntercomSummary(2, IntercomPeers({5}), {}, {}, {}));
-    UdpTestPeer talker(1, talkerSession->userSessionId(), talkerKey->udpCryptKey());
-    UdpTestPeer listener(2, listenerSession->userSessionId(), listenerKey->udpCryptKey());
+    (*talkerSession)->setUserIntercomSummary(UserIntercomSummary(1, {}, IntercomPeers({roomId}), {}, {}));
+    (*listenerSession)->setUserIntercomSummary(UserIntercomSummary(2, IntercomPeers({roomId}), {}, {}, {}));
+    UdpTestPeer talker(1, (*talkerSession)->userSessionId(), talkerKey->udpCryptKey());
+    UdpTestPeer listener(2, (*listenerSession)->userSessionId(), listenerKey->udpCryptKey());
 
     QElapsedTimer timer;
     timer.start();
@@ -139,16 +148,38 @@ TEST_F(ServerOverEngineTest, AudioTravelsOverUdpOnTheTcpPortWithTheKeysSentOverT
         settle(20);
         received = listener.takeEvents();
     }
+    EXPECT_EQ(listener.unreadableCount(), 0);
+    return received;
+}
+
+TEST_F(ServerOverEngineTest, AudioTravelsOverUdpOnTheTcpPortWithTheKeysSentOverTcp)
+{
+    UserSession *talkerSession = nullptr;
+    UserSession *listenerSession = nullptr;
+    const QList<ReceivedFrame> received = relayedInRoom(5, &talkerSession, &listenerSession);
     ASSERT_FALSE(received.isEmpty());
     EXPECT_EQ(received.first().senderUserId, 1);
     EXPECT_EQ(received.first().frame, "hello");
-    EXPECT_EQ(listener.unreadableCount(), 0);
 
     // Talking there is no longer allowed: the summary is narrowed at once.
     m_engine->serverPropertyEngine()->setBasicPublicRoomPermissions(roomPermissionsWithDenied(15));
     EXPECT_TRUE(talkerSession->userIntercomSummary().peersToStreamAudioTo().roomIds().isEmpty());
     EXPECT_EQ(listenerSession->userIntercomSummary().peersToReceiveAudioFrom().roomIds(),
               QList<qint64> {5});
+}
+
+// A room made while the server runs is announced as one event, not one per
+// member: the relay learns its members all the same.
+TEST_F(ServerOverEngineTest, AudioTravelsInARoomMadeWhileTheServerRuns)
+{
+    m_engine->roomEngine()->createPrivateRoom(1, 2);
+    const qint64 roomId = m_engine->roomEngine()->findPrivateRoomByUserIds(1, 2).roomId();
+    ASSERT_NE(roomId, 0);
+    UserSession *talkerSession = nullptr;
+    UserSession *listenerSession = nullptr;
+    const QList<ReceivedFrame> received = relayedInRoom(roomId, &talkerSession, &listenerSession);
+    ASSERT_FALSE(received.isEmpty());
+    EXPECT_EQ(received.first().frame, "hello");
 }
 
 TEST_F(ServerOverEngineTest, OnlyIntercomPermissionChangesRefilterSummaries)

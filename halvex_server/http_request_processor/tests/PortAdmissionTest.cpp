@@ -5,6 +5,7 @@
 #include "TcpSocketReceiver.h"
 #include "impl/HttpRequestProcessorImpl.h"
 
+#include "messages/connection/HandshakeResponse.h"
 #include "messages/connection/PingRequest.h"
 #include "messages/connection/PingResponse.h"
 #include "messages/sessions/LoginResponse.h"

@@ -1,5 +1,6 @@
 #include "ProcessorFixture.h"
 
+#include "messages/connection/HandshakeResponse.h"
 #include "messages/sessions/LoginRequest.h"
 #include "messages/sessions/LoginResponse.h"
 

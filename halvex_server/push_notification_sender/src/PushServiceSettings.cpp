@@ -201,6 +201,11 @@ std::optional<PushServiceSettings> PushServiceSettings::fromJson(const QByteArra
         reader.fail(QStringLiteral("\"fcmProjectId\" must be letters, digits, '.', '-' and "
                                    "'_', not \"%1\".")
                             .arg(settings.m_fcmProjectId));
+    // Both services take a push only with a bearer token from the token
+    // service: without it every push would leave with an empty one.
+    if ((hasApns || !settings.m_fcmUrl.isEmpty()) && settings.m_pushTokenServiceUrl.isEmpty())
+        reader.fail(QStringLiteral("an APNs or FCM URL needs \"pushTokenServiceUrl\", the service "
+                                   "that hands out their bearer tokens."));
     if (reader.hasFault()) {
         *error = reader.fault();
         return std::nullopt;

@@ -70,9 +70,13 @@ TEST_F(PushServiceSettingsTest, ServicesLeftOutAreNotConfigured)
         QStringList services;
     } cases[] = {
             {"{}", {}},
-            {R"({"apnsSandboxUrl": "https://sandbox.example.com", "apnsTopic": "t"})",
-             {"APNs sandbox"}},
-            {R"({"fcmUrl": "https://fcm.example.com", "fcmProjectId": "p"})", {"FCM"}},
+            {R"({"pushTokenServiceUrl": "https://tokens.example.com"})", {"push-token service"}},
+            {R"({"pushTokenServiceUrl": "https://tokens.example.com",
+                 "apnsSandboxUrl": "https://sandbox.example.com", "apnsTopic": "t"})",
+             {"push-token service", "APNs sandbox"}},
+            {R"({"pushTokenServiceUrl": "https://tokens.example.com",
+                 "fcmUrl": "https://fcm.example.com", "fcmProjectId": "p"})",
+             {"push-token service", "FCM"}},
     };
     for (const auto &c : cases) {
         QString error;
@@ -109,6 +113,11 @@ TEST_F(PushServiceSettingsTest, RefusesFaultyFilesWithASentenceNamingTheFault)
             {R"({"fcmUrl": "https://fcm.example.com"})", "\"fcmUrl\" needs \"fcmProjectId\""},
             {R"({"fcmUrl": "https://fcm.example.com", "fcmProjectId": "a/../b"})",
              "\"fcmProjectId\" must be letters"},
+            // Every push would leave with an empty bearer token.
+            {R"({"fcmUrl": "https://fcm.example.com", "fcmProjectId": "p"})",
+             "an APNs or FCM URL needs \"pushTokenServiceUrl\""},
+            {R"({"apnsProductionUrl": "https://api.example.com", "apnsTopic": "t"})",
+             "an APNs or FCM URL needs \"pushTokenServiceUrl\""},
             {R"({"requestTimeoutMs": 0})", "\"requestTimeoutMs\" must be a whole number"},
             {R"({"requestTimeoutMs": 1.5})", "\"requestTimeoutMs\" must be a whole number"},
             {R"({"requestTimeoutMs": "30000"})", "\"requestTimeoutMs\" must be a whole number"},

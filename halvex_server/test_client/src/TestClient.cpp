@@ -46,11 +46,16 @@ void TestClient::startConnecting(quint16 port)
 
 bool TestClient::connectTo(quint16 port, int timeoutMs)
 {
-    startConnecting(port);
+    return connectTo(QHostAddress::LocalHost, port, timeoutMs);
+}
+
+bool TestClient::connectTo(const QHostAddress &address, quint16 port, int timeoutMs)
+{
+    m_socket.connectToHostEncrypted(address.toString(), port);
     if (test_support::waitUntil([this] { return m_socket.isEncrypted(); }, timeoutMs))
         return true;
-    ADD_FAILURE() << "No TLS connection to port " << port << ": "
-                  << qPrintable(m_socket.errorString());
+    ADD_FAILURE() << "No TLS connection to " << qPrintable(address.toString()) << " port " << port
+                  << ": " << qPrintable(m_socket.errorString());
     return false;
 }
 

@@ -76,8 +76,10 @@ public:
     // 127.0.0.0/8 reaches the server on 127.0.0.1, so a test's clients can
     // come from many sources. False when the address cannot be taken.
     bool bindLocalAddress(const QHostAddress &address);
-    // Connects to 127.0.0.1 and completes the TLS handshake.
+    // Connects to 127.0.0.1, or to the address, and completes the TLS
+    // handshake.
     bool connectTo(quint16 port, int timeoutMs = defaultTimeoutMs);
+    bool connectTo(const QHostAddress &address, quint16 port, int timeoutMs = defaultTimeoutMs);
     // Connects without waiting: many clients can then handshake at once.
     void startConnecting(quint16 port);
     bool isEncrypted() const { return m_socket.isEncrypted(); }

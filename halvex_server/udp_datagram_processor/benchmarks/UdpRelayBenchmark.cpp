@@ -46,7 +46,7 @@ public:
         probe.bind(QHostAddress::LocalHost, 0);
         m_port = probe.localPort();
         probe.close();
-        m_relay.restartUdpListener(m_port);
+        m_relay.restartUdpListener(QHostAddress::LocalHost, m_port);
         UserToRoomRelationMap relations;
         for (int i = 0; i < talkerCount + listenerCount; ++i) {
             const bool isTalker = i < talkerCount;

@@ -46,7 +46,7 @@ protected:
         LogCapturingTest::SetUp();
         m_relay = std::make_unique<UdpDatagramProcessor>(nullptr);
         m_port = freeUdpPort();
-        m_relay->restartUdpListener(m_port);
+        m_relay->restartUdpListener(QHostAddress::LocalHost, m_port);
         m_probeListener = std::make_unique<UdpTestPeer>(-2);
         m_probeTalker = std::make_unique<UdpTestPeer>(-1);
         for (UdpTestPeer *peer : {m_probeListener.get(), m_probeTalker.get()}) {
@@ -395,6 +395,18 @@ TEST_F(UdpRelayTest, PortIsBoundExclusively)
     EXPECT_FALSE(intruder.bind(QHostAddress::Any, m_port, QAbstractSocket::ShareAddress));
     EXPECT_FALSE(intruder.bind(QHostAddress::LocalHost, m_port,
                                QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+}
+
+// The relay is open on the address it was given, not on every interface.
+TEST_F(UdpRelayTest, OnlyTheAddressGivenIsBound)
+{
+    ASSERT_TRUE(catchUp());
+    QUdpSocket elsewhere;
+    EXPECT_TRUE(elsewhere.bind(QHostAddress(QStringLiteral("127.0.0.2")), m_port,
+                               QAbstractSocket::DontShareAddress));
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, QStringLiteral("UDP audio relay listening on 127.0.0.1:%1")
+                                                           .arg(m_port)),
+              1);
 }
 
 } // namespace

@@ -34,15 +34,22 @@ public:
     {
     }
 
-    // The end of a session that the server made, with the key it sent.
-    UdpTestPeer(qint64 userId, const QByteArray &userSessionId, const QByteArray &udpCryptKey)
+    // The end of a session that the server made, with the key it sent, on
+    // the loopback address of the relay's family; sending goes to the relay
+    // at its address, 127.0.0.1 unless given.
+    UdpTestPeer(qint64 userId, const QByteArray &userSessionId, const QByteArray &udpCryptKey,
+                const QHostAddress &relayAddress = QHostAddress(QHostAddress::LocalHost))
         : m_userId(userId)
         , m_userSessionId(userSessionId)
         , m_userSessionIdHash(client_server_protocol::userSessionIdHash(m_userSessionId))
         , m_udpCryptKey(udpCryptKey)
+        , m_relayAddress(relayAddress)
     {
         m_aesCrypt.setPaddingEnabled(false);
-        m_socket.bind(QHostAddress::LocalHost, 0);
+        m_socket.bind(relayAddress.protocol() == QAbstractSocket::IPv6Protocol
+                          ? QHostAddress::LocalHostIPv6
+                          : QHostAddress::LocalHost,
+                      0);
     }
 
     qint64 userId() const { return m_userId; }
@@ -72,7 +79,7 @@ public:
 
     void send(const QByteArray &datagram, quint16 port)
     {
-        m_socket.writeDatagram(datagram, QHostAddress::LocalHost, port);
+        m_socket.writeDatagram(datagram, m_relayAddress, port);
     }
     void sendFrame(const QByteArray &frame, quint16 port) { send(sealedFrame(frame), port); }
 
@@ -109,6 +116,7 @@ private:
     QByteArray m_userSessionId;
     QByteArray m_userSessionIdHash;
     QByteArray m_udpCryptKey;
+    QHostAddress m_relayAddress;
     AesCrypt m_aesCrypt;
     QUdpSocket m_socket;
     int m_unreadable = 0;

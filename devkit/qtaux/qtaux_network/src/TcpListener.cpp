@@ -1,5 +1,6 @@
 #include "TcpListener.h"
 
+#include "ListenAddress.h"
 #include "SslSocketLogger.h"
 #include "TlsServerSocket.h"
 #include "prime/HostPort.h"
@@ -36,7 +37,8 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
     const QString address = hostPort.toHostAndPortString();
     qDebug().noquote() << QStringLiteral("Starting listening on ") + address + QStringLiteral("...");
     setListenBacklogSize(listenBacklogSize);
-    if (listen(QHostAddress(hostPort.host()), hostPort.port())) {
+    const QHostAddress listenAddress = ListenAddress::literal(hostPort.host());
+    if (!listenAddress.isNull() && listen(listenAddress, hostPort.port())) {
         qDebug().noquote() << QStringLiteral("Successfully bound to ")
                         + serverAddress().toString() + QLatin1Char(':')
                         + QString::number(serverPort())
@@ -46,8 +48,11 @@ TcpListener::TcpListener(const HostPort &hostPort, const QSslCertificate &certif
         connect(m_acceptNotifier, &QSocketNotifier::activated, this, &TcpListener::acceptPending);
         return;
     }
-    qCritical().noquote() << QStringLiteral("Cannot listen on ") + address
-                    + QStringLiteral(". Error from QTcpServer: ") + errorString();
+    const QString reason = listenAddress.isNull()
+        ? QStringLiteral("The host is not an IP address.")
+        : QStringLiteral("Error from QTcpServer: ") + errorString();
+    qCritical().noquote() << QStringLiteral("Cannot listen on ") + address + QStringLiteral(". ")
+            + reason;
     // At once, as the line says: exit() would destroy the statics while the
     // threads already started (socket workers, samplers) still use them, and
     // that ended in an abort now and then instead of the exit status.

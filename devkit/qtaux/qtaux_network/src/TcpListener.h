@@ -17,7 +17,10 @@ class QTcpSocket;
 // one when the certificate is null. The TLS sockets are TlsServerSockets that
 // share one OpenSSL context; QSslSockets when OpenSSL refuses the certificate
 // and key (Qt's sockets then fail their handshakes as they always did).
-// Failing to listen ends the process with exit status -1.
+// It binds the address that the host of its HostPort writes, an IPv6 one
+// bare or in brackets (ListenAddress::literal), and never another: a host
+// that is no address is not looked up here, and failing to listen, for it
+// or any other reason, ends the process with exit status -1.
 //
 // It accepts by itself, QTcpServer only listening for it: a QTcpServer that
 // has once found its queue empty takes every later failure of accept() for

@@ -1,3 +1,4 @@
+#include "ListenAddress.h"
 #include "TcpListener.h"
 #include "TlsServerSocket.h"
 
@@ -296,6 +297,27 @@ TEST_F(TcpListenerTest, AcceptingGoesOnOnceDescriptorsAreFreeAgain)
         EXPECT_EQ(int(m_sockets.size()), earlier + waiting);
         EXPECT_GE(logs().countStartingWith(QtWarningMsg, "Cannot accept a connection:"), 1);
     }
+}
+
+// The listener binds the address its host writes, and only that one.
+TEST_F(TcpListenerTest, BindsTheAddressAsWrittenBracketsOrNot)
+{
+    for (const char *host : {"127.0.0.1", "::1", "[::1]"}) {
+        SCOPED_TRACE(host);
+        const TcpListener listener(HostPort(QString::fromLatin1(host), 0), QSslCertificate(),
+                                   QSslKey(), nullptr);
+        EXPECT_EQ(listener.serverAddress(), ListenAddress::literal(QString::fromLatin1(host)));
+        EXPECT_FALSE(listener.serverAddress().isNull());
+    }
+}
+
+// A name is the caller's to resolve: taken for the any-address, it would
+// serve every interface.
+TEST(TcpListenerDeathTest, AHostThatIsNoAddressEndsTheProcess)
+{
+    EXPECT_EXIT(TcpListener(HostPort("localhost", 0), QSslCertificate(), QSslKey(), nullptr),
+                ::testing::ExitedWithCode(255),
+                "Cannot listen on localhost:0\\. The host is not an IP address\\.");
 }
 
 TEST(TcpListenerDeathTest, PortAlreadyTakenEndsTheProcess)

@@ -13,6 +13,9 @@
 #include "test_support/LogCapturingTest.h"
 #include "test_support/WaitUntil.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include <memory>
 
 using test_support::waitUntil;

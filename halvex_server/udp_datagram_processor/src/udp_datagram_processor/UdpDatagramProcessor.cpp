@@ -96,10 +96,10 @@ void UdpDatagramProcessor::setUserToRoomRelations(const UserToRoomRelationMap &r
     });
 }
 
-void UdpDatagramProcessor::restartUdpListener(quint16 port)
+void UdpDatagramProcessor::restartUdpListener(const QHostAddress &address, quint16 port)
 {
     post(m_udpDatagramProcessorThread,
-         [=](UdpDatagramProcessorImpl *impl) { impl->restartUdpListener(port); });
+         [=](UdpDatagramProcessorImpl *impl) { impl->restartUdpListener(address, port); });
 }
 
 } // namespace udp_datagram_processor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 
 namespace persistent_data_entities {
@@ -42,9 +43,11 @@ public:
     void setUserIntercomSummary(const QByteArray &userSessionId,
                                 const persistent_data_entities::UserIntercomSummary &summary);
     void setUserToRoomRelations(const persistent_data_entities::UserToRoomRelationMap &relations);
-    // Binds the port exclusively on every address; a port that cannot be had
-    // ends the application's event loop with exit code 1.
-    void restartUdpListener(quint16 port);
+    // Binds the port exclusively on the address, the one the TCP listener
+    // bound, so that the relay is open where the port is and nowhere else; a
+    // port that cannot be had there ends the application's event loop with
+    // exit code 1.
+    void restartUdpListener(const QHostAddress &address, quint16 port);
 
 private:
     udp_datagram_processor_impl::UdpDatagramProcessorThread *m_udpDatagramProcessorThread;

@@ -45,14 +45,19 @@ UdpDatagramProcessorImpl::UdpDatagramProcessorImpl()
             &UdpDatagramProcessorImpl::onSocketError);
 }
 
-void UdpDatagramProcessorImpl::restartUdpListener(unsigned short port)
+void UdpDatagramProcessorImpl::restartUdpListener(const QHostAddress &address, unsigned short port)
 {
     m_udpSocket->close();
+    // As the TCP listener's start-up line writes its address.
+    const QString where = address.toString() + QLatin1Char(':') + QString::number(port);
     // Not shared: with address reuse a second process could bind the same
     // port and take datagrams meant for this one.
-    if (m_udpSocket->bind(QHostAddress::Any, port, QAbstractSocket::DontShareAddress))
+    if (m_udpSocket->bind(address, port, QAbstractSocket::DontShareAddress)) {
+        qInfo().noquote() << "UDP audio relay listening on" << where;
         return;
-    qCritical() << "Failed to bind UDP socket to port:" << port;
+    }
+    qCritical().noquote() << "Failed to bind UDP socket to port:" << port << "on" << where << "-"
+                          << m_udpSocket->errorString();
     QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(1); });
 }
 

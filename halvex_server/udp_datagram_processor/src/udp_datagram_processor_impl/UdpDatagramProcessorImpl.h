@@ -3,6 +3,7 @@
 #include "prime/LogLineBudget.h"
 
 #include <QAbstractSocket>
+#include <QHostAddress>
 #include <QObject>
 
 class QNetworkDatagram;
@@ -31,9 +32,9 @@ public:
     UdpConnectionPool *udpConnectionPool() const { return m_udpConnectionPool; }
     UdpDatagramDispatcher *udpDatagramDispatcher() const { return m_udpDatagramDispatcher; }
 
-    // Closes and binds again, exclusively; a port that cannot be had ends the
-    // application's event loop with exit code 1.
-    void restartUdpListener(unsigned short port);
+    // Closes and binds again, exclusively, on the address; a port that
+    // cannot be had ends the application's event loop with exit code 1.
+    void restartUdpListener(const QHostAddress &address, unsigned short port);
 
 private:
     static constexpr int unknownSenderLinesPerMinute = 10;

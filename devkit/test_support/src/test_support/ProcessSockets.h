@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QtGlobal>
+
+namespace test_support {
+
+// A TCP or UDP socket that a process holds, where it is bound.
+struct ProcessSocket
+{
+    enum Protocol { Tcp, Udp };
+
+    Protocol protocol = Tcp;
+    QHostAddress address;
+    quint16 port = 0;
+    // A TCP socket in the LISTEN state; false for every UDP socket.
+    bool isListening = false;
+};
+
+// The TCP and UDP sockets, IPv4 and IPv6, among the open descriptors of the
+// process, as the system's socket tables give them (/proc/PID/net). Empty
+// when the process cannot be looked at.
+QList<ProcessSocket> socketsOfProcess(qint64 processId);
+
+} // namespace test_support
