@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the server and starts it on 127.0.0.1:7777
-# with its storage and logs under the checkout. Extra arguments go to the
-# server (for example --create-admin --username NAME --password PW).
-# Ctrl+C stops it cleanly.
+# Installs what building and serving need, builds the server and starts it on
+# 127.0.0.1:7777 (TCP, and UDP for the audio relay) with its storage and logs
+# under the checkout, which the server makes for its own user alone. Extra
+# arguments go to the server (for example --create-admin --username NAME
+# --password PW). Ctrl+C stops it cleanly.
 #
 # The program is built in the tree that ./test.sh builds and tests, with the
 # same flags (-O2 with line tables, so that a crash report names source
@@ -19,5 +20,4 @@ build_dir=build/test
 cmake --build "$build_dir" --parallel "$(nproc)" --target halvex_server
 
 server="$build_dir/halvex_server/halvex_server_app/halvex_server"
-mkdir -p "$root/storage" "$root/logs"
 exec "$server" --listen 127.0.0.1:7777 --storage-dir "$root/storage" --log-dir "$root/logs" "$@"

@@ -43,7 +43,7 @@ function(halvex_library name)
         add_executable(${name}_tests ${test_sources})
         halvex_rerun_moc_on_new_files(${name}_tests "${test_sources}")
         target_include_directories(${name}_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-        target_link_libraries(${name}_tests PRIVATE ${name} test_support)
+        target_link_libraries(${name}_tests PRIVATE ${name} test_support test_main)
         halvex_set_warnings(${name}_tests)
         # ./test.sh compiles the tests at -O1: a fifth less compile time, and
         # they run about as fast as at -O2.

@@ -6,10 +6,11 @@ class HalvexServerInstance;
 class QuitSignalNotifier;
 
 // The server process's application object: it names the main thread, reads
-// the command line (ending the process on an error), configures the logger
-// and starts the server over its storage directory. A failed start-up step
-// ends the event loop with exit code 1 as soon as it runs. SIGTERM and SIGINT
-// quit the event loop; the destructor then takes the server down.
+// the command line (ending the process on an error) and blanks the password
+// in it, configures the logger and starts the server over its storage
+// directory. A failed start-up step ends the event loop with exit code 1 as
+// soon as it runs. SIGTERM and SIGINT quit the event loop; the destructor
+// then takes the server down.
 class HalvexServerApp : public QCoreApplication
 {
 public:

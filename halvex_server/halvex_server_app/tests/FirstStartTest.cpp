@@ -15,10 +15,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QUdpSocket>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -363,6 +368,120 @@ TEST_F(ProgramTest, AUdpPortTakenEndsTheStart)
     EXPECT_TRUE(server.output.contains(
             QStringLiteral("Failed to bind UDP socket to port: %1 on 127.0.0.1:%1").arg(port).toUtf8()))
             << server.output.constData();
+}
+
+// The id of the newest attachment in the database, or -1.
+qint64 newestAttachmentId(const QString &databasePath)
+{
+    qint64 id = -1;
+    {
+        QSqlDatabase database
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("attachments"));
+        database.setDatabaseName(databasePath);
+        QSqlQuery query(database);
+        if (database.open() && query.exec(QStringLiteral("SELECT MAX(ATTACHMENT_ID) FROM ATTACHMENT"))
+            && query.next() && !query.isNull(0))
+            id = query.value(0).toLongLong();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("attachments"));
+    return id;
+}
+
+QStringList storedTexts(const QString &databasePath)
+{
+    QStringList texts;
+    {
+        QSqlDatabase database
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("texts"));
+        database.setDatabaseName(databasePath);
+        QSqlQuery query(database);
+        if (database.open() && query.exec(QStringLiteral("SELECT TEXT_MESSAGE_TEXT FROM TEXT_MESSAGE")))
+            while (query.next())
+                texts.append(query.value(0).toString());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("texts"));
+    return texts;
+}
+
+// The backup of a running server as the README gives it: SQLite's consistent
+// copy of the database while a client posts, then the attachments folder. A
+// server started over the copies has every message answered before the copy
+// began, and the file; no post made while it ran was refused.
+TEST_F(ProgramTest, ABackupTakenWhileTheServerWritesRestores)
+{
+    ASSERT_TRUE(storeTestCertificateIn(storageDir()));
+    ASSERT_NO_FATAL_FAILURE(makeDatabaseByARun());
+    // Rows enough that the copy takes a while, and posts come meanwhile.
+    ASSERT_NO_FATAL_FAILURE(addMessages(databasePath(), 200000));
+    Child &server = runOverStorage();
+    const quint16 port = listeningPort(server);
+    ASSERT_NE(port, 0) << server.output.constData();
+    const QByteArray content = "the figures of the quarter";
+    {
+        halvex_test_client::TestClient web;
+        ASSERT_TRUE(web.connectTo(port));
+        web.sendRaw(shareFilesRequest(adminRoomId, QStringLiteral("with a file"), "report.txt",
+                                      content, "admin:kepno"));
+        const auto reply = web.nextHttpResponse();
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->statusCode, 200) << reply->body.constData();
+    }
+    const auto administrator = administratorClientAt(port);
+    ASSERT_TRUE(administrator);
+    const QStringList before = postMessages(administrator.get(), QStringLiteral("before "), 10);
+    ASSERT_EQ(before.size(), 10);
+
+    const QString backup = tempPath() + QStringLiteral("/backup");
+    ASSERT_TRUE(QDir().mkpath(backup));
+    QProcess copy;
+    QElapsedTimer copying;
+    copying.start();
+    copy.start(QStringLiteral("sqlite3"),
+               {"-cmd", ".timeout 5000", databasePath(),
+                QStringLiteral("VACUUM INTO '%1/halvex_server_database_v9.db'").arg(backup)});
+    ASSERT_TRUE(copy.waitForStarted()) << "sqlite3 (install-deps installs it): "
+                                       << qPrintable(copy.errorString());
+    int postedDuring = 0;
+    while (copy.state() != QProcess::NotRunning && copying.elapsed() < 60000)
+        postedDuring += int(postMessages(administrator.get(), QStringLiteral("during "), 1).size());
+    const qint64 copyMillis = copying.elapsed();
+    ASSERT_EQ(copy.state(), QProcess::NotRunning);
+    ASSERT_EQ(copy.exitCode(), 0) << copy.readAllStandardError().constData();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {"-a", storageDir() + QStringLiteral("/attachments"), backup}),
+              0);
+    std::printf("[ figures  ] the copy of a database of 200 000 messages took %lld ms, while %d "
+                "posts were answered\n",
+                copyMillis, postedDuring);
+    server.process->terminate();
+    ASSERT_EQ(exitCodeOf(server), 0);
+
+    const QString restored = tempPath() + QStringLiteral("/restored");
+    ASSERT_TRUE(QDir().mkpath(restored));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {"-a", backup + QStringLiteral("/halvex_server_database_v9.db"),
+                                 backup + QStringLiteral("/attachments"), restored}),
+              0);
+    Child &again = run({"--listen", "127.0.0.1:0", "--storage-dir", restored});
+    const quint16 restoredPort = listeningPort(again);
+    ASSERT_NE(restoredPort, 0) << again.output.constData();
+    ASSERT_TRUE(administratorClientAt(restoredPort));
+    const qint64 attachmentId = newestAttachmentId(restored + "/halvex_server_database_v9.db");
+    ASSERT_GT(attachmentId, 0);
+    halvex_test_client::TestClient web;
+    ASSERT_TRUE(web.connectTo(restoredPort));
+    web.sendRaw("GET /api/v1/attachments/" + QByteArray::number(attachmentId)
+                + "/report.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic "
+                + QByteArray("admin:kepno").toBase64() + "\r\n\r\n");
+    const auto download = web.nextHttpResponse();
+    ASSERT_TRUE(download);
+    EXPECT_EQ(download->statusCode, 200);
+    EXPECT_EQ(download->body, content);
+    again.process->terminate();
+    ASSERT_EQ(exitCodeOf(again), 0);
+    const QStringList texts = storedTexts(restored + "/halvex_server_database_v9.db");
+    for (const QString &text : before)
+        EXPECT_TRUE(texts.contains(text)) << "lost: " << qPrintable(text);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "TestClient.h"
+#include "messages/connection/HandshakeResponse.h"
+#include "messages/sessions/LoginResponse.h"
+#include "messages/text_messages/CreateTextMessageRequest.h"
+#include "messages/text_messages/CreateTextMessageResponse.h"
 #include "test_support/LogCapturingTest.h"
 #include "test_support/Sanitizers.h"
 #include "test_support/WaitUntil.h"
@@ -10,6 +14,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <list>
@@ -28,6 +35,59 @@ administratorClientAt(quint16 port, const QHostAddress &from = QHostAddress())
         || !client->handshake() || !client->login("admin", "kepno"))
         return nullptr;
     return client;
+}
+
+// The first private room of the default data, which holds the administrator.
+constexpr qint64 adminRoomId = 1;
+
+// Posts as the administrator; the texts whose creation was answered
+// without error.
+inline QStringList postMessages(halvex_test_client::TestClient *client, const QString &prefix, int count)
+{
+    using namespace client_server_protocol;
+    QStringList answered;
+    for (int i = 0; i < count; ++i) {
+        const QString text = prefix + QString::number(i);
+        const qint32 requestId = client->nextRequestId();
+        client->send(CreateTextMessageRequest(requestId, adminRoomId, 0,
+                                              persistent_data_entities::TextMessageType::Regular,
+                                              persistent_data_entities::TextMarkupType::TextPlain,
+                                              text, QByteArray()));
+        for (auto message = client->nextMessage(); message; message = client->nextMessage()) {
+            if (message->type() != CreateTextMessageResponse::messageType)
+                continue;
+            const auto &response = static_cast<const CreateTextMessageResponse &>(*message);
+            if (response.requestId() != requestId)
+                continue;
+            EXPECT_EQ(response.error().errorCode(), ResponseErrorCode::NoError)
+                << qPrintable(response.error().errorText());
+            if (response.error().errorCode() == ResponseErrorCode::NoError)
+                answered.append(text);
+            break;
+        }
+    }
+    return answered;
+}
+
+// Rows as a server that ran for a while holds them, written straight into
+// the database of a stopped server: messages in the administrator's room.
+inline void addMessages(const QString &databasePath, int count)
+{
+    const QString connectionName = QStringLiteral("add-messages");
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        database.setDatabaseName(databasePath);
+        ASSERT_TRUE(database.open());
+        QSqlQuery insert(database);
+        ASSERT_TRUE(insert.exec(
+            QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE "
+                           "I < %1) INSERT INTO TEXT_MESSAGE SELECT 1000000 + I, 1, %2, 0, 0, 0, "
+                           "'message ' || I, NULL, I, I FROM N")
+                .arg(count)
+                .arg(adminRoomId)))
+            << qPrintable(insert.lastError().text());
+    }
+    QSqlDatabase::removeDatabase(connectionName);
 }
 
 // The built server program, run as a child process over a storage directory

@@ -289,38 +289,6 @@ TEST_F(ProgramTest, ATestPushLeavesForTheServicesOfThePushConfig)
     EXPECT_FALSE(services.requests(FakePushServices::TokenService).isEmpty());
 }
 
-// The first private room of the default data, which holds the administrator.
-constexpr qint64 adminRoomId = 1;
-
-// Posts as the administrator; the texts whose creation was answered
-// without error.
-QStringList postMessages(halvex_test_client::TestClient *client, const QString &prefix, int count)
-{
-    using namespace client_server_protocol;
-    QStringList answered;
-    for (int i = 0; i < count; ++i) {
-        const QString text = prefix + QString::number(i);
-        const qint32 requestId = client->nextRequestId();
-        client->send(CreateTextMessageRequest(requestId, adminRoomId, 0,
-                                              persistent_data_entities::TextMessageType::Regular,
-                                              persistent_data_entities::TextMarkupType::TextPlain,
-                                              text, QByteArray()));
-        for (auto message = client->nextMessage(); message; message = client->nextMessage()) {
-            if (message->type() != CreateTextMessageResponse::messageType)
-                continue;
-            const auto &response = static_cast<const CreateTextMessageResponse &>(*message);
-            if (response.requestId() != requestId)
-                continue;
-            EXPECT_EQ(response.error().errorCode(), ResponseErrorCode::NoError)
-                << qPrintable(response.error().errorText());
-            if (response.error().errorCode() == ResponseErrorCode::NoError)
-                answered.append(text);
-            break;
-        }
-    }
-    return answered;
-}
-
 // Killed at random moments while a client posts, the server loses no message
 // whose creation it has answered, and its database stays sound. The number
 // of kills is HALVEX_CRASH_ROUNDS, 3 when not set.
@@ -373,27 +341,6 @@ TEST_F(ProgramTest, MessagesAnsweredBeforeASigkillSurviveIt)
         }
         QSqlDatabase::removeDatabase(connectionName);
     }
-}
-
-// Rows as a server that ran for a while holds them, written straight into
-// the database of a stopped server: messages in the administrator's room.
-void addMessages(const QString &databasePath, int count)
-{
-    const QString connectionName = QStringLiteral("add-messages");
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        database.setDatabaseName(databasePath);
-        ASSERT_TRUE(database.open());
-        QSqlQuery insert(database);
-        ASSERT_TRUE(insert.exec(
-            QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE "
-                           "I < %1) INSERT INTO TEXT_MESSAGE SELECT 1000000 + I, 1, %2, 0, 0, 0, "
-                           "'message ' || I, NULL, I, I FROM N")
-                .arg(count)
-                .arg(adminRoomId)))
-            << qPrintable(insert.lastError().text());
-    }
-    QSqlDatabase::removeDatabase(connectionName);
 }
 
 QByteArray sha256Of(const QString &path)
