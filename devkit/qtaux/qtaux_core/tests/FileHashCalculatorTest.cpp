@@ -289,6 +289,16 @@ TEST_F(FileHashCalculatorTest, FileThatStopsDeliveringEndsWithReadError)
 
 TEST_F(FileHashCalculatorTest, RestartRulesAndInterruption)
 {
+    // The tasks of earlier tests are deleted later than their ends tell: Qt
+    // puts a deferred delete back to the next pass of the worker's event
+    // loop, behind a call queued right after it. A second call, queued once
+    // the first was served, comes after them: their "Deleted" lines fall
+    // before the count below.
+    for (int pass = 0; pass < 2; ++pass) {
+        WorkerPause earlier;
+        earlier.waitUntilPaused();
+    }
+    logs().clear();
     const QByteArray content = patterned(2 * MiB);
     const QString path = writeFile("restart.bin", content);
     FileHashCalculator calculator(QCryptographicHash::Sha1, path, 0, -1, nullptr);
