@@ -224,6 +224,10 @@ void TcpSocketWorker::readFrames(qint64 bytesRead)
         if (frame.isNull())
             break;
         hasWholeFrame = true;
+        // Its time is read before its message leaves for the main thread:
+        // whatever happens there after it (a test moving its clock
+        // included) comes later than its arrival.
+        m_lastWholeFrameMillis = nowMillis();
         dispatchPayload(frame.data());
     }
     if (m_socket->state() != QAbstractSocket::ConnectedState)
@@ -264,8 +268,6 @@ bool TcpSocketWorker::checkAnnouncedLength()
 // go on arriving instead, and holds the ping timeout off while it does.
 void TcpSocketWorker::followFrameInProgress(bool hasWholeFrame, qint64 bytesRead)
 {
-    if (hasWholeFrame)
-        m_lastWholeFrameMillis = nowMillis();
     if (m_frameReader.bufferedSize() == 0) {
         if (m_frameDeadline)
             m_frameDeadline->stop();
