@@ -27,11 +27,9 @@ constexpr qint32 MaxLogFileCount = 50;
 // for as long as it runs: a password given there is overwritten in place,
 // as database servers do, once the parser has read it. What the shell's
 // history keeps is beyond the process.
-void hidePasswordFromProcessList(int argc, char **argv)
+// The application's arguments are read from argv, one for one.
+void hidePasswordFromProcessList(const QStringList &arguments, char **argv)
 {
-    QStringList arguments;
-    for (int index = 0; index < argc; ++index)
-        arguments.append(QString::fromLocal8Bit(argv[index]));
     for (const CommandLineArgs::ArgumentPart &value : CommandLineArgs::passwordValues(arguments)) {
         char *text = argv[value.index] + value.offset;
         std::memset(text, 'x', std::strlen(text));
@@ -71,7 +69,7 @@ HalvexServerApp::HalvexServerApp(int &argc, char **argv)
     setApplicationVersion(ApplicationVersion.toString());
 
     const CommandLineArgs args = CommandLineArgs::fromApplicationOrExit(*this);
-    hidePasswordFromProcessList(argc, argv);
+    hidePasswordFromProcessList(arguments(), argv);
     configureLogger(args.m_logDir);
     qInfo().noquote() << "Starting Halvex Server...";
     qInfo().noquote().nospace() << "Version: " << ApplicationVersion.toString();

@@ -178,19 +178,8 @@ bool audioRelaysBetweenTwoClients(const QHostAddress &address, quint16 port)
     }
     UdpTestPeer talker(1, speakers[0].userSessionId, speakers[0].udpCryptKey, address);
     UdpTestPeer listener(2, speakers[1].userSessionId, speakers[1].udpCryptKey, address);
-    // The listener's first datagram tells the relay where it is.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        listener.sendFrame(QByteArray(), port);
-        talker.sendFrame("hello", port);
-        test_support::runEventLoopFor(20);
-        for (const ReceivedFrame &frame : listener.takeEvents()) {
-            if (frame.frame == "hello")
-                return true;
-        }
-    }
-    return false;
+    const QList<ReceivedFrame> received = talkUntilHeard(talker, listener, "hello", port);
+    return !received.isEmpty() && received.first().frame == "hello";
 }
 
 // The TCP listener and the UDP relay bind the address that --listen names

@@ -16,8 +16,9 @@ class HalvexServer;
 
 // Keeps the audio relay's copy of the sessions and the room members current:
 // every session change and membership change on the main thread (a room
-// made or removed with its members included) becomes a call to the relay. Sessions that exist
-// before the handler are not replayed; the server makes it while the pool is still empty.
+// made or removed with its members included) becomes a call to the relay.
+// Sessions that exist before the handler are not replayed; the server makes
+// it while the pool is still empty.
 class UdpDatagramProcessorHandler : public QObject
 {
     Q_OBJECT

@@ -139,15 +139,7 @@ QList<ReceivedFrame> ServerOverEngineTest::relayedInRoom(qint64 roomId, UserSess
     UdpTestPeer talker(1, (*talkerSession)->userSessionId(), talkerKey->udpCryptKey());
     UdpTestPeer listener(2, (*listenerSession)->userSessionId(), listenerKey->udpCryptKey());
 
-    QElapsedTimer timer;
-    timer.start();
-    QList<ReceivedFrame> received;
-    while (received.isEmpty() && timer.elapsed() < 10000) {
-        listener.sendFrame(QByteArray(), port());
-        talker.sendFrame("hello", port());
-        settle(20);
-        received = listener.takeEvents();
-    }
+    const QList<ReceivedFrame> received = talkUntilHeard(talker, listener, "hello", port());
     EXPECT_EQ(listener.unreadableCount(), 0);
     return received;
 }

@@ -9,9 +9,12 @@
 #include "misc/RandomUtil.h"
 #include "serialization/ArgList.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkDatagram>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <memory>
@@ -121,3 +124,25 @@ private:
     QUdpSocket m_socket;
     int m_unreadable = 0;
 };
+
+// The talker sends the frame to the relay at the port, and the listener an
+// empty one, which tells the relay where it is, until the listener has
+// received anything or ten seconds have passed: what it received. The
+// caller's event loop runs meanwhile (the benchmarks share this header
+// without the tests' support library).
+inline QList<ReceivedFrame> talkUntilHeard(UdpTestPeer &talker, UdpTestPeer &listener,
+                                           const QByteArray &frame, quint16 port)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QList<ReceivedFrame> received;
+    while (received.isEmpty() && timer.elapsed() < 10000) {
+        listener.sendFrame(QByteArray(), port);
+        talker.sendFrame(frame, port);
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+        received = listener.takeEvents();
+    }
+    return received;
+}

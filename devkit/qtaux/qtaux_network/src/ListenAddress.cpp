@@ -4,14 +4,12 @@
 
 QHostAddress ListenAddress::literal(const QString &host)
 {
-    QString text = host.trimmed();
-    if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
-        text = text.mid(1, text.size() - 2);
+    const QString text = host.trimmed();
+    const bool isBracketed = text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'));
     QHostAddress address;
     // A bracketed IPv4 address is no form anyone writes.
-    if (!address.setAddress(text)
-        || (text.size() != host.trimmed().size()
-            && address.protocol() != QHostAddress::IPv6Protocol))
+    if (!address.setAddress(isBracketed ? text.mid(1, text.size() - 2) : text)
+        || (isBracketed && address.protocol() != QHostAddress::IPv6Protocol))
         return {};
     return address;
 }

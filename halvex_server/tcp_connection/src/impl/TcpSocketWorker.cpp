@@ -223,11 +223,13 @@ void TcpSocketWorker::readFrames(qint64 bytesRead)
         const DataFrame frame = m_frameReader.read();
         if (frame.isNull())
             break;
+        // The frames of one read arrive together; their time is read before
+        // the first message leaves for the main thread, so that whatever
+        // happens there after it (a test moving its clock included) comes
+        // later than their arrival.
+        if (!hasWholeFrame)
+            m_lastWholeFrameMillis = nowMillis();
         hasWholeFrame = true;
-        // Its time is read before its message leaves for the main thread:
-        // whatever happens there after it (a test moving its clock
-        // included) comes later than its arrival.
-        m_lastWholeFrameMillis = nowMillis();
         dispatchPayload(frame.data());
     }
     if (m_socket->state() != QAbstractSocket::ConnectedState)
