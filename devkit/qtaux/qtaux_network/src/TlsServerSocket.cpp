@@ -39,6 +39,10 @@ using qtaux_network_impl::TlsSocketBioBinding;
 
 // A TLS record carries at most this much plaintext.
 constexpr qint64 tlsRecordPayloadSize = 16384;
+// What a lingering close drops per turn of the event loop at most: a peer
+// that sends without a pause does not keep the thread from its other
+// connections.
+constexpr int lingeringReadsPerTurn = 64;
 
 // Qt's names for what OpenSSL found wrong with a certificate, so that the
 // lines read as they do for Qt's own sockets.
@@ -268,7 +272,7 @@ void TlsServerSocket::close()
 void TlsServerSocket::disconnectFromHost()
 {
     const SocketState current = state();
-    if (current == UnconnectedState)
+    if (current == UnconnectedState || m_lingeringDeadline)
         return;
     if (current != ClosingState) {
         setSocketState(ClosingState);
@@ -359,7 +363,7 @@ qint64 TlsServerSocket::skipData(qint64 maxSize)
 
 qint64 TlsServerSocket::writeData(const char *data, qint64 size)
 {
-    if (state() == UnconnectedState) {
+    if (state() == UnconnectedState || m_lingeringDeadline) {
         setSocketError(UnknownSocketError);
         setErrorString(QStringLiteral("Socket is not connected"));
         return -1;
@@ -382,6 +386,10 @@ int TlsServerSocket::notePeerVerifyResult(int isVerified, x509_store_ctx_st *sto
 void TlsServerSocket::onReadable()
 {
     m_isReadScheduled = false;
+    if (m_lingeringDeadline) {
+        dropLingeringBytes();
+        return;
+    }
     if (!m_ssl)
         return;
     if (!m_isEncrypted && (!continueHandshake() || !m_isEncrypted))
@@ -719,22 +727,59 @@ void TlsServerSocket::abortConnection()
 {
     const bool wasConnected = state() != UnconnectedState;
     releaseConnection();
-    m_writeBuffer.clear();
     if (wasConnected)
         becomeUnconnected();
 }
 
 void TlsServerSocket::finishDisconnecting()
 {
-    if (m_ssl && m_isEncrypted) {
+    const bool isEncrypted = m_ssl && m_isEncrypted;
+    if (isEncrypted) {
         const TlsSocketBioBinding binding(m_ssl, m_descriptor);
         ERR_clear_error();
         if (binding.isBound())
             SSL_shutdown(m_ssl);
         ERR_clear_error();
     }
+    if (isEncrypted && m_lingering.lingers() && startLingering())
+        return;
     releaseConnection();
     becomeUnconnected();
+}
+
+// The peer may still be sending: closed with its bytes unread, the
+// connection would be reset, and the reset would destroy what the peer has
+// not read yet of the last answer. So the sending side alone is shut (the
+// peer reads to the closing alert and the end), and what comes is dropped
+// raw, never decrypted, until the peer closes or a bound is reached.
+bool TlsServerSocket::startLingering()
+{
+    if (::shutdown(m_descriptor, SHUT_WR) != 0)
+        return false;
+    releaseTls();
+    m_lingeringDeadline = new LingeringDeadline(m_lingering, peerAddress(), this);
+    connect(m_lingeringDeadline, &LingeringDeadline::expired, m_lingeringDeadline,
+            [this] { abortDroppingUnsent(); });
+    m_readNotifier->setEnabled(true);
+    return true;
+}
+
+void TlsServerSocket::dropLingeringBytes()
+{
+    char dropped[tlsRecordPayloadSize];
+    for (int read = 0; read < lingeringReadsPerTurn; ++read) {
+        const ssize_t count = ::recv(m_descriptor, dropped, sizeof dropped, 0);
+        if (count > 0) {
+            m_lingeringDeadline->arrived(count);
+        } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            // The peer closed, or reset the connection: it has what it reads.
+            releaseConnection();
+            becomeUnconnected();
+            return;
+        } else if (errno != EINTR) {
+            return;
+        }
+    }
 }
 
 // The owner may delete the socket right after its last write (the answer to
@@ -755,28 +800,43 @@ void TlsServerSocket::writeRecordsBeforeRelease()
     ERR_clear_error();
 }
 
-void TlsServerSocket::releaseConnection()
+void TlsServerSocket::releaseTls()
 {
-    // Only disabled here: this may run inside a notifier's own signal.
-    for (QSocketNotifier **notifier : {&m_readNotifier, &m_writeNotifier}) {
-        if (*notifier) {
-            (*notifier)->setEnabled(false);
-            (*notifier)->deleteLater();
-            *notifier = nullptr;
-        }
-    }
+    dropNotifier(m_writeNotifier);
     dropTimer(m_closingDeadline);
     dropTimer(m_pausedPeerCheck);
     if (m_ssl) {
         SSL_free(m_ssl);
         m_ssl = nullptr;
     }
+    m_writeBuffer.clear();
+    m_isWaitingToWrite = false;
+    m_isReadPaused = false;
+}
+
+void TlsServerSocket::releaseConnection()
+{
+    releaseTls();
+    dropNotifier(m_readNotifier);
+    if (m_lingeringDeadline) {
+        m_lingeringDeadline->stop();
+        m_lingeringDeadline->deleteLater();
+        m_lingeringDeadline = nullptr;
+    }
     if (m_descriptor != -1) {
         ::close(m_descriptor);
         m_descriptor = -1;
     }
-    m_isWaitingToWrite = false;
-    m_isReadPaused = false;
+}
+
+// Only disabled here: this may run inside the notifier's own signal.
+void TlsServerSocket::dropNotifier(QSocketNotifier *&notifier)
+{
+    if (!notifier)
+        return;
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    notifier = nullptr;
 }
 
 void TlsServerSocket::becomeUnconnected()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "LingeringDeadline.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSslError>
 #include <QTcpSocket>
 
 class GreenTimer;
+class LingeringDeadline;
 class QSocketNotifier;
 class TlsServerSocketListener;
 struct ssl_ctx_st;
@@ -22,9 +25,9 @@ struct x509_store_ctx_st;
 // and the socket's own buffers (and the one a peek leaves in QIODevice) are
 // freed once read or sent. It runs on its thread's event loop and holds a
 // timer only while a graceful close waits for the peer to take what is
-// pending (the close is aborted after the closing timeout) and while reading
-// is paused (the read notifier, off then, would not tell that the peer has
-// left): an idle connection holds none. A peer that never completes the
+// pending (the close is aborted after the closing timeout), while it lingers
+// and while reading is paused (the read notifier, off then, would not tell
+// that the peer has left): an idle connection holds none. A peer that never completes the
 // handshake stays until its owner gives up on it. The waitFor* functions do
 // not block and return false.
 //
@@ -73,6 +76,14 @@ public:
     // is aborted; WriteStallWatch::defaultTimeoutMillis unless set. A close
     // already waiting keeps its deadline.
     void setClosingTimeout(qint64 millis) { m_closingTimeoutMillis = millis; }
+    // Whether a graceful close lingers, and how long: once what was pending
+    // and the closing alert have reached the system, the sending side alone
+    // is shut, and what the peer still sends is read and dropped (no byte of
+    // it kept) until the peer closes or a bound of the rules is reached; so
+    // the peer reads all that was sent, which a reset would destroy. The
+    // state stays ClosingState until then. Set before the close; the
+    // default lingers not at all. Only an encrypted connection lingers.
+    void setLingering(const LingeringRules &rules) { m_lingering = rules; }
 
     qint64 bytesAvailable() const override;
     qint64 bytesToWrite() const override;
@@ -82,7 +93,8 @@ public:
     // otherwise they are sent first. A close() after a close() cannot be told
     // from abort()'s and asks for nothing the first did not: it aborts.
     void close() override;
-    // Sends what is pending, then the closing alert, and closes.
+    // Sends what is pending, then the closing alert, and closes, lingering
+    // first if told to. A close that lingers already goes on as it was.
     void disconnectFromHost() override;
     void setReadBufferSize(qint64 size) override;
     // LowDelayOption, KeepAliveOption and the two buffer sizes; the others
@@ -119,6 +131,7 @@ private:
     void startClosingDeadline();
     GreenTimer *armNewTimer(qint64 interval, void (TlsServerSocket::*onTimeout)());
     void dropTimer(GreenTimer *&timer);
+    void dropNotifier(QSocketNotifier *&notifier);
     qint64 takeFromReadBuffer(char *data, qint64 size, qint64 maxSize);
     void setWaitingToWrite(bool isWaiting);
     qint64 readLimit() const;
@@ -128,7 +141,12 @@ private:
     void abortDroppingUnsent();
     void abortConnection();
     void finishDisconnecting();
+    bool startLingering();
+    void dropLingeringBytes();
     void writeRecordsBeforeRelease();
+    // What a connection needs to send and to read TLS; what it needs to
+    // linger stays.
+    void releaseTls();
     void releaseConnection();
     void becomeUnconnected();
     void noteDeviceBufferUse();
@@ -146,7 +164,10 @@ private:
     GreenTimer *m_closingDeadline = nullptr;
     // Made only while reading is paused.
     GreenTimer *m_pausedPeerCheck = nullptr;
+    // Made only while a close lingers.
+    LingeringDeadline *m_lingeringDeadline = nullptr;
     qint64 m_closingTimeoutMillis;
+    LingeringRules m_lingering;
     // Decrypted bytes not yet read.
     QByteArray m_readBuffer;
     // Bytes written by the owner whose records have not reached the system.

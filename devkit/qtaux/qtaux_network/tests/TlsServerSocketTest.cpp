@@ -1,3 +1,4 @@
+#include "LingeringDeadline.h"
 #include "TlsServerSocket.h"
 #include "TcpListener.h"
 #include "TlsServerSocketListener.h"
@@ -8,6 +9,7 @@
 #include "prime/HostPort.h"
 #include "prime/ManualClock.h"
 
+#include "test_support/BarePeer.h"
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 #include "test_support/TestCertificateAuthority.h"
@@ -496,6 +498,126 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StuckClose {"DisconnectFromHostWithTheDefault", std::nullopt, false},
                       StuckClose {"CloseWithTheOwnersTimeout", 5000, true}),
     [](const ::testing::TestParamInfo<StuckClose> &info) { return info.param.name; });
+
+// A client that sends its request whole before it reads, as browsers send an
+// upload, is still sending when its answer comes: closed with those bytes
+// unread, the connection would be reset, and the reset may destroy the
+// answer before the client has read it. A close that lingers lets the answer
+// arrive whole, and ends as soon as the client leaves.
+TEST_F(TlsServerSocketTest, LingeringCloseDeliversTheAnswerToAPeerStillSending)
+{
+    ManualClock clock;
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    const QByteArray *clientInput = collectClientInput();
+    watchDisconnects(socket);
+    socket->setReadBufferSize(16 * 1024);
+    m_client.write(numberedBytes(16 * 1024 * 1024, 11));
+    ASSERT_TRUE(waitUntil([socket] { return socket->bytesAvailable() >= 16 * 1024; }));
+
+    const QByteArray answer = numberedBytes(256 * 1024, 12);
+    socket->setLingering({5000, 30000});
+    socket->write(answer);
+    socket->close();
+    ASSERT_TRUE(waitUntil([this] { return m_isClientDisconnected; }));
+    EXPECT_TRUE(*clientInput == answer) << clientInput->size() << " bytes";
+    ASSERT_TRUE(waitUntil([this] { return m_serverDisconnectedCount > 0; }));
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
+    EXPECT_EQ(socket->socketDescriptor(), -1);
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, "The lingering connection"), 0);
+}
+
+// What a peer does once the server has closed its connection, lingering,
+// from the close on, once a second of the clock; and when it is let go.
+struct LingeringPeer
+{
+    const char *name;
+    std::function<void(test_support::BarePeer &peer, TlsServerSocket *socket)> eachSecond;
+    // Counted from the close.
+    qint64 letGoAfterMillis;
+    // The start of the line that tells of it; none when it is let go before
+    // a bound.
+    const char *logged;
+};
+
+void PrintTo(const LingeringPeer &peer, std::ostream *out)
+{
+    *out << peer.name;
+}
+
+class TlsServerSocketLingeringTest : public TlsServerSocketTest,
+                                     public ::testing::WithParamInterface<LingeringPeer>
+{
+};
+
+TEST_P(TlsServerSocketLingeringTest, LetsThePeerGoWhenItClosesOrAtABound)
+{
+    // Each run in a window of the lingering log of its own.
+    static qint64 runs = 0;
+    ManualClock clock(1'700'000'000'000, (qint64(1) << 50) + ++runs * 10 * LingeringDeadline::windowMillis);
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    test_support::BarePeer peer(m_client);
+    ASSERT_TRUE(peer.isValid());
+    watchDisconnects(socket);
+    socket->setLingering({5000, 30000});
+    socket->write(numberedBytes(4096, 13));
+    socket->close();
+    // The end reaches the peer: the server lingers.
+    ASSERT_TRUE(waitUntil([&] { return peer.hasTheServerShutItsSending(); }));
+    const int serverEnd = int(socket->socketDescriptor());
+
+    for (qint64 passed = 0;; passed += 1000) {
+        GetParam().eachSecond(peer, socket);
+        if (passed == GetParam().letGoAfterMillis)
+            break;
+        // What the peer sent is dropped before the clock moves on.
+        ASSERT_TRUE(waitUntil([&] { return test_support::unreadBytesOf(serverEnd) == 0; }))
+                << passed;
+        GreenTimerContext::instance()->onTick();
+        ASSERT_EQ(socket->state(), QAbstractSocket::ClosingState) << passed << " ms";
+        clock.advance(1000);
+        GreenTimerContext::instance()->onTick();
+    }
+    ASSERT_TRUE(waitUntil([this] { return m_serverDisconnectedCount > 0; }));
+    EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(socket->socketDescriptor(), -1);
+    // Nothing of the lingering is left to fire later.
+    clock.advance(60000);
+    GreenTimerContext::instance()->onTick();
+    test_support::runEventLoopFor(100);
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
+    const int loggedCount = logs().countStartingWith(QtInfoMsg, "The lingering connection");
+    EXPECT_EQ(loggedCount, GetParam().logged ? 1 : 0);
+    if (GetParam().logged) {
+        EXPECT_EQ(logs().countStartingWith(QtInfoMsg, GetParam().logged), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, TlsServerSocketLingeringTest,
+    ::testing::Values(
+        LingeringPeer {"ClosesOnceItHasReadTheAnswer",
+                       [](test_support::BarePeer &peer, TlsServerSocket *) {
+                           ASSERT_TRUE(waitUntil([&peer] { return peer.hasReadToTheEnd(); }));
+                           peer.shutSending();
+                       },
+                       0, nullptr},
+        LingeringPeer {"StaysSilent", [](test_support::BarePeer &, TlsServerSocket *) {}, 5000,
+                       "The lingering connection from 127.0.0.1 is closed: its peer sent nothing "
+                       "for 5000 ms and did not close ("},
+        LingeringPeer {"KeepsSending",
+                       [](test_support::BarePeer &peer, TlsServerSocket *) {
+                           const QByteArray bytes = numberedBytes(64 * 1024, 14);
+                           ASSERT_EQ(peer.send(bytes), bytes.size());
+                       },
+                       30000,
+                       "The lingering connection from 127.0.0.1 is cut off: its peer was still "
+                       "sending 30000 ms after the close, "},
+        LingeringPeer {"IsAbortedByTheOwner",
+                       [](test_support::BarePeer &, TlsServerSocket *socket) { socket->abort(); },
+                       0, nullptr}),
+    [](const ::testing::TestParamInfo<LingeringPeer> &info) { return info.param.name; });
 
 struct LeavingPeer
 {

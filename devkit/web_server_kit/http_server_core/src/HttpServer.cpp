@@ -5,6 +5,7 @@
 #include "HttpSessionPool.h"
 #include "MemoryBudget.h"
 #include "TlsServerSocket.h"
+#include "impl/LingeringClose.h"
 #include "impl/ServerSocketHandler.h"
 
 #include <QMetaMethod>
@@ -14,16 +15,18 @@ namespace {
 
 // Over the cap a connection gets a status instead of a handler: the peer
 // learns why, and no reader or writer is spent on it.
-void refuseConnection(QTcpSocket *socket, const HttpHeaders &answerHeaders, QObject *owner)
+void refuseConnection(QTcpSocket *socket, const HttpHeaders &answerHeaders,
+                      const LingeringRules &lingering, QObject *owner)
 {
     socket->setParent(owner);
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->write("HTTP/1.1 503 Service Unavailable\r\n" + answerHeaders.toByteArray()
                   + "Connection: close\r\n"
                     "Content-Length: 0\r\n\r\n");
-    // Closing flushes what was written; a socket closed at once (nothing
-    // was pending, or it had already gone) emits no disconnected of its own.
-    socket->close();
+    // Closing flushes what was written, then lingers; a socket closed at
+    // once (nothing was pending, or it had already gone) emits no
+    // disconnected of its own.
+    http_server_core_impl::LingeringClose::close(socket, lingering);
     if (socket->state() == QAbstractSocket::UnconnectedState)
         socket->deleteLater();
 }
@@ -74,7 +77,7 @@ void HttpServer::handleIncomingConnection(QTcpSocket *socket)
     if (auto *tlsSocket = qobject_cast<TlsServerSocket *>(socket))
         tlsSocket->setClosingTimeout(m_limits.writeStallTimeoutMillis);
     if (m_connectionCount >= m_limits.maxConnections) {
-        refuseConnection(socket, m_answerHeaders, this);
+        refuseConnection(socket, m_answerHeaders, m_limits.overCapLingering, this);
         return;
     }
     auto *handler = new http_server_core_impl::ServerSocketHandler(socket, this);

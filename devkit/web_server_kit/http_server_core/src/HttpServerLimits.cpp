@@ -8,7 +8,9 @@ QString HttpServerLimits::toString() const
                           "arriving with no silence of %8 ms and whole within %9 ms plus %10 ms "
                           "per KiB (at most %11 ms); %12 requests or %13 bytes of bodies "
                           "unanswered at most; a write stalled for %14 ms ends the connection, an "
-                          "idle one ends after %15 ms.")
+                          "idle one ends after %15 ms; a connection closed after an answer "
+                          "lingers until %16 ms without a byte or %17 ms in all, one over the cap "
+                          "%18 ms or %19 ms.")
             .arg(maxConnections)
             .arg(maxLineSize)
             .arg(maxHeaderBlockSize)
@@ -23,5 +25,9 @@ QString HttpServerLimits::toString() const
             .arg(maxUnansweredRequests)
             .arg(maxUnansweredRequestBytes)
             .arg(writeStallTimeoutMillis)
-            .arg(keepAliveIdleTimeoutMillis);
+            .arg(keepAliveIdleTimeoutMillis)
+            .arg(lingering.silenceMillis)
+            .arg(lingering.totalMillis)
+            .arg(overCapLingering.silenceMillis)
+            .arg(overCapLingering.totalMillis);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArrivalDeadline.h"
+#include "LingeringDeadline.h"
 #include "MemoryBudget.h"
 #include "WriteStallWatch.h"
 
@@ -12,7 +13,7 @@
 // What one HttpServer allows its peers. A request over a size limit is
 // answered 413, over a line or header limit 414 or 431, a form that would
 // fill the disk 507; a connection over the cap is answered 503; each time
-// the connection is closed after the answer.
+// the connection is closed after the answer, in stages (lingering).
 struct HttpServerLimits
 {
     // The longest request line or header line, CR LF included, and the
@@ -71,6 +72,16 @@ struct HttpServerLimits
     qint64 writeStallTimeoutMillis = WriteStallWatch::defaultTimeoutMillis;
     // A kept-alive connection with nothing to do is closed after this.
     qint64 keepAliveIdleTimeoutMillis = 60000;
+    // A connection that ends after an answer, while its peer may still be
+    // sending (a refused body above all), is closed in stages, so that a
+    // reset does not destroy the answer before the peer has read it: once
+    // the answer has been written out, the sending side is shut and what
+    // the peer sends is read and dropped until it closes, falls silent for
+    // silenceMillis, or has lingered totalMillis in all; it counts against
+    // the caps meanwhile. A connection over the cap lingers for less, so
+    // that a flood over the cap holds few descriptors.
+    LingeringRules lingering {5000, 30000};
+    LingeringRules overCapLingering {1000, 2000};
 
     // Every bound in one line, for the start-up log.
     QString toString() const;

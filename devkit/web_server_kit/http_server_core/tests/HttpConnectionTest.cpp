@@ -3,10 +3,12 @@
 #include "HttpResponse.h"
 #include "HttpServer.h"
 
+#include "LingeringDeadline.h"
 #include "LoopbackConnection.h"
 
 #include "prime/GreenTimerContext.h"
 #include "prime/ManualClock.h"
+#include "test_support/BarePeer.h"
 #include "test_support/LogCapturingTest.h"
 #include "test_support/QtPrinters.h"
 #include "test_support/WaitUntil.h"
@@ -423,6 +425,129 @@ TEST_F(HttpConnectionTest, ConnectionOverTheCapIsAnswered503AndClosed)
     third->client().write("GET /c HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(third->waitForReceived(okAnswer("/c").size()));
     EXPECT_EQ(third->received(), okAnswer("/c"));
+}
+
+// What a peer does once the server has shut its sending side after a
+// refusal, each half second of the clock from then on (the shortest silence
+// that ends a connection is a second).
+enum class AfterTheRefusal {
+    PeerReadsAndCloses,
+    PeerStaysSilent,
+    PeerKeepsSending,
+    ServerStops,
+};
+
+struct LingeringRow
+{
+    const char *name;
+    // Refused over the connection cap, else its body refused from its head.
+    bool isOverTheCap;
+    AfterTheRefusal then;
+    // When the server lets the connection go, counted from the shutting.
+    qint64 letGoAfterMillis;
+    // The start of the line that tells of it; none when it goes before a
+    // bound.
+    const char *logged;
+};
+
+constexpr const char *silenceLine = "The lingering connection from 127.0.0.1 is closed: its peer "
+                                    "sent nothing for ";
+constexpr const char *totalLine = "The lingering connection from 127.0.0.1 is cut off: its peer "
+                                  "was still sending ";
+
+const LingeringRow lingeringRows[] = {
+    {"refused body, peer reads and closes", false, AfterTheRefusal::PeerReadsAndCloses, 0, nullptr},
+    {"refused body, peer stays silent", false, AfterTheRefusal::PeerStaysSilent, 5000, silenceLine},
+    {"refused body, peer keeps sending", false, AfterTheRefusal::PeerKeepsSending, 30000, totalLine},
+    {"refused body, the server stops", false, AfterTheRefusal::ServerStops, 0, nullptr},
+    {"over the cap, peer reads and closes", true, AfterTheRefusal::PeerReadsAndCloses, 0, nullptr},
+    {"over the cap, peer stays silent", true, AfterTheRefusal::PeerStaysSilent, 1000, silenceLine},
+    {"over the cap, peer keeps sending", true, AfterTheRefusal::PeerKeepsSending, 2000, totalLine},
+};
+
+// A peer that sends its body whole before it reads, as browsers send an
+// upload, is still sending when its refusal comes: closed then, with its
+// bytes unread, the connection would be reset, and the reset may destroy
+// the refusal before the peer has read it. So the connection lingers,
+// dropping what comes, until the peer closes, falls silent, or has lingered
+// long enough; it counts against the cap and holds nothing of the memory
+// budget meanwhile, and the server's stop does not wait for it.
+TEST_F(HttpConnectionTest, RefusedPeerStillSendingReadsItsAnswerAndIsLetGo)
+{
+    HttpServerLimits limits;
+    limits.maxConnections = 1;
+    const QByteArray bodyPiece(64 * 1024, 'b');
+    for (const LingeringRow &row : lingeringRows) {
+        SCOPED_TRACE(row.name);
+        advance(LingeringDeadline::windowMillis);
+        startServer(limits);
+        keepHeads();
+        std::unique_ptr<LoopbackConnection> first;
+        if (row.isOverTheCap)
+            first = connectClient();
+        const auto refused = connectClient();
+        const QPointer<QTcpSocket> serverEnd = refused->serverSocket();
+        test_support::BarePeer peer(refused->client());
+        ASSERT_TRUE(peer.isValid());
+        peer.send("POST /up HTTP/1.1\r\nContent-Length: 67108864\r\n\r\n");
+        peer.sendUntilFull(bodyPiece);
+        QByteArray expected = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+                              "Content-Length: 0\r\n\r\n";
+        if (!row.isOverTheCap) {
+            ASSERT_TRUE(waitUntil([&] { return m_heads.size() == 1; }));
+            m_heads.last()->response()->setStatusCode(401);
+            m_heads.last()->response()->sendMessageBody("who?");
+            expected = "HTTP/1.1 401 Unauthorized\r\nContent-Length: 4\r\nConnection: close\r\n"
+                       "\r\nwho?";
+        }
+        ASSERT_TRUE(waitUntil([&] { return peer.hasTheServerShutItsSending(); }));
+        ASSERT_FALSE(serverEnd.isNull());
+        const int serverDescriptor = int(serverEnd->socketDescriptor());
+
+        constexpr qint64 step = 500;
+        for (qint64 passed = 0;; passed += step) {
+            switch (row.then) {
+            case AfterTheRefusal::PeerReadsAndCloses:
+                ASSERT_TRUE(waitUntil([&] { return peer.hasReadToTheEnd(); }));
+                peer.shutSending();
+                break;
+            case AfterTheRefusal::PeerStaysSilent:
+                break;
+            case AfterTheRefusal::PeerKeepsSending:
+                ASSERT_EQ(peer.send(bodyPiece), bodyPiece.size());
+                break;
+            case AfterTheRefusal::ServerStops:
+                m_server.reset();
+                break;
+            }
+            if (passed == row.letGoAfterMillis)
+                break;
+            // What the peer sent is dropped before the clock moves on.
+            ASSERT_TRUE(waitUntil([&] {
+                return test_support::unreadBytesOf(serverDescriptor) == 0
+                    && serverEnd->bytesAvailable() == 0;
+            }));
+            runEventLoopTurns(5);
+            ASSERT_FALSE(serverEnd.isNull()) << passed << " ms";
+            EXPECT_EQ(m_server->connectionCount(), 1);
+            EXPECT_EQ(m_server->memoryBudget()->used(), 0);
+            advance(step);
+        }
+        EXPECT_TRUE(waitUntil([&] { return serverEnd.isNull(); }));
+        if (m_server) {
+            const int staying = row.isOverTheCap ? 1 : 0;
+            EXPECT_TRUE(waitUntil([&] { return m_server->connectionCount() == staying; }));
+        }
+        EXPECT_TRUE(waitUntil([&] { return peer.hasReadToTheEnd(); }));
+        EXPECT_EQ(peer.received(), expected);
+        EXPECT_EQ(logs().countStartingWith(QtInfoMsg, "The lingering connection"),
+                  row.logged ? 1 : 0);
+        if (row.logged) {
+            EXPECT_EQ(logs().countStartingWith(QtInfoMsg, row.logged), 1);
+        }
+        logs().clear();
+        m_heads.clear();
+    }
 }
 
 TEST_F(HttpConnectionTest, PeerLeavingTakesItsUnansweredContextsAlong)

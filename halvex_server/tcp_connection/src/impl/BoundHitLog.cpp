@@ -1,13 +1,11 @@
 #include "impl/BoundHitLog.h"
 
-#include "prime/LogLineBudget.h"
+#include "prime/LogLineTally.h"
 
 #include <QDebug>
 #include <QHostAddress>
-#include <QMutex>
 
 #include <array>
-#include <atomic>
 
 namespace tcp_connection_impl {
 
@@ -43,17 +41,18 @@ constexpr bool rowsFollowTheBounds()
 }
 static_assert(rowsFollowTheBounds(), "one row per bound, in the order of the bounds");
 
-struct BoundTally
+struct BoundTally : LogLineTally
 {
-    std::atomic<qint64> count {0};
-    QMutex mutex;
-    LogLineBudget budget {BoundHitLog::linesPerWindow, BoundHitLog::windowMillis};
+    BoundTally()
+        : LogLineTally(BoundHitLog::linesPerWindow, BoundHitLog::windowMillis)
+    {
+    }
 };
 
-std::array<BoundTally, boundCount> &tallies()
+LogLineTally &tallyOf(ClosingBound bound)
 {
-    static std::array<BoundTally, boundCount> all;
-    return all;
+    static std::array<BoundTally, boundCount> tallies;
+    return tallies[size_t(bound)];
 }
 
 void log(QtMsgType level, const QString &line)
@@ -76,20 +75,18 @@ void log(QtMsgType level, const QString &line)
 void BoundHitLog::closed(ClosingBound bound, const QString &why, const QHostAddress &peer)
 {
     const BoundRow &row = boundRows[size_t(bound)];
-    BoundTally &tally = tallies()[size_t(bound)];
-    const qint64 count = tally.count.fetch_add(1, std::memory_order_relaxed) + 1;
-    const QMutexLocker locker(&tally.mutex);
-    if (!tally.budget.mayLog())
-        return;
-    if (const qint64 leftOut = tally.budget.takeLinesLeftOut()) {
-        log(row.level, QStringLiteral("%1 connections closed by the %2 were not logged.")
-                               .arg(leftOut)
-                               .arg(QLatin1String(row.name)));
-    }
-    log(row.level, QStringLiteral("%1 The connection from %2 is closed (%3 by the %4 since the start).")
-                           .arg(why, peer.toString())
-                           .arg(count)
-                           .arg(QLatin1String(row.name)));
+    tallyOf(bound).count([&](qint64 count, qint64 linesLeftOut) {
+        if (linesLeftOut > 0) {
+            log(row.level, QStringLiteral("%1 connections closed by the %2 were not logged.")
+                                   .arg(linesLeftOut)
+                                   .arg(QLatin1String(row.name)));
+        }
+        log(row.level,
+            QStringLiteral("%1 The connection from %2 is closed (%3 by the %4 since the start).")
+                    .arg(why, peer.toString())
+                    .arg(count)
+                    .arg(QLatin1String(row.name)));
+    });
 }
 
 } // namespace tcp_connection_impl

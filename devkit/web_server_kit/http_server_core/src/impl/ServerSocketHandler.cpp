@@ -9,6 +9,7 @@
 #include "MemoryBudgetAccount.h"
 #include "impl/HttpRequestStreamReader.h"
 #include "impl/HttpResponseStreamWriter.h"
+#include "impl/LingeringClose.h"
 #include "prime/GreenTimer.h"
 
 #include <QDebug>
@@ -295,8 +296,14 @@ void ServerSocketHandler::stopReading()
 void ServerSocketHandler::closeSoon()
 {
     stopReading();
-    if (m_socket)
-        QMetaObject::invokeMethod(m_socket, &QTcpSocket::close, Qt::QueuedConnection);
+    if (!m_socket)
+        return;
+    QMetaObject::invokeMethod(
+            m_socket,
+            [socket = m_socket.data(), rules = m_server->limits().lingering] {
+                LingeringClose::close(socket, rules);
+            },
+            Qt::QueuedConnection);
 }
 
 } // namespace http_server_core_impl

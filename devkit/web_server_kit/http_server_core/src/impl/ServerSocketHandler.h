@@ -27,7 +27,7 @@ class HttpResponseStreamWriter;
 // budget as they are read and give it back when their contexts go; a body
 // that waits for memory keeps its deadline. A reader failure queues a
 // status answer with "Connection: close" behind the earlier answers; the
-// socket closes once the last answer has left. A request head that takes
+// socket closes once the last answer has left, lingering (LingeringClose). A request head that takes
 // longer than requestHeadTimeoutMillis, or a body that breaks bodyArrival
 // (silent, or not whole in time), is answered 408; a kept-alive
 // connection idle for keepAliveIdleTimeoutMillis is closed, and so is one
@@ -82,6 +82,7 @@ private:
     // queue, the reader and the closing now stand.
     void updateReading();
     void stopReading();
+    // Once the last answer has left, in stages.
     void closeSoon();
 
     HttpServer *m_server;

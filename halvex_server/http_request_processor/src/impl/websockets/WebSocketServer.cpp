@@ -114,9 +114,13 @@ void WebSocketServer::addSocket(QTcpSocket *socket)
     // The slot is held by a child of the socket, which goes with it on
     // whichever thread it ends: the socket's own signals cannot tell, since
     // the library cuts them all, destroyed too, when its WebSocket lets go.
-    // Its close, refused or open, waits no longer than a stalled write.
-    if (auto *tlsSocket = qobject_cast<TlsServerSocket *>(socket))
+    // Its close, refused or open, waits no longer than a stalled write, and
+    // lingers: the library closes an upgrade it refuses right after its
+    // answer, while the peer may still be sending.
+    if (auto *tlsSocket = qobject_cast<TlsServerSocket *>(socket)) {
         tlsSocket->setClosingTimeout(m_limits.writeStallTimeoutMillis);
+        tlsSocket->setLingering(m_limits.lingering);
+    }
     ++m_socketCount;
     auto *slot = new ConnectionSlot(socket);
     connect(slot, &ConnectionSlot::givenBack, this, [this] {
