@@ -39,7 +39,7 @@ using qtaux_network_impl::TlsSocketBioBinding;
 
 // A TLS record carries at most this much plaintext.
 constexpr qint64 tlsRecordPayloadSize = 16384;
-// What a lingering close drops per turn of the event loop at most: a peer
+// The reads of a lingering close per turn of the event loop, at most: a peer
 // that sends without a pause does not keep the thread from its other
 // connections.
 constexpr int lingeringReadsPerTurn = 64;
@@ -772,7 +772,8 @@ void TlsServerSocket::dropLingeringBytes()
         if (count > 0) {
             m_lingeringDeadline->arrived(count);
         } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            // The peer closed, or reset the connection: it has what it reads.
+            // The peer closed, or reset the connection: nothing is left that
+            // it might still read.
             releaseConnection();
             becomeUnconnected();
             return;

@@ -8,7 +8,6 @@
 #include <QTcpSocket>
 
 class GreenTimer;
-class LingeringDeadline;
 class QSocketNotifier;
 class TlsServerSocketListener;
 struct ssl_ctx_st;
@@ -27,9 +26,9 @@ struct x509_store_ctx_st;
 // timer only while a graceful close waits for the peer to take what is
 // pending (the close is aborted after the closing timeout), while it lingers
 // and while reading is paused (the read notifier, off then, would not tell
-// that the peer has left): an idle connection holds none. A peer that never completes the
-// handshake stays until its owner gives up on it. The waitFor* functions do
-// not block and return false.
+// that the peer has left): an idle connection holds none. A peer that never
+// completes the handshake stays until its owner gives up on it. The waitFor*
+// functions do not block and return false.
 //
 // The handshake starts with setSocketDescriptor and goes on unseen. The
 // client is asked for a certificate that it need not send; the errors found

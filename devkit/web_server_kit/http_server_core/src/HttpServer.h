@@ -71,7 +71,9 @@ signals:
     // httpRequest follows with the same context once the body is in; or it
     // answers through the context's response: that answer goes out with
     // "Connection: close", at most maxRefusedBodyDrain bytes of the body
-    // are read and dropped meanwhile, and the connection closes. An
+    // are read and dropped meanwhile, and the connection closes, lingering
+    // (HttpServerLimits::lingering) so that a peer still sending the body
+    // reads the answer. An
     // "Expect: 100-continue" is answered only once the body is accepted.
     // Without a receiver every body is read.
     void httpRequestHead(HttpRequestContext *context);

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -548,6 +549,60 @@ TEST_F(HttpConnectionTest, RefusedPeerStillSendingReadsItsAnswerAndIsLetGo)
         logs().clear();
         m_heads.clear();
     }
+}
+
+// A lingering connection holds its place under the cap until it goes, and
+// then gives it back, round after round; those refused over the cap
+// meanwhile linger less and go too.
+TEST_F(HttpConnectionTest, LingeringConnectionHoldsItsPlaceUntilItGoes)
+{
+    HttpServerLimits limits;
+    limits.maxConnections = 1;
+    startServer(limits);
+    keepHeads();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto refused = connectClient();
+        const QPointer<QTcpSocket> lingering = refused->serverSocket();
+        test_support::BarePeer peer(refused->client());
+        peer.send("POST /up HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n");
+        ASSERT_TRUE(waitUntil([&] { return m_heads.size() == 1; }));
+        HttpResponse *refusal = m_heads.takeFirst()->response();
+        refusal->setStatusCode(401);
+        refusal->sendMessageBody("who?");
+        ASSERT_TRUE(waitUntil([&] { return peer.hasTheServerShutItsSending(); }));
+
+        std::vector<std::unique_ptr<LoopbackConnection>> overTheCap;
+        std::vector<std::unique_ptr<test_support::BarePeer>> silentPeers;
+        std::vector<QPointer<QTcpSocket>> overTheCapEnds;
+        for (int i = 0; i < 3; ++i) {
+            overTheCap.push_back(connectClient());
+            overTheCapEnds.emplace_back(overTheCap.back()->serverSocket());
+            silentPeers.push_back(
+                std::make_unique<test_support::BarePeer>(overTheCap.back()->client()));
+            test_support::BarePeer &silent = *silentPeers.back();
+            ASSERT_TRUE(waitUntil([&] { return silent.hasTheServerShutItsSending(); }));
+            EXPECT_TRUE(silent.hasReadToTheEnd());
+            EXPECT_TRUE(silent.received().startsWith("HTTP/1.1 503 Service Unavailable\r\n"));
+        }
+        runEventLoopTurns(10);
+        EXPECT_TRUE(std::none_of(overTheCapEnds.cbegin(), overTheCapEnds.cend(),
+                                 [](const QPointer<QTcpSocket> &end) { return end.isNull(); }));
+        EXPECT_EQ(m_server->connectionCount(), 1);
+        advance(limits.overCapLingering.silenceMillis);
+        EXPECT_TRUE(waitUntil([&] {
+            return std::all_of(overTheCapEnds.cbegin(), overTheCapEnds.cend(),
+                               [](const QPointer<QTcpSocket> &end) { return end.isNull(); });
+        }));
+        EXPECT_FALSE(lingering.isNull());
+        advance(limits.lingering.silenceMillis - limits.overCapLingering.silenceMillis);
+        EXPECT_TRUE(waitUntil([&] { return lingering.isNull(); }));
+        EXPECT_EQ(m_server->connectionCount(), 0);
+    }
+    const auto served = connectClient();
+    served->client().write("GET /c HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(served->waitForReceived(okAnswer("/c").size()));
+    EXPECT_EQ(served->received(), okAnswer("/c"));
 }
 
 TEST_F(HttpConnectionTest, PeerLeavingTakesItsUnansweredContextsAlong)

@@ -38,7 +38,8 @@ class HttpResponseStreamWriter;
 // check: the head's context is announced through httpRequestHead and
 // becomes the request's context once its body is accepted and read; an
 // answer to the head instead closes the connection after it, dropping at
-// most maxRefusedBodyDrain bytes of the body meanwhile.
+// most maxRefusedBodyDrain bytes of the body meanwhile (and, once it has
+// left, what the close lingers for).
 class ServerSocketHandler : public QObject
 {
     Q_OBJECT
