@@ -771,15 +771,17 @@ void TlsServerSocket::dropLingeringBytes()
         const ssize_t count = ::recv(m_descriptor, dropped, sizeof dropped, 0);
         if (count > 0) {
             m_lingeringDeadline->arrived(count);
-        } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            // The peer closed, or reset the connection: nothing is left that
-            // it might still read.
-            releaseConnection();
-            becomeUnconnected();
-            return;
-        } else if (errno != EINTR) {
-            return;
+            continue;
         }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        // The peer closed, or reset the connection: nothing is left that it
+        // might still read.
+        releaseConnection();
+        becomeUnconnected();
+        return;
     }
 }
 

@@ -73,9 +73,8 @@ signals:
     // "Connection: close", at most maxRefusedBodyDrain bytes of the body
     // are read and dropped meanwhile, and the connection closes, lingering
     // (HttpServerLimits::lingering) so that a peer still sending the body
-    // reads the answer. An
-    // "Expect: 100-continue" is answered only once the body is accepted.
-    // Without a receiver every body is read.
+    // reads the answer. An "Expect: 100-continue" is answered only once the
+    // body is accepted. Without a receiver every body is read.
     void httpRequestHead(HttpRequestContext *context);
     // Once per parsed request. The receiver answers through the context's
     // response; it does not own the context.

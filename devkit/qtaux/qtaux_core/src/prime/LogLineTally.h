@@ -5,8 +5,6 @@
 #include <QMutex>
 #include <QtGlobal>
 
-#include <atomic>
-
 // Counts the events of one kind since the start, such as connections that a
 // bound has closed, and lets at most linesPerWindow of them per window reach
 // the log (LogLineBudget's rule): a peer that repeats one fault cannot flood
@@ -35,15 +33,13 @@ public:
     void count(Write write)
     {
         const QMutexLocker locker(&m_mutex);
-        const qint64 count = m_count.fetch_add(1, std::memory_order_relaxed) + 1;
+        ++m_count;
         if (m_budget.mayLog())
-            write(count, m_budget.takeLinesLeftOut());
+            write(m_count, m_budget.takeLinesLeftOut());
     }
 
-    qint64 total() const { return m_count.load(std::memory_order_relaxed); }
-
 private:
-    std::atomic<qint64> m_count {0};
     QMutex m_mutex;
+    qint64 m_count = 0;
     LogLineBudget m_budget;
 };

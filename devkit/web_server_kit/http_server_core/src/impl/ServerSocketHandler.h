@@ -27,11 +27,11 @@ class HttpResponseStreamWriter;
 // budget as they are read and give it back when their contexts go; a body
 // that waits for memory keeps its deadline. A reader failure queues a
 // status answer with "Connection: close" behind the earlier answers; the
-// socket closes once the last answer has left, lingering (LingeringClose). A request head that takes
-// longer than requestHeadTimeoutMillis, or a body that breaks bodyArrival
-// (silent, or not whole in time), is answered 408; a kept-alive
-// connection idle for keepAliveIdleTimeoutMillis is closed, and so is one
-// whose peer takes nothing of what waits to be sent for
+// socket closes once the last answer has left, lingering (LingeringClose).
+// A request head that takes longer than requestHeadTimeoutMillis, or a body
+// that breaks bodyArrival (silent, or not whole in time), is answered 408; a
+// kept-alive connection idle for keepAliveIdleTimeoutMillis is closed, and
+// so is one whose peer takes nothing of what waits to be sent for
 // writeStallTimeoutMillis.
 //
 // A body (kept, streamed to files or dropped) waits for the server's head
