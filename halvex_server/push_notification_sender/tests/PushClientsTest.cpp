@@ -171,6 +171,11 @@ protected:
         m_tokenManager = std::make_unique<PushTokenManager>(&m_engine, settings, nullptr);
         if (!settings.pushTokenServiceUrl().isEmpty()) {
             ASSERT_TRUE(waitUntil([&] { return !m_tokenManager->fcmAccessToken().isEmpty(); }));
+            // The fake's line for the token request comes through a pipe that
+            // may be read after the answer came: cleared before it is read, it
+            // would later be counted among the pushes.
+            ASSERT_TRUE(waitUntil(
+                    [&] { return !m_fake.requests(FakePushServices::TokenService).isEmpty(); }));
         }
         m_apnsClient = std::make_unique<ApnsClient>(m_tokenManager.get(), settings, nullptr);
         m_fcmClient = std::make_unique<FcmClient>(m_tokenManager.get(), settings, nullptr);

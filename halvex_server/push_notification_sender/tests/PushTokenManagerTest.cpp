@@ -115,6 +115,9 @@ TEST_F(PushTokenManagerTest, RenewsWhenEitherTokenHasLessThanTenMinutesLeftAtACh
         const auto manager = startManager(m_fake.settings());
         ASSERT_TRUE(waitUntil([&] { return manager->apnsAccessToken() == "apns-1"; }));
         ASSERT_TRUE(waitUntilIdle(*manager));
+        // The fake's line for the first request may be read after its answer
+        // came: left for later, it would pass for a renewal.
+        ASSERT_TRUE(m_fake.waitForRequests(1));
         m_fake.clearRequests();
         // Held, a renewal asked for at the check is still in flight when it is
         // counted: an answer over loopback could otherwise end it first.
