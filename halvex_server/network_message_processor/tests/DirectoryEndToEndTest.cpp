@@ -469,7 +469,7 @@ TEST_F(DirectoryEndToEndTest, AHostileDirectoryCostsTheSynchronisationNothing)
     using Mode = HostileDirectoryServer::Mode;
     const QList<HostileSyncCase> cases = {
         {"endless entries", Mode::EndlessEntries, QtCriticalMsg,
-         "LDAP search results of every search over the shared budget of 1048576 bytes (",
+         "LDAP search results of every search over the shared budget of 262144 bytes (",
          UserStatus::Active},
         {"a message of empty values", Mode::EmptyValuesFrame, QtCriticalMsg,
          "LDAP message of more than 1048576 values refused (", UserStatus::Active},
@@ -477,7 +477,8 @@ TEST_F(DirectoryEndToEndTest, AHostileDirectoryCostsTheSynchronisationNothing)
          "Skipping Directory Server entry with an empty DN", UserStatus::Suspended},
     };
     const qint64 budget = LdapClient::sharedSearchResultsBudget();
-    LdapClient::setSharedSearchResultsBudget(1024 * 1024);
+    // Small, so that the endless stream meets it soon under a sanitizer too.
+    LdapClient::setSharedSearchResultsBudget(256 * 1024);
     for (const HostileSyncCase &c : cases) {
         UserProperties fromDirectory;
         fromDirectory.setUserFromDirectoryServer(true);
