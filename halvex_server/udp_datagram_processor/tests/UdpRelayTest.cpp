@@ -37,7 +37,7 @@ void settle(int millis)
 
 // The relay on a loopback port with peers that talk and listen. A probe pair
 // of its own room tells when the relay has caught up with everything sent
-// before: loopback datagrams and queued calls both keep their order.
+// and called before.
 class UdpRelayTest : public test_support::LogCapturingTest
 {
 protected:
@@ -54,12 +54,9 @@ protected:
                                          peer->userSessionIdHash());
             m_relay->setUdpCryptKey(peer->userSessionId(), peer->udpCryptKey());
         }
-        const IntercomPeers probe({probeRoomId});
         m_relay->setUserIntercomSummary(
-                m_probeListener->userSessionId(),
-                UserIntercomSummary(-2, probe, {}, {}, {}));
-        m_relay->setUserIntercomSummary(
-                m_probeTalker->userSessionId(), UserIntercomSummary(-1, {}, probe, {}, {}));
+                m_probeTalker->userSessionId(),
+                UserIntercomSummary(-1, {}, IntercomPeers({probeRoomId}), {}, {}));
         setMembers({});
         // The port is bound on the relay thread: datagrams sent before are lost.
         ASSERT_TRUE(catchUp());
@@ -114,8 +111,13 @@ protected:
     }
 
     // Returns once the relay has handled everything sent and called so far.
+    // Loopback datagrams keep their order, and so do the calls; but a call
+    // may be carried out after a datagram sent later, since one wake of the
+    // relay reads every datagram waiting before it takes the calls. So the
+    // probe is heard only once a call made here is carried out.
     bool catchUp()
     {
+        setProbeListening(true);
         // Late answers to earlier probes must not count.
         const QByteArray probe = QByteArray::number(++m_probeCount);
         QElapsedTimer timer;
@@ -125,11 +127,20 @@ protected:
             m_probeTalker->sendFrame(probe, m_port);
             settle(10);
             for (const ReceivedFrame &event : m_probeListener->takeEvents()) {
-                if (event.frame == probe)
+                if (event.frame == probe) {
+                    setProbeListening(false);
                     return true;
+                }
             }
         }
         return false;
+    }
+
+    void setProbeListening(bool isListening)
+    {
+        const IntercomPeers listened(isListening ? QList<qint64> {probeRoomId} : QList<qint64> {});
+        m_relay->setUserIntercomSummary(m_probeListener->userSessionId(),
+                                        UserIntercomSummary(-2, listened, {}, {}, {}));
     }
 
     std::unique_ptr<UdpDatagramProcessor> m_relay;
@@ -175,6 +186,7 @@ TEST_F(UdpRelayTest, VoiceEchoReturnsTheFrameOnlyWhenTheTalkerListensInATalkRoom
     EXPECT_TRUE(talker.takeEvents().isEmpty());
 
     m_relay->setVoiceEchoEnabled(talker.userSessionId(), true);
+    ASSERT_TRUE(catchUp());
     talker.sendFrame("echo", m_port);
     ASSERT_TRUE(catchUp());
     const QList<ReceivedFrame> events = talker.takeEvents();
@@ -182,6 +194,7 @@ TEST_F(UdpRelayTest, VoiceEchoReturnsTheFrameOnlyWhenTheTalkerListensInATalkRoom
     EXPECT_EQ(events[0].frame, "echo");
 
     setSummary(talker, {6}, {5});
+    ASSERT_TRUE(catchUp());
     talker.sendFrame("listens elsewhere", m_port);
     ASSERT_TRUE(catchUp());
     EXPECT_TRUE(talker.takeEvents().isEmpty());
@@ -338,6 +351,7 @@ TEST_F(UdpRelayTest, TalkerStartingLateUsesTheKeyItHoldsThen)
         ASSERT_TRUE(catchUp()) << testCase.what;
         if (!testCase.hasKeyAtFirstDatagram)
             m_relay->setUdpCryptKey(talker.userSessionId(), key);
+        ASSERT_TRUE(catchUp()) << testCase.what;
         talker.send(talker.sealedFrame("second", key, talker.userSessionId()), m_port);
         ASSERT_TRUE(catchUp()) << testCase.what;
 
@@ -362,6 +376,7 @@ TEST_F(UdpRelayTest, MembershipChangesReachTheRelay)
     EXPECT_TRUE(listener.takeEvents().isEmpty());
 
     setMembers({{1, 5}, {2, 5}});
+    ASSERT_TRUE(catchUp());
     talker.sendFrame("after", m_port);
     ASSERT_TRUE(catchUp());
     EXPECT_EQ(listener.takeEvents().size(), 1);
@@ -369,6 +384,7 @@ TEST_F(UdpRelayTest, MembershipChangesReachTheRelay)
     // Removed from the room, the talker is heard there no more, even while
     // his summary still names it.
     setMembers({{2, 5}});
+    ASSERT_TRUE(catchUp());
     talker.sendFrame("removed", m_port);
     ASSERT_TRUE(catchUp());
     EXPECT_TRUE(listener.takeEvents().isEmpty());
