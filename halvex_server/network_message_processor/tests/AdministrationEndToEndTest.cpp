@@ -69,6 +69,8 @@
 #include "users/User.h"
 #include "users/UserPassword.h"
 
+#include "test_support/WaitUntil.h"
+
 #include <limits>
 
 using namespace client_server_protocol;
@@ -451,9 +453,10 @@ TEST_F(AdministrationEndToEndTest, ClearingDeletesTheRangeAfterTheAnswerAndRefus
     const auto answer = m_root->expectPassingOver<ClearChatHistoryResponse>();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->error().errorCode(), ResponseErrorCode::NoError);
-    EXPECT_FALSE(m_engine->textMessageEngine()->findTextMessageByTextMessageId(old).isNull());
-    m_root->messagesWithin(400);
-    EXPECT_TRUE(m_engine->textMessageEngine()->findTextMessageByTextMessageId(old).isNull());
+    // Whether the message is still there when the answer arrives depends on
+    // how soon the answer arrives: the deletion follows 100 ms after it left.
+    EXPECT_TRUE(test_support::waitUntil(
+            [&] { return m_engine->textMessageEngine()->findTextMessageByTextMessageId(old).isNull(); }));
     EXPECT_FALSE(m_engine->textMessageEngine()->findTextMessageByTextMessageId(recent).isNull());
 
     // An age the server's clock cannot go back by leaves no range.
