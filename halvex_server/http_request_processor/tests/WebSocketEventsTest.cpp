@@ -1,3 +1,4 @@
+#include "CrossThreadDeletionDelay.h"
 #include "HttpFixture.h"
 #include "WebFaceLimits.h"
 #include "WebSocketPeer.h"
@@ -54,6 +55,9 @@ using persistent_data_entities::TextMessageType;
 using test_support::waitUntil;
 
 constexpr int quietMs = 300;
+// Long enough for the socket worker thread to finish what it does with a
+// socket meanwhile.
+constexpr int deletionDelayMillis = 20;
 
 // An upgrade's request line and header lines, without a cookie and without
 // the empty line that ends them.
@@ -266,11 +270,13 @@ protected:
 
 // However a WebSocket ends, its slot comes back: on each road more
 // WebSockets than the cap are opened and ended one after another, and the
-// next one still opens.
+// next one still opens. Every deletion called from another thread comes
+// late, so that a second owner of a socket would be seen.
 TEST_F(WebSocketEventsTest, SlotComesBackWhateverEndsTheWebSocket)
 {
     SKIP_UNDER_THREAD_SANITIZER(test_support::startsAProgram);
     constexpr int cap = 3;
+    const CrossThreadDeletionDelay deletionDelay(deletionDelayMillis);
     startProcessor(QString(), {100, cap});
     const QByteArray userSessionId = createWebSession(m_aliceId);
     const struct
@@ -334,6 +340,7 @@ TEST_F(WebSocketEventsTest, SlotComesBackWhateverEndsTheWebSocket)
     const qint64 id = post(m_bobId, m_workshopId, QStringLiteral("still open to all"));
     EXPECT_EQ(nextFrameIds(*peer), QList<qint64>({id}));
     EXPECT_EQ(logs().countStartingWith(QtWarningMsg, QStringLiteral("Too many WebSocket")), 0);
+    EXPECT_GT(deletionDelay.delayedCount(), 0);
 }
 
 // The sockets this process has open, the server's among them (threads and
@@ -353,10 +360,13 @@ int openSocketCount()
 // whether the peer reads or reads nothing and has megabytes waiting for it:
 // the socket's descriptor is closed, its slot comes back (more WebSockets
 // than the cap are opened and ended one after another) and what its unsent
-// frames drew from the budget is given back.
+// frames drew from the budget is given back. Every deletion called from
+// another thread comes late, so that a second owner of a socket, deleting
+// it from another thread than its WebSocket's, would be seen.
 TEST_F(WebSocketEventsTest, EveryRoadThatEndsAWebSocketLetsItGo)
 {
     constexpr int cap = 1;
+    const CrossThreadDeletionDelay deletionDelay(deletionDelayMillis);
     startProcessor(QString(), {100, cap});
     const MemoryBudget &budget = memoryBudget();
     const QByteArray unfinishedFrame
@@ -468,6 +478,7 @@ TEST_F(WebSocketEventsTest, EveryRoadThatEndsAWebSocketLetsItGo)
         ASSERT_TRUE(waitForEveryWebSocketReleased());
     }
     EXPECT_EQ(logs().countStartingWith(QtWarningMsg, QStringLiteral("Too many WebSocket")), 0);
+    EXPECT_GT(deletionDelay.delayedCount(), 0);
 }
 
 // A socket that reports the same peer as every other of its kind, as

@@ -150,7 +150,9 @@ void WebSocketServer::watchHandshake(QTcpSocket *socket)
     handshake.socket = socket;
     handshake.headCheck = connect(socket, &QTcpSocket::readyRead, this,
                                   [this, socket] { checkHandshakeHead(socket); });
-    // The library forgets a socket that goes during its handshake.
+    // The socket is ours to delete when it goes during the handshake, on
+    // whatever road; the library's own deletion of it is cut once it hands
+    // the socket back (takeSocketOf).
     handshake.deletion = connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     m_handshakes.insert(socket, handshake);
     checkHandshakeHead(socket);
@@ -227,6 +229,13 @@ void WebSocketServer::onNewConnection()
 // it: every socket in the handshake reads with the head's bound, and the one
 // whose WebSocket is given another is the one the library upgraded. It
 // reads without a bound from then on, as the WebSocket does.
+//
+// The library keeps its connection from the socket's disconnected to a slot
+// of its own, on this thread, that deletes the socket, until the WebSocket
+// is destroyed. An accepted socket moves to a worker thread that deletes it
+// with its WebSocket; left in place, that slot would delete it a second
+// time, from here, racing the worker (a freed socket posted to, or an event
+// delivered to a socket already gone).
 QTcpSocket *WebSocketServer::takeSocketOf(QWebSocket *webSocket)
 {
     constexpr qint64 mark = maxHandshakeHeadSize + 1;
@@ -237,8 +246,10 @@ QTcpSocket *WebSocketServer::takeSocketOf(QWebSocket *webSocket)
             upgraded = handshake.socket;
     }
     webSocket->setReadBufferSize(0);
-    if (upgraded)
+    if (upgraded) {
         endHandshake(upgraded);
+        disconnect(upgraded, nullptr, this, nullptr);
+    }
     return upgraded;
 }
 

@@ -61,7 +61,9 @@ class WebSocketConnection;
 // keep to an HTTP head's bounds (a request line of
 // HttpServerLimits::maxLineSize, a header block of maxHeaderBlockSize);
 // otherwise the socket is closed. Running upgrades are known by their
-// sockets, whatever addresses those report. The
+// sockets, whatever addresses those report. From the upgrade on, a socket
+// belongs to its WebSocket alone: an accepted one goes with its connection,
+// on the connection's thread, a refused one with its WebSocket here. The
 // open WebSockets keep to the HTTP server's limits for arriving frames and
 // stalled writes, and their unsent frames draw from the memory budget the
 // HTTP server's bodies draw from. Main thread only.
@@ -105,7 +107,9 @@ private:
     // Forgets the handshakes whose sockets have gone.
     void dropGoneHandshakes();
     void onNewConnection();
-    // The socket the library upgraded; it hands over the WebSocket only.
+    // The socket the library upgraded, taken back from it: from now on
+    // nothing of the library's deletes or touches the socket. The library
+    // hands over the WebSocket only.
     QTcpSocket *takeSocketOf(QWebSocket *webSocket);
     halvex_server_core::UserSession *authenticate(const QWebSocket &webSocket) const;
     void reject(QWebSocket *webSocket);
