@@ -832,12 +832,16 @@ void TlsServerSocket::releaseConnection()
     }
 }
 
-// Only disabled here: this may run inside the notifier's own signal.
+// Deleted later: this may run inside the notifier's own signal. Its
+// descriptor goes now: a move to another thread queues the re-enabling of
+// a notifier that was on, which may arrive after the descriptor is closed
+// and its number taken by another connection; a notifier without one
+// stays off.
 void TlsServerSocket::dropNotifier(QSocketNotifier *&notifier)
 {
     if (!notifier)
         return;
-    notifier->setEnabled(false);
+    notifier->setSocket(-1);
     notifier->deleteLater();
     notifier = nullptr;
 }

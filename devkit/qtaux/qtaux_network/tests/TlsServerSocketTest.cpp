@@ -4,6 +4,7 @@
 #include "TlsServerSocketListener.h"
 #include "WriteStallWatch.h"
 
+#include "event_dispatcher/EpollEventDispatcher.h"
 #include "prime/GreenTimer.h"
 #include "prime/GreenTimerContext.h"
 #include "prime/HostPort.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QStringList>
 #include <QThread>
@@ -727,6 +729,83 @@ INSTANTIATE_TEST_SUITE_P(Moments, TlsServerSocketThreadTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? "DuringTheHandshake" : "AfterTheHandshake";
                          });
+
+// A move re-enables the socket's read notifier on the new thread by a call
+// queued behind what was queued for the socket before the move. A socket
+// that ends first has closed its descriptor, whose number another
+// connection may hold by then: its notifier must stay off, not be watched
+// again on that number (readiness of another connection delivered here, or
+// that connection's own notifier refused).
+struct EndBeforeTheMove
+{
+    const char *name;
+    // Queues for the socket, on its thread, what ends it.
+    std::function<void(QSslSocket &client, TlsServerSocket *socket)> queueTheEnd;
+};
+
+void PrintTo(const EndBeforeTheMove &end, std::ostream *out)
+{
+    *out << end.name;
+}
+
+class TlsServerSocketEndAfterTheMoveTest : public TlsServerSocketTest,
+                                           public ::testing::WithParamInterface<EndBeforeTheMove>
+{
+};
+
+TEST_P(TlsServerSocketEndAfterTheMoveTest, LeavesNoNotifierOn)
+{
+    QThread thread;
+    // As the socket worker threads have.
+    thread.setEventDispatcher(EpollEventDispatcher::create());
+    thread.start();
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    GetParam().queueTheEnd(m_client, socket);
+    socket->moveToThread(&thread);
+    QList<QSocketNotifier *> notifiersOn;
+    QAbstractSocket::SocketState state = QAbstractSocket::ConnectedState;
+    // Behind the re-enabling, ahead of the deferred deletion of the
+    // notifiers the end dropped.
+    QMetaObject::invokeMethod(
+            socket,
+            [&] {
+                state = socket->state();
+                for (QSocketNotifier *notifier : socket->findChildren<QSocketNotifier *>()) {
+                    if (notifier->isEnabled())
+                        notifiersOn.append(notifier);
+                }
+            },
+            Qt::BlockingQueuedConnection);
+    EXPECT_EQ(state, QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(notifiersOn.isEmpty());
+    QMetaObject::invokeMethod(socket, [socket] { delete socket; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+    EXPECT_EQ(logs().countStartingWith(QtWarningMsg, QStringLiteral("EpollEventDispatcher")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, TlsServerSocketEndAfterTheMoveTest,
+    ::testing::Values(EndBeforeTheMove {"Aborted",
+                                        [](QSslSocket &, TlsServerSocket *socket) {
+                                            QMetaObject::invokeMethod(
+                                                    socket, [socket] { socket->abort(); },
+                                                    Qt::QueuedConnection);
+                                        }},
+                      // An answer written as the peer resets: the write
+                      // finds it gone. The event loop must not run before
+                      // the move, or the reset would end the socket here.
+                      EndBeforeTheMove {"WriteMeetsAReset",
+                                        [](QSslSocket &client, TlsServerSocket *socket) {
+                                            const linger reset {1, 0};
+                                            setsockopt(int(client.socketDescriptor()),
+                                                       SOL_SOCKET, SO_LINGER, &reset,
+                                                       sizeof reset);
+                                            client.abort();
+                                            socket->write("too late");
+                                        }}),
+    [](const ::testing::TestParamInfo<EndBeforeTheMove> &info) { return info.param.name; });
 
 // Connections on one thread read and write through what they share there;
 // bytes of one must never reach another, whether their handshakes and
