@@ -28,6 +28,7 @@
 
 #include "prime/Clock.h"
 #include "prime/GreenTimerContext.h"
+#include "test_support/BarePeer.h"
 #include "test_support/WaitUntil.h"
 #include "test_support/Sanitizers.h"
 
@@ -620,6 +621,50 @@ TEST_F(WebSocketEventsTest, UpgradeNotWholeInTimeOrInBoundsIsClosed)
         }
         EXPECT_TRUE(waitForEveryWebSocketReleased());
     }
+}
+
+// An upgrade the library refuses is answered and closed, and the close
+// lingers while the peer still sends: by the lingering bounds alone. Past
+// the upgrade's deadline it is neither refused a second time (logged and
+// reset, cutting what the peer still reads) nor let go; at the lingering
+// bound it goes, with its slot.
+TEST_F(WebSocketEventsTest, RefusedUpgradeLingersByTheLingeringBoundsAlone)
+{
+    const LingeringRules lingering = HttpServerLimits().lingering;
+    ASSERT_GT(lingering.totalMillis, WebFaceLimits::upgradeTimeoutMillis);
+    const auto client = connectedClient();
+    ASSERT_TRUE(client);
+    client->sendRaw(upgradeRequestLine
+                    + "Host: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                      "Sec-WebSocket-Version: 99\r\n\r\n");
+    test_support::BarePeer peer(client->socket());
+    ASSERT_TRUE(peer.isValid());
+    ASSERT_TRUE(waitUntil([&] { return peer.hasTheServerShutItsSending(); }));
+    const QList<QTcpSocket *> sockets = webSocketServer()->findChildren<QTcpSocket *>();
+    ASSERT_EQ(sockets.size(), 1);
+    const QPointer<QTcpSocket> serverEnd = sockets.first();
+    const int serverDescriptor = int(serverEnd->socketDescriptor());
+
+    const qint64 step = lingering.silenceMillis / 2;
+    qint64 passed = 0;
+    for (; passed + step < lingering.totalMillis; passed += step) {
+        ASSERT_GT(peer.send("still sending"), 0);
+        // Dropped before the clock moves on: the peer was never silent.
+        ASSERT_TRUE(waitUntil([&] { return test_support::unreadBytesOf(serverDescriptor) == 0; }));
+        settle(50);
+        ASSERT_FALSE(serverEnd.isNull()) << "let go after " << passed << " ms";
+        m_clock.advance(step);
+    }
+    m_clock.advance(lingering.totalMillis - passed + GreenTimerContext::kTickMillis);
+    EXPECT_TRUE(waitUntil([&] { return serverEnd.isNull(); }));
+    EXPECT_TRUE(waitForEveryWebSocketReleased());
+    EXPECT_TRUE(waitUntil([&] { return peer.hasReadToTheEnd(); }));
+    EXPECT_FALSE(peer.received().isEmpty());
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, QStringLiteral("The WebSocket upgrade from")),
+              0);
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, QStringLiteral("The lingering connection from")),
+              1);
 }
 
 // Posts of a binary client and of the engine reach the WebSockets of the

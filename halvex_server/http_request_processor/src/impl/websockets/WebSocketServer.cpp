@@ -150,6 +150,13 @@ void WebSocketServer::watchHandshake(QTcpSocket *socket)
     handshake.socket = socket;
     handshake.headCheck = connect(socket, &QTcpSocket::readyRead, this,
                                   [this, socket] { checkHandshakeHead(socket); });
+    // Only the library closes gracefully here: it has answered a request it
+    // refuses.
+    handshake.closing = connect(socket, &QAbstractSocket::stateChanged, this,
+                                [this, socket](QAbstractSocket::SocketState state) {
+                                    if (state == QAbstractSocket::ClosingState)
+                                        onHandshakeClosing(socket);
+                                });
     // The socket is ours to delete when it goes during the handshake, on
     // whatever road; the library's own deletion of it is cut once it hands
     // the socket back (takeSocketOf).
@@ -182,6 +189,20 @@ void WebSocketServer::refuseHandshake(QTcpSocket *socket, const QString &why)
     socket->deleteLater();
 }
 
+// Its entry stays, and with it the deletion, until the socket has gone: a
+// lingering close may outlast the upgrade deadline, which would log it as a
+// second refusal and cut what the peer still reads.
+void WebSocketServer::onHandshakeClosing(QTcpSocket *socket)
+{
+    const auto it = m_handshakes.constFind(socket);
+    if (it == m_handshakes.cend())
+        return;
+    disconnect(it->headCheck);
+    disconnect(it->closing);
+    if (AdmissionTicket *ticket = AdmissionTicket::of(socket))
+        ticket->clearDeadline();
+}
+
 // The socket lives on: it is open, refused, or being closed.
 void WebSocketServer::endHandshake(QTcpSocket *socket)
 {
@@ -189,6 +210,7 @@ void WebSocketServer::endHandshake(QTcpSocket *socket)
     if (it == m_handshakes.cend())
         return;
     disconnect(it->headCheck);
+    disconnect(it->closing);
     disconnect(it->deletion);
     m_handshakes.erase(it);
     if (AdmissionTicket *ticket = AdmissionTicket::of(socket))

@@ -60,13 +60,15 @@ class WebSocketConnection;
 // AdmissionTicket, given back when the WebSocket is accepted), and its head
 // keep to an HTTP head's bounds (a request line of
 // HttpServerLimits::maxLineSize, a header block of maxHeaderBlockSize);
-// otherwise the socket is closed. Running upgrades are known by their
-// sockets, whatever addresses those report. From the upgrade on, a socket
-// belongs to its WebSocket alone: an accepted one goes with its connection,
-// on the connection's thread, a refused one with its WebSocket here. The
-// open WebSockets keep to the HTTP server's limits for arriving frames and
-// stalled writes, and their unsent frames draw from the memory budget the
-// HTTP server's bodies draw from. Main thread only.
+// otherwise the socket is closed. An upgrade the library refuses is
+// answered and closed, lingering by the HTTP server's lingering bounds
+// alone. Running upgrades are known by their sockets, whatever addresses
+// those report. From the upgrade on, a socket belongs to its WebSocket
+// alone: an accepted one goes with its connection, on the connection's
+// thread, a refused one with its WebSocket here. The open WebSockets keep
+// to the HTTP server's limits for arriving frames and stalled writes, and
+// their unsent frames draw from the memory budget the HTTP server's bodies
+// draw from. Main thread only.
 class WebSocketServer : public QWebSocketServer
 {
     Q_OBJECT
@@ -93,6 +95,7 @@ private:
         // Null once the socket has gone.
         QPointer<QTcpSocket> socket;
         QMetaObject::Connection headCheck;
+        QMetaObject::Connection closing;
         // The socket deletes itself when it disconnects, until the
         // WebSocket on it ends it instead.
         QMetaObject::Connection deletion;
@@ -102,6 +105,9 @@ private:
     // Closes the socket whose head has grown past the bounds.
     void checkHandshakeHead(QTcpSocket *socket);
     void refuseHandshake(QTcpSocket *socket, const QString &why);
+    // The library refused the upgrade and closes the socket after its
+    // answer: the close's own bounds alone hold it from now on.
+    void onHandshakeClosing(QTcpSocket *socket);
     // Ends the watch over the socket's handshake.
     void endHandshake(QTcpSocket *socket);
     // Forgets the handshakes whose sockets have gone.
