@@ -150,12 +150,14 @@ void WebSocketServer::watchHandshake(QTcpSocket *socket)
     handshake.socket = socket;
     handshake.headCheck = connect(socket, &QTcpSocket::readyRead, this,
                                   [this, socket] { checkHandshakeHead(socket); });
-    // Only the library closes gracefully here: it has answered a request it
-    // refuses.
+    // Only the library closes gracefully here, once it has answered an
+    // upgrade it refuses; the close then lingers by its own bounds alone,
+    // which may outlast the upgrade deadline: that deadline would log it as
+    // a second refusal and cut what the peer still reads.
     handshake.closing = connect(socket, &QAbstractSocket::stateChanged, this,
                                 [this, socket](QAbstractSocket::SocketState state) {
                                     if (state == QAbstractSocket::ClosingState)
-                                        onHandshakeClosing(socket);
+                                        stopWatchingHandshake(socket);
                                 });
     // The socket is ours to delete when it goes during the handshake, on
     // whatever road; the library's own deletion of it is cut once it hands
@@ -189,32 +191,25 @@ void WebSocketServer::refuseHandshake(QTcpSocket *socket, const QString &why)
     socket->deleteLater();
 }
 
-// Its entry stays, and with it the deletion, until the socket has gone: a
-// lingering close may outlast the upgrade deadline, which would log it as a
-// second refusal and cut what the peer still reads.
-void WebSocketServer::onHandshakeClosing(QTcpSocket *socket)
+// Its entry stays, and with it the deletion, until the socket has gone or
+// the handshake ends.
+bool WebSocketServer::stopWatchingHandshake(QTcpSocket *socket)
 {
     const auto it = m_handshakes.constFind(socket);
     if (it == m_handshakes.cend())
-        return;
+        return false;
     disconnect(it->headCheck);
     disconnect(it->closing);
     if (AdmissionTicket *ticket = AdmissionTicket::of(socket))
         ticket->clearDeadline();
+    return true;
 }
 
 // The socket lives on: it is open, refused, or being closed.
 void WebSocketServer::endHandshake(QTcpSocket *socket)
 {
-    const auto it = m_handshakes.constFind(socket);
-    if (it == m_handshakes.cend())
-        return;
-    disconnect(it->headCheck);
-    disconnect(it->closing);
-    disconnect(it->deletion);
-    m_handshakes.erase(it);
-    if (AdmissionTicket *ticket = AdmissionTicket::of(socket))
-        ticket->clearDeadline();
+    if (stopWatchingHandshake(socket))
+        disconnect(m_handshakes.take(socket).deletion);
 }
 
 // Their keys may have been taken by new sockets since; their entries hold

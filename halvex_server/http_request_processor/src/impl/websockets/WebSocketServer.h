@@ -105,9 +105,9 @@ private:
     // Closes the socket whose head has grown past the bounds.
     void checkHandshakeHead(QTcpSocket *socket);
     void refuseHandshake(QTcpSocket *socket, const QString &why);
-    // The library refused the upgrade and closes the socket after its
-    // answer: the close's own bounds alone hold it from now on.
-    void onHandshakeClosing(QTcpSocket *socket);
+    // Stops the head check and the deadline of the socket's handshake;
+    // false when the socket is in none.
+    bool stopWatchingHandshake(QTcpSocket *socket);
     // Ends the watch over the socket's handshake.
     void endHandshake(QTcpSocket *socket);
     // Forgets the handshakes whose sockets have gone.
