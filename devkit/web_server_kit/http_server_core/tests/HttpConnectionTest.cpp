@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 using test_support::waitUntil;
@@ -489,14 +491,25 @@ const LingeringRow lingeringRows[] = {
      2000, totalLine},
 };
 
+// How the system names the socket a descriptor is open on, among the
+// descriptors of the process (openDescriptorTargets).
+QString socketNameOf(int descriptor)
+{
+    struct stat status = {};
+    return ::fstat(descriptor, &status) == 0 && S_ISSOCK(status.st_mode)
+        ? QStringLiteral("socket:[%1]").arg(status.st_ino)
+        : QString();
+}
+
 // A peer that sends its body whole before it reads, as browsers send an
 // upload, is still sending when its refusal comes: closed then, with its
 // bytes unread, the connection would be reset, and the reset may destroy
 // the refusal before the peer has read it. So the connection lingers,
 // dropping what comes, until the peer closes, falls silent, or has lingered
-// long enough. Meanwhile it counts against the cap and holds nothing of
-// what its request drew: the memory of a body and a form's file go back as
-// the refusal is queued. The server's stop does not wait for it.
+// long enough. Meanwhile it counts against the cap (one refused over the
+// cap never took a place), and holds nothing of what its request drew: the
+// memory of a body and a form's file go back as the refusal is queued. The
+// server's stop does not wait for it; it closes it.
 TEST_F(HttpConnectionTest, RefusedPeerStillSendingReadsItsAnswerAndIsLetGo)
 {
     // Each run in windows of the lingering log of its own, past those of
@@ -561,6 +574,21 @@ TEST_F(HttpConnectionTest, RefusedPeerStillSendingReadsItsAnswerAndIsLetGo)
         ASSERT_TRUE(waitUntil([&] { return peer.hasTheServerShutItsSending(); }));
         ASSERT_FALSE(serverEnd.isNull());
         const int serverDescriptor = int(serverEnd->socketDescriptor());
+        const QString serverSocketName = socketNameOf(serverDescriptor);
+        ASSERT_TRUE(openDescriptorTargets().contains(serverSocketName));
+        // The place under the cap was the first connection's alone: once it
+        // has gone, the next one is served.
+        if (first) {
+            first.reset();
+            ASSERT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
+            auto next = connectClient();
+            next->client().write("GET /next HTTP/1.1\r\n\r\n");
+            ASSERT_TRUE(next->waitForReceived(okAnswer("/next").size()));
+            EXPECT_EQ(next->received(), okAnswer("/next"));
+            next.reset();
+            ASSERT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
+        }
+        const int placesHeld = row.refusal == Refusal::OverTheCap ? 0 : 1;
 
         constexpr qint64 step = 500;
         for (qint64 passed = 0;; passed += step) {
@@ -587,15 +615,16 @@ TEST_F(HttpConnectionTest, RefusedPeerStillSendingReadsItsAnswerAndIsLetGo)
             }));
             runEventLoopTurns(5);
             ASSERT_FALSE(serverEnd.isNull()) << passed << " ms";
-            EXPECT_EQ(m_server->connectionCount(), 1);
+            EXPECT_EQ(m_server->connectionCount(), placesHeld);
             EXPECT_EQ(budget->used(), 0);
             EXPECT_EQ(openFilesIn(limits.temporaryDirectory), 0);
             advance(step);
         }
         EXPECT_TRUE(waitUntil([&] { return serverEnd.isNull(); }));
+        EXPECT_FALSE(openDescriptorTargets().contains(serverSocketName))
+            << "the server holds no descriptor of the connection";
         if (m_server) {
-            const int staying = row.refusal == Refusal::OverTheCap ? 1 : 0;
-            EXPECT_TRUE(waitUntil([&] { return m_server->connectionCount() == staying; }));
+            EXPECT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
         }
         EXPECT_TRUE(waitUntil([&] { return peer.hasReadToTheEnd(); }));
         EXPECT_EQ(peer.received(), expected);
@@ -655,7 +684,8 @@ TEST_F(HttpConnectionTest, LingeringConnectionHoldsItsPlaceUntilItGoes)
         EXPECT_FALSE(lingering.isNull());
         advance(limits.lingering.silenceMillis - limits.overCapLingering.silenceMillis);
         EXPECT_TRUE(waitUntil([&] { return lingering.isNull(); }));
-        EXPECT_EQ(m_server->connectionCount(), 0);
+        // The handler goes in a later turn than its socket.
+        EXPECT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
     }
     const auto served = connectClient();
     served->client().write("GET /c HTTP/1.1\r\n\r\n");
