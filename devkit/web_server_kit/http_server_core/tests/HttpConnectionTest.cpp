@@ -5,6 +5,7 @@
 
 #include "LingeringDeadline.h"
 #include "LoopbackConnection.h"
+#include "OpenFiles.h"
 
 #include "prime/GreenTimerContext.h"
 #include "prime/ManualClock.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -438,11 +441,22 @@ enum class AfterTheRefusal {
     ServerStops,
 };
 
+// What the server refused.
+enum class Refusal {
+    // A body, from its head on: none of it was read.
+    BodyFromItsHead,
+    // A body kept in memory, answered 408 once it fell silent part way.
+    KeptBodyFallingSilent,
+    // A form, answered 408 once it fell silent part way into a part's file.
+    FormFallingSilent,
+    // A connection over the cap, answered 503.
+    OverTheCap,
+};
+
 struct LingeringRow
 {
     const char *name;
-    // Refused over the connection cap, else its body refused from its head.
-    bool isOverTheCap;
+    Refusal refusal;
     AfterTheRefusal then;
     // When the server lets the connection go, counted from the shutting.
     qint64 letGoAfterMillis;
@@ -457,53 +471,124 @@ constexpr const char *totalLine = "The lingering connection from 127.0.0.1 is cu
                                   "was still sending ";
 
 const LingeringRow lingeringRows[] = {
-    {"refused body, peer reads and closes", false, AfterTheRefusal::PeerReadsAndCloses, 0, nullptr},
-    {"refused body, peer stays silent", false, AfterTheRefusal::PeerStaysSilent, 5000, silenceLine},
-    {"refused body, peer keeps sending", false, AfterTheRefusal::PeerKeepsSending, 30000, totalLine},
-    {"refused body, the server stops", false, AfterTheRefusal::ServerStops, 0, nullptr},
-    {"over the cap, peer reads and closes", true, AfterTheRefusal::PeerReadsAndCloses, 0, nullptr},
-    {"over the cap, peer stays silent", true, AfterTheRefusal::PeerStaysSilent, 1000, silenceLine},
-    {"over the cap, peer keeps sending", true, AfterTheRefusal::PeerKeepsSending, 2000, totalLine},
+    {"refused body, peer reads and closes", Refusal::BodyFromItsHead,
+     AfterTheRefusal::PeerReadsAndCloses, 0, nullptr},
+    {"refused body, peer stays silent", Refusal::BodyFromItsHead, AfterTheRefusal::PeerStaysSilent,
+     5000, silenceLine},
+    {"refused body, peer keeps sending", Refusal::BodyFromItsHead,
+     AfterTheRefusal::PeerKeepsSending, 30000, totalLine},
+    {"refused body, the server stops", Refusal::BodyFromItsHead, AfterTheRefusal::ServerStops, 0,
+     nullptr},
+    {"kept body fell silent, peer keeps sending", Refusal::KeptBodyFallingSilent,
+     AfterTheRefusal::PeerKeepsSending, 30000, totalLine},
+    {"form fell silent, peer keeps sending", Refusal::FormFallingSilent,
+     AfterTheRefusal::PeerKeepsSending, 30000, totalLine},
+    {"over the cap, peer reads and closes", Refusal::OverTheCap,
+     AfterTheRefusal::PeerReadsAndCloses, 0, nullptr},
+    {"over the cap, peer stays silent", Refusal::OverTheCap, AfterTheRefusal::PeerStaysSilent, 1000,
+     silenceLine},
+    {"over the cap, peer keeps sending", Refusal::OverTheCap, AfterTheRefusal::PeerKeepsSending,
+     2000, totalLine},
 };
+
+// How the system names the socket a descriptor is open on, among the
+// descriptors of the process (openDescriptorTargets).
+QString socketNameOf(int descriptor)
+{
+    struct stat status = {};
+    return ::fstat(descriptor, &status) == 0 && S_ISSOCK(status.st_mode)
+        ? QStringLiteral("socket:[%1]").arg(status.st_ino)
+        : QString();
+}
 
 // A peer that sends its body whole before it reads, as browsers send an
 // upload, is still sending when its refusal comes: closed then, with its
 // bytes unread, the connection would be reset, and the reset may destroy
 // the refusal before the peer has read it. So the connection lingers,
 // dropping what comes, until the peer closes, falls silent, or has lingered
-// long enough; it counts against the cap and holds nothing of the memory
-// budget meanwhile, and the server's stop does not wait for it.
+// long enough. Meanwhile it counts against the cap (one refused over the
+// cap never took a place), and holds nothing of what its request drew: the
+// memory of a body and a form's file go back as the refusal is queued. The
+// server's stop does not wait for it; it closes it.
 TEST_F(HttpConnectionTest, RefusedPeerStillSendingReadsItsAnswerAndIsLetGo)
 {
+    // Each run in windows of the lingering log of its own, past those of
+    // the runs before (the log's windows live as long as the process; a run
+    // moves the clock about eleven windows on).
+    static qint64 runs = 0;
+    const ManualClock clock(m_clock.utcMillis(),
+                            (qint64(1) << 50) + ++runs * 20 * LingeringDeadline::windowMillis);
     HttpServerLimits limits;
     limits.maxConnections = 1;
+    limits.bodyArrival.silenceMillis = 1000;
+    limits.temporaryDirectory = tempPath();
     const QByteArray bodyPiece(64 * 1024, 'b');
+    const QByteArray formStart = "POST /up HTTP/1.1\r\n"
+                                 "Content-Type: multipart/form-data; boundary=XyZ\r\n\r\n"
+                                 "--XyZ\r\nContent-Disposition: form-data; name=\"f\"; "
+                                 "filename=\"f\"\r\n\r\n";
     for (const LingeringRow &row : lingeringRows) {
         SCOPED_TRACE(row.name);
         advance(LingeringDeadline::windowMillis);
         startServer(limits);
         keepHeads();
+        const std::shared_ptr<MemoryBudget> budget = m_server->memoryBudget();
         std::unique_ptr<LoopbackConnection> first;
-        if (row.isOverTheCap)
+        if (row.refusal == Refusal::OverTheCap)
             first = connectClient();
         const auto refused = connectClient();
         const QPointer<QTcpSocket> serverEnd = refused->serverSocket();
         test_support::BarePeer peer(refused->client());
         ASSERT_TRUE(peer.isValid());
-        peer.send("POST /up HTTP/1.1\r\nContent-Length: 67108864\r\n\r\n");
-        peer.sendUntilFull(bodyPiece);
+        const bool fallsSilent = row.refusal == Refusal::KeptBodyFallingSilent
+            || row.refusal == Refusal::FormFallingSilent;
+        peer.send(row.refusal == Refusal::FormFallingSilent
+                      ? formStart
+                      : "POST /up HTTP/1.1\r\nContent-Length: 67108864\r\n\r\n");
+        if (fallsSilent)
+            ASSERT_EQ(peer.send(bodyPiece), bodyPiece.size());
+        else
+            peer.sendUntilFull(bodyPiece);
         QByteArray expected = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
                               "Content-Length: 0\r\n\r\n";
-        if (!row.isOverTheCap) {
+        if (row.refusal == Refusal::BodyFromItsHead) {
             ASSERT_TRUE(waitUntil([&] { return m_heads.size() == 1; }));
             m_heads.last()->response()->setStatusCode(401);
             m_heads.last()->response()->sendMessageBody("who?");
             expected = "HTTP/1.1 401 Unauthorized\r\nContent-Length: 4\r\nConnection: close\r\n"
                        "\r\nwho?";
+        } else if (fallsSilent) {
+            ASSERT_TRUE(waitUntil([&] { return m_heads.size() == 1; }));
+            m_heads.last()->acceptBody();
+            ASSERT_TRUE(waitUntil([&] {
+                return row.refusal == Refusal::FormFallingSilent
+                    ? openFilesIn(limits.temporaryDirectory) == 1
+                    : budget->used() >= bodyPiece.size();
+            })) << "what the refusal has to give back";
+            advance(limits.bodyArrival.silenceMillis);
+            expected = statusAnswer(408, "Request Time-out");
         }
+        // Back as soon as the refusal is queued.
+        EXPECT_EQ(budget->used(), 0);
+        EXPECT_EQ(openFilesIn(limits.temporaryDirectory), 0);
         ASSERT_TRUE(waitUntil([&] { return peer.hasTheServerShutItsSending(); }));
         ASSERT_FALSE(serverEnd.isNull());
         const int serverDescriptor = int(serverEnd->socketDescriptor());
+        const QString serverSocketName = socketNameOf(serverDescriptor);
+        ASSERT_TRUE(openDescriptorTargets().contains(serverSocketName));
+        // The place under the cap was the first connection's alone: once it
+        // has gone, the next one is served.
+        if (first) {
+            first.reset();
+            ASSERT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
+            auto next = connectClient();
+            next->client().write("GET /next HTTP/1.1\r\n\r\n");
+            ASSERT_TRUE(next->waitForReceived(okAnswer("/next").size()));
+            EXPECT_EQ(next->received(), okAnswer("/next"));
+            next.reset();
+            ASSERT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
+        }
+        const int placesHeld = row.refusal == Refusal::OverTheCap ? 0 : 1;
 
         constexpr qint64 step = 500;
         for (qint64 passed = 0;; passed += step) {
@@ -530,14 +615,16 @@ TEST_F(HttpConnectionTest, RefusedPeerStillSendingReadsItsAnswerAndIsLetGo)
             }));
             runEventLoopTurns(5);
             ASSERT_FALSE(serverEnd.isNull()) << passed << " ms";
-            EXPECT_EQ(m_server->connectionCount(), 1);
-            EXPECT_EQ(m_server->memoryBudget()->used(), 0);
+            EXPECT_EQ(m_server->connectionCount(), placesHeld);
+            EXPECT_EQ(budget->used(), 0);
+            EXPECT_EQ(openFilesIn(limits.temporaryDirectory), 0);
             advance(step);
         }
         EXPECT_TRUE(waitUntil([&] { return serverEnd.isNull(); }));
+        EXPECT_FALSE(openDescriptorTargets().contains(serverSocketName))
+            << "the server holds no descriptor of the connection";
         if (m_server) {
-            const int staying = row.isOverTheCap ? 1 : 0;
-            EXPECT_TRUE(waitUntil([&] { return m_server->connectionCount() == staying; }));
+            EXPECT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
         }
         EXPECT_TRUE(waitUntil([&] { return peer.hasReadToTheEnd(); }));
         EXPECT_EQ(peer.received(), expected);
@@ -597,7 +684,8 @@ TEST_F(HttpConnectionTest, LingeringConnectionHoldsItsPlaceUntilItGoes)
         EXPECT_FALSE(lingering.isNull());
         advance(limits.lingering.silenceMillis - limits.overCapLingering.silenceMillis);
         EXPECT_TRUE(waitUntil([&] { return lingering.isNull(); }));
-        EXPECT_EQ(m_server->connectionCount(), 0);
+        // The handler goes in a later turn than its socket.
+        EXPECT_TRUE(waitUntil([&] { return m_server->connectionCount() == 0; }));
     }
     const auto served = connectClient();
     served->client().write("GET /c HTTP/1.1\r\n\r\n");

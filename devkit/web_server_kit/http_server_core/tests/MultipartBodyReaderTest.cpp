@@ -1,3 +1,4 @@
+#include "OpenFiles.h"
 #include "ReaderHarness.h"
 
 #include "HttpMultipartFormData.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
 
@@ -77,16 +77,7 @@ protected:
 
     // The part files holding a descriptor: open files in the temporary
     // folder.
-    int openTemporaryFiles()
-    {
-        const QString folder = QDir(tempPath()).canonicalPath() + u'/';
-        int count = 0;
-        const QDir descriptors(QStringLiteral("/proc/self/fd"));
-        for (const QFileInfo &descriptor :
-             descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            count += descriptor.symLinkTarget().startsWith(folder) ? 1 : 0;
-        return count;
-    }
+    int openTemporaryFiles() { return openFilesIn(tempPath()); }
 
     HttpServerLimits limitsInTempPath()
     {

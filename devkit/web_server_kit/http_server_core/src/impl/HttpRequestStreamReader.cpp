@@ -104,7 +104,7 @@ void HttpRequestStreamReader::releaseBody()
 
 bool HttpRequestStreamReader::isBetweenRequests() const
 {
-    return !m_hasFailed && m_request->stage == Stage::RequestLine
+    return !m_isStopped && m_request->stage == Stage::RequestLine
         && m_request->requestLine.isEmpty();
 }
 
@@ -126,7 +126,7 @@ void HttpRequestStreamReader::scheduleParse()
 
 void HttpRequestStreamReader::parse()
 {
-    while (!m_hasFailed && !m_isPaused && !m_isBodyHeld) {
+    while (!m_isStopped && !m_isPaused && !m_isBodyHeld) {
         const Stage stage = m_request->stage;
         ReadProgress progress = ReadProgress::waiting();
         switch (stage) {
@@ -314,12 +314,19 @@ void HttpRequestStreamReader::completeRequest()
     emit httpRequestReady(request, heldBytes);
 }
 
-void HttpRequestStreamReader::fail(int statusCode)
+void HttpRequestStreamReader::stop()
 {
-    m_hasFailed = true;
+    if (m_isStopped)
+        return;
+    m_isStopped = true;
     // Drops the request in progress with its parts, whose files go too.
     m_account->giveBack(m_request->heldBytes);
     m_request = std::make_unique<RequestInProgress>();
+}
+
+void HttpRequestStreamReader::fail(int statusCode)
+{
+    stop();
     emit failed(statusCode);
 }
 

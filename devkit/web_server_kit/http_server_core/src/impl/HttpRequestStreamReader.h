@@ -33,7 +33,7 @@ struct ReadProgress;
 // repeated differing Content-Length, a bad multipart body), 413 a body or
 // form over its limit, 414 a request line too long, 431 a header line or
 // block too large, 501 any Transfer-Encoding. After failed the reader
-// takes no more bytes.
+// takes no more bytes, as after stop.
 class HttpRequestStreamReader : public QObject
 {
     Q_OBJECT
@@ -52,6 +52,9 @@ public:
     // Reads the body that bodyAhead announced, after telling
     // continueExpected when the head asked for it.
     void releaseBody();
+    // Takes no more bytes, for good, and drops the request in progress:
+    // what its body holds of the account goes back, a form's files go.
+    void stop();
 
 signals:
     // The first byte of a request arrived: its head is being read.
@@ -114,7 +117,7 @@ private:
     bool m_isPaused = false;
     // Between bodyAhead and releaseBody.
     bool m_isBodyHeld = false;
-    bool m_hasFailed = false;
+    bool m_isStopped = false;
     bool m_isParseScheduled = false;
     std::unique_ptr<RequestInProgress> m_request;
 };

@@ -283,10 +283,13 @@ void ServerSocketHandler::updateReading()
         m_idleTimer->start();
 }
 
-// For good: whatever the peer sends from now on is left unread.
+// For good: whatever the peer sends from now on is left unread, and the
+// request being read gives back what it drew at once, not when the
+// connection has finished lingering.
 void ServerSocketHandler::stopReading()
 {
     m_isClosing = true;
+    m_reader->stop();
     m_headTimer->stop();
     m_bodyDeadline->stop();
     updateReading();

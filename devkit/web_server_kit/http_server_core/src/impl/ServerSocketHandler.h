@@ -28,6 +28,9 @@ class HttpResponseStreamWriter;
 // that waits for memory keeps its deadline. A reader failure queues a
 // status answer with "Connection: close" behind the earlier answers; the
 // socket closes once the last answer has left, lingering (LingeringClose).
+// A request refused before its body is whole gives back what it drew (the
+// body's memory, a form's files) as its refusal is queued: the linger
+// holds neither.
 // A request head that takes longer than requestHeadTimeoutMillis, or a body
 // that breaks bodyArrival (silent, or not whole in time), is answered 408; a
 // kept-alive connection idle for keepAliveIdleTimeoutMillis is closed, and
