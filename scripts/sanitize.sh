@@ -5,7 +5,13 @@
 #   tsan  ThreadSanitizer (build/tsan), every test; a test that cannot run
 #         under it (one that starts another program) says so and is skipped.
 # Usage: scripts/sanitize.sh [asan|tsan|all] [extra ctest arguments]   (default all)
-#   (HALVEX_JOBS=N limits the build and the tests to N jobs)
+#   (HALVEX_JOBS=N limits the build and the tests to N jobs; HALVEX_ASAN_OPTIONS
+#   adds options to ASAN_OPTIONS, e.g. allow_user_segv_handler=0, with which
+#   a segmentation fault prints its stack. The tests that crash on purpose
+#   need a handler of their own and fail then; leave them out:
+#     HALVEX_ASAN_OPTIONS=allow_user_segv_handler=0 \
+#     GTEST_FILTER=-ProgramTest.SimulatedCrashReportShowsSourceLines \
+#       scripts/sanitize.sh asan -E 'execution_monitor|application_logger')
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,7 +43,7 @@ build_and_test() {
 suppressions=$PWD/scripts/sanitizer-suppressions
 
 if [[ $which == asan || $which == all ]]; then
-    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1${HALVEX_ASAN_OPTIONS:+:$HALVEX_ASAN_OPTIONS} \
     LSAN_OPTIONS=suppressions=$suppressions/lsan.txt:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         build_and_test asan address,undefined "$@"
