@@ -99,10 +99,13 @@ protected:
     }
 
     // Every peer announces its address with an empty frame (no room of its
-    // own, or nobody listening, so nothing is relayed).
+    // own, or nobody listening, so nothing is relayed), once the calls that
+    // made the peers are carried out: a frame could overtake them.
     // What the talkers' empty frames brought is dropped.
     bool registerAll()
     {
+        if (!catchUp())
+            return false;
         for (auto &peer : m_peers)
             peer->sendFrame(QByteArray(), m_port);
         if (!catchUp())
@@ -215,9 +218,11 @@ TEST_F(UdpRelayTest, ForgedOrReplayedDatagramsFromElsewhereChangeNothing)
     UdpTestPeer &talker = addPeer(1, {}, {5});
     UdpTestPeer &victim = addPeer(2, {5}, {});
     setMembers({{1, 5}, {2, 5}});
+    ASSERT_TRUE(registerAll());
+    // Taken by the relay before it is replayed.
     const QByteArray victimRegistration = victim.sealedFrame(QByteArray());
     victim.send(victimRegistration, m_port);
-    ASSERT_TRUE(registerAll());
+    ASSERT_TRUE(catchUp());
 
     UdpTestPeer attacker(9);
     const QByteArray otherKey = AesCrypt::generateKey();
@@ -283,6 +288,9 @@ TEST_F(UdpRelayTest, ListenerWithoutAddressIsSkippedAndUnknownHashesAreLogged)
     UdpTestPeer &talker = addPeer(1, {}, {5});
     UdpTestPeer &silentListener = addPeer(2, {5}, {});
     setMembers({{1, 5}, {2, 5}});
+    // Sent at once, the talker's frame could overtake his session and be
+    // logged as a stranger's.
+    ASSERT_TRUE(catchUp());
     talker.sendFrame(QByteArray(), m_port);
     UdpTestPeer stranger(8);
     stranger.sendFrame("who?", m_port);
