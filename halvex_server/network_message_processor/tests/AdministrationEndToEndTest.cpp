@@ -42,6 +42,7 @@
 #include "messages/text_messages/ClearChatHistoryResponse.h"
 #include "messages/text_messages/LatestTextMessagesInRoomRequest.h"
 #include "messages/text_messages/LatestTextMessagesInRoomResponse.h"
+#include "messages/text_messages/TextMessageCreatedEvent.h"
 #include "messages/text_messages/TextMessagePagesRequest.h"
 #include "messages/text_messages/TextMessagePagesResponse.h"
 #include "messages/text_messages/TextMessagesRequest.h"
@@ -68,8 +69,6 @@
 #include "user_to_room_relations/UserToRoomRelation.h"
 #include "users/User.h"
 #include "users/UserPassword.h"
-
-#include "test_support/WaitUntil.h"
 
 #include <limits>
 
@@ -444,19 +443,28 @@ TEST_F(AdministrationEndToEndTest, ImportCreatesAccountsQuietlyAndSkipsTakenName
         EXPECT_FALSE(line.text.contains(QStringLiteral("carols-secret-pw"))) << qPrintable(line.text);
 }
 
+// The order is read on alice's stream, not in time. The event that tells of
+// the deletion cannot show it alone, as it trails any deletion by its quiet
+// time; so a read goes right behind the clearing, in the same write, which
+// the server takes together with it: its answer still finds the message.
 TEST_F(AdministrationEndToEndTest, ClearingDeletesTheRangeAfterTheAnswerAndRefusesANullRange)
 {
     const qint64 old = post(m_aliceId, m_roomId, QStringLiteral("old"), 1000);
     const qint64 recent = post(m_aliceId, m_roomId, QStringLiteral("recent"), Clock::current().utcMillis());
-    m_root->send(ClearChatHistoryRequest(m_root->nextRequestId(), m_roomId,
-                                         ChatHistoryClearRange{ChatHistoryClearRange::noAge, TimeRange(0, 5000)}));
-    const auto answer = m_root->expectPassingOver<ClearChatHistoryResponse>();
+    for (int posted = 0; posted < 2; ++posted)
+        ASSERT_TRUE(m_alice->expect<TextMessageCreatedEvent>());
+    m_alice->sendRaw(TestClient::framed(ClearChatHistoryRequest(
+                             m_alice->nextRequestId(), m_roomId,
+                             ChatHistoryClearRange{ChatHistoryClearRange::noAge, TimeRange(0, 5000)}))
+                     + TestClient::framed(TextMessagesRequest(m_alice->nextRequestId(), {old, recent})));
+    const auto answer = m_alice->expect<ClearChatHistoryResponse>();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->error().errorCode(), ResponseErrorCode::NoError);
-    // Whether the message is still there when the answer arrives depends on
-    // how soon the answer arrives: the deletion follows 100 ms after it left.
-    EXPECT_TRUE(test_support::waitUntil(
-            [&] { return m_engine->textMessageEngine()->findTextMessageByTextMessageId(old).isNull(); }));
+    const auto readBehind = m_alice->expect<TextMessagesResponse>();
+    ASSERT_TRUE(readBehind);
+    EXPECT_EQ(idsOf(readBehind->textMessages()), QList<qint64>({old, recent}));
+    ASSERT_TRUE(m_alice->expect<DataSyncRequiredEvent>());
+    EXPECT_TRUE(m_engine->textMessageEngine()->findTextMessageByTextMessageId(old).isNull());
     EXPECT_FALSE(m_engine->textMessageEngine()->findTextMessageByTextMessageId(recent).isNull());
 
     // An age the server's clock cannot go back by leaves no range.

@@ -43,10 +43,19 @@ protected:
     void expectResynchronised(const QList<TestClient *> &told, const QList<TestClient *> &untold)
     {
         for (TestClient *client : told)
-            EXPECT_TRUE(client->expectPassingOver<DataSyncRequiredEvent>());
+            EXPECT_TRUE(client->expectPassingOver<DataSyncRequiredEvent>()) << nameOf(client);
         for (TestClient *client : untold)
             for (const auto &message : client->messagesWithin(silenceMs))
-                EXPECT_NE(message->type(), DataSyncRequiredEvent::messageType);
+                EXPECT_NE(message->type(), DataSyncRequiredEvent::messageType) << nameOf(client);
+    }
+
+    const char *nameOf(const TestClient *client) const
+    {
+        if (client == m_alice.get())
+            return "alice";
+        if (client == m_bob.get())
+            return "bob";
+        return client == m_carol.get() ? "carol" : "root";
     }
 
     UserToRoomRelation relationOf(qint64 userId, qint64 roomId)
@@ -55,59 +64,100 @@ protected:
     }
 };
 
+// Each step's events are read before the next request: an answer awaited
+// passes over the events that come before it, a step's late ones included.
+// A refused step tells nobody, so that a later step is not credited with
+// its event.
 TEST_F(RoomEndToEndTest, APublicRoomIsCreatedAndItsMembersComeAndGoAsEachMemberSees)
 {
-    const auto created = ask<CreatePublicRoomResponse, CreatePublicRoomRequest>(*m_alice,
-                                                                               QStringLiteral("  Garden "));
-    ASSERT_TRUE(created);
-    ASSERT_EQ(errorOf(created.get()), QString());
-    const qint64 roomId = created->createdRoomId();
-    EXPECT_EQ(m_engine->roomEngine()->findRoomByRoomId(roomId).roomName(), "Garden");
-    EXPECT_EQ(m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId), QList<qint64>{m_aliceId});
-    EXPECT_TRUE(relationOf(m_aliceId, roomId).properties().isModerator());
-    expectResynchronised({m_alice.get()}, {m_carol.get()});
-
-    EXPECT_EQ(errorOf(ask<AddUserToPublicRoomResponse, AddUserToPublicRoomRequest>(*m_alice, m_carolId, roomId).get()),
-              QString());
-    EXPECT_EQ(errorOf(ask<AddUserToPublicRoomResponse, AddUserToPublicRoomRequest>(*m_alice, m_carolId, roomId).get()),
-              "Permission denied: User is already in Room.");
-    EXPECT_EQ(m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId),
-              (QList<qint64>{m_aliceId, m_carolId}));
-    expectResynchronised({m_alice.get(), m_carol.get()}, {m_bob.get()});
-
-    const auto seen = ask<RoomsByRoomIdsResponse, RoomsByRoomIdsRequest>(
-            *m_carol, QList<qint64>{roomId, roomId, m_roomId});
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->rooms().roomIds().list(), QList<qint64>{roomId});
-    EXPECT_EQ(seen->userToRoomRelations().size(), 2);
-
-    EXPECT_EQ(errorOf(ask<RemoveUserFromPublicRoomResponse, RemoveUserFromPublicRoomRequest>(
-                              *m_alice, m_carolId, roomId)
-                              .get()),
-              QString());
-    expectResynchronised({m_alice.get(), m_carol.get()}, {m_bob.get()});
-    EXPECT_EQ(errorOf(ask<RemoveUserFromPublicRoomResponse, RemoveUserFromPublicRoomRequest>(
-                              *m_alice, m_carolId, roomId)
-                              .get()),
-              "Permission denied: UserToRoomRelation not found by userId=" + QString::number(m_carolId)
-                      + " and roomId=" + QString::number(roomId) + ".");
-    EXPECT_EQ(errorOf(handleDirectly<RemoveUserFromPublicRoomRequestHandler>(
-                              RemoveUserFromPublicRoomRequest(1, m_carolId, roomId), m_aliceId)
-                              .get()),
-              "User already removed from room");
-
-    EXPECT_TRUE(errorOf(ask<RenamePublicRoomResponse, RenamePublicRoomRequest>(*m_carol, roomId,
-                                                                              QStringLiteral("Mine"))
-                                .get())
-                        .startsWith("Permission denied"));
-    EXPECT_EQ(errorOf(ask<RenamePublicRoomResponse, RenamePublicRoomRequest>(*m_alice, roomId, QString()).get()),
-              QString());
-    EXPECT_EQ(m_engine->roomEngine()->findRoomByRoomId(roomId).roomName(), QString());
-    expectResynchronised({m_alice.get()}, {m_carol.get()});
-
-    EXPECT_EQ(errorOf(ask<DeleteRoomResponse, DeleteRoomRequest>(*m_alice, roomId).get()), QString());
-    EXPECT_TRUE(m_engine->roomEngine()->findRoomByRoomId(roomId).isNull());
-    expectResynchronised({m_alice.get()}, {m_bob.get()});
+    qint64 roomId = 0;
+    {
+        SCOPED_TRACE("alice creates the room");
+        const auto created = ask<CreatePublicRoomResponse, CreatePublicRoomRequest>(
+                *m_alice, QStringLiteral("  Garden "));
+        ASSERT_TRUE(created);
+        ASSERT_EQ(errorOf(created.get()), QString());
+        roomId = created->createdRoomId();
+        EXPECT_EQ(m_engine->roomEngine()->findRoomByRoomId(roomId).roomName(), "Garden");
+        EXPECT_EQ(m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId),
+                  QList<qint64>{m_aliceId});
+        EXPECT_TRUE(relationOf(m_aliceId, roomId).properties().isModerator());
+        expectResynchronised({m_alice.get()}, {m_carol.get()});
+    }
+    {
+        SCOPED_TRACE("alice adds carol");
+        EXPECT_EQ(errorOf(ask<AddUserToPublicRoomResponse, AddUserToPublicRoomRequest>(
+                                  *m_alice, m_carolId, roomId)
+                                  .get()),
+                  QString());
+        EXPECT_EQ(m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId),
+                  (QList<qint64>{m_aliceId, m_carolId}));
+        expectResynchronised({m_alice.get(), m_carol.get()}, {m_bob.get()});
+    }
+    {
+        SCOPED_TRACE("alice adds carol again");
+        EXPECT_EQ(errorOf(ask<AddUserToPublicRoomResponse, AddUserToPublicRoomRequest>(
+                                  *m_alice, m_carolId, roomId)
+                                  .get()),
+                  "Permission denied: User is already in Room.");
+        EXPECT_EQ(m_engine->userToRoomRelationEngine()->userIdsByRoomId(roomId),
+                  (QList<qint64>{m_aliceId, m_carolId}));
+        expectResynchronised({}, {m_alice.get(), m_carol.get()});
+    }
+    {
+        SCOPED_TRACE("carol reads the room");
+        const auto seen = ask<RoomsByRoomIdsResponse, RoomsByRoomIdsRequest>(
+                *m_carol, QList<qint64>{roomId, roomId, m_roomId});
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->rooms().roomIds().list(), QList<qint64>{roomId});
+        EXPECT_EQ(seen->userToRoomRelations().size(), 2);
+    }
+    {
+        SCOPED_TRACE("alice removes carol");
+        EXPECT_EQ(errorOf(ask<RemoveUserFromPublicRoomResponse, RemoveUserFromPublicRoomRequest>(
+                                  *m_alice, m_carolId, roomId)
+                                  .get()),
+                  QString());
+        expectResynchronised({m_alice.get(), m_carol.get()}, {m_bob.get()});
+    }
+    {
+        SCOPED_TRACE("alice removes carol again");
+        EXPECT_EQ(errorOf(ask<RemoveUserFromPublicRoomResponse, RemoveUserFromPublicRoomRequest>(
+                                  *m_alice, m_carolId, roomId)
+                                  .get()),
+                  "Permission denied: UserToRoomRelation not found by userId="
+                          + QString::number(m_carolId) + " and roomId=" + QString::number(roomId)
+                          + ".");
+        EXPECT_EQ(errorOf(handleDirectly<RemoveUserFromPublicRoomRequestHandler>(
+                                  RemoveUserFromPublicRoomRequest(1, m_carolId, roomId), m_aliceId)
+                                  .get()),
+                  "User already removed from room");
+        expectResynchronised({}, {m_alice.get()});
+    }
+    {
+        SCOPED_TRACE("carol renames the room she has left");
+        EXPECT_TRUE(errorOf(ask<RenamePublicRoomResponse, RenamePublicRoomRequest>(
+                                    *m_carol, roomId, QStringLiteral("Mine"))
+                                    .get())
+                            .startsWith("Permission denied"));
+        expectResynchronised({}, {m_alice.get()});
+    }
+    {
+        SCOPED_TRACE("alice renames the room");
+        EXPECT_EQ(errorOf(ask<RenamePublicRoomResponse, RenamePublicRoomRequest>(
+                                  *m_alice, roomId, QString())
+                                  .get()),
+                  QString());
+        EXPECT_EQ(m_engine->roomEngine()->findRoomByRoomId(roomId).roomName(), QString());
+        expectResynchronised({m_alice.get()}, {m_carol.get()});
+    }
+    {
+        SCOPED_TRACE("alice deletes the room");
+        EXPECT_EQ(errorOf(ask<DeleteRoomResponse, DeleteRoomRequest>(*m_alice, roomId).get()),
+                  QString());
+        EXPECT_TRUE(m_engine->roomEngine()->findRoomByRoomId(roomId).isNull());
+        expectResynchronised({m_alice.get()}, {m_bob.get()});
+    }
 }
 
 TEST_F(RoomEndToEndTest, BlankNamesAreRefusedAndNothingIsCreated)

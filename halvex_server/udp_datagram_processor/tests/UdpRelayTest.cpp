@@ -35,9 +35,9 @@ void settle(int millis)
     test_support::runEventLoopFor(millis);
 }
 
-// The relay on a loopback port with peers that talk and listen. A probe pair
-// of its own room tells when the relay has caught up with everything sent
-// and called before.
+// The relay on a loopback port with peers that talk and listen. A probe
+// talker and two probe listeners of their own room tell when the relay has
+// caught up with everything sent and called before.
 class UdpRelayTest : public test_support::LogCapturingTest
 {
 protected:
@@ -47,9 +47,11 @@ protected:
         m_relay = std::make_unique<UdpDatagramProcessor>(nullptr);
         m_port = freeUdpPort();
         m_relay->restartUdpListener(QHostAddress::LocalHost, m_port);
-        m_probeListener = std::make_unique<UdpTestPeer>(-2);
         m_probeTalker = std::make_unique<UdpTestPeer>(-1);
-        for (UdpTestPeer *peer : {m_probeListener.get(), m_probeTalker.get()}) {
+        m_probeListeners[0] = std::make_unique<UdpTestPeer>(-2);
+        m_probeListeners[1] = std::make_unique<UdpTestPeer>(-3);
+        for (UdpTestPeer *peer :
+             {m_probeTalker.get(), m_probeListeners[0].get(), m_probeListeners[1].get()}) {
             m_relay->createUdpConnection(peer->userId(), peer->userSessionId(),
                                          peer->userSessionIdHash());
             m_relay->setUdpCryptKey(peer->userSessionId(), peer->udpCryptKey());
@@ -91,16 +93,19 @@ protected:
         UserToRoomRelationMap relations;
         for (const auto &[userId, roomId] : userAndRoomIds)
             relations.insert(UserToRoomRelation(userId, roomId, {}));
-        relations.insert(UserToRoomRelation(-1, probeRoomId, {}));
-        relations.insert(UserToRoomRelation(-2, probeRoomId, {}));
+        for (qint64 probeUserId : {-1, -2, -3})
+            relations.insert(UserToRoomRelation(probeUserId, probeRoomId, {}));
         m_relay->setUserToRoomRelations(relations);
     }
 
     // Every peer announces its address with an empty frame (no room of its
-    // own, or nobody listening, so nothing is relayed).
+    // own, or nobody listening, so nothing is relayed), once the calls that
+    // made the peers are carried out: a frame could overtake them.
     // What the talkers' empty frames brought is dropped.
     bool registerAll()
     {
+        if (!catchUp())
+            return false;
         for (auto &peer : m_peers)
             peer->sendFrame(QByteArray(), m_port);
         if (!catchUp())
@@ -114,21 +119,26 @@ protected:
     // Loopback datagrams keep their order, and so do the calls; but a call
     // may be carried out after a datagram sent later, since one wake of the
     // relay reads every datagram waiting before it takes the calls. So the
-    // probe is heard only once a call made here is carried out.
+    // probe is heard only once a call made here is carried out: the one that
+    // makes a listener listen. The call that makes it deaf again is not waited
+    // for, so the listeners take turns: when a listener's turn comes again,
+    // that call came before the last catch-up's own and was carried out; the
+    // other listener may listen still.
     bool catchUp()
     {
-        setProbeListening(true);
         // Late answers to earlier probes must not count.
         const QByteArray probe = QByteArray::number(++m_probeCount);
+        UdpTestPeer &listener = *m_probeListeners[m_probeCount % 2];
+        setListening(listener, true);
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 20000) {
-            m_probeListener->sendFrame(QByteArray(), m_port);
+            listener.sendFrame(QByteArray(), m_port);
             m_probeTalker->sendFrame(probe, m_port);
             settle(10);
-            for (const ReceivedFrame &event : m_probeListener->takeEvents()) {
+            for (const ReceivedFrame &event : listener.takeEvents()) {
                 if (event.frame == probe) {
-                    setProbeListening(false);
+                    setListening(listener, false);
                     return true;
                 }
             }
@@ -136,18 +146,19 @@ protected:
         return false;
     }
 
-    void setProbeListening(bool isListening)
+    void setListening(UdpTestPeer &probeListener, bool isListening)
     {
         const IntercomPeers listened(isListening ? QList<qint64> {probeRoomId} : QList<qint64> {});
-        m_relay->setUserIntercomSummary(m_probeListener->userSessionId(),
-                                        UserIntercomSummary(-2, listened, {}, {}, {}));
+        m_relay->setUserIntercomSummary(
+                probeListener.userSessionId(),
+                UserIntercomSummary(probeListener.userId(), listened, {}, {}, {}));
     }
 
     std::unique_ptr<UdpDatagramProcessor> m_relay;
     quint16 m_port = 0;
     std::vector<std::unique_ptr<UdpTestPeer>> m_peers;
     std::unique_ptr<UdpTestPeer> m_probeTalker;
-    std::unique_ptr<UdpTestPeer> m_probeListener;
+    std::unique_ptr<UdpTestPeer> m_probeListeners[2];
     int m_probeCount = 0;
 };
 
@@ -207,9 +218,11 @@ TEST_F(UdpRelayTest, ForgedOrReplayedDatagramsFromElsewhereChangeNothing)
     UdpTestPeer &talker = addPeer(1, {}, {5});
     UdpTestPeer &victim = addPeer(2, {5}, {});
     setMembers({{1, 5}, {2, 5}});
+    ASSERT_TRUE(registerAll());
+    // Taken by the relay before it is replayed.
     const QByteArray victimRegistration = victim.sealedFrame(QByteArray());
     victim.send(victimRegistration, m_port);
-    ASSERT_TRUE(registerAll());
+    ASSERT_TRUE(catchUp());
 
     UdpTestPeer attacker(9);
     const QByteArray otherKey = AesCrypt::generateKey();
@@ -275,6 +288,9 @@ TEST_F(UdpRelayTest, ListenerWithoutAddressIsSkippedAndUnknownHashesAreLogged)
     UdpTestPeer &talker = addPeer(1, {}, {5});
     UdpTestPeer &silentListener = addPeer(2, {5}, {});
     setMembers({{1, 5}, {2, 5}});
+    // Sent at once, the talker's frame could overtake his session and be
+    // logged as a stranger's.
+    ASSERT_TRUE(catchUp());
     talker.sendFrame(QByteArray(), m_port);
     UdpTestPeer stranger(8);
     stranger.sendFrame("who?", m_port);
