@@ -4,6 +4,7 @@
 
 #include "HttpServer.h"
 #include "HttpServerLimits.h"
+#include "LingeringDeadline.h"
 #include "UserSession.h"
 #include "UserSessionPool.h"
 
@@ -141,6 +142,10 @@ protected:
 // descriptor goes then, for a peer that takes nothing at all as well.
 TEST_F(SlowReaderTest, AnswerBeforeACloseReachesASlowReaderWhole)
 {
+    // Each run in windows of the lingering log of its own, past the last
+    // run's.
+    static qint64 runs = 0;
+    m_clock.advance(++runs * 100 * LingeringDeadline::windowMillis);
     const HttpServerLimits limits;
     const struct
     {
