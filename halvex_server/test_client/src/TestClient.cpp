@@ -23,6 +23,12 @@ TestClient::TestClient()
 {
     m_socket.setPeerVerifyMode(QSslSocket::VerifyNone);
     QObject::connect(&m_socket, &QSslSocket::readyRead, &m_socket, [this] { onReadyRead(); });
+    // Qt tells the alert apart from an end without one only by the text of
+    // the error it raises for it.
+    QObject::connect(&m_socket, &QSslSocket::errorOccurred, &m_socket, [this] {
+        if (m_socket.errorString() == QLatin1String("The TLS/SSL connection has been closed"))
+            m_hasReadTheClosingAlert = true;
+    });
 }
 
 TestClient::~TestClient()
@@ -320,6 +326,26 @@ bool TestClient::waitUntilTheServerIsBackedUp(int timeoutMs)
         lastWaiting = waiting;
     }
     return true;
+}
+
+void TestClient::setReceiveBufferSize(int bytes)
+{
+    m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, bytes);
+}
+
+bool TestClient::readSlowlyUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    m_socket.setReadBufferSize(slowReadBytes);
+    if (test_support::waitUntil(
+                [&] {
+                    m_inBuffer.append(m_socket.read(slowReadBytes));
+                    return condition();
+                },
+                timeoutMs))
+        return true;
+    ADD_FAILURE() << "Still not so after reading slowly for " << timeoutMs << " ms; "
+                  << m_inBuffer.size() << " bytes taken";
+    return false;
 }
 
 QByteArray HttpReply::header(const QByteArray &name) const

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -167,6 +168,19 @@ public:
     // last progress. False (and a failure) when bytes still arrive at the
     // timeout.
     bool waitUntilTheServerIsBackedUp(int timeoutMs = defaultTimeoutMs);
+    // The system's receive buffer of the connection (SO_RCVBUF): a small one
+    // takes little ahead of a reader that has stopped or reads slowly.
+    void setReceiveBufferSize(int bytes);
+    // With reading stopped: takes what has arrived, no more than
+    // slowReadBytes at each look (one every few milliseconds), until the
+    // condition holds, and stays stopped. False (and a failure) when it does
+    // not hold in time.
+    bool readSlowlyUntil(const std::function<bool()> &condition,
+                         int timeoutMs = defaultTimeoutMs);
+    static constexpr qint64 slowReadBytes = 16 * 1024;
+    // Whether the server's TLS closing alert has come: its end was a clean
+    // one, not a reset nor a close in the middle of the stream.
+    bool hasReadTheClosingAlert() const { return m_hasReadTheClosingAlert; }
     // Received bytes not yet cut into frames, and frames not yet taken.
     qint64 bufferedByteCount() const { return m_inBuffer.size(); }
 
@@ -184,6 +198,7 @@ private:
     QSslSocket m_socket;
     QByteArray m_inBuffer;
     bool m_isReading = true;
+    bool m_hasReadTheClosingAlert = false;
     int m_lastRequestId = 0;
 };
 

@@ -6,6 +6,9 @@
 
 #include <QDebug>
 
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
 namespace {
 
 ArrivalRules arrivalRulesOf(const LingeringRules &rules)
@@ -35,6 +38,22 @@ LingeringDeadline::LingeringDeadline(const LingeringRules &rules, const QHostAdd
 {
     connect(m_deadline, &ArrivalDeadline::expired, this, &LingeringDeadline::onExpired);
     m_deadline->start(0);
+}
+
+// Discarded by the system without a copy (MSG_TRUNC on TCP); no more than
+// had come when it was asked, however fast the peer sends.
+void LingeringDeadline::dropUnreadBytes(qintptr descriptor)
+{
+    int waiting = 0;
+    if (::ioctl(int(descriptor), FIONREAD, &waiting) != 0)
+        return;
+    while (waiting > 0) {
+        const ssize_t dropped
+            = ::recv(int(descriptor), nullptr, size_t(waiting), MSG_TRUNC | MSG_DONTWAIT);
+        if (dropped <= 0)
+            return;
+        waiting -= int(dropped);
+    }
 }
 
 void LingeringDeadline::arrived(qint64 bytes)

@@ -25,7 +25,9 @@ struct LingeringRules
 // peer still sends read and dropped, each arrival told here, until the peer
 // closes or this deadline expires. At a bound it tells of the connection in
 // a log line (a few a minute, each with the count since the start, for the
-// connections of every thread together) and emits expired, once.
+// connections of every thread together) and emits expired, once. The
+// owner then closes the connection without a reset: a peer still reading
+// the answer gets the rest of it from the system.
 //
 // Time is Clock's monotonic time, on a GreenTimer. One thread.
 //
@@ -42,6 +44,12 @@ public:
 
     // Counts from now; the rules linger.
     LingeringDeadline(const LingeringRules &rules, const QHostAddress &peer, QObject *parent);
+
+    // For the owner at a bound, right before it closes the descriptor: the
+    // bytes that wait unread in the system are dropped, since a close with
+    // them there is a reset, which would destroy what the system still holds
+    // for the peer. What comes after the close is the system's to answer.
+    static void dropUnreadBytes(qintptr descriptor);
 
     // Bytes came and were dropped: the silence starts again.
     void arrived(qint64 bytes);

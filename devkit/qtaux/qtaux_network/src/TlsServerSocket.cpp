@@ -272,7 +272,7 @@ void TlsServerSocket::close()
 void TlsServerSocket::disconnectFromHost()
 {
     const SocketState current = state();
-    if (current == UnconnectedState || m_lingeringDeadline)
+    if (current == UnconnectedState || m_isFinishingDisconnect)
         return;
     if (current != ClosingState) {
         setSocketState(ClosingState);
@@ -363,7 +363,7 @@ qint64 TlsServerSocket::skipData(qint64 maxSize)
 
 qint64 TlsServerSocket::writeData(const char *data, qint64 size)
 {
-    if (state() == UnconnectedState || m_lingeringDeadline) {
+    if (state() == UnconnectedState || m_isFinishingDisconnect) {
         setSocketError(UnknownSocketError);
         setErrorString(QStringLiteral("Socket is not connected"));
         return -1;
@@ -402,6 +402,10 @@ void TlsServerSocket::onWritable()
     setWaitingToWrite(false);
     if (!m_ssl)
         return;
+    if (m_isFinishingDisconnect) {
+        sendClosingAlert();
+        return;
+    }
     const bool wasHandshaking = !m_isEncrypted;
     if (m_isEncrypted) {
         if (!writeRecords())
@@ -731,20 +735,44 @@ void TlsServerSocket::abortConnection()
         becomeUnconnected();
 }
 
+// Once only: an owner that closes from the last bytesWritten comes here
+// from its close, and the write that emitted it comes here again.
 void TlsServerSocket::finishDisconnecting()
+{
+    if (m_isFinishingDisconnect)
+        return;
+    m_isFinishingDisconnect = true;
+    sendClosingAlert();
+}
+
+// The alert goes whole before the sending side is shut or the descriptor
+// closed: one left to OpenSSL when the system's send buffer is full, in
+// part or not at all, would end the stream in the middle of a record. It
+// waits for room as pending bytes do, within the closing timeout.
+void TlsServerSocket::sendClosingAlert()
 {
     const bool isEncrypted = m_ssl && m_isEncrypted;
     if (isEncrypted) {
-        const TlsSocketBioBinding binding(m_ssl, m_descriptor);
-        ERR_clear_error();
-        if (binding.isBound())
-            SSL_shutdown(m_ssl);
-        ERR_clear_error();
+        int error = SSL_ERROR_NONE;
+        {
+            const TlsSocketBioBinding binding(m_ssl, m_descriptor);
+            ERR_clear_error();
+            if (binding.isBound()) {
+                const int result = SSL_shutdown(m_ssl);
+                if (result < 0)
+                    error = SSL_get_error(m_ssl, result);
+            }
+            ERR_clear_error();
+        }
+        if (error == SSL_ERROR_WANT_WRITE) {
+            setWaitingToWrite(true);
+            startClosingDeadline();
+            return;
+        }
     }
     if (isEncrypted && m_lingering.lingers() && startLingering())
         return;
-    releaseConnection();
-    becomeUnconnected();
+    closeKeepingUnsent();
 }
 
 // The peer may still be sending: closed with its bytes unread, the
@@ -759,9 +787,18 @@ bool TlsServerSocket::startLingering()
     releaseTls();
     m_lingeringDeadline = new LingeringDeadline(m_lingering, peerAddress(), this);
     connect(m_lingeringDeadline, &LingeringDeadline::expired, m_lingeringDeadline,
-            [this] { abortDroppingUnsent(); });
+            [this] { closeKeepingUnsent(); });
     m_readNotifier->setEnabled(true);
     return true;
+}
+
+// What the system holds still reaches a peer that takes it, its end after
+// the last byte; one that takes nothing is the system's to give up on.
+void TlsServerSocket::closeKeepingUnsent()
+{
+    LingeringDeadline::dropUnreadBytes(m_descriptor);
+    releaseConnection();
+    becomeUnconnected();
 }
 
 void TlsServerSocket::dropLingeringBytes()

@@ -24,11 +24,12 @@ struct x509_store_ctx_st;
 // and the socket's own buffers (and the one a peek leaves in QIODevice) are
 // freed once read or sent. It runs on its thread's event loop and holds a
 // timer only while a graceful close waits for the peer to take what is
-// pending (the close is aborted after the closing timeout), while it lingers
-// and while reading is paused (the read notifier, off then, would not tell
-// that the peer has left): an idle connection holds none. A peer that never
-// completes the handshake stays until its owner gives up on it. The waitFor*
-// functions do not block and return false.
+// pending, the closing alert included (the close is aborted after the
+// closing timeout), while it lingers and while reading is paused (the read
+// notifier, off then, would not tell that the peer has left): an idle
+// connection holds none. A peer that never completes the handshake stays
+// until its owner gives up on it. The waitFor* functions do not block and
+// return false.
 //
 // The handshake starts with setSocketDescriptor and goes on unseen. The
 // client is asked for a certificate that it need not send; the errors found
@@ -79,9 +80,11 @@ public:
     // and the closing alert have reached the system, the sending side alone
     // is shut, and what the peer still sends is read and dropped (no byte of
     // it kept) until the peer closes or a bound of the rules is reached; so
-    // the peer reads all that was sent, which a reset would destroy. The
-    // state stays ClosingState until then. Set before the close; the
-    // default lingers not at all. Only an encrypted connection lingers.
+    // the peer reads all that was sent, which a reset would destroy. At a
+    // bound the descriptor is closed without a reset: the system goes on
+    // delivering what it holds, its end after the last byte. The state
+    // stays ClosingState until then. Set before the close; the default
+    // lingers not at all. Only an encrypted connection lingers.
     void setLingering(const LingeringRules &rules) { m_lingering = rules; }
 
     qint64 bytesAvailable() const override;
@@ -93,7 +96,10 @@ public:
     // from abort()'s and asks for nothing the first did not: it aborts.
     void close() override;
     // Sends what is pending, then the closing alert, and closes, lingering
-    // first if told to. A close that lingers already goes on as it was.
+    // first if told to; what is pending and the alert wait for the system to
+    // take them within the closing timeout. A close that has sent what was
+    // pending already goes on as it was, and writes are refused from then
+    // on.
     void disconnectFromHost() override;
     void setReadBufferSize(qint64 size) override;
     // LowDelayOption, KeepAliveOption and the two buffer sizes; the others
@@ -140,7 +146,9 @@ private:
     void abortDroppingUnsent();
     void abortConnection();
     void finishDisconnecting();
+    void sendClosingAlert();
     bool startLingering();
+    void closeKeepingUnsent();
     void dropLingeringBytes();
     void writeRecordsBeforeRelease();
     // What a connection needs to send and to read TLS; what it needs to
@@ -182,6 +190,9 @@ private:
     bool m_isWriteScheduled = false;
     bool m_isWaitingToWrite = false;
     bool m_isEmittingBytesWritten = false;
+    // The pending bytes have gone: the closing alert follows, then the
+    // lingering or the end.
+    bool m_isFinishingDisconnect = false;
     // A peek or a transaction fills QIODevice's own buffer, which keeps a
     // block once emptied.
     bool m_mayHoldDeviceBuffer = false;

@@ -149,6 +149,42 @@ protected:
                          [this] { ++m_serverDisconnectedCount; });
     }
 
+    // The client of an encrypted pair becomes a slow reader: its system
+    // takes little ahead of it, and it takes no more than a small buffer
+    // until readSlowlyUntil or readToTheEnd. Whether the server's closing
+    // alert came is told by Qt only in the text of the error that follows
+    // it.
+    void makeClientASlowReader()
+    {
+        m_client.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
+        m_client.setReadBufferSize(16 * 1024);
+        QObject::connect(&m_client, &QAbstractSocket::errorOccurred, &m_client, [this] {
+            if (m_client.errorString() == QLatin1String("The TLS/SSL connection has been closed"))
+                m_hasClientReadTheClosingAlert = true;
+        });
+    }
+
+    // A small buffer's worth at a time, as the event loop turns.
+    bool readSlowlyUntil(const std::function<bool()> &condition)
+    {
+        return waitUntil([&] {
+            m_clientInput += m_client.readAll();
+            return condition();
+        });
+    }
+
+    // Takes the rest at full speed, until the server's end.
+    bool readToTheEnd()
+    {
+        m_client.setReadBufferSize(0);
+        const bool hasEnded = waitUntil([this] {
+            m_clientInput += m_client.readAll();
+            return m_isClientDisconnected;
+        });
+        m_clientInput += m_client.readAll();
+        return hasEnded;
+    }
+
     const SslCertificate m_certificate = TestCertificateAuthority().issueForLoopback();
     std::unique_ptr<TcpListener> m_listener;
     std::vector<QPointer<QTcpSocket>> m_accepted;
@@ -156,6 +192,7 @@ protected:
     QSslSocket m_client;
     QByteArray m_clientInput;
     bool m_isClientDisconnected = false;
+    bool m_hasClientReadTheClosingAlert = false;
     int m_serverDisconnectedCount = 0;
 };
 
@@ -540,6 +577,9 @@ struct LingeringPeer
     // The start of the line that tells of it; none when it is let go before
     // a bound.
     const char *logged;
+    // The owner closes from inside the signal that tells that its last
+    // bytes have reached the system, rather than after writing them.
+    bool isClosedFromTheLastBytesWritten = false;
 };
 
 void PrintTo(const LingeringPeer &peer, std::ostream *out)
@@ -563,8 +603,15 @@ TEST_P(TlsServerSocketLingeringTest, LetsThePeerGoWhenItClosesOrAtABound)
     ASSERT_TRUE(peer.isValid());
     watchDisconnects(socket);
     socket->setLingering({5000, 30000});
+    if (GetParam().isClosedFromTheLastBytesWritten) {
+        QObject::connect(socket, &QIODevice::bytesWritten, socket, [socket] {
+            if (socket->bytesToWrite() == 0)
+                socket->close();
+        });
+    }
     socket->write(numberedBytes(4096, 13));
-    socket->close();
+    if (!GetParam().isClosedFromTheLastBytesWritten)
+        socket->close();
     // The end reaches the peer: the server lingers.
     ASSERT_TRUE(waitUntil([&] { return peer.hasTheServerShutItsSending(); }));
     const int serverEnd = int(socket->socketDescriptor());
@@ -618,8 +665,141 @@ INSTANTIATE_TEST_SUITE_P(
                        "sending 30000 ms after the close, "},
         LingeringPeer {"IsAbortedByTheOwner",
                        [](test_support::BarePeer &, TlsServerSocket *socket) { socket->abort(); },
-                       0, nullptr}),
+                       0, nullptr},
+        LingeringPeer {"StaysSilentAfterACloseFromTheLastBytesWritten",
+                       [](test_support::BarePeer &, TlsServerSocket *) {}, 5000,
+                       "The lingering connection from 127.0.0.1 is closed: its peer sent nothing "
+                       "for 5000 ms and did not close (",
+                       true}),
     [](const ::testing::TestParamInfo<LingeringPeer> &info) { return info.param.name; });
+
+// A reader that takes its answer slowly, through a small receive buffer,
+// is still reading long after the server has closed: the server's system
+// holds megabytes of the answer when the close starts to linger, and still
+// when a lingering bound lets the connection go. The bound ends the
+// reading and dropping, never the delivery: the peer reads all of the
+// answer, then the closing alert and the end.
+struct SlowReader
+{
+    const char *name;
+    // Each second of the clock from the shut on, the last one before the
+    // bound included.
+    std::function<void(QSslSocket *client, int serverEnd, bool isLastSecond)> eachSecond;
+    // Counted from the shut.
+    qint64 boundMillis;
+    const char *logged;
+};
+
+void PrintTo(const SlowReader &reader, std::ostream *out)
+{
+    *out << reader.name;
+}
+
+class TlsServerSocketSlowReaderTest : public TlsServerSocketTest,
+                                      public ::testing::WithParamInterface<SlowReader>
+{
+};
+
+TEST_P(TlsServerSocketSlowReaderTest, ReadsTheWholeAnswerThenTheClosingAlertAndTheEnd)
+{
+    static qint64 runs = 0;
+    ManualClock clock(1'700'000'000'000,
+                      (qint64(1) << 51) + ++runs * 10 * LingeringDeadline::windowMillis);
+    TlsServerSocket *socket = encryptedPair();
+    ASSERT_NE(socket, nullptr);
+    watchDisconnects(socket);
+    makeClientASlowReader();
+    const QByteArray answer = numberedBytes(6 * 1024 * 1024, 21);
+    socket->setLingering({5000, 30000});
+    socket->write(answer);
+    socket->close();
+    const int serverEnd = int(socket->socketDescriptor());
+
+    ASSERT_TRUE(readSlowlyUntil([&] { return test_support::hasShutItsSending(serverEnd); }));
+    const qint64 heldAtTheShut = test_support::unsentBytesOf(serverEnd);
+    EXPECT_GE(heldAtTheShut, 1024 * 1024) << m_clientInput.size() << " bytes read before";
+    for (qint64 passed = 0; passed < GetParam().boundMillis; passed += 1000) {
+        ASSERT_EQ(socket->state(), QAbstractSocket::ClosingState) << passed << " ms";
+        GetParam().eachSecond(&m_client, serverEnd, passed + 1000 == GetParam().boundMillis);
+        clock.advance(1000);
+        GreenTimerContext::instance()->onTick();
+    }
+    ASSERT_TRUE(waitUntil([this] { return m_serverDisconnectedCount > 0; }));
+    EXPECT_EQ(socket->socketDescriptor(), -1);
+    EXPECT_EQ(logs().countStartingWith(QtInfoMsg, GetParam().logged), 1);
+
+    ASSERT_TRUE(readToTheEnd());
+    EXPECT_EQ(m_clientInput.size(), answer.size())
+            << heldAtTheShut << " bytes held by the system at the shut";
+    EXPECT_TRUE(m_clientInput == answer);
+    EXPECT_TRUE(m_hasClientReadTheClosingAlert);
+    EXPECT_EQ(m_serverDisconnectedCount, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, TlsServerSocketSlowReaderTest,
+    ::testing::Values(
+        SlowReader {"SendsNothing", [](QSslSocket *, int, bool) {}, 5000,
+                    "The lingering connection from 127.0.0.1 is closed: its peer sent nothing "
+                    "for 5000 ms and did not close ("},
+        // Its last bytes still wait unread when the bound comes: a close
+        // with them there would be a reset as well.
+        SlowReader {"SendsUntilTheTotalBound",
+                    [](QSslSocket *client, int serverEnd, bool isLastSecond) {
+                        client->write(numberedBytes(100, 22));
+                        client->flush();
+                        pollfd arrival {serverEnd, POLLIN, 0};
+                        ASSERT_EQ(::poll(&arrival, 1, 20000), 1);
+                        if (!isLastSecond) {
+                            ASSERT_TRUE(waitUntil([serverEnd] {
+                                return test_support::unreadBytesOf(serverEnd) == 0;
+                            }));
+                        }
+                    },
+                    30000,
+                    "The lingering connection from 127.0.0.1 is cut off: its peer was still "
+                    "sending 30000 ms after the close, "}),
+    [](const ::testing::TestParamInfo<SlowReader> &info) { return info.param.name; });
+
+// When the system's send buffer is full, the closing alert may not go at
+// once, or go in part: the close waits for room, lingering or not, so that
+// a reader sees the alert and the end rather than an end without it or in
+// a record. A send buffer kept small is full right after the last record
+// of some of these answers, whichever they are on a given system.
+TEST_F(TlsServerSocketTest, ClosingAlertLeavesWholeFromAFullSendBuffer)
+{
+    for (const bool lingers : {false, true}) {
+        for (qsizetype size = 100000; size < 124000; size += 977) {
+            SCOPED_TRACE(std::string(lingers ? "lingering, " : "") + std::to_string(size)
+                         + " bytes");
+            m_accepted.clear();
+            m_client.abort();
+            m_clientInput.clear();
+            m_isClientDisconnected = false;
+            m_hasClientReadTheClosingAlert = false;
+            TlsServerSocket *socket = encryptedPair();
+            ASSERT_NE(socket, nullptr);
+            const std::unique_ptr<TlsServerSocket> owned(socket);
+            // The last round's watches of the client go.
+            QObject::disconnect(&m_client, nullptr, &m_client, nullptr);
+            watchDisconnects(socket);
+            makeClientASlowReader();
+            socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
+            if (lingers)
+                socket->setLingering({5000, 30000});
+            const QByteArray answer = numberedBytes(size, 23);
+            socket->write(answer);
+            socket->close();
+
+            ASSERT_TRUE(readSlowlyUntil([this] { return m_isClientDisconnected; }));
+            m_clientInput += m_client.readAll();
+            EXPECT_TRUE(m_clientInput == answer) << m_clientInput.size() << " bytes";
+            EXPECT_TRUE(m_hasClientReadTheClosingAlert);
+            EXPECT_TRUE(waitUntil([this] { return m_serverDisconnectedCount > 0; }));
+            m_serverDisconnectedCount = 0;
+        }
+    }
+}
 
 struct LeavingPeer
 {

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -70,6 +73,22 @@ qint64 unreadBytesOf(int descriptor)
 {
     int count = 0;
     return ::ioctl(descriptor, FIONREAD, &count) == 0 ? count : -1;
+}
+
+qint64 unsentBytesOf(int descriptor)
+{
+    int count = 0;
+    return ::ioctl(descriptor, SIOCOUTQ, &count) == 0 ? count : -1;
+}
+
+bool hasShutItsSending(int descriptor)
+{
+    tcp_info info {};
+    socklen_t size = sizeof info;
+    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return false;
+    return info.tcpi_state != TCP_ESTABLISHED && info.tcpi_state != TCP_CLOSE_WAIT
+        && info.tcpi_state != TCP_SYN_SENT && info.tcpi_state != TCP_SYN_RECV;
 }
 
 } // namespace test_support

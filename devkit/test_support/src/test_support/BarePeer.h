@@ -49,5 +49,11 @@ private:
 // The bytes that a socket's system holds and its owner has not read; -1 for
 // a descriptor that is not a socket.
 qint64 unreadBytesOf(int descriptor);
+// The bytes that a socket's system holds and its peer has not taken yet;
+// -1 for a descriptor that is not a TCP socket.
+qint64 unsentBytesOf(int descriptor);
+// Whether the owner of a TCP socket has shut its sending side (or closed):
+// its end is queued behind what the system still holds, or sent.
+bool hasShutItsSending(int descriptor);
 
 } // namespace test_support

@@ -1,10 +1,13 @@
 #include "test_support/ProcessSockets.h"
 
+#include <QAbstractSocket>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QtEndian>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace test_support {
@@ -27,6 +30,17 @@ QSet<QByteArray> socketInodesOf(qint64 processId)
             inodes.insert(text.mid(8, text.size() - 9));
     }
     return inodes;
+}
+
+bool isBoundTo(const sockaddr_storage &bound, const QHostAddress &address, quint16 port)
+{
+    quint16 boundPort = 0;
+    QHostAddress boundAddress(reinterpret_cast<const sockaddr *>(&bound));
+    if (bound.ss_family == AF_INET)
+        boundPort = qFromBigEndian(reinterpret_cast<const sockaddr_in *>(&bound)->sin_port);
+    else if (bound.ss_family == AF_INET6)
+        boundPort = qFromBigEndian(reinterpret_cast<const sockaddr_in6 *>(&bound)->sin6_port);
+    return boundPort == port && boundAddress.isEqual(address, QHostAddress::TolerantConversion);
 }
 
 // "0100007F:93C3": the address as the kernel prints it, 32-bit words each in
@@ -89,6 +103,26 @@ QList<ProcessSocket> socketsOfProcess(qint64 processId)
         }
     }
     return sockets;
+}
+
+int descriptorOfTheOtherEnd(const QAbstractSocket &socket)
+{
+    for (const QString &name :
+         QDir(QStringLiteral("/proc/self/fd"))
+             .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const int descriptor = name.toInt();
+        sockaddr_storage local {};
+        sockaddr_storage peer {};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        if (::getsockname(descriptor, reinterpret_cast<sockaddr *>(&local), &localSize) == 0
+            && ::getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &peerSize) == 0
+            && isBoundTo(local, socket.peerAddress(), socket.peerPort())
+            && isBoundTo(peer, socket.localAddress(), socket.localPort())) {
+            return descriptor;
+        }
+    }
+    return -1;
 }
 
 } // namespace test_support

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QtGlobal>
 
+class QAbstractSocket;
+
 namespace test_support {
 
 // A TCP or UDP socket that a process holds, where it is bound.
@@ -22,5 +24,11 @@ struct ProcessSocket
 // process, as the system's socket tables give them (/proc/PID/net). Empty
 // when the process cannot be looked at.
 QList<ProcessSocket> socketsOfProcess(qint64 processId);
+
+// The descriptor of this process that holds the other end of the connected
+// socket's connection: the server's end, for a server that runs in the
+// test's process. -1 when no descriptor does, once the server has closed
+// its end.
+int descriptorOfTheOtherEnd(const QAbstractSocket &socket);
 
 } // namespace test_support

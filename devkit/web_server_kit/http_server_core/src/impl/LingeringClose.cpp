@@ -37,7 +37,15 @@ void LingeringClose::shutSendingOnceWritten()
         || ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR) != 0)
         return;
     m_deadline = new LingeringDeadline(m_rules, m_socket->peerAddress(), this);
-    connect(m_deadline, &LingeringDeadline::expired, m_socket, &QTcpSocket::abort);
+    connect(m_deadline, &LingeringDeadline::expired, this, &LingeringClose::closeKeepingUnsent);
+}
+
+// Qt's abort closes the descriptor as a close does, without a reset of its
+// own: what the system holds still reaches a peer that takes it.
+void LingeringClose::closeKeepingUnsent()
+{
+    LingeringDeadline::dropUnreadBytes(m_socket->socketDescriptor());
+    m_socket->abort();
 }
 
 void LingeringClose::dropArrivals()

@@ -17,7 +17,9 @@ namespace http_server_core_impl {
 // gets an object of this class as its child, which shuts the socket's
 // descriptor for sending once the socket has nothing left to write. Either
 // way the socket ends by the usual roads, disconnected when the peer closes
-// and an abort at a bound, and the slots it holds until then.
+// and an abort at a bound, and the slots it holds until then. The bound
+// ends the reading, not the delivery: the descriptor is closed without a
+// reset, and the system goes on delivering what it holds.
 class LingeringClose : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ private:
 
     void shutSendingOnceWritten();
     void dropArrivals();
+    void closeKeepingUnsent();
 
     QTcpSocket *m_socket;
     const LingeringRules m_rules;

@@ -123,6 +123,11 @@ void WebSocketConnection::sendFirstQueuedFrame()
     settleBacklog();
 }
 
+// The library closes the socket right after the close frame, gracefully,
+// without waiting for the peer's: the socket's own bounds end it from then
+// on (what is unsent leaves under the write stall's and the closing
+// timeout's, then the close lingers), and no deadline of the WebSocket cuts
+// a peer that is still taking the frames sent before it.
 void WebSocketConnection::close(QWebSocketProtocol::CloseCode closeCode, const QString &reason)
 {
     if (m_webSocket->state() != QAbstractSocket::ConnectedState)
@@ -133,7 +138,7 @@ void WebSocketConnection::close(QWebSocketProtocol::CloseCode closeCode, const Q
     while (!m_queuedFrames.isEmpty())
         sendFirstQueuedFrame();
     m_heartbeatTimer->stop();
-    startAnswerDeadline();
+    m_answerDeadline->stop();
     m_webSocket->close(closeCode, reason);
 }
 

@@ -38,8 +38,11 @@ namespace http_request_processor_impl {
 // WebFaceLimits::pingIntervalMillis when the session's timeout is shorter,
 // since every ping is reported as activity of the session, so that a web
 // session never expires under an open socket – and cut off when it has not
-// answered within pongTimeoutMillis, or has not finished a closing
-// handshake in that time. What the peer sends is read by nobody: a message
+// answered within pongTimeoutMillis. A close sends what is queued, then the
+// close frame, and closes the socket gracefully at once: a peer still
+// taking the frames gets them all, under the socket's own bounds (the
+// write stall's, the closing timeout's, the lingering's), however long it
+// takes to answer the close. What the peer sends is read by nobody: a message
 // or frame above maxIncomingMessageSize closes the socket, and so does a
 // frame the peer begins and does not finish as the server's bodyArrival has
 // a body's length arrive (silent for 30 s, or not whole within 30 s and a
@@ -106,8 +109,7 @@ private:
     const QByteArray m_userSessionId;
     const qint64 m_heartbeatMillis;
     GreenTimer *m_heartbeatTimer;
-    // Armed by a ping that waits for its pong, and by a close that waits for
-    // the peer's.
+    // Armed by a ping that waits for its pong.
     GreenTimer *m_answerDeadline;
     ArrivalDeadline *m_frameDeadline;
     // Bytes of unfinished frames waiting in the socket at the last look.
