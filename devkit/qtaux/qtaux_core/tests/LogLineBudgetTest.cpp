@@ -25,4 +25,21 @@ TEST(LogLineBudgetTest, AllowsItsLinesPerWindowAndCountsTheRest)
     EXPECT_EQ(budget.takeLinesLeftOut(), 1);
 }
 
+// A budget shared by a whole process (a static) meets the clock of each
+// test, which may read earlier than the last one's: a window that would
+// begin after now is over, or lines would be refused for as long as the
+// clock took to come back.
+TEST(LogLineBudgetTest, AClockSetBackOpensANewWindow)
+{
+    LogLineBudget budget(1, 1000);
+    {
+        const ManualClock later(0, 500'000);
+        EXPECT_TRUE(budget.mayLog());
+        EXPECT_FALSE(budget.mayLog());
+    }
+    const ManualClock earlier(0, 100'000);
+    EXPECT_TRUE(budget.mayLog());
+    EXPECT_EQ(budget.takeLinesLeftOut(), 1);
+}
+
 } // namespace

@@ -10,10 +10,13 @@ LogLineBudget::LogLineBudget(int linesPerWindow, qint64 windowMillis)
 {
 }
 
+// A clock that reads before the window's start (a test's, set anew) begins
+// a new window too: the old one would otherwise last until the clock came
+// back to it.
 bool LogLineBudget::mayLog()
 {
     const qint64 now = Clock::current().monotonicMillis();
-    if (m_linesInWindow == 0 || now - m_windowStart >= m_windowMillis) {
+    if (m_linesInWindow == 0 || now < m_windowStart || now - m_windowStart >= m_windowMillis) {
         m_windowStart = now;
         m_linesInWindow = 0;
     }
