@@ -117,9 +117,19 @@ protected:
         LogCapturingTest::TearDown();
     }
 
+    // The system's, but for the data folder, where crash reports go: the
+    // test's, so that a child ended by a fatal error (a damaged database)
+    // writes nothing into the user's own.
+    QProcessEnvironment programEnvironment()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), tempPath() + QStringLiteral("/data"));
+        return environment;
+    }
+
+    Child &run(const QStringList &arguments) { return run(arguments, programEnvironment()); }
     // An open-files limit above 0 is set, soft and hard, in the child.
-    Child &run(const QStringList &arguments,
-               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+    Child &run(const QStringList &arguments, const QProcessEnvironment &environment,
                int openFilesLimit = 0)
     {
         m_children.push_back(Child());

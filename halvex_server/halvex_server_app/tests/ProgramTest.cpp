@@ -564,10 +564,7 @@ TEST_F(ProgramTest, SimulatedCrashReportShowsSourceLines)
                           "ExecutionMonitor::simulateCrashInCurrentThread();")},
     };
     ASSERT_TRUE(storeTestCertificateIn(storageDir()));
-    // Crash report files go to the test's folder.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), tempPath() + QStringLiteral("/data"));
-    Child &server = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir()}, environment);
+    Child &server = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir()});
     const quint16 port = listeningPort(server);
     ASSERT_NE(port, 0) << server.output.constData();
     halvex_test_client::TestClient client;
@@ -714,7 +711,7 @@ TEST_F(ProgramTest, ConnectFloodFromOneAddressLeavesOthersLoggingIn)
     constexpr int logins = 40;
     ASSERT_TRUE(storeTestCertificateIn(storageDir()));
     Child &server = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir()},
-                        QProcessEnvironment::systemEnvironment(), 256);
+                        programEnvironment(), 256);
     const quint16 port = listeningPort(server);
     ASSERT_NE(port, 0) << server.output.constData();
     EXPECT_TRUE(server.output.contains("Open files limit: 256")) << server.output.constData();
@@ -750,7 +747,7 @@ TEST_F(ProgramTest, AcceptingGoesOnAfterTheDescriptorsRanOut)
     Child &server = run({"--listen", "127.0.0.1:0", "--storage-dir", storageDir(),
                          "--unauthenticated-per-source", "100000",
                          "--unauthenticated-total", "100000"},
-                        QProcessEnvironment::systemEnvironment(), 256);
+                        programEnvironment(), 256);
     const quint16 port = listeningPort(server);
     ASSERT_NE(port, 0) << server.output.constData();
     // A connection accepted before: the listener has found its queue empty
