@@ -33,9 +33,7 @@ using persistent_data_entities::TextMessageProperties;
 using persistent_data_entities::TextMessageType;
 using test_support::waitUntil;
 
-constexpr int continuationOpcode = 0;
-constexpr int textOpcode = 1;
-constexpr int closeOpcode = 8;
+using enum halvex_test_client::WebSocketOpcode;
 
 // Clients that take an answer followed by a close slowly, through a small
 // receive buffer, as a script, a proxy or a phone on a poor line does: the
@@ -104,12 +102,12 @@ protected:
                     // The library cuts a message into frames of 512 KiB.
                     std::optional<WebSocketFrame> frame = reader.nextWebSocketFrame();
                     ASSERT_TRUE(frame);
-                    EXPECT_EQ(frame->opcode, textOpcode);
+                    EXPECT_EQ(frame->opcode, Text);
                     QByteArray message = frame->payload;
                     while (!frame->isFinal) {
                         frame = reader.nextWebSocketFrame();
                         ASSERT_TRUE(frame);
-                        EXPECT_EQ(frame->opcode, continuationOpcode);
+                        EXPECT_EQ(frame->opcode, Continuation);
                         message += frame->payload;
                     }
                     const QJsonArray messages = QJsonDocument::fromJson(message)
@@ -123,7 +121,7 @@ protected:
                 }
                 const std::optional<WebSocketFrame> close = reader.nextWebSocketFrame();
                 ASSERT_TRUE(close);
-                EXPECT_EQ(close->opcode, closeOpcode);
+                EXPECT_EQ(close->opcode, Close);
                 EXPECT_EQ(close->payload, QByteArray("\x03\xf0", 2) + "Session ended");
                 EXPECT_EQ(reader.bufferedByteCount(), 0);
             });

@@ -29,10 +29,11 @@
 #include "prime/Clock.h"
 #include "prime/GreenTimerContext.h"
 #include "test_support/BarePeer.h"
+#include "test_support/ProcessSockets.h"
 #include "test_support/WaitUntil.h"
 #include "test_support/Sanitizers.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,6 +42,7 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -68,7 +70,7 @@ const QByteArray upgradeHeaderLines = "Host: 127.0.0.1\r\nUpgrade: websocket\r\n
                                       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
                                       "Sec-WebSocket-Version: 13\r\n";
 
-enum Opcode { Text = 1, Binary = 2, Close = 8, Ping = 9, Pong = 10 };
+using enum halvex_test_client::WebSocketOpcode;
 
 // alice and bob share the Workshop, alice and carol the Lounge; bob and
 // carol have a private room of their own.
@@ -348,13 +350,10 @@ TEST_F(WebSocketEventsTest, SlotComesBackWhateverEndsTheWebSocket)
 // files come and go with their own descriptors).
 int openSocketCount()
 {
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    int count = 0;
-    for (const QString &name : descriptors.entryList(QDir::NoDotAndDotDot | QDir::System)) {
-        if (QFile::symLinkTarget(descriptors.filePath(name)).contains(QLatin1String("socket:[")))
-            ++count;
-    }
-    return count;
+    const QStringList targets = test_support::descriptorTargetsOf(QCoreApplication::applicationPid());
+    return int(std::count_if(targets.cbegin(), targets.cend(), [](const QString &target) {
+        return target.startsWith(QLatin1String("socket:["));
+    }));
 }
 
 // However a WebSocket ends, the server lets it go without its peer's help,

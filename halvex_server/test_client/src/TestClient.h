@@ -39,10 +39,13 @@ struct HttpReply
     QByteArray header(const QByteArray &name) const;
 };
 
+// The frame opcodes the tests send and expect (RFC 6455, section 5.2).
+enum WebSocketOpcode { Continuation = 0, Text = 1, Binary = 2, Close = 8, Ping = 9, Pong = 10 };
+
 // One WebSocket frame as it came over the wire, unmasked.
 struct WebSocketFrame
 {
-    int opcode = 0; // 1 text, 2 binary, 8 close, 9 ping, 10 pong
+    int opcode = 0; // a WebSocketOpcode
     bool isFinal = true;
     QByteArray payload;
 };

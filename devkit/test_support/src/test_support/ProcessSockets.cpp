@@ -14,20 +14,13 @@ namespace test_support {
 
 namespace {
 
-// The inodes of the sockets among the descriptors, whose links read
-// "socket:[INODE]".
+// The inodes of the sockets among the descriptors.
 QSet<QByteArray> socketInodesOf(qint64 processId)
 {
     QSet<QByteArray> inodes;
-    const QString folder = QStringLiteral("/proc/%1/fd").arg(processId);
-    for (const QString &descriptor :
-         QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char target[64] = {};
-        const QByteArray link = QFile::encodeName(folder + QLatin1Char('/') + descriptor);
-        const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
-        const QByteArray text(target, length > 0 ? length : 0);
-        if (text.startsWith("socket:[") && text.endsWith(']'))
-            inodes.insert(text.mid(8, text.size() - 9));
+    for (const QString &target : descriptorTargetsOf(processId)) {
+        if (target.startsWith(QLatin1String("socket:[")) && target.endsWith(u']'))
+            inodes.insert(target.mid(8, target.size() - 9).toLatin1());
     }
     return inodes;
 }
@@ -68,6 +61,21 @@ bool parseLocalAddress(const QByteArray &text, QHostAddress *address, quint16 *p
 }
 
 } // namespace
+
+QStringList descriptorTargetsOf(qint64 processId)
+{
+    QStringList targets;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(processId);
+    for (const QString &descriptor :
+         QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const QByteArray link = QFile::encodeName(folder + QLatin1Char('/') + descriptor);
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+        if (length > 0)
+            targets.append(QFile::decodeName(QByteArray(target, length)));
+    }
+    return targets;
+}
 
 QList<ProcessSocket> socketsOfProcess(qint64 processId)
 {

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QStringList>
 #include <QtGlobal>
 
 class QAbstractSocket;
@@ -19,6 +20,11 @@ struct ProcessSocket
     // A TCP socket in the LISTEN state; false for every UDP socket.
     bool isListening = false;
 };
+
+// What each open descriptor of the process is open on, as the system names
+// it: a file's path (" (deleted)" after one that has no name any more), or
+// "socket:[INODE]". Empty when the process cannot be looked at.
+QStringList descriptorTargetsOf(qint64 processId);
 
 // The TCP and UDP sockets, IPv4 and IPv6, among the open descriptors of the
 // process, as the system's socket tables give them (/proc/PID/net). Empty
